@@ -1,0 +1,27 @@
+// Tolvane's entry: check the drive map and the terminal before touching
+// anything, then hand the terminal to the emulated PC and run the front end.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/mainloop.h"
+#include "platform/dos.h"
+#include "platform/host.h"
+#include "platform/terminal/terminal_host.h"
+
+int main() {
+    std::string error;
+    if (!platform::dos::configure_drives(std::getenv("TOLVANE_DRIVES"), error)) {
+        std::fprintf(stderr, "tolvane: TOLVANE_DRIVES: %s\n", error.c_str());
+        return 1;
+    }
+    std::unique_ptr<platform::Host> terminal = platform::terminal::start(error);
+    if (!terminal) {
+        std::fprintf(stderr, "tolvane: %s\n", error.c_str());
+        return 1;
+    }
+    platform::install_host(std::move(terminal));
+    const int status = Ctrl_Main();
+    platform::install_host(nullptr);  // gives the terminal back
+    return status;
+}

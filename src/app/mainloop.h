@@ -1,0 +1,13 @@
+// Start, the main loop with all settings editing, and the quit.
+#pragma once
+
+#include "system/types.h"
+
+extern BYTE MBActive;
+
+void Init_Port();
+// The whole application: start, loop, save, closing screen. Returns the exit code.
+int Ctrl_Main();
+
+// For tests: the loop state as at program start.
+void Ctrl_Reset_State();

@@ -1,0 +1,32 @@
+// The settings, the cartridge-type table, the option texts and TOLVANE.CFG.
+#pragma once
+
+#include "system/types.h"
+
+extern BYTE BankCol;
+extern BYTE BankRow;
+extern BYTE LPT;
+extern BYTE DevOS1;
+extern BYTE double_bank;
+extern BYTE fast_transfert;
+extern BYTE ReadMode;
+extern BYTE WriteMode;
+extern STRING Bank;
+extern STRING Address;
+extern BYTE CommandLine;
+
+extern STRING BankModeName;
+extern BYTE BankModeSelected;
+
+extern const char* const BankModeOp[21];
+extern const char* const activeOp[3];
+extern const char* const ReadModeOp[3];
+extern const char* const WriteModeOp[3];
+
+extern WORD File_Handle;
+
+void Load_Config();
+void Save_Config();
+
+// For tests: every setting at its default, as at program start.
+void Settings_Reset_State();

@@ -1,0 +1,58 @@
+#include "console/input.h"
+
+#include "platform/bios.h"
+
+BYTE Key = 0;
+BYTE RawKey = 0;
+WORD MX = 0;
+WORD MY = 0;
+BYTE MB = 0;
+BYTE MS = 0;
+
+void Get_Key() {
+    if (platform::bios::key_check()) {
+        const platform::KeyStroke k = platform::bios::key_read();
+        Key = k.ch;
+        RawKey = k.scan;
+    } else {
+        Key = 0;
+        RawKey = 0;
+    }
+}
+
+void Wait_Key() {
+    const platform::KeyStroke k = platform::bios::key_read();
+    Key = k.ch;
+    RawKey = k.scan;
+}
+
+void Clear_Key() { platform::bios::key_flush(); }
+
+void DOS_Mouse_On() {
+    platform::bios::mouse_show();
+    ++MS;
+}
+
+void DOS_Mouse_Off() {
+    platform::bios::mouse_hide();
+    --MS;
+}
+
+void DOS_Get_Mouse() {
+    const platform::bios::MouseStatus s = platform::bios::mouse_status();
+    MB = s.buttons;
+    MX = s.x >> 3;
+    MY = s.y >> 3;
+}
+
+void DOS_Set_Mouse(BYTE X, BYTE Y) { platform::bios::mouse_set_position(X * 8, Y * 8); }
+
+#include "console/screen.h"
+
+void Console_Reset_State() {
+    Key = RawKey = 0;
+    MX = MY = 0;
+    MB = MS = 0;
+    DOS_Ink = 15;
+    DOS_Paper = 4;
+}

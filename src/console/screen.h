@@ -1,0 +1,23 @@
+// Text output on the colour text screen: cells of the active page, the cursor,
+// the blink mode, page copies and the vertical retrace.
+#pragma once
+
+#include <initializer_list>
+
+#include "system/types.h"
+
+extern BYTE DOS_Ink;    // 15 at start
+extern BYTE DOS_Paper;  // 4 at start
+
+void DOS_Cls();
+void DOS_Bar(BYTE X1, BYTE Y1, BYTE X2, BYTE Y2, BYTE Ch);
+void DOS_Print(std::initializer_list<const char*> strings);
+void DOS_Set_Char(BYTE X, BYTE Y, BYTE Ch);
+void DOS_Set_Curs(BYTE X, BYTE Y);
+void DOS_Curs_On();
+void DOS_Curs_Off();
+void DOS_Blink_On();
+void DOS_Blink_Off();
+BYTE DOS_Get_Page();
+void DOS_Copy_Page(BYTE Dest, BYTE Source);
+void Wait_Retrace();

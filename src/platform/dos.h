@@ -1,0 +1,86 @@
+// MS-DOS over the host: drives mapped onto host directories, DOS paths and
+// 8.3 names, handles, directory searches, program launch, drive queries and
+// the critical-error hook. Every call answers as the DOS service it stands
+// for: 0 on success, otherwise the DOS error number (2 file not found,
+// 3 path not found, 5 access denied, 18 no more files, 32 sharing violation...).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform::dos {
+
+using Handle = uint16_t;
+
+// ---- Drive map -----------------------------------------------------------
+// By default C: is the start directory, D: the home directory, E: the root of
+// the host file system. `spec` (the value of TOLVANE_DRIVES, or null for the
+// default) replaces the whole map: "C=/srv/atari;D=/media/usb". On a bad
+// entry returns false with a one-line reason and leaves the map unchanged.
+bool configure_drives(const char* spec, std::string& error);
+// The current drive is C: and each drive's current directory its root again.
+void reset_drives();
+// The host directory a drive letter maps to; empty when the letter is absent.
+std::string drive_root(char letter);
+
+// Current drive, counted from 0 for A: (function 19h).
+uint8_t current_drive();
+// The host directory of the current drive's current directory.
+std::string current_host_directory();
+
+// Resolves a DOS path (drive, backslashes, "." and "..", names or aliases
+// without case) to a host path. Returns 0 or the DOS error (2 or 3).
+uint16_t resolve(const char* dos_path, std::string& host_path);
+
+// ---- Files (functions 3Ch to 40h, 4300h) -----------------------------------
+uint16_t create(const char* path, Handle& out);            // normal attributes, truncates
+uint16_t open(const char* path, uint8_t mode, Handle& out);  // 0 read, 1 write, 2 both; exclusive
+uint16_t close(Handle h);
+uint16_t read(Handle h, void* buffer, uint16_t count, uint16_t& done);
+uint16_t write(Handle h, const void* buffer, uint16_t count, uint16_t& done);
+uint16_t get_attributes(const char* path, uint8_t& attributes);
+// Whether the path is the root of a drive that counts as a CD-ROM drive.
+bool is_cdrom_root(const char* path);
+
+// ---- Directory search (functions 4Eh and 4Fh) ------------------------------
+struct SearchState;
+struct FindData {  // what DOS leaves in the disk transfer area
+    uint8_t attributes = 0;
+    uint32_t size = 0;
+    char name[13] = {};  // 8.3 form, NUL-terminated
+    std::shared_ptr<SearchState> state;
+};
+uint16_t find_first(const char* mask, uint8_t search_attributes, FindData& dta);
+uint16_t find_next(FindData& dta);
+
+// ---- Drives (functions 1Ch, 36h; CMOS and CD-ROM checks) --------------------
+// The kind Check_Disk reports for a drive (1 = A:): 0 absent, 4 a mapped A: or
+// B:, 6 fixed, 7 ISO 9660 or UDF, 8 network or memory disk. Never waits for a medium.
+uint8_t drive_kind(uint8_t drive);
+// Bytes free to the user on a drive (1 = A:); returns 15 (invalid drive) when absent.
+uint16_t free_space(uint8_t drive, uint64_t& bytes);
+
+// ---- Program launch (function 4B00h) ---------------------------------------
+// Runs `program` from the current directory of the current drive with the tail
+// as its one argument, in a pseudo-terminal whose output goes through the
+// teletype onto the active page. Returns 0 once it has run, else the DOS error.
+uint16_t exec(const char* program, const char* tail);
+
+// ---- Critical errors (interrupt 24h) ---------------------------------------
+// A device error met by a call is offered to the handler, which answers with an
+// action (3 = fail). Device errors: 0 write-protected, 1 unknown unit, 2 drive
+// not ready, ... 10 write fault, 11 read fault, 12 general failure, 15 invalid
+// disk change. Without a handler the call fails with its own error number.
+using CriticalHandler = uint8_t (*)(uint8_t device_error);
+CriticalHandler critical_handler();
+void set_critical_handler(CriticalHandler handler);
+
+// ---- Printer (BIOS interrupt 17h, function 1) -------------------------------
+// Initialises LPT(port + 1); a missing or busy port does nothing.
+void printer_initialise(uint8_t port);
+
+// Closes every handle and forgets all searches: a freshly started program.
+void reset();
+
+}  // namespace platform::dos

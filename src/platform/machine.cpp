@@ -1,0 +1,98 @@
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+void Video::reset() {
+    memory_.fill(0);
+    // A PC boots into a cleared page of light grey on black.
+    for (int p = 0; p < kPages; ++p) {
+        uint8_t* base = page(p);
+        for (int i = 0; i < kCols * kRows; ++i) {
+            base[i * 2] = ' ';
+            base[i * 2 + 1] = 0x07;
+        }
+    }
+    cursor_.fill({});
+    active_page_ = 0;
+    cursor_start_ = 6;
+    cursor_end_ = 7;
+    blink_ = true;
+}
+
+void Video::scroll_up(uint8_t p) {
+    uint8_t* base = page(p);
+    const CursorPos c = cursor_[p];
+    // The BIOS fills the new row with the attribute of the cell at the cursor.
+    const uint8_t fill = base[(c.row * kCols + c.col) * 2 + 1];
+    std::memmove(base, base + kCols * 2, (kRows - 1) * kCols * 2);
+    uint8_t* last = base + (kRows - 1) * kCols * 2;
+    for (int x = 0; x < kCols; ++x) {
+        last[x * 2] = ' ';
+        last[x * 2 + 1] = fill;
+    }
+}
+
+bool Video::teletype(uint8_t code) {
+    const uint8_t p = active_page_;
+    CursorPos& c = cursor_[p];
+    switch (code) {
+    case 0x07:
+        return true;
+    case 0x08:
+        if (c.col > 0) --c.col;
+        return false;
+    case 0x0A:
+        if (c.row >= kRows - 1) scroll_up(p);
+        else ++c.row;
+        return false;
+    case 0x0D:
+        c.col = 0;
+        return false;
+    default:
+        break;
+    }
+    page(p)[(c.row * kCols + c.col) * 2] = code;
+    if (++c.col >= kCols) {
+        c.col = 0;
+        if (c.row >= kRows - 1) scroll_up(p);
+        else ++c.row;
+    }
+    return false;
+}
+
+void Keyboard::reset() {
+    slots_.fill({});
+    head_ = tail_ = 0;
+    paste_.clear();
+}
+
+bool Keyboard::push(KeyStroke k) {
+    const int next = (tail_ + 1) % kSlots;
+    if (next == head_) return false;
+    slots_[tail_] = k;
+    tail_ = next;
+    return true;
+}
+
+KeyStroke Keyboard::pop() {
+    KeyStroke k = slots_[head_];
+    head_ = (head_ + 1) % kSlots;
+    return k;
+}
+
+void Mouse::reset() {
+    x_ = 320;
+    y_ = 96;
+    buttons_ = 0;
+    counter_ = -1;
+}
+
+void Mouse::set_position(int x, int y) {
+    x_ = std::clamp(x, 0, kMaxX);
+    y_ = std::clamp(y, 0, kMaxY);
+}
+
+}  // namespace platform

@@ -1,0 +1,135 @@
+// The emulated PC: colour text memory and its video state, the BIOS keyboard
+// buffer and the mouse driver's state. Knows the PC's rules, not the host's.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+
+namespace platform {
+
+constexpr int kCols = 80;
+constexpr int kRows = 25;
+constexpr int kPages = 8;
+constexpr int kPageBytes = 4096;
+constexpr int kCellBytes = kCols * kRows * 2;  // 4000; the last 96 bytes of a page are not cells
+
+using Clock = std::chrono::steady_clock;
+
+// The colour text mode refreshes 70 times a second.
+constexpr auto kRetracePeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
+
+struct KeyStroke {
+    uint8_t ch = 0;
+    uint8_t scan = 0;
+    bool operator==(const KeyStroke&) const = default;
+};
+
+struct CursorPos {
+    uint8_t col = 0;
+    uint8_t row = 0;
+};
+
+class Video {
+public:
+    Video() { reset(); }
+    void reset();
+
+    uint8_t* memory() { return memory_.data(); }
+    const uint8_t* memory() const { return memory_.data(); }
+    uint8_t* page(uint8_t p) { return memory_.data() + (p & 7) * kPageBytes; }
+    const uint8_t* page(uint8_t p) const { return memory_.data() + (p & 7) * kPageBytes; }
+
+    // The BIOS data area byte 62h.
+    uint8_t active_page() const { return active_page_; }
+    void set_active_page(uint8_t p) { active_page_ = p & 7; }
+
+    CursorPos cursor(uint8_t p) const { return cursor_[p & 7]; }
+    void set_cursor(uint8_t p, uint8_t col, uint8_t row) { cursor_[p & 7] = {col, row}; }
+
+    // Cursor shape as the BIOS keeps it: start and end scan lines; bit 20h of the start hides it.
+    uint8_t cursor_start() const { return cursor_start_; }
+    uint8_t cursor_end() const { return cursor_end_; }
+    void set_cursor_shape(uint8_t start, uint8_t end) { cursor_start_ = start; cursor_end_ = end; }
+    bool cursor_visible() const { return (cursor_start_ & 0x20) == 0; }
+
+    // true: attribute bit 7 blinks; false: it selects bright paper.
+    bool blink() const { return blink_; }
+    void set_blink(bool on) { blink_ = on; }
+
+    // BIOS teletype output on the active page. Returns true when the code was a bell.
+    bool teletype(uint8_t code);
+
+private:
+    void scroll_up(uint8_t p);
+
+    std::array<uint8_t, kPages * kPageBytes> memory_{};
+    std::array<CursorPos, kPages> cursor_{};
+    uint8_t active_page_ = 0;
+    uint8_t cursor_start_ = 6;
+    uint8_t cursor_end_ = 7;
+    bool blink_ = true;
+};
+
+// The BIOS type-ahead buffer: 16 slots in a ring, one always free, so 15 keys wait at most.
+class Keyboard {
+public:
+    static constexpr int kSlots = 16;
+
+    void reset();
+    // The keyboard interrupt's store; false when the buffer is full (the BIOS beeps and drops it).
+    bool push(KeyStroke k);
+    bool available() const { return head_ != tail_; }
+    KeyStroke peek() const { return slots_[head_]; }
+    KeyStroke pop();
+    // What Clear_Key does: head := tail.
+    void flush() { head_ = tail_; }
+    int count() const { return (tail_ - head_ + kSlots) % kSlots; }
+    int head() const { return head_; }
+    int tail() const { return tail_; }
+
+    // Keys of a bracketed paste wait here and enter the buffer one at a time,
+    // each when the program next looks for a key and finds the buffer empty.
+    std::deque<KeyStroke>& paste_queue() { return paste_; }
+
+private:
+    std::array<KeyStroke, kSlots> slots_{};
+    int head_ = 0;
+    int tail_ = 0;
+    std::deque<KeyStroke> paste_;
+};
+
+// The mouse driver's state, in virtual coordinates of 8 units per cell.
+class Mouse {
+public:
+    static constexpr int kMaxX = 639;
+    static constexpr int kMaxY = 199;
+
+    void reset();
+    int x() const { return x_; }
+    int y() const { return y_; }
+    uint8_t buttons() const { return buttons_; }
+    void set_position(int x, int y);
+    void set_buttons(uint8_t b) { buttons_ = b & 7; }
+    // The driver's internal counter: starts at -1, show raises it to at most 0, hide lowers it.
+    void show() { if (counter_ < 0) ++counter_; }
+    void hide() { --counter_; }
+    int counter() const { return counter_; }
+    bool visible() const { return counter_ == 0; }
+
+private:
+    int x_ = 320;
+    int y_ = 96;
+    uint8_t buttons_ = 0;
+    int counter_ = -1;
+};
+
+struct Machine {
+    Video video;
+    Keyboard keyboard;
+    Mouse mouse;
+    void reset() { video.reset(); keyboard.reset(); mouse.reset(); }
+};
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+// The directory list: one block of 17-byte records.
+#pragma once
+
+#include "system/types.h"
+
+extern WORD Dir_List_Base;  // non-zero while a block is held
+extern WORD Dir_List_Num;
+
+void Load_Dir_List(const char* mask);
+void Org_Dir_List();
+void Get_Dir_List_Name(char* dest, WORD index);
+BYTE Get_Dir_List_Attr(WORD index);
+DWORD Get_Dir_List_Length(WORD index);
+void Kill_Dir_List();

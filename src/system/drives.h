@@ -1,0 +1,8 @@
+// Drive queries. Drives count from 1 for A:, 0 is the current drive.
+#pragma once
+
+#include "system/types.h"
+
+BYTE Get_Disk();
+BYTE Check_Disk(BYTE drive);
+DWORD Disk_Free_Mem(BYTE drive);

@@ -1,0 +1,20 @@
+#include "support/fresh.h"
+
+#include "app/mainloop.h"
+#include "app/settings.h"
+#include "console/input.h"
+#include "dialogs/selector.h"
+#include "platform/dos.h"
+#include "system/files.h"
+
+platform::scripted::ScriptedHost& Fresh_Program() {
+    platform::scripted::ScriptedHost& host = platform::scripted::install_fresh();
+    platform::clear_termination_request();
+    platform::dos::reset();
+    System_Reset_State();
+    Console_Reset_State();
+    Selector_Reset_State();
+    Settings_Reset_State();
+    Ctrl_Reset_State();
+    return host;
+}
