@@ -13,7 +13,7 @@ std::string Frame::text(int col, int row, int len) const {
 }
 
 ScriptedHost& ScriptedHost::key(KeyStroke k) {
-    Event e{Event::Key};
+    Event e(Event::Key);
     e.stroke = k;
     events_.push_back(std::move(e));
     return *this;
@@ -25,7 +25,7 @@ ScriptedHost& ScriptedHost::type(std::string_view text) {
 }
 
 ScriptedHost& ScriptedHost::move(int col, int row) {
-    Event e{Event::Move};
+    Event e(Event::Move);
     e.col = col;
     e.row = row;
     events_.push_back(std::move(e));
@@ -33,28 +33,28 @@ ScriptedHost& ScriptedHost::move(int col, int row) {
 }
 
 ScriptedHost& ScriptedHost::buttons(uint8_t bits) {
-    Event e{Event::Buttons};
+    Event e(Event::Buttons);
     e.bits = bits;
     events_.push_back(std::move(e));
     return *this;
 }
 
 ScriptedHost& ScriptedHost::idle(int polls) {
-    Event e{Event::Idle};
+    Event e(Event::Idle);
     e.count = polls;
     events_.push_back(std::move(e));
     return *this;
 }
 
 ScriptedHost& ScriptedHost::call(std::function<void()> f) {
-    Event e{Event::Call};
+    Event e(Event::Call);
     e.fn = std::move(f);
     events_.push_back(std::move(e));
     return *this;
 }
 
 ScriptedHost& ScriptedHost::paste(std::string_view text) {
-    Event e{Event::Paste};
+    Event e(Event::Paste);
     e.text = std::string(text);
     events_.push_back(std::move(e));
     return *this;

@@ -75,6 +75,7 @@ public:
 private:
     struct Event {
         enum Kind { Key, Move, Buttons, Idle, Call, Paste } kind;
+        explicit Event(Kind k) : kind(k) {}
         KeyStroke stroke{};
         int col = 0;
         int row = 0;
