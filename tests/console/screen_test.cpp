@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "console/console_cells.h"
+#include "console/screen.h"
+#include "support/fresh.h"
+
+namespace {
+
+class Screen : public ::testing::Test {
+protected:
+    void SetUp() override { host_ = &Fresh_Program(); }
+    platform::scripted::ScriptedHost* host_ = nullptr;
+};
+
+TEST_F(Screen, ColoursStartWhiteOnRed) {
+    EXPECT_EQ(DOS_Ink, 15);
+    EXPECT_EQ(DOS_Paper, 4);
+}
+
+TEST_F(Screen, ClsUsesTheInkByteAloneAndKeepsTheCursor) {
+    Fill_Pattern();
+    DOS_Set_Curs(7, 9);
+    DOS_Ink = 15;
+    DOS_Paper = 3;
+    DOS_Cls();
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 80; ++x) {
+            ASSERT_EQ(Ch_At(x, y), ' ');
+            ASSERT_EQ(Attr_At(x, y), 0x0F);
+        }
+    EXPECT_EQ(platform::pc().video.cursor(0).col, 7);
+    EXPECT_EQ(platform::pc().video.cursor(0).row, 9);
+}
+
+TEST_F(Screen, BarFillsItsRectangleInclusiveAndNothingElse) {
+    Fill_Pattern();
+    std::vector<uint8_t> before(Cell(0, 0), Cell(0, 0) + 4000);
+    DOS_Ink = 4;
+    DOS_Paper = 7;
+    DOS_Bar(3, 2, 5, 4, 0xDB);
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const bool inside = x >= 3 && x <= 5 && y >= 2 && y <= 4;
+            if (inside) {
+                EXPECT_EQ(Ch_At(x, y), 0xDB);
+                EXPECT_EQ(Attr_At(x, y), 0x74);
+            } else {
+                ASSERT_EQ(std::memcmp(Cell(x, y), &before[(y * 80 + x) * 2], 2), 0) << x << "," << y;
+            }
+        }
+    DOS_Paper = 1;
+    DOS_Bar(79, 24, 79, 24, 'x');
+    EXPECT_EQ(Ch_At(79, 24), 'x');
+    EXPECT_EQ(Attr_At(79, 24), 0x14);
+    EXPECT_EQ(Ch_At(78, 24), before[(24 * 80 + 78) * 2]);
+}
+
+TEST_F(Screen, BarOverTheWholeScreen) {
+    DOS_Ink = 1;
+    DOS_Paper = 2;
+    DOS_Bar(0, 0, 79, 24, '#');
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 80; ++x) ASSERT_EQ(Attr_At(x, y), 0x21);
+}
+
+TEST_F(Screen, PrintWrapsAfterColumn79InTheCurrentColours) {
+    DOS_Ink = 14;
+    DOS_Paper = 1;
+    DOS_Set_Curs(78, 3);
+    DOS_Print({"A", "B"});
+    EXPECT_EQ(Ch_At(78, 3), 'A');
+    EXPECT_EQ(Ch_At(79, 3), 'B');
+    EXPECT_EQ(Attr_At(78, 3), 0x1E);
+    EXPECT_EQ(Attr_At(79, 3), 0x1E);
+    const platform::CursorPos c = platform::pc().video.cursor(0);
+    EXPECT_EQ(c.col, 0);
+    EXPECT_EQ(c.row, 4);
+}
+
+TEST_F(Screen, ControlCodesKeepTheAttributeTheCellHad) {
+    Cell(11, 2)[1] = 0x35;
+    DOS_Ink = 15;
+    DOS_Paper = 0;
+    DOS_Set_Curs(10, 2);
+    DOS_Print({"a\x15" "b"});
+    EXPECT_EQ(Ch_At(11, 2), 0x15);
+    EXPECT_EQ(Attr_At(11, 2), 0x35);
+    EXPECT_EQ(Attr_At(10, 2), 0x0F);
+    EXPECT_EQ(Attr_At(12, 2), 0x0F);
+}
+
+TEST_F(Screen, LineFeedAndCarriageReturnMoveWithoutWriting) {
+    Fill_Pattern();
+    const uint8_t under = Ch_At(5, 5);
+    DOS_Set_Curs(5, 5);
+    DOS_Print({"\n\r"});
+    EXPECT_EQ(Ch_At(5, 5), under);
+    EXPECT_EQ(platform::pc().video.cursor(0).col, 0);
+    EXPECT_EQ(platform::pc().video.cursor(0).row, 6);
+}
+
+TEST_F(Screen, PrintOfAnEmptyStringChangesNothing) {
+    Fill_Pattern();
+    std::vector<uint8_t> before(Cell(0, 0), Cell(0, 0) + 4000);
+    DOS_Set_Curs(40, 12);
+    DOS_Print({""});
+    EXPECT_EQ(std::memcmp(before.data(), Cell(0, 0), 4000), 0);
+    EXPECT_EQ(platform::pc().video.cursor(0).col, 40);
+}
+
+TEST_F(Screen, PrintStopsAtANullEntry) {
+    DOS_Set_Curs(0, 0);
+    DOS_Print({"ab", nullptr, "cd"});
+    EXPECT_EQ(Text_At(0, 0, 4), "ab  ");
+}
+
+TEST_F(Screen, BellRingsWithoutMovingTheCursor) {
+    DOS_Set_Curs(3, 3);
+    DOS_Print({"\x07"});
+    EXPECT_EQ(host_->beeps(), 1);
+    EXPECT_EQ(platform::pc().video.cursor(0).col, 3);
+}
+
+TEST_F(Screen, SetCharKeepsTheColours) {
+    Cell(4, 4)[1] = 0x5A;
+    DOS_Set_Char(4, 4, 0x10);
+    EXPECT_EQ(Ch_At(4, 4), 0x10);
+    EXPECT_EQ(Attr_At(4, 4), 0x5A);
+}
+
+TEST_F(Screen, PageCopySavesAndRestoresExactly) {
+    Fill_Pattern();
+    std::vector<uint8_t> before(Cell(0, 0), Cell(0, 0) + 4000);
+    DOS_Copy_Page(7, DOS_Get_Page());
+    DOS_Ink = 0;
+    DOS_Paper = 0;
+    DOS_Bar(0, 0, 79, 24, ' ');
+    DOS_Copy_Page(DOS_Get_Page(), 7);
+    EXPECT_EQ(std::memcmp(before.data(), Cell(0, 0), 4000), 0);
+    // Only the 4000 cell bytes move; the last 96 bytes of a page are no cells.
+    EXPECT_EQ(platform::pc().video.page(7)[4000], 0);
+}
+
+TEST_F(Screen, DrawingGoesToWhateverPageIsShown) {
+    platform::pc().video.set_active_page(2);
+    EXPECT_EQ(DOS_Get_Page(), 2);
+    DOS_Ink = 1;
+    DOS_Paper = 1;
+    DOS_Bar(0, 0, 0, 0, 'Q');
+    EXPECT_EQ(platform::pc().video.page(2)[0], 'Q');
+    EXPECT_EQ(platform::pc().video.page(0)[0], ' ');
+}
+
+TEST_F(Screen, CursorShapeAndBlinkMode) {
+    DOS_Curs_Off();
+    EXPECT_FALSE(platform::pc().video.cursor_visible());
+    EXPECT_EQ(platform::pc().video.cursor_start(), 0x20);
+    DOS_Curs_On();
+    EXPECT_TRUE(platform::pc().video.cursor_visible());
+    EXPECT_EQ(platform::pc().video.cursor_start(), 6);
+    EXPECT_EQ(platform::pc().video.cursor_end(), 7);
+    DOS_Blink_Off();
+    EXPECT_FALSE(platform::pc().video.blink());
+    DOS_Blink_On();
+    EXPECT_TRUE(platform::pc().video.blink());
+}
+
+TEST_F(Screen, WaitRetracePresentsTheChangedPicture) {
+    DOS_Ink = 2;
+    DOS_Paper = 0;
+    DOS_Bar(0, 0, 0, 0, 'W');
+    Wait_Retrace();
+    ASSERT_FALSE(host_->frames().empty());
+    EXPECT_EQ(host_->frames().back().ch(0, 0), 'W');
+    const size_t n = host_->frames().size();
+    Wait_Retrace();
+    EXPECT_EQ(host_->frames().size(), n);  // nothing changed, no new picture
+}
+
+}  // namespace
