@@ -1,6 +1,11 @@
 #include "dialogs/selector.h"
 
 #include "console/input.h"
+#include "console/screen.h"
+#include "console/window.h"
+#include "dialogs/editor.h"
+#include "system/dirlist.h"
+#include "system/drives.h"
 #include "system/files.h"
 #include "system/strings.h"
 
@@ -8,12 +13,477 @@ STRING Path = "C:\\*.*";
 STRING File_Path = "";
 STRING File_Name = "";
 
-// Placeholder until the file selector lands: every opening is a cancel.
-void DOS_Select_File(const char*, BYTE, BYTE, BYTE) {
-    File_Path[0] = 0;
-    File_Name[0] = 0;
+namespace {
+
+// The window reaches Z columns to the right of its left column.
+constexpr BYTE Z = 48;
+
+constexpr BYTE kFocusPath = 0;
+constexpr BYTE kFocusOk = 7;
+constexpr BYTE kFocusQuit = 8;
+constexpr BYTE kFocusList = 9;
+constexpr BYTE kNoPress = 0xFF;
+constexpr BYTE kCloseOk = 0xFE;
+constexpr BYTE kCloseCancel = 0xFF;
+constexpr WORD kRepeatPasses = 777;
+
+constexpr BYTE kScanUp = 0x48;
+constexpr BYTE kScanDown = 0x50;
+constexpr BYTE kScanPgUp = 0x49;
+constexpr BYTE kScanPgDn = 0x51;
+constexpr BYTE kAttrDirectory = 0x10;
+
+struct Button {
+    const char* label;
+    BYTE col;  // relative to X; the zone is the label's cells
+    BYTE row;  // relative to Y
+    BYTE paper;
+    BYTE hotkey_pos;
+};
+
+// By focus index: Path, Disk A to Disk F, Ok, Quit.
+constexpr Button kButtons[9] = {
+    {"  Path  ", 3, 13, 5, 2},     {"  Disk A  ", 22, 2, 2, 7}, {"  Disk B  ", 35, 2, 2, 7},
+    {"  Disk C  ", 22, 5, 6, 7},   {"  Disk D  ", 35, 5, 6, 7}, {"  Disk E  ", 22, 8, 6, 7},
+    {"  Disk F  ", 35, 8, 6, 7},   {"    Ok    ", 22, 11, 4, 4}, {"   Quit   ", 35, 11, 4, 3},
+};
+
+// One call's dialog state, under the names the rest of the system knows it by.
+struct Selector {
+    BYTE X = 0;
+    BYTE Y = 0;
+    BYTE P = kFocusQuit;  // focus: 0 Path, 1..6 Disk A..F, 7 Ok, 8 Quit, 9 the list
+    WORD LL = 0;          // entry in the first list row
+    WORD B = 0;           // cursor row in the list window, 0..9
+    BYTE N = 2;           // 2 reload and redraw the list, 1 redraw the list
+    BYTE C = 1;           // the focus changed: redraw the buttons
+    BYTE T3 = 0;          // cursor row before this pass's list movement
+    BYTE T4 = 0;          // 1 refresh the size field, 0xFE close with success, 0xFF cancelled
+    BYTE T5 = 0;          // the buttons now down do not count
+    BYTE T6 = 0;          // the pointer lies over a control
+    BYTE T7 = kNoPress;   // control pressed with the left button
+    WORD T8 = 0;          // entry pressed with the left button
+    WORD TT = 0;          // passes before the scroll arrows repeat
+    BYTE L = 0;           // pointer column relative to X
+    BYTE H = 0;           // pointer row relative to Y
+    BYTE T1 = 0;          // the caller's ink
+    BYTE T2 = 0;          // the caller's paper
+    STRING S3 = "";       // candidate path
+    DWORD III = 0;        // number on its way to the screen
+};
+
+BYTE list_has_focus(const Selector& s) { return s.P == kFocusList; }
+
+BYTE in_list_zone(BYTE L, BYTE H) { return L >= 3 && L <= 17 && H >= 2 && H <= 11; }
+
+// The control under (L, H), or 0xFF for none; the list counts only with entries.
+BYTE control_at(BYTE L, BYTE H) {
+    for (BYTE i = 0; i < 9; ++i) {
+        const Button& b = kButtons[i];
+        if (H == b.row && L >= b.col && L < b.col + Str_Len(b.label)) return i;
+    }
+    if (in_list_zone(L, H) && Dir_List_Num > 0) return kFocusList;
+    return 0xFF;
+}
+
+// Text right-aligned so that its last character stands at column `last`.
+void print_right_aligned(const char* text, BYTE last, BYTE row) {
+    DOS_Set_Curs(static_cast<BYTE>(last + 1 - Str_Len(text)), row);
+    DOS_Print({text});
+}
+
+void blank_marks(const Selector& s, WORD row) {
+    DOS_Set_Char(s.X + 3, static_cast<BYTE>(s.Y + 2 + row), ' ');
+    DOS_Set_Char(s.X + 17, static_cast<BYTE>(s.Y + 2 + row), ' ');
+}
+
+// ---- Drawing phase ----------------------------------------------------------
+
+void reload_directory(Selector& s) {
+    DOS_Mouse_Off();
+    BYTE drive;
+    if (Str_Len(s.S3) >= 2 && s.S3[1] == ':') {
+        BYTE letter = static_cast<BYTE>(s.S3[0]);
+        if (letter >= 'a' && letter <= 'z') letter = static_cast<BYTE>(letter - 32);
+        drive = static_cast<BYTE>(letter - 'A' + 1);
+    } else {
+        drive = Get_Disk();
+    }
+    if (Check_Disk(drive) != 0) {
+        s.III = Disk_Free_Mem(drive);
+        if (Str_Len(s.S3) == 2 && s.S3[1] == ':') Str_Add(s.S3, {"\\"});
+        STRING directory;
+        Str_Get_Path(directory, s.S3);
+        if (Str_Len(directory) == 2 && directory[1] == ':') Str_Add(directory, {"\\"});
+        if (Check_File(directory) != 0 && Error == 0) {
+            Str_Copy(File_Path, s.S3);
+            Kill_Dir_List();
+            Load_Dir_List(File_Path);
+            Org_Dir_List();
+            STRING number;
+            Num32_To_String(number, s.III);
+            DOS_Ink = 15;
+            DOS_Bar(s.X + 35, s.Y + 15, s.X + 44, s.Y + 15, ' ');
+            print_right_aligned(number, s.X + 44, s.Y + 15);
+            s.LL = 0;
+        }
+    }
+    s.N = 1;
+    STRING shown;
+    Str_Left(shown, File_Path, 30);
+    DOS_Ink = 15;
+    DOS_Bar(s.X + 13, s.Y + 13, s.X + 44, s.Y + 13, ' ');
+    DOS_Set_Curs(s.X + 14, s.Y + 13);
+    DOS_Print({shown});
+    DOS_Mouse_On();
+}
+
+void redraw_list(Selector& s) {
+    DOS_Mouse_Off();
+    DOS_Ink = 15;
+    DOS_Paper = 0;
+    DOS_Bar(s.X + 3, s.Y + 2, s.X + 17, s.Y + 11, ' ');
+    for (WORD i = 0; i < 10; ++i) {
+        const WORD entry = static_cast<WORD>(s.LL + i);
+        if (entry >= Dir_List_Num) break;
+        STRING name;
+        Get_Dir_List_Name(name, entry);
+        DOS_Ink = (Get_Dir_List_Attr(entry) & kAttrDirectory) ? 4 : 15;
+        DOS_Set_Curs(s.X + 4, static_cast<BYTE>(s.Y + 2 + i));
+        if (s.T7 == kFocusList && entry == s.T8) {
+            DOS_Paper = 2;
+            Str_Complement_Right(name, 13, ' ');
+        }
+        DOS_Print({name});
+        DOS_Paper = 0;
+    }
+    DOS_Mouse_On();
+    s.N = 0;
+    if (list_has_focus(s) && s.T4 < kCloseOk) s.T4 = 1;
+}
+
+void show_size(Selector& s) {
+    const WORD entry = static_cast<WORD>(s.LL + s.B);
+    if (entry >= Dir_List_Num) return;
+    STRING text;
+    if (Get_Dir_List_Attr(entry) & kAttrDirectory) {
+        Str_Copy(text, "Directory");
+    } else {
+        s.III = Get_Dir_List_Length(entry);
+        Num32_To_String(text, s.III);
+    }
+    DOS_Ink = 15;
+    DOS_Bar(s.X + 13, s.Y + 15, s.X + 22, s.Y + 15, ' ');
+    print_right_aligned(text, s.X + 22, s.Y + 15);
+}
+
+void draw_buttons(Selector& s) {
+    DOS_Mouse_Off();
+    for (BYTE i = 0; i < 9; ++i) {
+        const Button& b = kButtons[i];
+        DOS_Draw_Button_Shape(b.label, s.X + b.col, s.Y + b.row, 15, b.paper, s.P == i ? 1 : 0, 2, b.hotkey_pos,
+                              14, 1, 0, 0, 15);
+    }
+    s.C = 0;
+    DOS_Mouse_On();
+}
+
+void drawing_phase(Selector& s) {
+    if (s.N == 2) reload_directory(s);
+    if (s.N == 1) redraw_list(s);
+    if (list_has_focus(s) && Dir_List_Num == 0) {
+        s.P = kFocusPath;
+        s.C = 1;
+    }
+    if (s.C == 1 && !list_has_focus(s)) {
+        DOS_Bar(s.X + 13, s.Y + 15, s.X + 22, s.Y + 15, ' ');
+        blank_marks(s, s.B);
+    }
+    if (list_has_focus(s) && s.B != s.T3) {
+        blank_marks(s, s.T3);
+        s.T4 = 1;
+    }
+    if (s.T4 == 1) {
+        s.T4 = 0;
+        show_size(s);
+    }
+    if (s.C == 1) draw_buttons(s);
+}
+
+// ---- Input phase ------------------------------------------------------------
+
+void mouse_step(Selector& s) {
+    DOS_Get_Mouse();
+    s.T6 = 0;
+    if (MB == 0) s.T5 = 0;
+    s.L = (MX < s.X || MX > s.X + Z) ? 0 : static_cast<BYTE>(MX - s.X);
+    s.H = (MY < s.Y || MY > s.Y + 17) ? 0 : static_cast<BYTE>(MY - s.Y);
+
+    const BYTE under = control_at(s.L, s.H);
+    if (under != 0xFF) {
+        s.T6 = 1;
+        if (s.P != under) {
+            s.P = under;
+            s.C = 1;
+            if (under == kFocusList) s.T4 = 1;
+        }
+    }
+
+    if (MB == 1) {
+        if (s.T6 == 0) {
+            s.T5 = 1;
+        } else if (s.T5 == 0 && s.T7 == kNoPress) {
+            s.T7 = s.P;
+            // The entry under the pointer: a terminal may report a move and a
+            // press together, before the list step has put the cursor there.
+            s.T8 = (s.T7 == kFocusList) ? static_cast<WORD>(s.LL + s.H - 2) : static_cast<WORD>(s.LL + s.B);
+            if (s.T7 == kFocusList && s.H - 2 > static_cast<int>(Dir_List_Num) - s.LL - 1) {
+                s.T7 = kNoPress;
+                s.T5 = 1;
+            }
+            if (s.T7 == kFocusList) s.N = 1;
+        }
+    }
+
+    if (MB == 0 && s.T7 != kNoPress) {
+        if (s.T7 == kFocusList) s.N = 1;
+        if (s.T6 == 1 && s.T7 == s.P && (s.T7 != kFocusList || s.LL + s.H - 2 == s.T8)) {
+            Key = 13;
+            RawKey = 0;
+        }
+        s.T7 = kNoPress;
+    }
+
+    const BYTE at_up = s.L == 19 && s.H == 2;
+    const BYTE at_down = s.L == 19 && s.H == 11;
+    if (MB != 0 && (at_up || at_down)) {
+        if (MB > 1) {
+            if (s.T5 == 0) {
+                s.T5 = 1;
+                Key = 0;
+                RawKey = at_up ? kScanPgUp : kScanPgDn;
+            }
+        } else if (s.TT == 0) {
+            s.TT = kRepeatPasses;
+            Key = 0;
+            RawKey = at_up ? kScanUp : kScanDown;
+            if (!list_has_focus(s) && Dir_List_Num > 0) {
+                s.P = kFocusList;
+                s.C = 1;
+                s.T4 = 1;
+            }
+        }
+    }
+}
+
+void list_step(Selector& s) {
+    s.T3 = static_cast<BYTE>(s.B);
+    if (RawKey == kScanDown && s.LL + s.B + 1 < Dir_List_Num) {
+        ++s.B;
+        s.T4 = 1;
+        if (s.B == 10) {
+            s.B = 9;
+            ++s.LL;
+            s.N = 1;
+        }
+    }
+    if (RawKey == kScanUp && s.LL + s.B > 0) {
+        s.T4 = 1;
+        if (s.B == 0) {
+            --s.LL;
+            s.N = 1;
+        } else {
+            --s.B;
+        }
+    }
+    if (in_list_zone(s.L, s.H)) s.B = static_cast<WORD>(s.H - 2);
+    if (s.LL + s.B >= Dir_List_Num) s.B = static_cast<WORD>(Dir_List_Num - s.LL - 1);
+    DOS_Set_Char(s.X + 3, static_cast<BYTE>(s.Y + 2 + s.B), 0x10);
+    DOS_Set_Char(s.X + 17, static_cast<BYTE>(s.Y + 2 + s.B), 0x11);
+}
+
+void tab_key(Selector& s) {
+    s.P = (s.P >= kFocusList) ? kFocusPath : static_cast<BYTE>(s.P + 1);
+    s.C = 1;
+    if (s.P == kFocusList) {
+        s.B = 0;
+        s.T4 = 1;
+    }
+    Clear_Key();
+}
+
+void shortcut_keys(Selector& s) {
+    BYTE target;
+    switch (Key) {
+    case 'Q': case 'q': case 27: target = kFocusQuit; break;
+    case 'P': case 'p': target = kFocusPath; break;
+    case 'O': case 'o': target = kFocusOk; break;
+    case 'A': case 'a': target = 1; break;
+    case 'B': case 'b': target = 2; break;
+    case 'C': case 'c': target = 3; break;
+    case 'D': case 'd': target = 4; break;
+    case 'E': case 'e': target = 5; break;
+    case 'F': case 'f': target = 6; break;
+    default: return;
+    }
+    s.P = target;
+    s.C = 1;
     Key = 13;
-    Error = 2;
+}
+
+// Entering a directory from the list keeps the mask: C:\DIR\*.* and SUB give
+// C:\DIR\SUB\*.*, and ".." gives C:\*.*.
+void enter_directory(Selector& s, const char* name) {
+    STRING D;
+    STRING M;
+    STRING piece = "";
+    Str_Get_Path(D, File_Path);
+    Str_Get_File_Name(M, File_Path);
+    if (name[0] == '.' && name[1] == '.' && name[2] == 0) {
+        STRING parent;
+        Str_Get_Path(parent, D);
+        Str_Copy(D, parent);
+    } else {
+        Str_Copy(piece, name);
+        Str_Add(piece, {"\\"});
+    }
+    // A directory whose path and mask would pass 80 characters is not entered:
+    // the list stays on the directory it shows, which keeps every way out open.
+    if (Str_Len(D) + 1 + Str_Len(piece) + Str_Len(M) > 80) return;
+    s.N = 2;
+    Str_Copy(s.S3, "");
+    Str_Add(s.S3, {D, "\\", piece, M});
+}
+
+void enter_key(Selector& s) {
+    switch (s.P) {
+    case kFocusPath:
+        Str_Copy(s.S3, File_Path);
+        DOS_Ink = 15;
+        DOS_Edit(s.S3, s.X + 14, s.Y + 13, 80, 31);
+        DOS_Curs_Off();
+        s.N = 2;
+        break;
+    case kFocusOk: {
+        STRING shown;
+        Str_Copy(shown, File_Path);
+        Str_Get_Path(File_Path, shown);
+        Str_Get_File_Name(File_Name, shown);
+        s.T4 = kCloseOk;
+        break;
+    }
+    case kFocusQuit:
+        File_Path[0] = 0;
+        File_Name[0] = 0;
+        s.T4 = kCloseCancel;
+        break;
+    case kFocusList: {
+        const WORD entry = static_cast<WORD>(s.LL + s.B);
+        STRING name;
+        Get_Dir_List_Name(name, entry);
+        const BYTE attr = Get_Dir_List_Attr(entry);
+        if (name[0] == '.' && name[1] == 0) break;
+        if (attr & kAttrDirectory) {
+            enter_directory(s, name);
+        } else {
+            STRING shown;
+            Str_Copy(File_Name, name);
+            Str_Copy(shown, File_Path);
+            Str_Get_Path(File_Path, shown);
+            s.T4 = kCloseOk;
+        }
+        break;
+    }
+    default:  // Disk A to Disk F: the drive's root with the mask *.*
+        Str_Copy(s.S3, "C:\\*.*");
+        s.S3[0] = static_cast<char>('A' + s.P - 1);
+        s.N = 2;
+        break;
+    }
+    Clear_Key();
+}
+
+void page_keys(Selector& s) {
+    if (Dir_List_Num <= 10) return;
+    if (RawKey == kScanPgUp && s.LL > 0) {
+        s.LL = (s.LL >= 10) ? static_cast<WORD>(s.LL - 9) : 0;
+        s.N = 1;
+        Clear_Key();
+    } else if (RawKey == kScanPgDn && s.LL + 10 < Dir_List_Num) {
+        const WORD next = static_cast<WORD>(s.LL + 9);
+        const WORD last_top = static_cast<WORD>(Dir_List_Num - 10);
+        s.LL = next < last_top ? next : last_top;
+        s.N = 1;
+        Clear_Key();
+    }
+}
+
+void input_phase(Selector& s) {
+    if (s.TT > 0) --s.TT;
+    Get_Key();
+    if (MS == 1) mouse_step(s);
+    if (list_has_focus(s)) list_step(s);
+    if (Key == 9) tab_key(s);
+    shortcut_keys(s);
+    if (Key == 13) enter_key(s);
+    page_keys(s);
+}
+
+// ---- Opening and closing ----------------------------------------------------
+
+void open_window(Selector& s, const char* title, BYTE shadow) {
+    DOS_Ink = 15;
+    DOS_Paper = 1;
+    DOS_Window(s.X, s.Y, s.X + Z, s.Y + 17, 15, 1, shadow);
+    DOS_Set_Curs(static_cast<BYTE>(s.X + 24 - Str_Len(title) / 2), s.Y);
+    DOS_Print({title});
+    DOS_Ink = 11;
+    DOS_Set_Curs(s.X + 3, s.Y + 15);
+    DOS_Print({"File Size"});
+    DOS_Set_Curs(s.X + 25, s.Y + 15);
+    DOS_Print({"Disk Free"});
+    DOS_Set_Char(s.X + 19, s.Y + 2, 0x1E);
+    DOS_Set_Char(s.X + 19, s.Y + 11, 0x1F);
+    DOS_Ink = 15;
+    DOS_Paper = 0;
+    DOS_Bar(s.X + 3, s.Y + 2, s.X + 17, s.Y + 11, ' ');
+    DOS_Bar(s.X + 13, s.Y + 13, s.X + 44, s.Y + 13, ' ');
+    DOS_Bar(s.X + 13, s.Y + 15, s.X + 22, s.Y + 15, ' ');
+    DOS_Bar(s.X + 35, s.Y + 15, s.X + 44, s.Y + 15, ' ');
+}
+
+}  // namespace
+
+void DOS_Select_File(const char* S0, BYTE X, BYTE Y, BYTE S) {
+    Selector s;
+    s.X = X;
+    s.Y = Y;
+    DOS_Mouse_Off();
+    // A title longer than the frame is outside the contract; it is cut to the
+    // frame's width rather than let it run over the buffer.
+    STRING title;
+    Str_Left(title, S0, Z);
+    DOS_Copy_Page(7, DOS_Get_Page());
+    s.T1 = DOS_Ink;
+    s.T2 = DOS_Paper;
+    open_window(s, title, S);
+    DOS_Mouse_On();
+    Clear_Key();
+    Str_Copy(File_Path, Path);
+    Str_Copy(s.S3, File_Path);
+
+    do {
+        input_phase(s);
+        drawing_phase(s);
+    } while (s.T4 != kCloseOk && s.T4 != kCloseCancel);
+
+    DOS_Ink = s.T1;
+    DOS_Paper = s.T2;
+    DOS_Mouse_Off();
+    DOS_Copy_Page(DOS_Get_Page(), 7);
+    DOS_Mouse_On();
+    Kill_Dir_List();
+    Error = (s.T4 == kCloseCancel) ? 2 : 0;
 }
 
 void Selector_Reset_State() {
