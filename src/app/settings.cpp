@@ -1,8 +1,10 @@
 #include "app/settings.h"
 
+#include "app/mainscreen.h"
+#include "dialogs/selector.h"
+#include "system/files.h"
 #include "system/strings.h"
 
-// Placeholder until the settings file lands: the defaults only.
 BYTE BankCol = 1;
 BYTE BankRow = 9;
 BYTE LPT = 1;
@@ -24,6 +26,107 @@ const char* const ReadModeOp[3] = {" Normal ", "  Bank  ", nullptr};
 const char* const WriteModeOp[3] = {"  Auto  ", " Custom ", nullptr};
 WORD File_Handle = 0;
 
-void Load_Config() {}
-void Save_Config() {}
-void Settings_Reset_State() {}
+namespace {
+
+const char kConfigName[] = "TOLVANE.CFG";
+
+// A value outside its range (a hand-edited or damaged file) takes its default,
+// so nothing downstream indexes past a table or draws past a field.
+BYTE In_Range(BYTE value, BYTE low, BYTE high, BYTE fallback) {
+    return value >= low && value <= high ? value : fallback;
+}
+
+// Bank and Address may be empty; otherwise up to `digits` hexadecimal digits.
+void Take_Hex(char* setting, const char* loaded, BYTE digits, const char* fallback) {
+    const bool valid = Str_Len(loaded) <= digits && Check_Hex_String(loaded) == 1;
+    Str_Copy(setting, valid ? loaded : fallback);
+}
+
+// Writes every setting in the file's layout. Returns 1 when every write and
+// the close succeeded.
+BYTE Write_Settings(const char* name) {
+    Error = 0;
+    File_Handle = File_New(name);
+    if (File_Handle == 0 || Error != 0) {
+        File_Handle = 0;
+        return 0;
+    }
+    BYTE failed = 0;
+    auto byte = [&failed](BYTE value) {
+        File_Write_Byte(File_Handle, value);
+        if (Error != 0) failed = 1;
+    };
+    auto text = [&failed, &byte](const char* value) {
+        File_Write_String(File_Handle, {value, nullptr});
+        if (Error != 0) failed = 1;
+        byte(0x0D);
+    };
+    for (BYTE value : {BankCol, BankRow, LPT, DevOS1, double_bank, fast_transfert, ReadMode, WriteMode}) byte(value);
+    text(Bank);
+    text(Address);
+    text(Path);
+    byte(CommandLine);
+    File_Close(File_Handle);
+    if (Error != 0) failed = 1;
+    File_Handle = 0;
+    return failed == 0;
+}
+
+}  // namespace
+
+void Load_Config() {
+    I = Check_File(kConfigName);
+    if (I != 1) return;
+    Error = 0;
+    File_Handle = File_Open(kConfigName, 0);
+    if (File_Handle == 0 || Error != 0) {
+        // It is there but cannot be read (locked, or not a file): the defaults stand.
+        File_Handle = 0;
+        return;
+    }
+    BYTE bytes[8];
+    for (BYTE& b : bytes) b = File_Read_Byte(File_Handle);
+    STRING bank = "";
+    STRING address = "";
+    STRING path = "";
+    File_Read_String(File_Handle, bank);
+    File_Read_String(File_Handle, address);
+    File_Read_String(File_Handle, path);
+    const BYTE command_line = File_Read_Byte(File_Handle);
+    File_Close(File_Handle);
+    File_Handle = 0;
+
+    BankCol = In_Range(bytes[0], 0, 1, 1);
+    BankRow = In_Range(bytes[1], 0, 9, 9);
+    LPT = In_Range(bytes[2], 1, 3, 1);
+    DevOS1 = In_Range(bytes[3], 0, 1, 0);
+    double_bank = In_Range(bytes[4], 0, 1, 0);
+    fast_transfert = In_Range(bytes[5], 0, 1, 1);
+    ReadMode = In_Range(bytes[6], 0, 1, 0);
+    WriteMode = In_Range(bytes[7], 0, 1, 0);
+    Take_Hex(Bank, bank, 2, "00");
+    Take_Hex(Address, address, 4, "F000");
+    Str_Copy(Path, path);
+    CommandLine = In_Range(command_line, 0, 1, 0);
+}
+
+void Save_Config() {
+    Write_Settings(kConfigName);
+}
+
+void Settings_Reset_State() {
+    BankCol = 1;
+    BankRow = 9;
+    LPT = 1;
+    DevOS1 = 0;
+    double_bank = 0;
+    fast_transfert = 1;
+    ReadMode = 0;
+    WriteMode = 0;
+    Str_Copy(Bank, "00");
+    Str_Copy(Address, "F000");
+    CommandLine = 0;
+    Str_Copy(BankModeName, "");
+    BankModeSelected = 255;
+    File_Handle = 0;
+}

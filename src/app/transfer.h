@@ -8,5 +8,10 @@ extern STRING TEXT;
 // The tail as composed; room for the system's limit of 126 characters.
 extern char COMMAND[127];
 
-void Build_Command();
+constexpr BYTE kCommandTailLimit = 126;
+
+// Composes COMMAND from the settings and the chosen file. Returns 0 when the
+// whole tail would pass the system's limit; COMMAND is then cut short and must
+// not be launched, since it would name another file.
+BYTE Build_Command();
 void Run_Transfer();

@@ -1,0 +1,81 @@
+// Test support for the front end: a temporary drive C:, cells of page 0, and
+// running the whole program against a script.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/mainloop.h"
+#include "platform/dos.h"
+#include "platform/host.h"
+#include "platform/keymap.h"
+#include "support/fresh.h"
+
+namespace app_test {
+
+inline const uint8_t* Page0() { return platform::pc().video.page(0); }
+inline uint8_t Ch(int col, int row) { return Page0()[row * 160 + col * 2]; }
+inline uint8_t Attr(int col, int row) { return Page0()[row * 160 + col * 2 + 1]; }
+inline std::string Text(int col, int row, int len) {
+    std::string s;
+    for (int i = 0; i < len; ++i) s += static_cast<char>(Ch(col + i, row));
+    return s;
+}
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh program whose drive C: is a new temporary directory, removed afterwards.
+class Front : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host_ = &Fresh_Program();
+        char pattern[] = "/tmp/tolvane-front-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        std::string error;
+        ASSERT_TRUE(platform::dos::configure_drives(("C=" + dir_.string()).c_str(), error)) << error;
+        platform::dos::reset_drives();
+    }
+    void TearDown() override {
+        platform::dos::reset();
+        std::string error;
+        platform::dos::configure_drives(nullptr, error);  // back to the default map
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    platform::scripted::ScriptedHost& host() { return *host_; }
+    std::filesystem::path cfg() const { return dir_ / "TOLVANE.CFG"; }
+
+    void Write_File(const std::filesystem::path& p, const Bytes& bytes) {
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static Bytes Read_File(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Quits from the main screen with q and ends the closing screen's wait.
+    void Then_Quit() { host().type("q").type(" "); }
+
+    // Runs the whole program to its end against the script built so far.
+    int Run() {
+        const int status = Ctrl_Main();
+        EXPECT_TRUE(host().script_done()) << host().events_left() << " script steps were not taken";
+        return status;
+    }
+
+    platform::scripted::ScriptedHost* host_ = nullptr;
+    std::filesystem::path dir_;
+};
+
+}  // namespace app_test

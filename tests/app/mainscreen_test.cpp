@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "app/mainloop.h"
+#include "app/mainscreen.h"
+#include "app/settings.h"
+#include "app/app_support.h"
+#include "console/input.h"
+#include "support/fresh.h"
+
+namespace {
+
+using app_test::Attr;
+using app_test::Ch;
+using app_test::Text;
+
+// The screen as the layout describes it, cell by cell: the expectation is
+// built from the layout's rows and fields, not from the drawing code.
+struct Model {
+    std::array<uint8_t, 4000> cells{};
+    void Put(int col, int row, const char* text, uint8_t attr) {
+        for (int i = 0; text[i]; ++i) {
+            cells[(row * 80 + col + i) * 2] = static_cast<uint8_t>(text[i]);
+            cells[(row * 80 + col + i) * 2 + 1] = attr;
+        }
+    }
+    void Fill(int c1, int r1, int c2, int r2, uint8_t ch, uint8_t attr) {
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c) {
+                cells[(r * 80 + c) * 2] = ch;
+                cells[(r * 80 + c) * 2 + 1] = attr;
+            }
+    }
+    void Recolour(int col, int row, uint8_t attr) { cells[(row * 80 + col) * 2 + 1] = attr; }
+};
+
+constexpr uint8_t kBlock = 0xDB;
+
+// The default settings' screen.
+Model Default_Screen() {
+    Model m;
+    m.Fill(0, 1, 79, 23, kBlock, 0x77);
+    m.Fill(0, 0, 79, 0, kBlock, 0x74);
+    m.Fill(0, 24, 79, 24, kBlock, 0x74);
+    m.Put(1, 0, "[-]", 0x4E);
+    m.Put(6, 0, "Tolvane - Version 1.0", 0x4E);
+    m.Put(2, 3, "                 VCS 2600                ", 0x1B);
+    m.Put(49, 3, "          ATARI 7800         ", 0x2E);
+
+    struct GridRow { const char* vcs; const char* atari; };
+    const GridRow grid[10] = {
+        {"2K Game", "16K Game"},
+        {"4K Game", "32K Game"},
+        {"Pitfall II", "48K Game"},
+        {"F8 Bankswitch Game (Atari Standard 8K)", "Absolute E. Bankswitch Game"},
+        {"E0 Bankswitch Game (Parker Brothers)", "Activision Bankswitch Game"},
+        {"FA Bankswitch Game (CBS)", "Super Game 64K"},
+        {"F6 Bankswitch Game (Atari Standard 16K)", "Super Game 128K"},
+        {"E7 Bankswitch Game (M-Network)", "Super Game 144K"},
+        {"F4 Bankswitch Game (Atari Standard 32K)", ""},
+        {"F0 Bankswitch Game (Megaboy)", "Auto Detect (2600/7800)"},
+    };
+    for (int r = 0; r < 10; ++r) {
+        m.Put(4, r + 5, grid[r].vcs, 0x71);
+        // Rows with a static 7800 label print blanks up to it, in the label colours.
+        const bool static_label = r == 0 || r == 1 || r == 2 || r == 6 || r == 9;
+        if (static_label) m.Fill(4 + static_cast<int>(std::strlen(grid[r].vcs)), r + 5, 50, r + 5, ' ', 0x71);
+        m.Put(51, r + 5, grid[r].atari, 0x71);
+    }
+    // Both marker columns are cleared with ink 7 over the field paper (a full
+    // block shows its ink alone), then the marker of (1, 9) is drawn.
+    m.Fill(1, 5, 2, 14, kBlock, 0x37);
+    m.Fill(48, 5, 49, 14, kBlock, 0x37);
+    m.Put(48, 14, "->", 0xFF);
+
+    m.Put(4, 17, "   Dev OS 0.1           Cart          Read Mode", 0x70);
+    m.Put(4, 19, "Fast Transfer           Bank         Write Addr", 0x70);
+    m.Put(4, 21, " Double Write        Address           LPT Port", 0x70);
+    m.Put(18, 17, "  NO ", 0x3F);
+    m.Put(33, 17, " TEST ", 0x3F);
+    m.Put(52, 17, " Normal ", 0x3F);
+    m.Put(18, 19, " YES ", 0x3F);
+    m.Put(33, 19, "  00  ", 0x3F);
+    m.Put(52, 19, "  Auto  ", 0x3F);
+    m.Put(18, 21, "  NO ", 0x3F);
+    m.Put(33, 21, " F000 ", 0x3F);
+    m.Put(52, 21, "  LPT1  ", 0x3F);
+
+    struct Button { const char* text; int row; int hotkey; };
+    for (const Button& b : {Button{"   Send File  ", 17, 3}, Button{" Cart Dumping ", 19, 1},
+                            Button{"   Reset LPT  ", 21, 3}}) {
+        m.Put(63, b.row, b.text, 0x5F);
+        m.Recolour(63 + b.hotkey, b.row, 0x5E);
+        m.Fill(77, b.row, 77, b.row, 0xDC, 0x70);
+        m.Fill(64, b.row + 1, 77, b.row + 1, 0xDF, 0x70);
+    }
+
+    m.Put(30, 24, "  Hide Command  ine ", 0x4F);
+    m.Put(45, 24, "L", 0x4E);
+    m.Put(73, 24, "Q", 0x4E);
+    m.Put(74, 24, "uit", 0x4F);
+    return m;
+}
+
+void Expect_Screen(const Model& want, int first_col_of_notice = 54) {
+    for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < 80; ++c) {
+            if (r == 0 && c >= first_col_of_notice && c < first_col_of_notice + 24) continue;
+            const int i = (r * 80 + c) * 2;
+            EXPECT_EQ(Ch(c, r), want.cells[i]) << "character at column " << c << ", row " << r;
+            EXPECT_EQ(Attr(c, r), want.cells[i + 1]) << "attribute at column " << c << ", row " << r;
+        }
+    }
+}
+
+TEST(MainScreen, EveryRowAndFieldAsLaidOut) {
+    Fresh_Program();
+    Draw_Main_Screen();
+    Expect_Screen(Default_Screen());
+    // The notice: 24 characters in the title colours, naming the program and its version.
+    const std::string notice = Text(54, 0, 24);
+    EXPECT_NE(notice.find("Tolvane 1.0"), std::string::npos) << notice;
+    for (int c = 54; c < 78; ++c) EXPECT_EQ(Attr(c, 0), 0x4E) << c;
+    EXPECT_FALSE(platform::pc().video.cursor_visible());
+    EXPECT_EQ(std::string(BankModeName), "TEST");
+}
+
+TEST(MainScreen, LeavesThePointerAsItFoundIt) {
+    Fresh_Program();
+    DOS_Mouse_Off();  // as the loop has it before a full draw
+    const int counter = platform::pc().mouse.counter();
+    const BYTE ms = MS;
+    Draw_Main_Screen();
+    EXPECT_EQ(platform::pc().mouse.counter(), counter);
+    EXPECT_EQ(MS, ms);
+}
+
+// Every field's ink in both Dev OS states: the locked options turn dark grey,
+// Dev OS, the type code and the port stay white; the four 7800 types that Dev
+// OS excludes turn dark grey too.
+TEST(MainScreen, FieldColoursFollowDevOs) {
+    struct Field { const char* name; int col, row, width; bool greys; };
+    const Field fields[] = {
+        {"Dev OS", 18, 17, 5, false},      {"Cart", 33, 17, 6, false},   {"Read Mode", 52, 17, 8, true},
+        {"Fast Transfer", 18, 19, 5, true}, {"Bank", 33, 19, 6, true},    {"Write Addr", 52, 19, 8, true},
+        {"Double Write", 18, 21, 5, true},  {"Address", 33, 21, 6, true}, {"LPT Port", 52, 21, 8, false},
+    };
+    struct Label { int row, len; };
+    const Label specials[] = {{8, 27}, {9, 26}, {10, 14}, {12, 15}};
+    for (BYTE devos : {0, 1}) {
+        Fresh_Program();
+        DevOS1 = devos;
+        Draw_Main_Screen();
+        for (const Field& f : fields) {
+            const uint8_t want = (devos == 1 && f.greys) ? 0x38 : 0x3F;
+            for (int c = f.col; c < f.col + f.width; ++c)
+                EXPECT_EQ(Attr(c, f.row), want) << f.name << " with Dev OS " << int(devos) << ", column " << c;
+        }
+        for (const Label& l : specials)
+            for (int c = 51; c < 51 + l.len; ++c)
+                EXPECT_EQ(Attr(c, l.row), devos == 1 ? 0x78 : 0x71) << "row " << l.row << ", column " << c;
+        EXPECT_EQ(Text(18, 17, 5), devos == 1 ? " YES " : "  NO ");
+        EXPECT_EQ(Attr(51, 11), 0x71) << "Super Game 128K stays available";
+    }
+}
+
+TEST(MainScreen, RenderersShowEveryValue) {
+    struct Case {
+        const char* name;
+        void (*set)();
+        void (*render)();
+        int col, row;
+        const char* text;
+        bool latches;
+    };
+    const Case cases[] = {
+        {"Dev OS on", [] { DevOS1 = 1; }, Display_DevOS, 18, 17, " YES ", true},
+        {"Fast off", [] { fast_transfert = 0; }, Display_Fast, 18, 19, "  NO ", true},
+        {"Double on", [] { double_bank = 1; }, Display_Double, 18, 21, " YES ", true},
+        {"Read Bank", [] { ReadMode = 1; }, Display_ReadMode, 52, 17, "  Bank  ", true},
+        {"Write Custom", [] { WriteMode = 1; }, Display_WriteMode, 52, 19, " Custom ", true},
+        {"LPT3", [] { LPT = 3; }, Display_LPT, 52, 21, "  LPT3  ", true},
+        {"Bank 1F", [] { std::strcpy(Bank, "1F"); }, Display_Bank, 33, 19, "  1F  ", false},
+        {"Address 1000", [] { std::strcpy(Address, "1000"); }, Display_Address, 33, 21, " 1000 ", false},
+        // A short value from a damaged file still covers its whole field.
+        {"Bank empty", [] { Bank[0] = 0; }, Display_Bank, 33, 19, "      ", false},
+        {"Address A", [] { std::strcpy(Address, "A"); }, Display_Address, 33, 21, " A    ", false},
+        {"the empty slot", [] { BankCol = 1; BankRow = 8; }, Display_Selected, 33, 17, "      ", true},
+        {"2600 F8", [] { BankCol = 0; BankRow = 3; }, Display_Selected, 33, 17, " 26F8 ", true},
+    };
+    for (const Case& c : cases) {
+        Fresh_Program();
+        Draw_Main_Screen();
+        MBActive = 0;
+        c.set();
+        c.render();
+        EXPECT_EQ(Text(c.col, c.row, static_cast<int>(std::strlen(c.text))), c.text) << c.name;
+        EXPECT_EQ(MBActive, c.latches ? 1 : 0) << c.name;
+        EXPECT_EQ(Attr(c.col + static_cast<int>(std::strlen(c.text)), c.row) & 0xF0, 0x70) << c.name << " draws past its field";
+    }
+}
+
+TEST(MainScreen, MovingTheSelectionLeavesExactlyOneMarker) {
+    Fresh_Program();
+    Draw_Main_Screen();
+    BankCol = 0;
+    BankRow = 2;
+    Display_Selected();
+    EXPECT_EQ(std::string(BankModeName), "26P2");
+    int markers = 0;
+    for (int r = 5; r <= 14; ++r)
+        for (int c : {1, 48})
+            if (Text(c, r, 2) == "->") {
+                ++markers;
+                EXPECT_EQ(c, 1);
+                EXPECT_EQ(r, 7);
+                EXPECT_EQ(Attr(c, r), 0xFF);
+            }
+    EXPECT_EQ(markers, 1);
+    EXPECT_EQ(Ch(48, 14), 0xDB);
+    EXPECT_EQ(Ch(49, 14), 0xDB);
+}
+
+TEST(MainScreen, CommandLineLabelNamesTheEchoState) {
+    Fresh_Program();
+    Draw_Main_Screen();
+    for (BYTE state : {1, 0, 1}) {
+        CommandLine = state;
+        Display_CommandLine();
+        EXPECT_EQ(Text(30, 24, 20), state == 1 ? "Display Command Line" : "  Hide Command Line ");
+        const int l = state == 1 ? 46 : 45;
+        for (int c = 30; c < 50; ++c) EXPECT_EQ(Attr(c, 24), c == l ? 0x4E : 0x4F) << "column " << c;
+    }
+}
+
+}  // namespace
