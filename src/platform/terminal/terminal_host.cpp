@@ -1,9 +1,439 @@
+// The user's terminal as the PC's display, keyboard and mouse, through ncursesw.
+// ncurses draws and keeps the terminal's picture, so that only changed cells
+// are sent; the input bytes are read here and decoded by term::InputDecoder,
+// which knows nothing of curses.
 #include "platform/terminal/terminal_host.h"
 
-// Placeholder until the terminal backend lands.
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#undef buttons  // a terminfo capability's name, and a member's here
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "platform/term_input.h"
+#include "platform/term_picture.h"
+#include "platform/terminal/terminal_signals.h"
+
 namespace platform::terminal {
-std::unique_ptr<Host> start(std::string& error) {
-    error = "the terminal backend is not built yet";
-    return nullptr;
+
+namespace {
+
+// Any-motion tracking where the terminal has it, else button-event or click
+// tracking (the last mode a terminal knows wins); SGR reports; bracketed paste.
+constexpr std::string_view kModesOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h\x1b[?2004h";
+constexpr std::string_view kModesOff = "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+// How long a lone Esc waits for the rest of a sequence, unless ESCDELAY says otherwise.
+constexpr int kDefaultEscapeDelayMs = 100;
+
+// Mouse reports that wait for the program: enough for any burst of clicks.
+constexpr size_t kMaxQueuedMouse = 256;
+
+std::string cap(const char* name) {
+    char* s = tigetstr(const_cast<char*>(name));
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+    return s;
 }
+
+void write_all(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+bool utf8_locale() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+class TerminalHost : public Host {
+public:
+    TerminalHost(SCREEN* screen, const termios& saved, bool backspace_sends_del, int escape_delay_ms);
+    ~TerminalHost() override;
+
+    void pump(Machine& pc, Poll what) override;
+    void present(const Machine& pc) override;
+    void sleep_until(Machine& pc, Clock::time_point deadline) override;
+    Clock::time_point now() const override { return Clock::now(); }
+    void beep() override { write_all("\a"); }
+    int input_fd() const override { return STDIN_FILENO; }
+    bool live_input() const override { return true; }
+
+    // The settings the program runs with: no echo, no line editing, no flow
+    // control, Ctrl+C and Ctrl+Z as signals, Ctrl+\ as a key.
+    void take_terminal();
+    void give_back();
+
+private:
+    bool read_input(Machine& pc);
+    void deliver(Machine& pc);
+    void apply_mouse(Machine& pc);
+    void handle_signals();
+    void query_size();
+    void set_colour_pairs();
+    short pair_for(uint8_t ink, uint8_t paper) const;
+    void draw_cell(int col, int row, uint8_t ch, uint8_t attr, bool blink);
+    void draw_too_small();
+
+    SCREEN* screen_;
+    termios saved_;
+    termios program_{};
+    term::InputDecoder decoder_;
+    std::deque<term::InputEvent> mouse_queue_;
+    bool mouse_change_unseen_ = false;
+    bool input_closed_ = false;
+
+    term::Layout layout_;
+    int cols_ = 0;
+    int rows_ = 0;
+    bool colours16_ = false;
+    bool full_redraw_ = true;
+    term::Picture last_;
+    term::CursorShape shape_sent_ = term::CursorShape::Hidden;
+    std::string set_shape_;   // terminfo Ss, empty where the shape cannot be chosen
+    std::string reset_shape_;  // terminfo Se
+};
+
+TerminalHost::TerminalHost(SCREEN* screen, const termios& saved, bool backspace_sends_del, int escape_delay_ms)
+    : screen_(screen),
+      saved_(saved),
+      decoder_(backspace_sends_del, std::chrono::milliseconds(escape_delay_ms)) {
+    set_shape_ = cap("Ss");
+    reset_shape_ = cap("Se");
+    set_colour_pairs();
+    take_terminal();
+    query_size();
+
+    std::string restore(kModesOff);
+    restore += reset_shape_ + cap("sgr0") + cap("cnorm") + cap("rmkx") + cap("rmcup");
+    signals::install(restore, saved_);
+}
+
+TerminalHost::~TerminalHost() {
+    give_back();
+    delscreen(screen_);
+    signals::uninstall();
+}
+
+void TerminalHost::take_terminal() {
+    nonl();
+    cbreak();
+    noecho();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);  // sends the keypad-transmit string: cursor and keypad keys in application form
+    leaveok(stdscr, FALSE);
+    termios t{};
+    if (::tcgetattr(STDIN_FILENO, &t) == 0) {
+        t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP);
+        t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+        t.c_lflag |= ISIG;
+        t.c_cc[VQUIT] = _POSIX_VDISABLE;
+        t.c_cc[VMIN] = 1;
+        t.c_cc[VTIME] = 0;
+        ::tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
+        program_ = t;
+        def_prog_mode();
+    }
+    refresh();
+    write_all(kModesOn);
+    shape_sent_ = term::CursorShape::Hidden;
+    full_redraw_ = true;
+}
+
+void TerminalHost::give_back() {
+    std::string out(kModesOff);
+    out += reset_shape_;
+    write_all(out);
+    curs_set(1);
+    keypad(stdscr, FALSE);
+    endwin();
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
+}
+
+void TerminalHost::set_colour_pairs() {
+    if (!has_colors()) return;
+    start_color();
+    colours16_ = COLORS >= 16 && COLOR_PAIRS > 256;
+    const int n = colours16_ ? 16 : 8;
+    for (int paper = 0; paper < n; ++paper) {
+        for (int ink = 0; ink < n; ++ink) {
+            init_pair(static_cast<short>(1 + ink + paper * n), static_cast<short>(term::ansi_colour(ink)),
+                      static_cast<short>(term::ansi_colour(paper)));
+        }
+    }
+}
+
+short TerminalHost::pair_for(uint8_t ink, uint8_t paper) const {
+    if (!has_colors()) return 0;
+    if (colours16_) return static_cast<short>(1 + ink + paper * 16);
+    return static_cast<short>(1 + (ink & 7) + (paper & 7) * 8);
+}
+
+void TerminalHost::query_size() {
+    winsize ws{};
+    int cols = COLS;
+    int rows = LINES;
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        cols = ws.ws_col;
+        rows = ws.ws_row;
+    }
+    if (cols != COLS || rows != LINES) resizeterm(rows, cols);
+    cols_ = cols;
+    rows_ = rows;
+    layout_ = term::layout(cols, rows);
+    full_redraw_ = true;
+}
+
+void TerminalHost::handle_signals() {
+    const unsigned pending = signals::take_pending();
+    if (pending & signals::kSuspend) {
+        give_back();
+        signals::stop_self();
+        take_terminal();
+        query_size();
+        clearok(curscr, TRUE);
+        return;
+    }
+    if (pending & signals::kResumed) {
+        // Continued after a stop we did not see coming: the shell has had the
+        // terminal, so take it again and paint everything.
+        ::tcsetattr(STDIN_FILENO, TCSADRAIN, &program_);
+        write_all(kModesOn);
+        keypad(stdscr, TRUE);
+        clearok(curscr, TRUE);
+        shape_sent_ = term::CursorShape::Hidden;
+        full_redraw_ = true;
+    }
+    if (pending & signals::kResized) {
+        query_size();
+        clearok(curscr, TRUE);
+    }
+}
+
+bool TerminalHost::read_input(Machine& pc) {
+    bool got = false;
+    char buf[4096];
+    while (!input_closed_) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        const int r = ::poll(&p, 1, 0);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n > 0) {
+            decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), Clock::now());
+            got = true;
+            continue;
+        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        // End of input or a dead terminal: nobody is left to type, so the
+        // program is asked to end, and the descriptor is no longer watched.
+        input_closed_ = true;
+        request_termination();
+    }
+    decoder_.expire(Clock::now());
+    deliver(pc);
+    return got;
+}
+
+void TerminalHost::deliver(Machine& pc) {
+    for (const term::InputEvent& e : decoder_.take()) {
+        switch (e.kind) {
+        case term::InputEvent::Kind::Key:
+            if (!pc.keyboard.push(e.key)) beep();
+            break;
+        case term::InputEvent::Kind::Paste:
+            pc.keyboard.paste_queue().push_back(e.key);
+            break;
+        case term::InputEvent::Kind::Mouse:
+            // Moves without a button change replace each other.
+            if (!mouse_queue_.empty() && mouse_queue_.back().buttons == e.buttons &&
+                (mouse_queue_.size() > 1 || mouse_queue_.front().buttons == pc.mouse.buttons())) {
+                mouse_queue_.back() = e;
+            } else {
+                mouse_queue_.push_back(e);
+            }
+            if (mouse_queue_.size() > kMaxQueuedMouse) mouse_queue_.pop_front();
+            break;
+        }
+    }
+    apply_mouse(pc);
+}
+
+// The driver follows the mouse at once, except that a button change waits
+// until the program has read the one before it: a click whose press and
+// release arrive in one read still shows the program a held button.
+void TerminalHost::apply_mouse(Machine& pc) {
+    while (!mouse_queue_.empty()) {
+        const term::InputEvent& e = mouse_queue_.front();
+        const bool change = e.buttons != pc.mouse.buttons();
+        if (change && mouse_change_unseen_) break;
+        const term::DriverPoint p = term::driver_point(layout_, e.col, e.row);
+        pc.mouse.set_position(p.x, p.y);
+        pc.mouse.set_buttons(e.buttons);
+        if (change) mouse_change_unseen_ = true;
+        mouse_queue_.pop_front();
+    }
+}
+
+void TerminalHost::pump(Machine& pc, Poll what) {
+    handle_signals();
+    read_input(pc);
+    if (what == Poll::Mouse) {
+        apply_mouse(pc);
+        mouse_change_unseen_ = false;  // the program reads the driver's state now
+    }
+}
+
+void TerminalHost::sleep_until(Machine& pc, Clock::time_point deadline) {
+    for (;;) {
+        handle_signals();
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) return;
+        Clock::time_point wake = deadline;
+        if (auto escape = decoder_.deadline()) wake = std::min(wake, *escape);
+        const auto wait = std::max(Clock::duration::zero(), wake - now);
+        const auto secs = std::chrono::duration_cast<std::chrono::seconds>(wait);
+        timespec ts{static_cast<time_t>(secs.count()),
+                    static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(wait - secs).count())};
+        pollfd fds[2] = {{input_closed_ ? -1 : STDIN_FILENO, POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
+        const int r = ::ppoll(fds, 2, &ts, nullptr);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (r > 0) {
+            if (fds[0].revents) read_input(pc);
+            return;  // input or a signal: the caller has something to look at
+        }
+        if (decoder_.deadline() && Clock::now() >= *decoder_.deadline()) {
+            decoder_.expire(Clock::now());
+            deliver(pc);
+            if (pc.keyboard.available()) return;
+        }
+    }
+}
+
+void TerminalHost::draw_cell(int col, int row, uint8_t ch, uint8_t attr, bool blink) {
+    const term::CellLook l = term::look(ch, attr, blink);
+    attr_t a = A_NORMAL;
+    if (l.blink) a |= A_BLINK;
+    if (!colours16_ && l.ink >= 8) a |= A_BOLD;
+    wchar_t text[2] = {static_cast<wchar_t>(l.glyph), L'\0'};
+    cchar_t cc;
+    setcchar(&cc, text, a, pair_for(l.ink, l.paper), nullptr);
+    mvwadd_wch(stdscr, layout_.top + row, layout_.left + col, &cc);
+}
+
+void TerminalHost::draw_too_small() {
+    bkgdset(COLOR_PAIR(pair_for(7, 0)) | ' ');
+    erase();
+    char line[128];
+    std::snprintf(line, sizeof line, "Please make the terminal at least 80 × 25 (it is %d × %d).", cols_, rows_);
+    wchar_t wide[128];
+    const size_t n = std::mbstowcs(wide, line, 127);
+    if (n != static_cast<size_t>(-1)) {
+        wide[std::min<size_t>(n, static_cast<size_t>(std::max(cols_, 1)))] = L'\0';
+        mvaddwstr(0, 0, wide);
+    }
+    curs_set(0);
+    shape_sent_ = term::CursorShape::Hidden;
+    refresh();
+}
+
+void TerminalHost::present(const Machine& pc) {
+    handle_signals();
+    if (!layout_.fits) {
+        if (full_redraw_) draw_too_small();
+        full_redraw_ = false;
+        last_ = term::Picture{};
+        return;
+    }
+    const term::Picture p = term::compose(pc);
+    if (!full_redraw_ && p == last_) return;
+
+    const bool every_cell = full_redraw_ || p.blink != last_.blink;
+    if (full_redraw_) {
+        bkgdset(COLOR_PAIR(pair_for(7, 0)) | ' ');  // the margin is black
+        erase();
+    }
+    for (int i = 0; i < kCols * kRows; ++i) {
+        const uint8_t ch = p.cells[i * 2];
+        const uint8_t attr = p.cells[i * 2 + 1];
+        if (every_cell || ch != last_.cells[i * 2] || attr != last_.cells[i * 2 + 1]) {
+            draw_cell(i % kCols, i / kCols, ch, attr, p.blink);
+        }
+    }
+    if (p.cursor == term::CursorShape::Hidden) {
+        curs_set(0);
+    } else {
+        move(layout_.top + p.cursor_pos.row, layout_.left + p.cursor_pos.col);
+        curs_set(1);
+    }
+    refresh();
+    if (p.cursor != term::CursorShape::Hidden && p.cursor != shape_sent_ && !set_shape_.empty()) {
+        // Blinking underline or blinking block, as the PC's cursor blinks.
+        write_all(tiparm(set_shape_.c_str(), p.cursor == term::CursorShape::Underline ? 3 : 1));
+        shape_sent_ = p.cursor;
+    }
+    last_ = p;
+    full_redraw_ = false;
+}
+
+}  // namespace
+
+std::unique_ptr<Host> start(std::string& error) {
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+        error = "standard input and output must be a terminal";
+        return nullptr;
+    }
+    const char* term_name = std::getenv("TERM");
+    if (term_name == nullptr || *term_name == '\0') {
+        error = "TERM is not set, so the terminal's type is unknown";
+        return nullptr;
+    }
+    int status = 0;
+    if (setupterm(term_name, STDOUT_FILENO, &status) != OK) {
+        error = std::string("the terminal type \"") + term_name + "\" is not known here";
+        return nullptr;
+    }
+    // The CP437 glyphs need a UTF-8 character type; a terminal today shows UTF-8
+    // even where the locale was left at "C".
+    std::setlocale(LC_CTYPE, "");
+    if (!utf8_locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+
+    termios saved{};
+    if (::tcgetattr(STDIN_FILENO, &saved) != 0) {
+        error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
+        return nullptr;
+    }
+    SCREEN* screen = newterm(term_name, stdout, stdin);
+    if (screen == nullptr) {
+        error = std::string("cannot start the terminal \"") + term_name + "\"";
+        return nullptr;
+    }
+    set_term(screen);
+    // Which byte Backspace sends decides which of 08h and 7Fh is Ctrl+Backspace.
+    const std::string kbs = cap("kbs");
+    const bool backspace_sends_del = kbs != "\b";
+    int escape_delay = kDefaultEscapeDelayMs;
+    if (const char* env = std::getenv("ESCDELAY")) {
+        const int ms = std::atoi(env);
+        if (ms > 0 && ms < 10000) escape_delay = ms;
+    }
+    return std::make_unique<TerminalHost>(screen, saved, backspace_sends_del, escape_delay);
+}
+
 }  // namespace platform::terminal

@@ -1,0 +1,57 @@
+// What the terminal is asked to show for the emulated PC's display: the active
+// page with the mouse driver's pointer drawn in, the cursor, the colours in the
+// terminal's numbering, and where the 80 x 25 screen sits in a terminal window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/machine.h"
+
+namespace platform::term {
+
+// The terminal's colour number (ANSI order: red before blue) for a PC colour 0-15.
+int ansi_colour(int pc_colour);
+
+struct CellLook {
+    char32_t glyph = U' ';
+    uint8_t ink = 7;    // PC colours
+    uint8_t paper = 0;
+    bool blink = false;
+    bool operator==(const CellLook&) const = default;
+};
+// A cell as the display shows it: bit 7 blinks in blink mode, else it brightens the paper.
+CellLook look(uint8_t ch, uint8_t attr, bool blink_mode);
+
+enum class CursorShape { Hidden, Underline, Block };
+
+struct Picture {
+    std::array<uint8_t, kCellBytes> cells{};  // character, attribute; the pointer drawn in
+    bool blink = true;
+    CursorShape cursor = CursorShape::Hidden;
+    CursorPos cursor_pos;
+    bool operator==(const Picture& o) const {
+        return cells == o.cells && blink == o.blink && cursor == o.cursor &&
+               cursor_pos.col == o.cursor_pos.col && cursor_pos.row == o.cursor_pos.row;
+    }
+};
+// The active page as the PC would show it now. The pointer is the driver's
+// text pointer, the cell's attribute XOR 77h, drawn here and never in video memory.
+Picture compose(const Machine& pc);
+
+struct Layout {
+    bool fits = false;  // false: the window is smaller than 80 x 25
+    int left = 0;       // the margin, in cells, left of and above the screen
+    int top = 0;
+};
+Layout layout(int cols, int rows);
+
+// The mouse driver's position for a terminal cell (from 0): cell x 8 after
+// taking off the margin, held inside the driver's range.
+struct DriverPoint {
+    int x = 0;
+    int y = 0;
+};
+DriverPoint driver_point(const Layout& l, int col, int row);
+
+}  // namespace platform::term

@@ -1,0 +1,149 @@
+#include "platform/terminal/terminal_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/host.h"
+
+namespace platform::terminal::signals {
+
+namespace {
+
+// Everything a handler touches is fixed before the handlers are installed.
+char g_restore[1024];
+size_t g_restore_len = 0;
+termios g_saved{};
+int g_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_pending = 0;
+volatile sig_atomic_t g_endings = 0;
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kNoteSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+
+struct sigaction g_previous[NSIG];
+
+void wake() {
+    const int saved_errno = errno;
+    const char byte = 1;
+    if (g_pipe[1] >= 0) {
+        [[maybe_unused]] ssize_t n = ::write(g_pipe[1], &byte, 1);
+    }
+    errno = saved_errno;
+}
+
+void die_by(int sig) {
+    restore_terminal();
+    ::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
+}
+
+void on_ending(int sig) {
+    // The first request lets the program quit in its own way (it saves its
+    // settings); a second one means now.
+    const bool again = g_endings != 0;
+    g_endings = 1;
+    if (again) {
+        die_by(sig);
+        _exit(128 + sig);
+    }
+    request_termination();
+    wake();
+}
+
+void on_crash(int sig) {
+    die_by(sig);
+    _exit(128 + sig);
+}
+
+void on_note(int sig) {
+    if (sig == SIGWINCH) g_pending = g_pending | kResized;
+    else if (sig == SIGTSTP) g_pending = g_pending | kSuspend;
+    else if (sig == SIGCONT) g_pending = g_pending | kResumed | kResized;
+    wake();
+}
+
+void set_handler(int sig, void (*handler)(int), int flags) {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    ::sigaction(sig, &sa, &g_previous[sig]);
+}
+
+}  // namespace
+
+bool install(const std::string& restore, const termios& saved) {
+    if (restore.size() > sizeof g_restore) return false;
+    std::memcpy(g_restore, restore.data(), restore.size());
+    g_restore_len = restore.size();
+    g_saved = saved;
+    g_pending = 0;
+    g_endings = 0;
+    if (::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+    for (int sig : kEndingSignals) set_handler(sig, on_ending, SA_RESTART);
+    for (int sig : kCrashSignals) set_handler(sig, on_crash, SA_RESETHAND | SA_NODEFER);
+    for (int sig : kNoteSignals) set_handler(sig, on_note, SA_RESTART);
+    return true;
+}
+
+void uninstall() {
+    for (int sig : kEndingSignals) ::sigaction(sig, &g_previous[sig], nullptr);
+    for (int sig : kCrashSignals) ::sigaction(sig, &g_previous[sig], nullptr);
+    for (int sig : kNoteSignals) ::sigaction(sig, &g_previous[sig], nullptr);
+    for (int& fd : g_pipe) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    g_restore_len = 0;
+}
+
+int wake_fd() { return g_pipe[0]; }
+
+unsigned take_pending() {
+    char buf[64];
+    while (g_pipe[0] >= 0 && ::read(g_pipe[0], buf, sizeof buf) > 0) {
+    }
+    sigset_t set, old;
+    sigfillset(&set);
+    ::sigprocmask(SIG_BLOCK, &set, &old);
+    const unsigned bits = static_cast<unsigned>(g_pending);
+    g_pending = 0;
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
+    return bits;
+}
+
+void restore_terminal() {
+    const char* p = g_restore;
+    size_t left = g_restore_len;
+    while (left > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
+}
+
+void stop_self() {
+    struct sigaction stop;
+    std::memset(&stop, 0, sizeof stop);
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours;
+    ::sigaction(SIGTSTP, &stop, &ours);
+    ::raise(SIGTSTP);  // stops here until continued
+    ::sigaction(SIGTSTP, &ours, nullptr);
+}
+
+}  // namespace platform::terminal::signals
