@@ -62,7 +62,7 @@ void Demo_Draw() {
     const char glyphs[] = {'\xCD', '\xBA', '\xC9', '\xBB', ' ', '\x10', '\x11', '\x1E', '\x1F', ' ', ' ',
                            '\x15', ' ', '\xB0', '\xB1', '\xB2', '\xDB', '\xDC', '\xDF', ' ', '\x82', 0};
     Demo_Text(32, 8, 14, 4, glyphs);
-    DOS_Set_Char(42, 8, 0x07);  // the bullet: printed, 07h would ring the bell
+    DOS_Set_Char(41, 8, 0x07);  // the bullet: printed, 07h would ring the bell
     DOS_Draw_Button_Shape(" OK ", 40, 10, 15, 2, 0, 2, 1, 14, 1, 1, 1, 1);
 
     Demo_Text(0, 18, 15, 1, "Key:    ch 00h scan 00h");
