@@ -36,10 +36,14 @@ using Bytes = std::vector<uint8_t>;
 class Front : public ::testing::Test {
 protected:
     void SetUp() override {
-        host_ = &Fresh_Program();
         char pattern[] = "/tmp/tolvane-front-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
+        Restart();
+    }
+    // A freshly started program again, on the same drive C:, for one case of a table.
+    void Restart() {
+        host_ = &Fresh_Program();
         std::string error;
         ASSERT_TRUE(platform::dos::configure_drives(("C=" + dir_.string()).c_str(), error)) << error;
         platform::dos::reset_drives();
@@ -65,7 +69,10 @@ protected:
     }
 
     // Quits from the main screen with q and ends the closing screen's wait.
-    void Then_Quit() { host().type("q").type(" "); }
+    // A key read that finds a key looks at the script once more, so a step
+    // between the two keys keeps the second out of the buffer that the closing
+    // screen empties.
+    void Then_Quit() { host().type("q").idle(1).type(" "); }
 
     // Runs the whole program to its end against the script built so far.
     int Run() {
