@@ -2,7 +2,10 @@
 // through libvterm as the user's terminal would show them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 
 #include "support/vterm_session.h"
 
@@ -35,6 +38,251 @@ TEST(VtermHarness, InputReachesTheChildAndSignalsShowInTheStatus) {
     ASSERT_TRUE(s.wait_contains("1b 5b 41 1b 5b")) << s.dump();
     ::kill(s.pid(), SIGTERM);
     EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
+}
+
+}  // namespace
+
+namespace {
+
+using std::chrono::milliseconds;
+
+const std::string kDemo = std::string(TOLVANE_TOOLS_DIR) + "/console_demo";
+
+int ansi(int pc_colour) {
+    static const int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    return kAnsi[pc_colour];
+}
+
+// The demo up and drawn, its mouse tracking on, in a terminal of cols x rows.
+void start_demo(VtermSession& s, int cols = 80, int rows = 25) {
+    ASSERT_TRUE(s.start({kDemo}, {}, "", cols, rows));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.contains("F10 quits") && v.mouse_mode() == 3;
+    })) << s.dump();
+}
+
+void expect_terminal_given_back(const VtermSession& s) {
+    EXPECT_FALSE(s.alt_screen()) << "still on the alternate screen";
+    EXPECT_EQ(s.mouse_mode(), 0) << "mouse tracking left on";
+    EXPECT_TRUE(s.cursor().visible) << "cursor left hidden";
+    EXPECT_NE(s.output().rfind("\x1b[?2004l"), std::string::npos) << "bracketed paste left on";
+}
+
+TEST(TerminalDemo, CharactersAndColoursAt80x25) {
+    VtermSession s;
+    start_demo(s);
+    EXPECT_EQ(s.text(2, 0, 20), "Tolvane console demo");
+    EXPECT_EQ(s.cell(2, 0).fg, ansi(0));
+    EXPECT_EQ(s.cell(2, 0).bg, ansi(7));
+    for (int ink = 0; ink < 16; ++ink) {
+        const VtermCell c = s.cell(6 + ink, 2);
+        EXPECT_EQ(c.ch, static_cast<char32_t>("0123456789ABCDEF"[ink])) << "ink " << ink;
+        EXPECT_EQ(c.fg, ansi(ink)) << "ink " << ink;
+        EXPECT_EQ(c.bg, 0) << "ink " << ink;
+        EXPECT_FALSE(c.blink) << "ink " << ink;
+    }
+    for (int paper = 0; paper < 8; ++paper) {
+        EXPECT_EQ(s.cell(8 + paper, 3).bg, ansi(paper)) << "paper " << paper;
+        EXPECT_EQ(s.cell(8 + paper, 3).fg, 15) << "paper " << paper;
+    }
+    // Bit 7 in blink mode: blinking yellow on black.
+    EXPECT_TRUE(s.cell(2, 4).blink);
+    EXPECT_EQ(s.cell(2, 4).fg, ansi(14));
+    EXPECT_EQ(s.cell(2, 4).bg, 0);
+
+    EXPECT_EQ(s.text(30, 6, 3), "╔══");
+    EXPECT_EQ(s.cell(30, 6).fg, 15);
+    EXPECT_EQ(s.cell(30, 6).bg, ansi(4));
+    EXPECT_EQ(s.text(32, 8, 21), "═║╔╗ ►◄▲▼• § ░▒▓█▄▀ é");
+    EXPECT_EQ(s.cell(61, 9).fg, ansi(8)) << "shadow";
+    EXPECT_EQ(s.cell(61, 9).bg, 0) << "shadow";
+    EXPECT_EQ(s.text(40, 10, 5), " OK ▄");
+    EXPECT_EQ(s.cell(41, 10).fg, ansi(14)) << "hot key";
+    EXPECT_EQ(s.cell(42, 10).fg, 15);
+    EXPECT_EQ(s.cell(42, 10).bg, ansi(2));
+    // The pointer at 45,12 on the window's frame (white on red): attribute XOR 77h.
+    EXPECT_EQ(s.cell(45, 12).ch, U'═');
+    EXPECT_EQ(s.cell(45, 12).fg, ansi((0x4F ^ 0x77) & 0x0F));
+    EXPECT_EQ(s.cell(45, 12).bg, ansi((0x4F ^ 0x77) >> 4));
+    EXPECT_EQ(s.cell(44, 12).bg, ansi(4));
+    EXPECT_FALSE(s.cursor().visible);
+    EXPECT_TRUE(s.alt_screen());
+}
+
+TEST(TerminalDemo, CentredWithABlackMarginAt100x30) {
+    VtermSession s;
+    start_demo(s, 100, 30);
+    EXPECT_EQ(s.text(12, 2, 20), "Tolvane console demo") << s.dump();
+    EXPECT_EQ(s.cell(10, 2).bg, ansi(7));
+    EXPECT_EQ(s.cell(89, 2).bg, ansi(7));
+    struct Margin {
+        int col, row;
+    };
+    for (Margin m : {Margin{0, 0}, Margin{9, 2}, Margin{90, 2}, Margin{50, 1}, Margin{50, 27}, Margin{99, 29}}) {
+        EXPECT_EQ(s.cell(m.col, m.row).bg, 0) << m.col << "," << m.row;
+        EXPECT_EQ(s.cell(m.col, m.row).ch, U' ') << m.col << "," << m.row;
+    }
+    // Mouse reports are measured from the screen's corner.
+    s.click(20, 7);
+    EXPECT_TRUE(s.wait_text(18, 22, "col 10 row 05")) << s.dump();
+}
+
+TEST(TerminalDemo, KeysArriveAsBiosPairs) {
+    VtermSession s;
+    start_demo(s);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* shown;  // "ch XXh scan YYh"
+    };
+    const Case cases[] = {
+        {"letter", "a", "ch 61h scan 1Eh"},
+        {"up", "\x1b[A", "ch 00h scan 48h"},
+        {"lone esc", "\x1b", "ch 1Bh scan 01h"},
+        {"backspace", "\x7f", "ch 08h scan 0Eh"},
+        {"ctrl backspace", "\x08", "ch 7Fh scan 0Eh"},
+        {"e acute", "\xc3\xa9", "ch 82h scan 00h"},
+        {"alt x", "\x1bx", "ch 00h scan 2Dh"},
+        {"ctrl d", "\x04", "ch 04h scan 20h"},
+        {"keypad 4", "\x1bOt", "ch 34h scan 4Bh"},
+        {"f1", "\x1bOP", "ch 00h scan 3Bh"},
+    };
+    for (const Case& c : cases) {
+        s.send(c.bytes);
+        EXPECT_TRUE(s.wait_text(8, 18, c.shown, milliseconds(3000))) << c.name << "\n" << s.dump();
+    }
+    s.send("\x1b[21~");
+    EXPECT_EQ(s.wait_exit(), 0);
+    expect_terminal_given_back(s);
+}
+
+TEST(TerminalDemo, MouseMovesPressesAndClicks) {
+    VtermSession s;
+    start_demo(s);
+    s.move(3, 4);
+    EXPECT_TRUE(s.wait_text(8, 19, "col 03 row 04 buttons 0")) << s.dump();
+    s.press(7, 8, 2);
+    EXPECT_TRUE(s.wait_text(8, 19, "col 07 row 08 buttons 2")) << s.dump();
+    s.release(7, 8, 2);
+    EXPECT_TRUE(s.wait_text(8, 19, "col 07 row 08 buttons 0")) << s.dump();
+    EXPECT_EQ(s.text(8, 20, 13), "col -- row --") << "a right click is no left click";
+    // Press and release in one read: the program still sees the button held.
+    s.click(79, 24);
+    EXPECT_TRUE(s.wait_text(8, 20, "col 79 row 24")) << s.dump();
+    // The pointer moved with the mouse, and video memory never kept it.
+    EXPECT_EQ(s.cell(45, 12).bg, ansi(4));
+    EXPECT_EQ(s.cell(79, 24).bg, ansi(1 ^ 7));
+}
+
+TEST(TerminalDemo, PastedTextArrivesKeyByKey) {
+    VtermSession s;
+    start_demo(s);
+    s.paste("x y");  // the space flips the toggle
+    EXPECT_TRUE(s.wait_text(8, 18, "ch 79h scan 15h")) << s.dump();
+    EXPECT_EQ(s.text(8, 21, 6), "######");
+}
+
+TEST(TerminalDemo, ASmallTerminalAsksForMoreAndTheProgramRunsOn) {
+    VtermSession s;
+    start_demo(s, 100, 30);
+    s.resize(70, 20);
+    EXPECT_TRUE(s.wait_contains("at least 80 × 25")) << s.dump();
+    EXPECT_FALSE(s.contains("F10 quits"));
+    s.send("b");
+    s.drain(milliseconds(100));
+    s.resize(80, 25);
+    EXPECT_TRUE(s.wait_text(8, 18, "ch 62h scan 30h")) << s.dump();
+    EXPECT_EQ(s.text(2, 0, 20), "Tolvane console demo");
+    EXPECT_FALSE(s.contains("at least"));
+}
+
+TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack) {
+    struct Case {
+        const char* name;
+        int signal;  // 0: F10
+        int status;
+    };
+    const Case cases[] = {
+        {"F10", 0, 0},
+        {"SIGTERM: the program ends in its own way", SIGTERM, 0},
+        {"SIGHUP", SIGHUP, 0},
+        {"SIGINT", SIGINT, 0},
+        {"SIGSEGV: restored, then the signal", SIGSEGV, 128 + SIGSEGV},
+        {"SIGABRT", SIGABRT, 128 + SIGABRT},
+        {"SIGBUS", SIGBUS, 128 + SIGBUS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VtermSession s;
+        start_demo(s);
+        if (c.signal == 0) s.send("\x1b[21~");
+        else ::kill(s.pid(), c.signal);
+        EXPECT_EQ(s.wait_exit(), c.status);
+        expect_terminal_given_back(s);
+    }
+}
+
+TEST(TerminalDemo, CtrlCEndsTheProgramNormally) {
+    VtermSession s;
+    start_demo(s);
+    s.send("\x03");
+    EXPECT_EQ(s.wait_exit(), 0);
+    expect_terminal_given_back(s);
+}
+
+TEST(TerminalDemo, CtrlZSuspendsAndTheScreenComesBackOnResume) {
+    VtermSession s;
+    // A job-control shell as parent, so that the stop really stops.
+    ASSERT_TRUE(s.start({"bash", "-c", "set -m; \"$0\"; echo \"stopped $?\"; fg >/dev/null; echo \"ended $?\"", kDemo}));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.contains("F10 quits") && v.mouse_mode() == 3; }))
+        << s.dump();
+    s.send("a");
+    ASSERT_TRUE(s.wait_text(8, 18, "ch 61h scan 1Eh")) << s.dump();
+    s.send("\x1a");
+    // bash prints on the normal screen after the stop, and fg continues the demo.
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.output().find("stopped") != std::string::npos; }))
+        << "the demo did not stop\n" << s.dump();
+    const size_t stopped = s.output().find("stopped 148");
+    ASSERT_NE(stopped, std::string::npos);
+    const std::string before_stop = s.output().substr(0, stopped);
+    EXPECT_NE(before_stop.rfind("\x1b[?1003l"), std::string::npos) << "mouse tracking left on while stopped";
+    EXPECT_NE(before_stop.rfind("\x1b[?1049l"), std::string::npos) << "alternate screen kept while stopped";
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.alt_screen() && v.contains("F10 quits") && v.text(8, 18, 15) == "ch 61h scan 1Eh";
+    })) << s.dump();
+    EXPECT_EQ(s.mouse_mode(), 3);
+    s.send("c");
+    EXPECT_TRUE(s.wait_text(8, 18, "ch 63h scan 2Eh")) << s.dump();
+    s.send("\x1b[21~");
+    EXPECT_TRUE(s.wait_contains("ended 0")) << s.dump();
+    EXPECT_EQ(s.wait_exit(), 0);
+    expect_terminal_given_back(s);
+}
+
+TEST(TerminalStart, WithoutATerminalSaysSoAndTouchesNothing) {
+    char dir_template[] = "/tmp/tolvane-term-XXXXXX";
+    const char* dir = ::mkdtemp(dir_template);
+    ASSERT_NE(dir, nullptr);
+    struct Case {
+        std::string program;
+        std::string redirect;
+    };
+    const Case cases[] = {
+        {kDemo, "</dev/null"},
+        {kDemo, ">/dev/null"},
+        {TOLVANE_BINARY, "</dev/null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program + " " + c.redirect);
+        VtermSession s;
+        ASSERT_TRUE(s.start({"/bin/sh", "-c", "\"$0\" " + c.redirect + "; echo \"status $?\"", c.program},
+                            {}, dir));
+        EXPECT_EQ(s.wait_exit(), 0);
+        EXPECT_TRUE(s.contains("must be a terminal")) << s.dump();
+        EXPECT_TRUE(s.contains("status 1")) << s.dump();
+        EXPECT_FALSE(s.alt_screen());
+    }
+    EXPECT_EQ(::rmdir(dir), 0) << "the program left a file in " << dir;
 }
 
 }  // namespace
