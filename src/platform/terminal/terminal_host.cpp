@@ -409,6 +409,8 @@ std::unique_ptr<Host> start(std::string& error) {
         error = std::string("the terminal type \"") + term_name + "\" is not known here";
         return nullptr;
     }
+    del_curterm(cur_term);  // only asked whether the type is known; newterm loads its own
+    cur_term = nullptr;
     // The CP437 glyphs need a UTF-8 character type; a terminal today shows UTF-8
     // even where the locale was left at "C".
     std::setlocale(LC_CTYPE, "");
