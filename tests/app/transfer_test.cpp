@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/app_support.h"
+#include "app/settings.h"
+#include "app/transfer.h"
+#include "console/screen.h"
+#include "dialogs/selector.h"
+#include "platform/keymap.h"
+#include "system/files.h"
+
+namespace {
+
+namespace keys = platform::keys;
+using app_test::Attr;
+using app_test::Ch;
+using app_test::Text;
+
+struct Settings {
+    BYTE lpt = 1, fast = 1, dbl = 0, read = 0, write = 0;
+    const char* bank = "00";
+    const char* address = "F000";
+    const char* type = "TEST";
+};
+
+void Apply(const Settings& s, BYTE action, const char* path, const char* name) {
+    LPT = s.lpt;
+    fast_transfert = s.fast;
+    double_bank = s.dbl;
+    ReadMode = s.read;
+    WriteMode = s.write;
+    std::strcpy(Bank, s.bank);
+    std::strcpy(Address, s.address);
+    std::strcpy(BankModeName, s.type);
+    TolvaneCtrl = action;
+    std::strcpy(File_Path, path);
+    std::strcpy(File_Name, name);
+}
+
+TEST(CommandTail, EveryPieceInItsPlace) {
+    struct Case {
+        const char* name;
+        Settings s;
+        BYTE action;
+        const char* path;
+        const char* file;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {"send with the defaults", {}, 2, "C:\\ROMS", "GAME.BIN", "-f -tSEND C:\\ROMS\\GAME.BIN"},
+        {"dump with the defaults", {}, 1, "C:\\DUMPS", "CART.BIN", "-f -tTEST C:\\DUMPS\\CART.BIN"},
+        {"dump in Bank mode, LPT2, slow", {2, 0, 0, 1, 0, "1F", "F000", "26F6"}, 1, "C:", "X.BIN",
+         "-l2 -n1F -wF000 -t26F6 C:\\X.BIN"},
+        {"send with Double Write and a custom address on LPT3", {3, 1, 1, 0, 1, "00", "1000"}, 2, "D:\\A", "B.BIN",
+         "-l3 -f -d -w1000 -tSEND D:\\A\\B.BIN"},
+        {"LPT1 and slow: a send starts with -t", {1, 0}, 2, "C:", "A.BIN", "-tSEND C:\\A.BIN"},
+        {"LPT1 and slow: a dump starts with -t", {1, 0, 0, 0, 0, "00", "F000", "7832"}, 1, "C:", "A.BIN",
+         "-t7832 C:\\A.BIN"},
+        {"LPT1 and slow: a Bank dump starts with -n", {1, 0, 0, 1}, 1, "C:", "A.BIN", "-n00 -wF000 -tTEST C:\\A.BIN"},
+        {"LPT1 and slow: Double Write starts with -d", {1, 0, 1}, 2, "C:", "A.BIN", "-d -tSEND C:\\A.BIN"},
+        {"LPT1 and slow: a custom address starts with -w", {1, 0, 0, 0, 1, "00", "ABCD"}, 2, "C:", "A.BIN",
+         "-wABCD -tSEND C:\\A.BIN"},
+        {"Double Write and Write Addr do nothing to a dump", {2, 1, 1, 0, 1, "00", "1234", "262K"}, 1, "C:", "A.BIN",
+         "-l2 -f -t262K C:\\A.BIN"},
+        {"Read Mode Bank does nothing to a send", {1, 1, 0, 1, 0, "7F"}, 2, "C:", "A.BIN", "-f -tSEND C:\\A.BIN"},
+        {"a send never names the selected type", {1, 1, 0, 0, 0, "00", "F000", "26E0"}, 2, "C:", "A.BIN",
+         "-f -tSEND C:\\A.BIN"},
+        {"a dump names the type whatever the file says", {1, 1, 0, 0, 0, "00", "F000", "78SG"}, 1, "C:", "PITFALL2.A26",
+         "-f -t78SG C:\\PITFALL2.A26"},
+        {"no action counts as a send", {}, 0, "C:", "A.BIN", "-f -tSEND C:\\A.BIN"},
+        {"an unknown action counts as a send", {}, 7, "C:", "A.BIN", "-f -tSEND C:\\A.BIN"},
+        {"the chosen name goes in unchecked", {}, 2, "C:\\ROMS", "", "-f -tSEND C:\\ROMS\\"},
+        {"empty Bank and Address from a damaged file", {1, 0, 0, 1, 0, "", ""}, 1, "C:", "A.BIN", "-n -w -tTEST C:\\A.BIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh_Program();
+        Apply(c.s, c.action, c.path, c.file);
+        EXPECT_EQ(Build_Command(), 1);
+        EXPECT_STREQ(COMMAND, c.tail);
+    }
+}
+
+// The tail is composed in room for the system's 126 characters, so a deep
+// directory no longer cuts the name off; beyond that nothing is launched.
+TEST(CommandTail, LongDirectoriesUpToTheSystemsLimit) {
+    const std::string dir70 = "C:\\" + std::string(67, 'D');  // 70 characters
+    struct Case { int name_len; BYTE fits; };
+    // "-l2 -n1F -wF000 -t26F6 " is 23 characters, the backslash one more.
+    const Case cases[] = {{8, 1}, {32, 1}, {33, 0}, {56, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name_len);
+        Fresh_Program();
+        const std::string name(static_cast<size_t>(c.name_len), 'N');
+        Apply({2, 0, 0, 1, 0, "1F", "F000", "26F6"}, 1, dir70.c_str(), name.c_str());
+        const std::string whole = "-l2 -n1F -wF000 -t26F6 " + dir70 + "\\" + name;
+        EXPECT_EQ(Build_Command(), c.fits);
+        if (c.fits == 1) {
+            EXPECT_EQ(std::string(COMMAND), whole);
+        } else {
+            EXPECT_EQ(std::string(COMMAND), whole.substr(0, 126));
+        }
+        EXPECT_LE(std::strlen(COMMAND), 126u);
+    }
+}
+
+class TransferScreen : public app_test::Front {};
+
+TEST_F(TransferScreen, EchoThenPromptBelow) {
+    struct Case { BYTE echo; int prompt_row; };
+    for (const Case& c : {Case{1, 5}, Case{0, 4}}) {
+        SCOPED_TRACE(int(c.echo));
+        Restart();
+        for (int i = 0; i < 4000; ++i) platform::pc().video.page(0)[i] = 0x5A;
+        Apply({}, 2, "C:\\ROMS", "GAME.BIN");
+        CommandLine = c.echo;
+        host().key(keys::for_char('x'));
+        DOS_Curs_Off();  // as the main screen leaves it
+        Run_Transfer();
+        const std::string echo = "7800CTRL.EXE -f -tSEND C:\\ROMS\\GAME.BIN";
+        if (c.echo == 1) {
+            EXPECT_EQ(Text(0, 0, static_cast<int>(echo.size())), echo);
+            for (size_t i = 0; i < echo.size(); ++i) EXPECT_EQ(Attr(static_cast<int>(i), 0), 0x0F);
+        } else {
+            EXPECT_EQ(Text(0, 0, 80), std::string(80, ' '));
+        }
+        EXPECT_EQ(Text(0, c.prompt_row, 56), std::string(25, ' ') + "*** Press a Key to Continue ***");
+        for (int col = 25; col < 56; ++col) EXPECT_EQ(Attr(col, c.prompt_row), 0x8F) << "blinking white on black";
+        EXPECT_EQ(Ch(0, 24), ' ');
+        EXPECT_EQ(Attr(79, 24), 0x0F) << "the screen was cleared white on black";
+        EXPECT_EQ(platform::pc().video.cursor(0).row, c.prompt_row + 1);
+        EXPECT_FALSE(platform::pc().video.cursor_visible()) << "stays hidden";
+    }
+}
+
+TEST_F(TransferScreen, AnOverLongTailIsNotLaunched) {
+    const std::string dir = "C:\\" + std::string(77, 'D');
+    const std::string name(60, 'N');
+    Apply({}, 2, dir.c_str(), name.c_str());
+    CommandLine = 1;
+    Error = 0;
+    host().key(keys::Enter);
+    Run_Transfer();
+    EXPECT_EQ(Error, 0) << "nothing was launched";
+    const std::string line = Text(0, 0, 80);
+    EXPECT_NE(line.find("126"), std::string::npos) << line;
+    EXPECT_EQ(Text(0, 1, 80), std::string(80, ' ')) << "one line, no cut command echoed";
+    EXPECT_EQ(Text(25, 5, 31), "*** Press a Key to Continue ***");
+}
+
+TEST_F(TransferScreen, ThePauseTakesExactlyOneKeyWithoutEmptyingTheBuffer) {
+    Apply({}, 2, "C:", "A.BIN");
+    // Typed while the tool ran: the first ends the pause, the second stays.
+    platform::pc().keyboard.push(keys::for_char('a'));
+    platform::pc().keyboard.push(keys::for_char('b'));
+    Run_Transfer();
+    EXPECT_EQ(platform::pc().keyboard.count(), 1);
+    EXPECT_EQ(platform::pc().keyboard.peek().ch, 'b');
+}
+
+}  // namespace
