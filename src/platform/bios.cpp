@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 
 #include "platform/host.h"
 #include "platform/scripted/scripted_host.h"
@@ -22,6 +23,10 @@ int64_t retrace_index(Clock::time_point t) {
 // follows it in a polling loop still catches that retrace.
 constexpr auto kYieldMargin = std::chrono::microseconds(500);
 constexpr auto kHeldButtonYield = std::chrono::microseconds(500);
+// The short wait outlasts the release by as long as a count of held passes
+// takes to run out, so that such a count ends in the same time either way.
+constexpr auto kHeldButtonAfterglow = std::chrono::milliseconds(500);
+std::optional<Clock::time_point> g_buttons_last_down;
 
 void feed_paste() {
     Keyboard& kb = g_pc.keyboard;
@@ -43,6 +48,7 @@ Host& host() {
 void install_host(std::unique_ptr<Host> h) {
     g_host = std::move(h);
     g_last_presented_retrace = -1;
+    g_buttons_last_down.reset();
 }
 
 Clock::time_point next_retrace(Clock::time_point t) {
@@ -92,7 +98,8 @@ bool key_check() {
     present_if_due();
     const Clock::time_point now = h.now();
     Clock::time_point until;
-    if (g_pc.mouse.buttons() != 0) {
+    if (g_pc.mouse.buttons() != 0) g_buttons_last_down = now;
+    if (g_buttons_last_down && now - *g_buttons_last_down < kHeldButtonAfterglow) {
         until = now + kHeldButtonYield;
     } else {
         until = next_retrace(now) - kYieldMargin;
