@@ -1,0 +1,206 @@
+// Drives: letters mapped onto host directories, the current drive, the kind
+// and free space of a drive, and the critical-error handler.
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/dos_internal.h"
+
+namespace platform::dos {
+
+namespace {
+
+constexpr int kDrives = 26;
+constexpr int kDriveC = 2;
+
+// Host directory of each letter; empty for an absent drive. The current
+// directory of every drive is its root: nothing in the system changes it.
+std::array<std::string, kDrives> g_roots;
+bool g_configured = false;
+uint8_t g_current = kDriveC;
+CriticalHandler g_critical = nullptr;
+
+bool is_directory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string without_trailing_slashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string home_directory() {
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return {};
+}
+
+bool default_map(std::array<std::string, kDrives>& roots, std::string& error) {
+    std::array<char, 4096> cwd{};
+    if (!::getcwd(cwd.data(), cwd.size())) {
+        error = std::string("the start directory cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    roots[kDriveC] = cwd.data();
+    // A home that is not there leaves D: absent rather than stopping the program.
+    if (const std::string home = home_directory(); !home.empty() && is_directory(home)) {
+        roots[3] = without_trailing_slashes(home);
+    }
+    roots[4] = "/";
+    return true;
+}
+
+bool parse_map(const char* spec, std::array<std::string, kDrives>& roots, std::string& error) {
+    const std::string text = spec;
+    size_t start = 0;
+    bool any = false;
+    while (start <= text.size()) {
+        size_t end = text.find(';', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string entry = text.substr(start, end - start);
+        start = end + 1;
+        if (entry.empty()) continue;  // "C=/a;" or "C=/a;;D=/b"
+        const char letter = entry[0];
+        const bool is_letter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+        if (entry.size() < 3 || !is_letter || entry[1] != '=') {
+            error = "entry \"" + entry + "\" is not a letter, '=' and a host directory";
+            return false;
+        }
+        const int drive = (letter & ~0x20) - 'A';
+        std::string path = entry.substr(2);
+        if (path[0] != '/') {
+            error = "entry \"" + entry + "\": the host directory must be an absolute path";
+            return false;
+        }
+        if (!roots[drive].empty()) {
+            error = "entry \"" + entry + "\": drive " + static_cast<char>('A' + drive) +
+                    ": is mapped twice";
+            return false;
+        }
+        if (!is_directory(path)) {
+            error = "entry \"" + entry + "\": " + path + " is not a directory";
+            return false;
+        }
+        roots[drive] = without_trailing_slashes(path);
+        any = true;
+    }
+    if (!any) {
+        error = "names no drive";
+        return false;
+    }
+    if (roots[kDriveC].empty()) {
+        error = "maps no C:, the drive Tolvane starts on";
+        return false;
+    }
+    return true;
+}
+
+bool is_device_fault(int e) { return e == EIO || e == ENOMEDIUM || e == EROFS; }
+
+}  // namespace
+
+bool configure_drives(const char* spec, std::string& error) {
+    std::array<std::string, kDrives> roots;
+    const bool ok = spec ? parse_map(spec, roots, error) : default_map(roots, error);
+    if (!ok) return false;
+    g_roots = roots;
+    g_configured = true;
+    reset_drives();
+    return true;
+}
+
+void reset_drives() { g_current = kDriveC; }
+
+std::string drive_root(char letter) {
+    if (!g_configured) {
+        // Tests and tools that never configured the map get the default one.
+        std::string ignored;
+        configure_drives(nullptr, ignored);
+    }
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return {};
+    return g_roots[letter - 'A'];
+}
+
+uint8_t current_drive() { return g_current; }
+
+std::string current_host_directory() { return drive_root(static_cast<char>('A' + g_current)); }
+
+uint8_t drive_kind(uint8_t drive) {
+    if (drive == 0) drive = static_cast<uint8_t>(g_current + 1);
+    if (drive > kDrives) return 0;
+    const std::string root = drive_root(static_cast<char>('A' + drive - 1));
+    if (root.empty()) return 0;
+    // Floppy letters are answered from the map alone: no medium is touched.
+    if (drive <= 2) return 4;
+    struct stat st {};
+    if (::stat(root.c_str(), &st) != 0) {
+        const int e = errno;
+        if (is_device_fault(e)) {
+            detail::dos_error(e, detail::Direction::read);
+            return 8;
+        }
+        return 0;
+    }
+    if (!S_ISDIR(st.st_mode)) return 0;
+    struct statfs fs {};
+    if (::statfs(root.c_str(), &fs) != 0) {
+        detail::dos_error(errno, detail::Direction::read);
+        return 8;
+    }
+    return detail::kind_for_filesystem(static_cast<uint64_t>(fs.f_type));
+}
+
+uint16_t free_space(uint8_t drive, uint64_t& bytes) {
+    bytes = 0;
+    if (drive == 0) drive = static_cast<uint8_t>(g_current + 1);
+    if (drive > kDrives) return 15;
+    const std::string root = drive_root(static_cast<char>('A' + drive - 1));
+    if (root.empty()) return 15;
+    struct statvfs vfs {};
+    if (::statvfs(root.c_str(), &vfs) != 0) {
+        const int e = errno;
+        return e == ENOENT || e == ENOTDIR ? 15 : detail::dos_error(e, detail::Direction::read);
+    }
+    bytes = static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
+    return 0;
+}
+
+CriticalHandler critical_handler() { return g_critical; }
+void set_critical_handler(CriticalHandler handler) { g_critical = handler; }
+
+namespace detail {
+
+uint8_t kind_for_filesystem(uint64_t filesystem_type) {
+    switch (filesystem_type) {
+        case 0x9660:      // ISO 9660
+        case 0x15013346:  // UDF
+            return 7;
+        case 0x6969:      // NFS
+        case 0x517B:      // SMB
+        case 0xFF534D42:  // CIFS
+        case 0xFE534D42:  // SMB2
+        case 0x5346414F:  // AFS
+        case 0x73757245:  // Coda
+        case 0x01021997:  // 9P
+        case 0x00C36400:  // Ceph
+        case 0x01021994:  // tmpfs
+        case 0x858458F6:  // ramfs
+            return 8;
+        default:
+            return 6;
+    }
+}
+
+}  // namespace detail
+
+}  // namespace platform::dos

@@ -1,0 +1,178 @@
+// Handles: files opened for exclusive use, numbered as DOS numbers them.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/dos.h"
+#include "platform/dos_internal.h"
+
+namespace platform::dos {
+
+namespace {
+
+using detail::Direction;
+
+// DOS keeps 0 to 4 for its devices (CON, AUX, PRN); files start at 5.
+constexpr Handle kFirstFileHandle = 5;
+constexpr size_t kHandleLimit = 255;
+
+constexpr uint16_t kTooManyOpenFiles = 4;
+constexpr uint16_t kAccessDenied = 5;
+constexpr uint16_t kInvalidHandle = 6;
+constexpr uint16_t kInvalidAccessCode = 12;
+constexpr uint16_t kSharingViolation = 32;
+
+// Host descriptor per DOS handle, -1 when the handle is free.
+std::array<int, kHandleLimit> g_fds = [] {
+    std::array<int, kHandleLimit> fds{};
+    fds.fill(-1);
+    return fds;
+}();
+
+int fd_of(Handle h) { return h >= kFirstFileHandle && h < kHandleLimit ? g_fds[h] : -1; }
+
+Handle free_handle() {
+    for (Handle h = kFirstFileHandle; h < kHandleLimit; ++h) {
+        if (g_fds[h] < 0) return h;
+    }
+    return 0;
+}
+
+// Opens the host file and takes the exclusive lock that keeps other openers
+// out while the handle lives. Returns 0 or the DOS error.
+uint16_t open_locked(const std::string& host_path, int flags, Direction direction, int& fd) {
+    do {
+        fd = ::open(host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return detail::dos_error(errno, direction);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kAccessDenied;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return e == EWOULDBLOCK ? kSharingViolation : detail::dos_error(e, direction);
+    }
+    return 0;
+}
+
+}  // namespace
+
+uint16_t create(const char* path, Handle& out) {
+    out = 0;
+    detail::Location where;
+    const uint16_t located = detail::locate(path, where);
+    if (located != 0 && located != 2) return located;
+    if (where.is_directory) return kAccessDenied;
+    const Handle h = free_handle();
+    if (h == 0) return kTooManyOpenFiles;
+    int fd = -1;
+    // Cut only once the lock is held: a file someone has open stays whole.
+    if (const uint16_t e = open_locked(where.host_path, O_RDWR | O_CREAT, Direction::write, fd)) return e;
+    if (::ftruncate(fd, 0) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return detail::dos_error(e, Direction::write);
+    }
+    g_fds[h] = fd;
+    out = h;
+    return 0;
+}
+
+uint16_t open(const char* path, uint8_t mode, Handle& out) {
+    out = 0;
+    const uint8_t access = mode & 0x07;
+    if (access > 2) return kInvalidAccessCode;
+    detail::Location where;
+    if (const uint16_t located = detail::locate(path, where)) return located;
+    if (where.is_directory) return kAccessDenied;
+    const Handle h = free_handle();
+    if (h == 0) return kTooManyOpenFiles;
+    const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
+    int fd = -1;
+    if (const uint16_t e = open_locked(where.host_path, flags,
+                                       access == 0 ? Direction::read : Direction::write, fd)) {
+        return e;
+    }
+    g_fds[h] = fd;
+    out = h;
+    return 0;
+}
+
+uint16_t close(Handle h) {
+    const int fd = fd_of(h);
+    if (fd < 0) return kInvalidHandle;
+    g_fds[h] = -1;
+    // The descriptor is gone whatever close answers; only its error is reported.
+    if (::close(fd) != 0 && errno != EINTR) return detail::dos_error(errno, Direction::write);
+    return 0;
+}
+
+uint16_t read(Handle h, void* buffer, uint16_t count, uint16_t& done) {
+    done = 0;
+    const int fd = fd_of(h);
+    if (fd < 0) return kInvalidHandle;
+    ssize_t n = 0;
+    do {
+        n = ::read(fd, buffer, count);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return detail::dos_error(errno, Direction::read);
+    done = static_cast<uint16_t>(n);
+    return 0;
+}
+
+uint16_t write(Handle h, const void* buffer, uint16_t count, uint16_t& done) {
+    done = 0;
+    const int fd = fd_of(h);
+    if (fd < 0) return kInvalidHandle;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    size_t written = 0;
+    while (written < count) {
+        const ssize_t n = ::write(fd, bytes + written, count - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            // DOS reports a full disk as fewer bytes written, not as an error.
+            if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) break;
+            done = static_cast<uint16_t>(written);
+            return detail::dos_error(errno, Direction::write);
+        }
+        if (n == 0) break;
+        written += static_cast<size_t>(n);
+    }
+    done = static_cast<uint16_t>(written);
+    return 0;
+}
+
+uint16_t get_attributes(const char* path, uint8_t& attributes) {
+    attributes = 0;
+    detail::Location where;
+    if (const uint16_t located = detail::locate(path, where)) return located;
+    attributes = where.is_root ? detail::kDirectory : where.entry.attributes;
+    return 0;
+}
+
+bool is_cdrom_root(const char* path) {
+    if (!path || path[0] == 0 || path[1] != ':' || path[2] != '\\' || path[3] != 0) return false;
+    const uint8_t letter = detail::upcase(static_cast<uint8_t>(path[0]));
+    if (letter < 'A' || letter > 'Z') return false;
+    return drive_kind(static_cast<uint8_t>(letter - 'A' + 1)) == 7;
+}
+
+namespace detail {
+
+void close_all_handles() {
+    for (int& fd : g_fds) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
+}  // namespace detail
+
+}  // namespace platform::dos

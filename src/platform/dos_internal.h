@@ -1,0 +1,81 @@
+// Private to the DOS layer: how host directories appear as DOS directories,
+// how host errors become DOS errors, and the path walk the services share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::dos::detail {
+
+// ---- Names (dos_names.cpp) -------------------------------------------------
+// DOS attribute bits.
+constexpr uint8_t kReadOnly = 0x01;
+constexpr uint8_t kHidden = 0x02;
+constexpr uint8_t kSystem = 0x04;
+constexpr uint8_t kDirectory = 0x10;
+constexpr uint8_t kArchive = 0x20;
+
+// One host entry as DOS sees it.
+struct Entry {
+    std::string host_name;  // bytes as the host keeps them
+    std::string dos_name;   // code page 437, 8.3 form: the name itself or its alias
+    uint8_t attributes = 0;
+    uint64_t size = 0;
+};
+
+// Upper case as DOS folds names (ASCII and the accented letters of code page 437).
+uint8_t upcase(uint8_t c);
+bool same_without_case(std::string_view a, std::string_view b);
+// Whether DOS allows the code page 437 byte in a name.
+bool allowed_in_name(uint8_t c);
+// Host bytes to code page 437; false when the bytes are not UTF-8 or hold a
+// character code page 437 lacks.
+bool host_to_cp437(std::string_view host, std::string& cp437);
+std::string cp437_to_host(std::string_view cp437);
+// Whether a code page 437 name is a valid 8.3 name (not "." or "..").
+bool is_valid_83(std::string_view name);
+// Gives every entry its DOS name: valid names as they are, the others unique
+// aliases (SUPERM~1.A78) that depend only on the directory's content.
+void assign_dos_names(std::vector<Entry>& entries);
+// Lists the regular files and directories of a host directory, sorted by host
+// name, with their DOS names. Returns 0 or the errno of opening the directory.
+int scan_directory(const std::string& host_dir, std::vector<Entry>& entries);
+// Whether an 8.3 name (or "." / "..") matches a DOS mask, field by field.
+bool mask_matches(std::string_view mask, std::string_view name);
+
+// ---- Errors (dos_errors.cpp) -----------------------------------------------
+enum class Direction { read, write };
+// The DOS error for a host errno met while reading or writing. While a
+// critical handler is set, device faults are offered to it first and the call
+// fails with 83 (failed after the handler answered).
+uint16_t dos_error(int host_errno, Direction direction);
+
+// ---- Paths (dos_paths.cpp) -------------------------------------------------
+struct Location {
+    std::string host_path;  // where the entry is or would be on the host
+    char drive = 0;         // 'A' to 'Z'
+    bool exists = false;
+    bool is_directory = false;
+    bool is_root = false;
+    Entry entry;            // the entry itself when it exists and is not a root
+};
+// Walks a DOS path. Returns 0 when it reaches an entry, 2 when only its last
+// component is missing (host_path then names where it would be), 3 when the
+// drive or a directory on the way is missing, or the DOS error of a host fault.
+uint16_t locate(const char* dos_path, Location& where);
+std::string join(const std::string& directory, const std::string& name);
+
+// ---- Searches (dos_search.cpp) ---------------------------------------------
+void forget_searches();
+// ---- Handles (dos_files.cpp) -----------------------------------------------
+void close_all_handles();
+
+}  // namespace platform::dos::detail
+
+namespace platform::dos::detail {
+// ---- Drives (dos_drives.cpp) -----------------------------------------------
+// The drive kind for a host file system type (statfs f_type) of drives C: and up.
+uint8_t kind_for_filesystem(uint64_t filesystem_type);
+}  // namespace platform::dos::detail

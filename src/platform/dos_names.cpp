@@ -1,0 +1,273 @@
+// Host names as DOS shows them: valid 8.3 names as they are, every other name
+// under a short alias; directory scans and DOS mask matching.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/cp437.h"
+#include "platform/dos_internal.h"
+
+namespace platform::dos::detail {
+
+namespace {
+
+constexpr size_t kBaseLength = 8;
+constexpr size_t kExtensionLength = 3;
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(upcase(static_cast<uint8_t>(c)));
+    return out;
+}
+
+// The allowed characters of a piece of name, upper-cased, at most `limit`.
+std::string allowed_upper(std::string_view text, size_t limit) {
+    std::string out;
+    for (const char c : text) {
+        if (out.size() == limit) break;
+        const auto byte = static_cast<uint8_t>(c);
+        if (allowed_in_name(byte)) out += static_cast<char>(upcase(byte));
+    }
+    return out;
+}
+
+// Stem and last extension of a name that is not valid 8.3, as an alias takes
+// them: leading dots do not start an extension (".bashrc" has none).
+void split_for_alias(std::string_view name, std::string_view& stem, std::string_view& extension) {
+    const size_t first = name.find_first_not_of('.');
+    if (first == std::string_view::npos) {
+        stem = {};
+        extension = {};
+        return;
+    }
+    const std::string_view rest = name.substr(first);
+    const size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos) {
+        stem = rest;
+        extension = {};
+    } else {
+        stem = rest.substr(0, dot);
+        extension = rest.substr(dot + 1);
+    }
+}
+
+// The characters of a host name that code page 437 has; bytes that are not
+// UTF-8 and characters without a code drop out.
+std::string representable_part(std::string_view host) {
+    std::string out;
+    while (!host.empty()) {
+        char32_t c = 0;
+        int length = cp437::decode_utf8(host, c);
+        if (length == 0) break;  // a sequence cut short at the end
+        const int code = c == 0xFFFD ? -1 : cp437::from_unicode(c);
+        if (code >= 0) out += static_cast<char>(code);
+        host.remove_prefix(static_cast<size_t>(length));
+    }
+    return out;
+}
+
+std::string alias_text(const std::string& base, unsigned number, const std::string& extension) {
+    const std::string tail = "~" + std::to_string(number);
+    std::string alias = base.substr(0, kBaseLength - std::min(kBaseLength, tail.size())) + tail;
+    if (!extension.empty()) alias += "." + extension;
+    return alias;
+}
+
+// Fills the 11-character FCB form DOS matches names in: the name field padded
+// to 8, the extension field to 3; "*" in a mask fills the rest of its field with "?".
+void fcb_form(std::string_view name, char (&fields)[11]) {
+    std::fill(std::begin(fields), std::end(fields), ' ');
+    if (name == "." || name == "..") {
+        for (size_t i = 0; i < name.size(); ++i) fields[i] = '.';
+        return;
+    }
+    size_t position = 0;
+    auto fill = [&](size_t offset, size_t width) {
+        size_t written = 0;
+        while (position < name.size() && name[position] != '.') {
+            const char c = name[position++];
+            if (written >= width) continue;
+            if (c == '*') {
+                while (written < width) fields[offset + written++] = '?';
+            } else {
+                fields[offset + written++] = c;
+            }
+        }
+    };
+    fill(0, kBaseLength);
+    if (position < name.size() && name[position] == '.') {
+        ++position;
+        fill(kBaseLength, kExtensionLength);
+    }
+}
+
+}  // namespace
+
+uint8_t upcase(uint8_t c) {
+    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
+    switch (c) {
+        case 0x81: return 0x9A;  // ü
+        case 0x82: return 0x90;  // é
+        case 0x84: return 0x8E;  // ä
+        case 0x86: return 0x8F;  // å
+        case 0x87: return 0x80;  // ç
+        case 0x91: return 0x92;  // æ
+        case 0x94: return 0x99;  // ö
+        case 0xA4: return 0xA5;  // ñ
+        default: return c;
+    }
+}
+
+bool same_without_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (upcase(static_cast<uint8_t>(a[i])) != upcase(static_cast<uint8_t>(b[i]))) return false;
+    }
+    return true;
+}
+
+bool allowed_in_name(uint8_t c) {
+    if (c >= 0x80) return true;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool host_to_cp437(std::string_view host, std::string& out) {
+    out.clear();
+    while (!host.empty()) {
+        char32_t c = 0;
+        const int length = cp437::decode_utf8(host, c);
+        if (length == 0 || c == 0xFFFD) return false;
+        const int code = cp437::from_unicode(c);
+        if (code < 0) return false;
+        out += static_cast<char>(code);
+        host.remove_prefix(static_cast<size_t>(length));
+    }
+    return true;
+}
+
+std::string cp437_to_host(std::string_view cp437_text) {
+    std::string out;
+    for (const char c : cp437_text) {
+        const auto code = static_cast<uint8_t>(c);
+        if (code < 0x80) {
+            out += c;
+        } else {
+            cp437::append_utf8(out, cp437::to_unicode(code));
+        }
+    }
+    return out;
+}
+
+bool is_valid_83(std::string_view name) {
+    const size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+    if (base.empty() || base.size() > kBaseLength) return false;
+    if (dot != std::string_view::npos && (extension.empty() || extension.size() > kExtensionLength)) {
+        return false;
+    }
+    auto all_allowed = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(),
+                           [](char c) { return allowed_in_name(static_cast<uint8_t>(c)); });
+    };
+    return all_allowed(base) && all_allowed(extension);
+}
+
+void assign_dos_names(std::vector<Entry>& entries) {
+    std::unordered_set<std::string> taken;
+    std::vector<size_t> need_alias;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::string cp437_name;
+        if (host_to_cp437(entries[i].host_name, cp437_name) && is_valid_83(cp437_name)) {
+            entries[i].dos_name = cp437_name;
+            taken.insert(upper(cp437_name));
+        } else {
+            need_alias.push_back(i);
+        }
+    }
+    // In host-name order, so the same content always gives the same aliases.
+    std::sort(need_alias.begin(), need_alias.end(), [&](size_t a, size_t b) {
+        return entries[a].host_name < entries[b].host_name;
+    });
+    // Next number to try per stem and extension, so that many long names
+    // sharing a beginning do not each count up from ~1.
+    std::unordered_map<std::string, unsigned> next_number;
+    for (const size_t i : need_alias) {
+        const std::string& host = entries[i].host_name;
+        const std::string cp437_name = representable_part(host);
+        std::string_view stem;
+        std::string_view extension;
+        split_for_alias(cp437_name, stem, extension);
+        const std::string base = allowed_upper(stem, kBaseLength);
+        const std::string ext = allowed_upper(extension, kExtensionLength);
+        const std::string key = base + "." + ext;
+        unsigned& number = next_number.try_emplace(key, 1).first->second;
+        std::string alias = alias_text(base, number, ext);
+        while (taken.count(alias) != 0) alias = alias_text(base, ++number, ext);
+        ++number;
+        taken.insert(alias);
+        entries[i].dos_name = alias;
+    }
+}
+
+int scan_directory(const std::string& host_dir, std::vector<Entry>& entries) {
+    entries.clear();
+    const int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int e = errno;
+        ::close(fd);
+        return e;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> guard(dir, ::closedir);
+    while (const dirent* d = ::readdir(dir)) {
+        const std::string_view name = d->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        // Follows links: a link counts as what it points to, a dangling one not at all.
+        if (::fstatat(fd, d->d_name, &st, 0) != 0) continue;
+        Entry entry;
+        if (S_ISDIR(st.st_mode)) {
+            entry.attributes = kDirectory;
+        } else if (S_ISREG(st.st_mode)) {
+            entry.attributes = kArchive;
+            entry.size = static_cast<uint64_t>(st.st_size);
+        } else {
+            continue;
+        }
+        if (name[0] == '.') entry.attributes |= kHidden;
+        if (::faccessat(fd, d->d_name, W_OK, AT_EACCESS) != 0) entry.attributes |= kReadOnly;
+        entry.host_name = name;
+        entries.push_back(std::move(entry));
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.host_name < b.host_name; });
+    assign_dos_names(entries);
+    return 0;
+}
+
+bool mask_matches(std::string_view mask, std::string_view name) {
+    char mask_fields[11];
+    char name_fields[11];
+    fcb_form(mask, mask_fields);
+    fcb_form(name, name_fields);
+    for (int i = 0; i < 11; ++i) {
+        if (mask_fields[i] == '?') continue;
+        if (upcase(static_cast<uint8_t>(mask_fields[i])) != upcase(static_cast<uint8_t>(name_fields[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace platform::dos::detail

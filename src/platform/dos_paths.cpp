@@ -1,0 +1,175 @@
+// DOS paths over the drive map: drive letters, backslashes, "." and "..",
+// names and aliases looked up without case.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/dos_internal.h"
+
+namespace platform::dos::detail {
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// Characters no DOS name may hold, wildcards included.
+bool forbidden_in_new_name(std::string_view name) {
+    for (const char c : name) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte < 0x20 || byte == 0x7F) return true;
+        if (std::string_view("\"*:<>?|").find(c) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+enum class Found { entry, missing, fault };
+
+// Finds a DOS name in a host directory: the entry whose DOS name matches
+// exactly, else the first that matches without case, else the entry of that
+// very host name (so that an entry reachable by creating it can also be opened).
+Found find_in(const std::string& host_dir, std::string_view dos_name, Entry& found, int& host_errno) {
+    const std::string host_name = cp437_to_host(dos_name);
+    std::string cp437_of_host;
+    // Quick answer for the common case: a valid 8.3 name that exists as spelt.
+    struct stat st {};
+    if (host_to_cp437(host_name, cp437_of_host) && is_valid_83(cp437_of_host) &&
+        ::stat(join(host_dir, host_name).c_str(), &st) == 0 &&
+        (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))) {
+        std::vector<Entry> one(1);
+        one[0].host_name = host_name;
+        one[0].dos_name = cp437_of_host;
+        one[0].attributes = S_ISDIR(st.st_mode) ? kDirectory : kArchive;
+        one[0].size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+        if (host_name[0] == '.') one[0].attributes |= kHidden;
+        if (::access(join(host_dir, host_name).c_str(), W_OK) != 0) one[0].attributes |= kReadOnly;
+        found = std::move(one[0]);
+        return Found::entry;
+    }
+    std::vector<Entry> entries;
+    if (const int e = scan_directory(host_dir, entries); e != 0) {
+        host_errno = e;
+        return Found::fault;
+    }
+    const Entry* without_case = nullptr;
+    const Entry* by_host_name = nullptr;
+    for (const Entry& entry : entries) {
+        if (entry.dos_name == dos_name) {
+            found = entry;
+            return Found::entry;
+        }
+        if (!without_case && same_without_case(entry.dos_name, dos_name)) without_case = &entry;
+        if (!by_host_name && entry.host_name == host_name) by_host_name = &entry;
+    }
+    if (without_case) {
+        found = *without_case;
+        return Found::entry;
+    }
+    if (by_host_name) {
+        found = *by_host_name;
+        return Found::entry;
+    }
+    return Found::missing;
+}
+
+}  // namespace
+
+std::string join(const std::string& directory, const std::string& name) {
+    if (!directory.empty() && directory.back() == '/') return directory + name;
+    return directory + "/" + name;
+}
+
+uint16_t locate(const char* dos_path, Location& where) {
+    where = Location{};
+    std::string_view path = dos_path ? dos_path : "";
+    char drive = static_cast<char>('A' + current_drive());
+    if (path.size() >= 2 && path[1] == ':') {
+        drive = static_cast<char>(upcase(static_cast<uint8_t>(path[0])));
+        path.remove_prefix(2);
+    }
+    if (drive < 'A' || drive > 'Z') return 3;
+    const std::string root = drive_root(drive);
+    if (root.empty()) return 3;
+    where.drive = drive;
+
+    // Every drive's current directory is its root, so relative and absolute
+    // paths start from the same place.
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t end = start;
+        while (end < path.size() && !is_separator(path[end])) ++end;
+        if (end > start) parts.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    const bool wants_directory = !path.empty() && is_separator(path.back());
+
+    std::string host_dir = root;
+    std::vector<std::string> stack;  // host directories below the root
+    Entry last;
+    bool at_entry = false;  // whether `last` describes host_dir's final step
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        const bool final_part = i + 1 == parts.size();
+        if (part == ".") continue;
+        if (part == "..") {
+            if (!stack.empty()) stack.pop_back();  // never above the root
+            host_dir = root;
+            for (const std::string& step : stack) host_dir = join(host_dir, step);
+            at_entry = false;
+            continue;
+        }
+        Entry entry;
+        int host_errno = 0;
+        const Found found = find_in(host_dir, part, entry, host_errno);
+        if (found == Found::fault) return host_errno == ENOENT ? 3 : dos_error(host_errno, Direction::read);
+        if (found == Found::missing) {
+            if (!final_part || wants_directory) return 3;
+            if (forbidden_in_new_name(part)) return 3;
+            where.host_path = join(host_dir, cp437_to_host(part));
+            return 2;
+        }
+        if (!final_part && !(entry.attributes & kDirectory)) return 3;
+        if (final_part && wants_directory && !(entry.attributes & kDirectory)) return 3;
+        host_dir = join(host_dir, entry.host_name);
+        stack.push_back(entry.host_name);
+        last = std::move(entry);
+        at_entry = true;
+    }
+    where.host_path = host_dir;
+    where.exists = true;
+    if (stack.empty()) {
+        where.is_root = true;
+        where.is_directory = true;
+        return 0;
+    }
+    if (!at_entry) {
+        // Ended on "." or "..": the directory reached is described afresh.
+        struct stat st {};
+        if (::stat(host_dir.c_str(), &st) != 0) return 3;
+        last = Entry{};
+        last.host_name = stack.back();
+        last.attributes = kDirectory;
+        if (last.host_name[0] == '.') last.attributes |= kHidden;
+        if (::access(host_dir.c_str(), W_OK) != 0) last.attributes |= kReadOnly;
+    }
+    where.is_directory = (last.attributes & kDirectory) != 0;
+    where.entry = std::move(last);
+    return 0;
+}
+
+}  // namespace platform::dos::detail
+
+namespace platform::dos {
+
+uint16_t resolve(const char* dos_path, std::string& host_path) {
+    detail::Location where;
+    const uint16_t result = detail::locate(dos_path, where);
+    host_path = where.host_path;
+    return result;
+}
+
+}  // namespace platform::dos

@@ -1,0 +1,117 @@
+// Directory searches: a directory read once at find-first, its entries that
+// match the mask and the search attributes handed out one by one.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/dos_internal.h"
+#include "platform/dos_sizes.h"
+
+namespace platform::dos {
+
+namespace {
+
+constexpr uint16_t kPathNotFound = 3;
+constexpr uint16_t kNoMoreFiles = 18;
+
+struct Match {
+    char name[13];
+    uint8_t attributes;
+    uint32_t size;
+};
+
+// Bumped by reset(): searches begun before it find nothing more.
+unsigned g_generation = 0;
+
+void deliver(const Match& match, FindData& dta) {
+    dta.attributes = match.attributes;
+    dta.size = match.size;
+    std::memcpy(dta.name, match.name, sizeof dta.name);
+}
+
+bool wanted(uint8_t attributes, uint8_t search_attributes) {
+    // Normal files always come; hidden, system and directory entries only when asked for.
+    const uint8_t special = attributes & (detail::kHidden | detail::kSystem | detail::kDirectory);
+    return (special & ~search_attributes) == 0;
+}
+
+void add_match(std::vector<Match>& matches, const std::string& name, uint8_t attributes, uint64_t size) {
+    Match match{};
+    std::memcpy(match.name, name.data(), std::min(name.size(), sizeof match.name - 1));
+    match.attributes = attributes;
+    match.size = dword_saturated(size);
+    matches.push_back(match);
+}
+
+}  // namespace
+
+struct SearchState {
+    std::vector<Match> matches;
+    size_t next = 0;
+    unsigned generation = 0;
+};
+
+uint16_t find_first(const char* mask, uint8_t search_attributes, FindData& dta) {
+    dta.state.reset();
+    const std::string text = mask ? mask : "";
+    // The directory is everything up to the last separator (or the drive).
+    size_t split = text.find_last_of("\\/");
+    std::string directory;
+    std::string pattern;
+    if (split != std::string::npos) {
+        directory = text.substr(0, split + 1);
+        pattern = text.substr(split + 1);
+    } else if (text.size() >= 2 && text[1] == ':') {
+        directory = text.substr(0, 2);
+        pattern = text.substr(2);
+    } else {
+        pattern = text;
+    }
+    if (pattern.empty()) return kPathNotFound;
+    detail::Location where;
+    const uint16_t located = detail::locate(directory.c_str(), where);
+    if (located != 0) return located == 2 ? kPathNotFound : located;
+    if (!where.is_directory) return kPathNotFound;
+
+    std::vector<detail::Entry> entries;
+    if (const int e = detail::scan_directory(where.host_path, entries)) {
+        return detail::dos_error(e, detail::Direction::read);
+    }
+    auto state = std::make_shared<SearchState>();
+    state->generation = g_generation;
+    if (!where.is_root) {
+        // DOS delivers a subdirectory's own two entries first.
+        for (const char* dots : {".", ".."}) {
+            if (wanted(detail::kDirectory, search_attributes) && detail::mask_matches(pattern, dots)) {
+                add_match(state->matches, dots, detail::kDirectory, 0);
+            }
+        }
+    }
+    for (const detail::Entry& entry : entries) {
+        if (wanted(entry.attributes, search_attributes) && detail::mask_matches(pattern, entry.dos_name)) {
+            add_match(state->matches, entry.dos_name, entry.attributes, entry.size);
+        }
+    }
+    if (state->matches.empty()) return kNoMoreFiles;
+    dta.state = std::move(state);
+    return find_next(dta);
+}
+
+uint16_t find_next(FindData& dta) {
+    SearchState* state = dta.state.get();
+    if (!state || state->generation != g_generation || state->next >= state->matches.size()) {
+        return kNoMoreFiles;
+    }
+    deliver(state->matches[state->next++], dta);
+    return 0;
+}
+
+namespace detail {
+
+void forget_searches() { ++g_generation; }
+
+}  // namespace detail
+
+}  // namespace platform::dos
