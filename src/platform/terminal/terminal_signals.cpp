@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -18,8 +19,11 @@ char g_restore[1024];
 size_t g_restore_len = 0;
 termios g_saved{};
 int g_pipe[2] = {-1, -1};
-volatile sig_atomic_t g_pending = 0;
+std::atomic<unsigned> g_pending{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free, "handlers set it");
 volatile sig_atomic_t g_endings = 0;
+
+constexpr unsigned kEnding = 8;
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -56,6 +60,7 @@ void on_ending(int sig) {
         _exit(128 + sig);
     }
     request_termination();
+    g_pending.fetch_or(kEnding);  // so that the wake-up byte is read away
     wake();
 }
 
@@ -65,9 +70,9 @@ void on_crash(int sig) {
 }
 
 void on_note(int sig) {
-    if (sig == SIGWINCH) g_pending = g_pending | kResized;
-    else if (sig == SIGTSTP) g_pending = g_pending | kSuspend;
-    else if (sig == SIGCONT) g_pending = g_pending | kResumed | kResized;
+    if (sig == SIGWINCH) g_pending.fetch_or(kResized);
+    else if (sig == SIGTSTP) g_pending.fetch_or(kSuspend);
+    else if (sig == SIGCONT) g_pending.fetch_or(kResumed | kResized);
     wake();
 }
 
@@ -110,16 +115,12 @@ void uninstall() {
 int wake_fd() { return g_pipe[0]; }
 
 unsigned take_pending() {
+    // Called on every poll of the program: no system call unless a handler ran.
+    if (g_pending.load(std::memory_order_relaxed) == 0) return 0;
     char buf[64];
     while (g_pipe[0] >= 0 && ::read(g_pipe[0], buf, sizeof buf) > 0) {
     }
-    sigset_t set, old;
-    sigfillset(&set);
-    ::sigprocmask(SIG_BLOCK, &set, &old);
-    const unsigned bits = static_cast<unsigned>(g_pending);
-    g_pending = 0;
-    ::sigprocmask(SIG_SETMASK, &old, nullptr);
-    return bits;
+    return g_pending.exchange(0) & ~kEnding;
 }
 
 void restore_terminal() {
