@@ -40,6 +40,10 @@ uint16_t close(Handle h);
 uint16_t read(Handle h, void* buffer, uint16_t count, uint16_t& done);
 uint16_t write(Handle h, const void* buffer, uint16_t count, uint16_t& done);
 uint16_t get_attributes(const char* path, uint8_t& attributes);
+// Renames a file within its directory (function 56h), replacing an existing
+// `to` in one step as the host's rename does, so that a file written beside
+// the old one takes its place whole.
+uint16_t rename(const char* from, const char* to);
 // Whether the path is the root of a drive that counts as a CD-ROM drive.
 bool is_cdrom_root(const char* path);
 
