@@ -1,8 +1,26 @@
+// Drive queries: the current drive, whether a drive is there and of what
+// kind, and the bytes free on it.
 #include "system/drives.h"
 
+#include "platform/dos.h"
+#include "platform/dos_sizes.h"
 #include "system/files.h"
 
-// Placeholder until drive queries land.
-BYTE Get_Disk() { return 3; }
-BYTE Check_Disk(BYTE) { Error = 0; return 0; }
-DWORD Disk_Free_Mem(BYTE) { Error = 0; return 0; }
+namespace dos = platform::dos;
+
+BYTE Get_Disk() { return static_cast<BYTE>(dos::current_drive() + 1); }
+
+BYTE Check_Disk(BYTE drive) {
+    Error = 0;
+    if (drive == 0) drive = Get_Disk();
+    return dos::drive_kind(drive);
+}
+
+DWORD Disk_Free_Mem(BYTE drive) {
+    Error = 0;
+    if (drive == 0) drive = Get_Disk();
+    uint64_t bytes = 0;
+    if (dos::free_space(drive, bytes) != 0) return 0;
+    // More than 4 GB free shows as the most a DWORD holds, not as a wrapped remainder.
+    return dos::dword_saturated(bytes);
+}

@@ -1,17 +1,147 @@
+// File access one DOS call at a time, and the Error byte every system service reports through.
 #include "system/files.h"
 
+#include <cstring>
+
+#include "platform/dos.h"
 #include "system/dirlist.h"
 
 BYTE Error = 0;
 
-// Placeholder until file access lands.
-WORD File_Open(const char*, BYTE) { Error = 24; return 0; }
-WORD File_New(const char*) { Error = 27; return 0; }
-void File_Close(WORD) {}
-BYTE File_Read_Byte(WORD) { Error = 28; return 0; }
-void File_Read_String(WORD, char* dest) { Error = 28; dest[0] = 0; }
-void File_Write_Byte(WORD, BYTE) { Error = 28; }
-void File_Write_String(WORD, std::initializer_list<const char*>) { Error = 28; }
-BYTE Check_File(const char*) { Error = 24; return 0; }
-void File_Set_Error(WORD dos_error) { if (dos_error != 0 && Error == 0) Error = static_cast<BYTE>(dos_error + 22); }
-void System_Reset_State() { Error = 0; Kill_Dir_List(); }
+namespace dos = platform::dos;
+
+static const BYTE kEndOfFile = 9;
+static const BYTE kLineTooLong = 15;
+static const BYTE kInvalidFunctionOnCheck = 13;
+static const WORD kInvalidFunction = 1;
+static const int kLineLimit = 80;
+
+void File_Set_Error(WORD dos_error) {
+    // A code already in Error was written by the critical-error trap during the call.
+    if (dos_error != 0 && Error == 0) Error = static_cast<BYTE>(dos_error + 22);
+}
+
+WORD File_Open(const char* name, BYTE mode) {
+    Error = 0;
+    dos::Handle handle = 0;
+    const WORD result = dos::open(name, mode, handle);
+    if (result != 0) {
+        File_Set_Error(result);
+        return 0;
+    }
+    return handle;
+}
+
+WORD File_New(const char* name) {
+    Error = 0;
+    dos::Handle handle = 0;
+    const WORD result = dos::create(name, handle);
+    if (result != 0) {
+        File_Set_Error(result);
+        return 0;
+    }
+    return handle;
+}
+
+void File_Close(WORD handle) {
+    Error = 0;
+    File_Set_Error(dos::close(handle));
+}
+
+BYTE File_Read_Byte(WORD handle) {
+    Error = 0;
+    BYTE value = 0;
+    WORD done = 0;
+    const WORD result = dos::read(handle, &value, 1, done);
+    if (result != 0) {
+        File_Set_Error(result);
+        return 0;
+    }
+    if (done == 0) {
+        Error = kEndOfFile;
+        return 0;
+    }
+    if (Error != 0) return 0;
+    return value;
+}
+
+void File_Read_String(WORD handle, char* dest) {
+    Error = 0;
+    int length = 0;
+    for (;;) {
+        BYTE value = 0;
+        WORD done = 0;
+        const WORD result = dos::read(handle, &value, 1, done);
+        if (result != 0) {
+            File_Set_Error(result);
+            break;
+        }
+        if (done == 0) {
+            Error = kEndOfFile;
+            break;
+        }
+        if (Error != 0) break;
+        if (value == 0x0D) break;
+        // 02h and 15h are text the line editor makes; other control bytes (line feeds too) drop out.
+        if (value < 0x1C && value != 0x02 && value != 0x15) continue;
+        if (length == kLineLimit) {
+            Error = kLineTooLong;
+            break;
+        }
+        dest[length++] = static_cast<char>(value);
+    }
+    dest[length] = 0;
+}
+
+void File_Write_Byte(WORD handle, BYTE value) {
+    Error = 0;
+    WORD done = 0;
+    const WORD result = dos::write(handle, &value, 1, done);
+    if (result != 0) {
+        File_Set_Error(result);
+    } else if (done != 1) {
+        Error = kEndOfFile;
+    }
+}
+
+void File_Write_String(WORD handle, std::initializer_list<const char*> strings) {
+    Error = 0;
+    for (const char* text : strings) {
+        if (text == nullptr) break;  // the list may end with its null pointer
+        const size_t length = std::strlen(text);
+        if (length == 0) continue;
+        const WORD count = length > 0xFFFF ? 0xFFFF : static_cast<WORD>(length);
+        WORD done = 0;
+        const WORD result = dos::write(handle, text, count, done);
+        if (result != 0) {
+            File_Set_Error(result);
+            return;
+        }
+        if (done != count) {
+            Error = kEndOfFile;
+            return;
+        }
+    }
+}
+
+BYTE Check_File(const char* name) {
+    Error = 0;
+    // A CD-ROM drive's root counts as present with or without a disc in it.
+    if (name[0] != 0 && name[1] == ':' && name[2] == '\\' && name[3] == 0 && dos::is_cdrom_root(name)) {
+        return 1;
+    }
+    BYTE attributes = 0;
+    const WORD result = dos::get_attributes(name, attributes);
+    if (result == 0) return 1;
+    if (Error == 0 && result == kInvalidFunction) {
+        Error = kInvalidFunctionOnCheck;
+    } else {
+        File_Set_Error(result);
+    }
+    return 0;
+}
+
+void System_Reset_State() {
+    Error = 0;
+    Kill_Dir_List();
+}
