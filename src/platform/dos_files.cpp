@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/dos.h"
 #include "platform/dos_internal.h"
@@ -154,6 +155,21 @@ uint16_t get_attributes(const char* path, uint8_t& attributes) {
     detail::Location where;
     if (const uint16_t located = detail::locate(path, where)) return located;
     attributes = where.is_root ? detail::kDirectory : where.entry.attributes;
+    return 0;
+}
+
+uint16_t rename(const char* from, const char* to) {
+    detail::Location source;
+    if (const uint16_t located = detail::locate(from, source)) return located;
+    if (source.is_root) return kAccessDenied;
+    detail::Location target;
+    const uint16_t located = detail::locate(to, target);
+    if (located != 0 && located != 2) return located;
+    if (target.is_directory) return kAccessDenied;
+    if (source.drive != target.drive) return 17;  // not the same device
+    if (::rename(source.host_path.c_str(), target.host_path.c_str()) != 0) {
+        return detail::dos_error(errno, Direction::write);
+    }
     return 0;
 }
 
