@@ -1,0 +1,294 @@
+// DOS handles, errors, the critical-error handler and directory searches.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <set>
+#include <vector>
+
+#include "platform/dos_fixture.h"
+#include "platform/dos_internal.h"
+
+namespace dos = platform::dos;
+namespace dd = platform::dos::detail;
+
+namespace {
+
+TEST(DosErrors, HostErrorsBecomeDosNumbers) {
+    struct Case {
+        int host;
+        dd::Direction direction;
+        uint16_t dos;
+    };
+    const Case cases[] = {
+        {ENOENT, dd::Direction::read, 2},     {ENOTDIR, dd::Direction::read, 3},
+        {EMFILE, dd::Direction::read, 4},     {ENFILE, dd::Direction::read, 4},
+        {EACCES, dd::Direction::read, 5},     {EPERM, dd::Direction::write, 5},
+        {EISDIR, dd::Direction::write, 5},    {EBADF, dd::Direction::read, 6},
+        {ENOMEM, dd::Direction::read, 8},     {EWOULDBLOCK, dd::Direction::read, 32},
+        {EROFS, dd::Direction::write, 19},    {ENOMEDIUM, dd::Direction::read, 21},
+        {EIO, dd::Direction::write, 29},      {EIO, dd::Direction::read, 30},
+        {EINVAL, dd::Direction::read, 1},     {ENOTSOCK, dd::Direction::read, 31},  // general failure
+    };
+    for (const Case& c : cases) EXPECT_EQ(dd::dos_error(c.host, c.direction), c.dos) << c.host;
+}
+
+std::vector<uint8_t> g_offered;
+uint8_t Record_And_Fail(uint8_t device_error) {
+    g_offered.push_back(device_error);
+    return 3;
+}
+
+TEST(DosErrors, DeviceFaultsGoToTheCriticalHandlerWhileOneIsSet) {
+    struct Case {
+        int host;
+        dd::Direction direction;
+        int device;  // -1: not offered
+        uint16_t dos;
+    };
+    const Case cases[] = {
+        {EROFS, dd::Direction::write, 0, 83},      // write-protected
+        {ENOMEDIUM, dd::Direction::read, 2, 83},   // drive not ready
+        {EIO, dd::Direction::write, 10, 83},       // write fault
+        {EIO, dd::Direction::read, 11, 83},        // read fault
+        {ENOENT, dd::Direction::read, -1, 2},      // an ordinary error stays one
+        {EACCES, dd::Direction::write, -1, 5},
+    };
+    Fresh_Program();
+    dos::set_critical_handler(Record_And_Fail);
+    for (const Case& c : cases) {
+        g_offered.clear();
+        EXPECT_EQ(dd::dos_error(c.host, c.direction), c.dos) << c.host;
+        if (c.device < 0) {
+            EXPECT_TRUE(g_offered.empty()) << c.host;
+        } else {
+            EXPECT_EQ(g_offered, std::vector<uint8_t>{static_cast<uint8_t>(c.device)}) << c.host;
+        }
+    }
+    dos::reset();
+    EXPECT_EQ(dos::critical_handler(), nullptr) << "a fresh program has no handler";
+}
+
+using DosHandles = DosTest;
+
+TEST_F(DosHandles, HandlesStartAtFiveAndAreReused) {
+    Make_File("A.BIN", "a");
+    Make_File("B.BIN", "b");
+    dos::Handle a = 0, b = 0;
+    ASSERT_EQ(dos::open("C:\\A.BIN", 0, a), 0);
+    ASSERT_EQ(dos::open("C:\\B.BIN", 0, b), 0);
+    EXPECT_EQ(a, 5);
+    EXPECT_EQ(b, 6);
+    EXPECT_EQ(dos::close(a), 0);
+    EXPECT_EQ(dos::close(a), 6) << "closed twice";
+    ASSERT_EQ(dos::open("C:\\A.BIN", 0, a), 0);
+    EXPECT_EQ(a, 5);
+    dos::reset();
+    uint16_t done = 0;
+    char byte = 0;
+    EXPECT_EQ(dos::read(b, &byte, 1, done), 6) << "reset closes every handle";
+}
+
+TEST_F(DosHandles, DeviceHandlesAreRefusedAndTouchNothing) {
+    for (dos::Handle h = 0; h <= 4; ++h) {
+        uint16_t done = 99;
+        char buffer[4] = {'x', 'x', 'x', 'x'};
+        EXPECT_EQ(dos::read(h, buffer, 4, done), 6) << h;
+        EXPECT_EQ(done, 0);
+        EXPECT_EQ(buffer[0], 'x');
+        EXPECT_EQ(dos::write(h, "ab", 2, done), 6) << h;
+        EXPECT_EQ(dos::close(h), 6) << h;
+    }
+    // Handle 0 is standard input on the host: it must still be open after all that.
+    EXPECT_NE(fcntl(0, F_GETFD), -1);
+}
+
+TEST_F(DosHandles, OpenAndCreateAnswerAsDos) {
+    Make_File("GAME.BIN", "data");
+    Make_Dir("ROMS");
+    struct Case {
+        const char* path;
+        uint8_t mode;
+        uint16_t error;
+    };
+    const Case opens[] = {
+        {"C:\\GAME.BIN", 0, 0}, {"C:\\game.bin", 2, 0}, {"C:\\MISSING.BIN", 0, 2},
+        {"C:\\NODIR\\GAME.BIN", 0, 3}, {"C:\\ROMS", 0, 5}, {"C:\\", 0, 5},
+        {"C:\\GAME.BIN", 3, 12}, {"Q:\\GAME.BIN", 0, 3},
+    };
+    for (const Case& c : opens) {
+        dos::Handle h = 0;
+        EXPECT_EQ(dos::open(c.path, c.mode, h), c.error) << c.path;
+        EXPECT_EQ(h == 0, c.error != 0) << c.path;
+        if (h) dos::close(h);
+    }
+    const Case creates[] = {
+        {"C:\\NEW.BIN", 0, 0}, {"C:\\GAME.BIN", 0, 0}, {"C:\\ROMS", 0, 5},
+        {"C:\\NODIR\\NEW.BIN", 0, 3}, {"C:\\BAD?.BIN", 0, 3},
+    };
+    for (const Case& c : creates) {
+        dos::Handle h = 0;
+        EXPECT_EQ(dos::create(c.path, h), c.error) << c.path;
+        if (h) dos::close(h);
+    }
+    EXPECT_EQ(Read_Host("GAME.BIN"), "") << "create cuts an existing file";
+    EXPECT_TRUE(std::filesystem::exists(Host("NEW.BIN")));
+}
+
+TEST_F(DosHandles, ASecondOpenerIsRefusedWhileTheFileIsOpen) {
+    Make_File("GAME.BIN", "data");
+    for (uint8_t first_mode = 0; first_mode <= 2; ++first_mode) {
+        dos::Handle first = 0;
+        ASSERT_EQ(dos::open("C:\\GAME.BIN", first_mode, first), 0);
+        for (uint8_t mode = 0; mode <= 2; ++mode) {
+            dos::Handle second = 0;
+            EXPECT_EQ(dos::open("C:\\GAME.BIN", mode, second), 32) << int(first_mode) << " then " << int(mode);
+            EXPECT_EQ(second, 0);
+        }
+        dos::Handle created = 0;
+        EXPECT_EQ(dos::create("C:\\GAME.BIN", created), 32);
+        EXPECT_EQ(Read_Host("GAME.BIN"), "data") << "a refused create cuts nothing";
+        dos::close(first);
+    }
+    dos::Handle again = 0;
+    EXPECT_EQ(dos::open("C:\\GAME.BIN", 0, again), 0) << "free again once closed";
+    dos::close(again);
+}
+
+TEST_F(DosHandles, ReadWriteAndRunningOutOfHandles) {
+    dos::Handle h = 0;
+    ASSERT_EQ(dos::create("C:\\OUT.BIN", h), 0);
+    uint16_t done = 0;
+    EXPECT_EQ(dos::write(h, "hello", 5, done), 0);
+    EXPECT_EQ(done, 5);
+    EXPECT_EQ(dos::close(h), 0);
+    EXPECT_EQ(Read_Host("OUT.BIN"), "hello");
+
+    std::vector<dos::Handle> open;
+    uint16_t error = 0;
+    for (int i = 0; i < 300 && error == 0; ++i) {
+        Make_File("F" + std::to_string(i));
+        dos::Handle next = 0;
+        error = dos::open(("C:\\F" + std::to_string(i)).c_str(), 0, next);
+        if (error == 0) open.push_back(next);
+    }
+    EXPECT_EQ(error, 4) << "too many open files";
+    EXPECT_EQ(std::set<dos::Handle>(open.begin(), open.end()).size(), open.size());
+    EXPECT_GE(open.front(), 5);
+    for (const dos::Handle each : open) dos::close(each);
+}
+
+TEST_F(DosHandles, AttributesAndRename) {
+    Make_File("GAME.BIN", "data");
+    Make_File(".hidden");
+    Make_Dir("ROMS");
+    uint8_t attributes = 0;
+    EXPECT_EQ(dos::get_attributes("C:\\", attributes), 0);
+    EXPECT_EQ(attributes, 0x10);
+    EXPECT_EQ(dos::get_attributes("C:\\ROMS", attributes), 0);
+    EXPECT_EQ(attributes & 0x10, 0x10);
+    EXPECT_EQ(dos::get_attributes("C:\\GAME.BIN", attributes), 0);
+    EXPECT_EQ(attributes & 0x30, 0x20);
+    EXPECT_EQ(dos::get_attributes("C:\\HIDDEN~1", attributes), 0);
+    EXPECT_EQ(attributes & 0x02, 0x02);
+    EXPECT_EQ(dos::get_attributes("C:\\NONE", attributes), 2);
+    EXPECT_FALSE(dos::is_cdrom_root("C:\\"));
+
+    Make_File("NEW.TMP", "new");
+    EXPECT_EQ(dos::rename("C:\\NEW.TMP", "C:\\GAME.BIN"), 0);
+    EXPECT_EQ(Read_Host("GAME.BIN"), "new") << "the old file is replaced whole";
+    EXPECT_FALSE(std::filesystem::exists(Host("NEW.TMP")));
+    EXPECT_EQ(dos::rename("C:\\NONE", "C:\\X"), 2);
+    EXPECT_EQ(dos::rename("C:\\GAME.BIN", "C:\\ROMS"), 5);
+}
+
+class DosSearch : public DosTest {
+protected:
+    struct Found {
+        std::string name;
+        uint8_t attributes;
+        uint32_t size;
+        bool operator==(const Found&) const = default;
+    };
+    // Every entry a search delivers, and the error that ended it.
+    std::vector<Found> Search(const char* mask, uint8_t attributes, uint16_t& end) {
+        std::vector<Found> found;
+        dos::FindData dta;
+        for (end = dos::find_first(mask, attributes, dta); end == 0; end = dos::find_next(dta)) {
+            found.push_back({dta.name, dta.attributes, dta.size});
+        }
+        return found;
+    }
+    std::vector<std::string> Names(const char* mask, uint8_t attributes = 0x37) {
+        uint16_t end = 0;
+        std::vector<std::string> names;
+        for (const Found& f : Search(mask, attributes, end)) names.push_back(f.name);
+        return names;
+    }
+};
+
+TEST_F(DosSearch, DotEntriesInASubdirectoryOnly) {
+    Make_File("ROMS/GAME.BIN", "1234");
+    Make_File("TOP.BIN");
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Names("C:\\*.*"), (V{"ROMS", "TOP.BIN"})) << "a root has no . and ..";
+    EXPECT_EQ(Names("C:\\ROMS\\*.*"), (V{".", "..", "GAME.BIN"}));
+    EXPECT_EQ(Names("C:\\ROMS\\*.BIN"), (V{"GAME.BIN"}));
+    EXPECT_EQ(Names("C:\\ROMS\\*.*", 0x00), (V{"GAME.BIN"})) << "directories only when asked for";
+}
+
+TEST_F(DosSearch, WhatEachEntryCarries) {
+    Make_File("ROMS/GAME.BIN", "1234");
+    Make_File("ROMS/.config", "x");
+    Make_File("ROMS/a long name.a78", "abc");
+    Make_Dir("ROMS/Sub");
+    ASSERT_EQ(mkfifo(Host("ROMS/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("missing", Host("ROMS/dangling").c_str()), 0);
+    uint16_t end = 0;
+    const std::vector<Found> found = Search("C:\\ROMS\\*.*", 0x37, end);
+    EXPECT_EQ(end, 18);
+    const std::vector<Found> want = {
+        {".", 0x10, 0},          {"..", 0x10, 0},         {"CONFIG~1", 0x22, 1},
+        {"GAME.BIN", 0x20, 4},   {"Sub", 0x10, 0},        {"ALONGN~1.A78", 0x20, 3},
+    };
+    EXPECT_EQ(found.size(), want.size());
+    for (const Found& w : want) {
+        EXPECT_NE(std::find(found.begin(), found.end(), w), found.end()) << w.name;
+    }
+    EXPECT_EQ(Names("C:\\ROMS\\*.*", 0x10).size(), 5u) << "hidden entries only when asked for";
+}
+
+TEST_F(DosSearch, SizesBeyondFourGigabytesAndReadOnlyEntries) {
+    Make_File("BIG.BIN");
+    std::filesystem::resize_file(Host("BIG.BIN"), 0x100000001ull);  // sparse
+    uint16_t end = 0;
+    std::vector<Found> found = Search("C:\\BIG.BIN", 0x37, end);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].size, 0xFFFFFFFFu);
+    if (geteuid() != 0) {  // root may write everything
+        std::filesystem::permissions(Host("BIG.BIN"), std::filesystem::perms::owner_read);
+        found = Search("C:\\BIG.BIN", 0x37, end);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].attributes, 0x21);
+    }
+}
+
+TEST_F(DosSearch, FailuresAndStaleSearches) {
+    Make_File("ROMS/GAME.BIN");
+    uint16_t end = 0;
+    Search("C:\\ROMS\\*.A78", 0x37, end);
+    EXPECT_EQ(end, 18) << "nothing matches";
+    Search("C:\\NONE\\*.*", 0x37, end);
+    EXPECT_EQ(end, 3);
+    Search("R:\\*.*", 0x37, end);
+    EXPECT_EQ(end, 3);
+
+    dos::FindData dta;
+    ASSERT_EQ(dos::find_first("C:\\ROMS\\*.*", 0x37, dta), 0);
+    dos::reset();
+    EXPECT_EQ(dos::find_next(dta), 18) << "reset forgets searches";
+}
+
+}  // namespace

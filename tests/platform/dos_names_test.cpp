@@ -1,0 +1,148 @@
+// Host names as DOS shows them, DOS masks, file system kinds and 32-bit sizes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/dos_internal.h"
+#include "platform/dos_sizes.h"
+
+namespace dd = platform::dos::detail;
+
+namespace {
+
+TEST(DosNames, ValidEightDotThreeNames) {
+    struct Case {
+        std::string name;  // code page 437
+        bool valid;
+    };
+    const Case cases[] = {
+        {"GAME.BIN", true},      {"game.bin", true},       {"ABCDEFGH.BIN", true},
+        {"A", true},             {"A.B", true},            {"README", true},
+        {"!#$%&'()", true},      {"-@^_`{}~.A78", true},   {"\x82t\x82.txt", true},  // "été"
+        {"ABCDEFGHI", false},    {"A.BINX", false},        {"A.B.C", false},
+        {".bashrc", false},      {"A.", false},            {"", false},
+        {"super mario", false},  {"A+B.BIN", false},       {"A[1].BIN", false},
+        {".", false},            {"..", false},            {"x\x01y", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dd::is_valid_83(c.name), c.valid) << c.name;
+}
+
+TEST(DosNames, HostBytesBecomeCodePage437OrNothing) {
+    std::string out;
+    EXPECT_TRUE(dd::host_to_cp437("caf\xC3\xA9.bin", out));
+    EXPECT_EQ(out, "caf\x82.bin");
+    EXPECT_EQ(dd::cp437_to_host(out), "caf\xC3\xA9.bin");
+    EXPECT_FALSE(dd::host_to_cp437("bad\xFF.bin", out)) << "not UTF-8";
+    EXPECT_FALSE(dd::host_to_cp437("\xE2\x84\xA2.bin", out)) << "TM sign: code page 437 has none";
+}
+
+// Host names in, DOS names out, in the order given.
+std::vector<std::string> Dos_Names(const std::vector<std::string>& host_names) {
+    std::vector<dd::Entry> entries;
+    for (const std::string& name : host_names) entries.push_back({name, "", 0, 0});
+    dd::assign_dos_names(entries);
+    std::vector<std::string> names;
+    for (const dd::Entry& e : entries) names.push_back(e.dos_name);
+    return names;
+}
+
+TEST(DosNames, AliasesForNamesDosCannotShow) {
+    struct Case {
+        const char* why;
+        std::vector<std::string> host;
+        std::vector<std::string> dos;
+    };
+    const Case cases[] = {
+        {"valid names stay, case kept", {"Game.bin", "ROMS"}, {"Game.bin", "ROMS"}},
+        {"long name", {"supermario.a78"}, {"SUPERM~1.A78"}},
+        {"blank, long extension cut to three", {"super mario.a780"}, {"SUPERM~1.A78"}},
+        {"last extension counts", {"archive.tar.gz"}, {"ARCHIV~1.GZ"}},
+        {"leading dot starts no extension", {".bashrc"}, {"BASHRC~1"}},
+        {"short name with a blank", {"a b"}, {"AB~1"}},
+        {"forbidden characters drop out", {"a+b[1].bin"}, {"AB1~1.BIN"}},
+        {"accented letters upper-cased", {"\xC3\xA9t\xC3\xA9 long.txt"}, {"\x90T\x90LON~1.TXT"}},
+        {"invalid UTF-8 keeps what decodes", {"rom\xFFname.bin"}, {"ROMNAM~1.BIN"}},
+        {"numbered by host name order",
+         {"supermario2.a78", "supermario1.a78"},
+         {"SUPERM~2.A78", "SUPERM~1.A78"}},
+        {"an alias never takes a name that is there",
+         {"SUPERM~1.A78", "supermario.a78"},
+         {"SUPERM~1.A78", "SUPERM~2.A78"}},
+        {"no allowed character at all", {"\xE2\x84\xA2"}, {"~1"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Dos_Names(c.host), c.dos) << c.why;
+}
+
+TEST(DosNames, TenAliasesAndMoreShortenTheBase) {
+    std::vector<std::string> host;
+    for (int i = 0; i < 12; ++i) host.push_back("longname" + std::string(1, static_cast<char>('a' + i)) + ".bin");
+    const std::vector<std::string> dos = Dos_Names(host);
+    EXPECT_EQ(dos[0], "LONGNA~1.BIN");
+    EXPECT_EQ(dos[8], "LONGNA~9.BIN");
+    EXPECT_EQ(dos[9], "LONGN~10.BIN");
+    EXPECT_EQ(dos[11], "LONGN~12.BIN");
+}
+
+TEST(DosNames, AliasesDependOnlyOnTheContent) {
+    const std::vector<std::string> one = Dos_Names({"b long name.bin", "a long name.bin", "c long name.bin"});
+    const std::vector<std::string> other = Dos_Names({"c long name.bin", "a long name.bin", "b long name.bin"});
+    EXPECT_EQ(one[1], "ALONGN~1.BIN");
+    EXPECT_EQ(one[0], other[2]);
+    EXPECT_EQ(one[2], other[0]);
+}
+
+TEST(DosNames, ManySimilarLongNamesStayUnique) {
+    std::vector<std::string> host;
+    for (int i = 0; i < 3000; ++i) host.push_back("a very long rom name " + std::to_string(i) + ".bin");
+    const std::vector<std::string> dos = Dos_Names(host);
+    std::vector<std::string> upper = dos;
+    std::sort(upper.begin(), upper.end());
+    EXPECT_EQ(std::adjacent_find(upper.begin(), upper.end()), upper.end());
+    for (const std::string& name : dos) EXPECT_TRUE(dd::is_valid_83(name)) << name;
+}
+
+TEST(DosMasks, FieldByFieldWithoutCase) {
+    struct Case {
+        const char* mask;
+        const char* name;
+        bool match;
+    };
+    const Case cases[] = {
+        {"*.*", "GAME.BIN", true},     {"*.*", "README", true},       {"*.*", ".", true},
+        {"*.*", "..", true},           {"*.BIN", "game.bin", true},   {"*.BIN", "GAME.A78", false},
+        {"*.BIN", "..", false},        {"*", "README", true},         {"*", "GAME.BIN", false},
+        {"G*.B*", "GAME.BIN", true},   {"G*.B*", "TAME.BIN", false},  {"GA?E.BIN", "GAME.BIN", true},
+        {"GAME?.BIN", "GAME.BIN", true} /* "?" matches none at a field's end */,
+        {"G?ME.BIN", "GME.BIN", false} /* but not in the middle */,
+        {"???????.???", "ABCDEFGH.BIN", false}, {"????????.???", "ABCDEFGH.BIN", true},
+        {"GAME.BIN", "GAME.BIN", true}, {"GAME.BIN", "GAME.BI", false}, {"GAME", "GAME.BIN", false},
+        {"ABCDEFGHIJ.BIN", "ABCDEFGH.BIN", true} /* DOS cuts a long field */,
+        {"\x82*.*", "\x90T\x90.TXT", true} /* é matches É */,
+    };
+    for (const Case& c : cases) EXPECT_EQ(dd::mask_matches(c.mask, c.name), c.match) << c.mask << " " << c.name;
+}
+
+TEST(DosDrives, KindByFileSystem) {
+    struct Case {
+        uint64_t type;
+        uint8_t kind;
+    };
+    const Case cases[] = {
+        {0x9660, 7},     {0x15013346, 7},  // ISO 9660, UDF
+        {0x6969, 8},     {0xFF534D42, 8}, {0xFE534D42, 8}, {0x517B, 8}, {0x01021994, 8},  // NFS, CIFS, SMB2, SMB, tmpfs
+        {0xEF53, 6},     {0x58465342, 6}, {0x9123683E, 6},  // ext4, XFS, Btrfs
+    };
+    for (const Case& c : cases) EXPECT_EQ(dd::kind_for_filesystem(c.type), c.kind) << std::hex << c.type;
+}
+
+TEST(DosSizes, SizesBeyondThirtyTwoBitsSaturate) {
+    EXPECT_EQ(platform::dos::dword_saturated(0), 0u);
+    EXPECT_EQ(platform::dos::dword_saturated(0xFFFFFFFEull), 0xFFFFFFFEu);
+    EXPECT_EQ(platform::dos::dword_saturated(0xFFFFFFFFull), 0xFFFFFFFFu);
+    EXPECT_EQ(platform::dos::dword_saturated(0x100000000ull), 0xFFFFFFFFu) << "4 GB would wrap to 0";
+    EXPECT_EQ(platform::dos::dword_saturated(0x1234500000000ull), 0xFFFFFFFFu);
+}
+
+}  // namespace
