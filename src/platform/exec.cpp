@@ -1,7 +1,535 @@
-#include "platform/dos.h"
+// Program launch (function 4B00h) in a pseudo-terminal, and the printer
+// port's initialise (interrupt 17h, function 1) through ppdev.
+//
+// The launched program sees an 80 × 25 terminal of its own. Its output goes
+// through the teletype onto the active page, and the PC's one keyboard buffer
+// serves both programs: keys waiting in it when the program starts, and keys
+// typed while it runs, go to the program as terminal input; what it leaves
+// unread comes back into the buffer when it ends.
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/parport.h>
+#include <linux/ppdev.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
-// Placeholder until program launch lands.
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/bios.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
+#include "platform/exec_keys.h"
+#include "platform/exec_output.h"
+#include "platform/host.h"
+
+extern char** environ;
+
 namespace platform::dos {
-uint16_t exec(const char*, const char*) { return 2; }
-void printer_initialise(uint8_t) {}
+
+namespace {
+
+// DOS error numbers of the loader.
+constexpr uint16_t kFileNotFound = 2;
+constexpr uint16_t kTooManyOpenFiles = 4;
+constexpr uint16_t kAccessDenied = 5;
+constexpr uint16_t kNoMemory = 8;
+constexpr uint16_t kBadEnvironment = 10;
+constexpr uint16_t kBadFormat = 11;
+constexpr uint16_t kReadFault = 30;
+constexpr uint16_t kFailOnCriticalError = 83;
+constexpr uint8_t kDeviceReadFault = 11;
+
+// After a hangup of the user's session the program gets this long to end by itself.
+constexpr auto kHangupGrace = std::chrono::seconds(2);
+
+uint16_t dos_error_for(int err) {
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG: return kFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY: return kAccessDenied;
+    case ENOEXEC:
+    case ELIBBAD: return kBadFormat;
+    case E2BIG: return kBadEnvironment;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    default: return kNoMemory;  // ENOMEM, EAGAIN and the like: the program does not fit
+    }
+}
+
+// A device fault while loading is offered to the critical-error handler; with
+// one installed the load fails as DOS fails a call after the handler answered.
+uint16_t device_fault_while_loading() {
+    if (CriticalHandler handler = critical_handler()) {
+        handler(kDeviceReadFault);
+        return kFailOnCriticalError;
+    }
+    return kReadFault;
+}
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool same_without_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    }
+    return true;
+}
+
+// The host name of a DOS name: code page 437 into UTF-8.
+std::string host_name(std::string_view dos_name) {
+    std::string out;
+    for (char c : dos_name) {
+        const auto code = static_cast<uint8_t>(c);
+        if (code < 0x80) out += c;
+        else out += cp437::to_utf8(code);
+    }
+    return out;
+}
+
+// Finds the program in the current directory of the current drive, as DOS
+// matches names: the exact name first, else one that differs only in case
+// (the first in byte order when several do, so that the choice is stable).
+uint16_t find_program(const char* program, std::string& path) {
+    std::string_view name(program);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (name.empty() || name.find_first_of("\\/:") != std::string_view::npos) {
+        // A path names its own directory: the drive map resolves it.
+        if (name.empty()) return kFileNotFound;
+        return resolve(std::string(name).c_str(), path);
+    }
+    const std::string wanted = host_name(name);
+    const std::string dir = current_host_directory();
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return dos_error_for(errno);
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+        const std::string entry = e->d_name;
+        if (entry == "." || entry == "..") continue;
+        if (entry == wanted) {
+            found = entry;
+            break;
+        }
+        if (same_without_case(entry, wanted) && (found.empty() || entry < found)) found = entry;
+    }
+    ::closedir(d);
+    if (found.empty()) {
+        // An 8.3 alias of a long host name is the drive map's to know.
+        std::string aliased;
+        if (resolve(std::string(name).c_str(), aliased) == 0) {
+            path = aliased;
+            return 0;
+        }
+        return kFileNotFound;
+    }
+    path = dir + "/" + found;
+    return 0;
+}
+
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::vector<std::string> environment_for_child() {
+    std::vector<std::string> env;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+        if (std::strncmp(*e, "TERM=", 5) != 0) env.emplace_back(*e);
+    }
+    env.emplace_back("TERM=dumb");
+    return env;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& strings) {
+    std::vector<char*> p;
+    for (std::string& s : strings) p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+// Runs in the forked child: only async-signal-safe calls until execve.
+[[noreturn]] void become_program(int slave, int error_pipe, const char* cwd, const char* path, char* const* argv,
+                                 char* const* envp) {
+    struct sigaction dfl;
+    std::memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    int err = 0;
+    int out = error_pipe;
+    // Out of the way of 0 to 3 before they are dealt out.
+    const int tty = ::fcntl(slave, F_DUPFD_CLOEXEC, 10);
+    const int report = ::fcntl(error_pipe, F_DUPFD_CLOEXEC, 10);
+    if (tty < 0 || report < 0) {
+        err = errno;
+    } else if (::setsid() < 0 || ::ioctl(tty, TIOCSCTTY, 0) < 0) {
+        err = errno;
+    } else if (::dup2(tty, 0) < 0 || ::dup2(tty, 1) < 0 || ::dup2(tty, 2) < 0 || ::dup2(report, 3) < 0 ||
+               ::fcntl(3, F_SETFD, FD_CLOEXEC) < 0) {
+        err = errno;
+    } else {
+        out = 3;
+        // Nothing of ours (files, the terminal's pipes) leaks into the program.
+        ::close_range(4, ~0U, 0);
+        if (::chdir(cwd) < 0) {
+            err = errno;
+        } else {
+            ::execve(path, argv, envp);
+            err = errno;
+        }
+    }
+    [[maybe_unused]] ssize_t n = ::write(out, &err, sizeof err);
+    ::_exit(127);
+}
+
+// The user's terminal sends Ctrl+C to us as a key, not as a signal, while a
+// program runs: the key goes through the pseudo-terminal to that program.
+class TerminalSignalsOff {
+public:
+    TerminalSignalsOff() {
+        if (!host().live_input()) return;
+        fd_ = host().input_fd();
+        if (fd_ < 0 || ::tcgetattr(fd_, &saved_) != 0) {
+            fd_ = -1;
+            return;
+        }
+        termios t = saved_;
+        t.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+        ::tcsetattr(fd_, TCSANOW, &t);
+    }
+    ~TerminalSignalsOff() {
+        if (fd_ >= 0) ::tcsetattr(fd_, TCSANOW, &saved_);
+    }
+    TerminalSignalsOff(const TerminalSignalsOff&) = delete;
+    TerminalSignalsOff& operator=(const TerminalSignalsOff&) = delete;
+
+private:
+    int fd_ = -1;
+    termios saved_{};
+};
+
+// DOS's console output expands a tab to the next eighth column of the cursor.
+void show(uint8_t code) {
+    if (code != 0x09) {
+        bios::teletype(code);
+        return;
+    }
+    do {
+        bios::teletype(' ');
+    } while (bios::cursor().col % 8 != 0);
+}
+
+int64_t retrace_of(Clock::time_point t) { return t.time_since_epoch() / kRetracePeriod; }
+
+// Puts keys back in front of what waits in the buffer; what does not fit
+// waits in the paste queue, which refills the buffer in order.
+void give_back_keys(const std::vector<KeyStroke>& unread) {
+    if (unread.empty()) return;
+    Keyboard& kb = pc().keyboard;
+    std::vector<KeyStroke> all = unread;
+    while (kb.available()) all.push_back(kb.pop());
+    size_t i = 0;
+    while (i < all.size() && kb.push(all[i])) ++i;
+    auto& queue = kb.paste_queue();
+    queue.insert(queue.begin(), all.begin() + static_cast<std::ptrdiff_t>(i), all.end());
+}
+
+// One launched program: its pseudo-terminal, its output on the page, its input.
+class Session {
+public:
+    Session(int master, int slave, pid_t pid) : master_(master), slave_(slave), pid_(pid) {
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        pidfd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    }
+
+    void run() {
+        TerminalSignalsOff signals_off;
+        Host& h = host();
+        const bool live = h.live_input();
+        for (;;) {
+            if (live) h.pump(pc(), Poll::Key);
+            take_keys();
+            send_keys();
+            if (termination_requested()) hang_up();
+            if (reap(false)) break;
+
+            pollfd fds[3];
+            int n = 0;
+            fds[n++] = {master_.get(), static_cast<short>(POLLIN | (to_child_.empty() ? 0 : POLLOUT)), 0};
+            const int input = live ? h.input_fd() : -1;
+            fds[n++] = {input, POLLIN, 0};
+            fds[n++] = {pidfd_.get(), POLLIN, 0};
+            const int timeout = wait_ms();
+            const int r = ::poll(fds, static_cast<nfds_t>(n), timeout);
+            if (r < 0 && errno != EINTR) break;
+            if (r == 0 && owed_) {
+                // The picture waits for the next retrace; a virtual clock gets there here.
+                h.sleep_until(pc(), next_retrace(picture_time_));
+            }
+            if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_output();
+            present();
+        }
+        read_output();
+        filter_.finish(show);
+        owed_ = true;
+        final_present();
+        return_unread_input();
+    }
+
+    ~Session() {
+        if (pid_ > 0) {
+            ::kill(-pid_, SIGKILL);
+            reap(true);
+        }
+    }
+
+private:
+    void take_keys() {
+        Keyboard& kb = pc().keyboard;
+        for (;;) {
+            if (!kb.available() && !kb.paste_queue().empty()) {
+                kb.push(kb.paste_queue().front());
+                kb.paste_queue().pop_front();
+            }
+            if (!kb.available()) break;
+            to_child_ += exec_keys::to_bytes(kb.pop());
+        }
+    }
+
+    void send_keys() {
+        while (!to_child_.empty()) {
+            const ssize_t n = ::write(master_.get(), to_child_.data(), to_child_.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            to_child_.erase(0, static_cast<size_t>(n));
+        }
+    }
+
+    void read_output() {
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(master_.get(), buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;  // EAGAIN: all there is for now
+            filter_.feed(std::string_view(buf, static_cast<size_t>(n)), show);
+            owed_ = true;
+        }
+    }
+
+    // A picture at most once per retrace, as the display shows it.
+    void present() {
+        if (!owed_) return;
+        const Clock::time_point now = host().now();
+        if (retrace_of(now) == last_retrace_) {
+            picture_time_ = now;
+            return;
+        }
+        last_retrace_ = retrace_of(now);
+        present_if_due();
+        owed_ = false;
+    }
+
+    void final_present() {
+        present();
+        if (owed_) {
+            host().sleep_until(pc(), next_retrace(host().now()));
+            present();
+        }
+    }
+
+    int wait_ms() const {
+        int limit = -1;
+        if (owed_) {
+            const auto left = next_retrace(picture_time_) - host().now();
+            limit = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+            if (limit < 0) limit = 0;
+        }
+        // Without a process descriptor the end of the program is looked for now and then.
+        if (pidfd_.get() < 0 && (limit < 0 || limit > 10)) limit = 10;
+        if (hung_up_ && (limit < 0 || limit > 50)) limit = 50;
+        return limit;
+    }
+
+    void hang_up() {
+        const auto now = std::chrono::steady_clock::now();
+        if (!hung_up_) {
+            hung_up_ = true;
+            hangup_deadline_ = now + kHangupGrace;
+            ::kill(-pid_, SIGHUP);
+            ::kill(pid_, SIGCONT);
+        } else if (now >= hangup_deadline_) {
+            ::kill(-pid_, SIGKILL);
+        }
+    }
+
+    bool reap(bool wait) {
+        if (pid_ <= 0) return true;
+        for (;;) {
+            int status = 0;
+            const pid_t r = ::waitpid(pid_, &status, wait ? 0 : WNOHANG);
+            if (r < 0 && errno == EINTR) continue;
+            if (r == 0) return false;
+            pid_ = -1;  // ended (or reaped by someone else: ECHILD)
+            return true;
+        }
+    }
+
+    // What the program never read is still in the terminal's input queue:
+    // taken without line editing, it goes back to the keyboard buffer.
+    void return_unread_input() {
+        std::string unread;
+        termios t{};
+        if (::tcgetattr(slave_.get(), &t) == 0) {
+            t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+            t.c_cc[VMIN] = 0;
+            t.c_cc[VTIME] = 0;
+            if (::tcsetattr(slave_.get(), TCSANOW, &t) == 0) {
+                char buf[4096];
+                for (;;) {
+                    const ssize_t n = ::read(slave_.get(), buf, sizeof buf);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) break;
+                    unread.append(buf, static_cast<size_t>(n));
+                }
+            }
+        }
+        unread += to_child_;  // never got into the terminal at all
+        to_child_.clear();
+        give_back_keys(exec_keys::from_bytes(unread));
+    }
+
+    Fd master_;
+    Fd slave_;
+    Fd pidfd_;
+    pid_t pid_;
+    std::string to_child_;
+    exec_output::Filter filter_;
+    bool owed_ = false;
+    int64_t last_retrace_ = -1;
+    Clock::time_point picture_time_{};
+    bool hung_up_ = false;
+    std::chrono::steady_clock::time_point hangup_deadline_{};
+};
+
+}  // namespace
+
+uint16_t exec(const char* program, const char* tail) {
+    std::string path;
+    if (const uint16_t err = find_program(program, path)) return err;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return dos_error_for(errno);
+    if (S_ISDIR(st.st_mode)) return kAccessDenied;
+
+    // The tail is one argument holding exactly its characters, in UTF-8 as a Linux program reads text.
+    std::vector<std::string> args = {path, host_name(tail)};
+    std::vector<std::string> env = environment_for_child();
+    std::vector<char*> argv = pointers_to(args);
+    std::vector<char*> envp = pointers_to(env);
+    const std::string cwd = current_host_directory();
+
+    termios tio{};
+    int master = -1;
+    int slave = -1;
+    winsize size{};
+    size.ws_col = kCols;
+    size.ws_row = kRows;
+    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return dos_error_for(errno);
+    Fd master_fd(master);
+    Fd slave_fd(slave);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+    if (::tcgetattr(slave, &tio) == 0) {
+        tio.c_iflag |= IUTF8;  // line editing erases whole characters of what we send
+        ::tcsetattr(slave, TCSANOW, &tio);
+    }
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return dos_error_for(errno);
+    Fd report_read(report[0]);
+    Fd report_write(report[1]);
+
+    sigset_t all, saved;
+    sigfillset(&all);
+    ::sigprocmask(SIG_SETMASK, &all, &saved);
+    const pid_t pid = ::fork();
+    if (pid == 0) become_program(slave, report[1], cwd.c_str(), path.c_str(), argv.data(), envp.data());
+    const int fork_errno = errno;
+    ::sigprocmask(SIG_SETMASK, &saved, nullptr);
+    if (pid < 0) return dos_error_for(fork_errno);
+    report_write.reset();
+
+    // The pipe closes unread when execve succeeds, or brings its errno.
+    int child_errno = 0;
+    ssize_t got;
+    do {
+        got = ::read(report_read.get(), &child_errno, sizeof child_errno);
+    } while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof child_errno)) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (child_errno == EIO) return device_fault_while_loading();
+        return dos_error_for(child_errno);
+    }
+
+    Session session(master_fd.release(), slave_fd.release(), pid);
+    session.run();
+    return 0;
+}
+
+// The BIOS initialise: nInit held low, then high again, with the printer
+// selected. The claim is exclusive so that a port in use by another driver
+// is left alone at once instead of waiting for it.
+void printer_initialise(uint8_t port) {
+    if (port > 2) return;
+    const std::string device = "/dev/parport" + std::to_string(port);
+    Fd fd(::open(device.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) return;
+    if (::ioctl(fd.get(), PPEXCL) != 0 || ::ioctl(fd.get(), PPCLAIM) != 0) return;
+    unsigned char control = PARPORT_CONTROL_SELECT;  // nInit low
+    ::ioctl(fd.get(), PPWCONTROL, &control);
+    const timespec hold{0, 1'000'000};
+    ::nanosleep(&hold, nullptr);
+    control = PARPORT_CONTROL_SELECT | PARPORT_CONTROL_INIT;
+    ::ioctl(fd.get(), PPWCONTROL, &control);
+    ::ioctl(fd.get(), PPRELEASE);
+}
+
 }  // namespace platform::dos

@@ -1,9 +1,49 @@
 #include "system/launch.h"
 
+#include "platform/dos.h"
 #include "system/files.h"
 
-// Placeholder until program launch lands.
-void Exec(const char*, const char*) { Error = 24; }
-void Error_Driver_On() {}
-void Error_Driver_Off() {}
-BYTE Error_Driver(BYTE device_error) { Error = static_cast<BYTE>(device_error + 10); return 3; }
+// The command tail as the loader takes it: length, characters, 0Dh. One
+// static block serves every launch; nothing is added to or taken from the tail.
+static BYTE Exec_Tail_Block[128];
+static const int Exec_Max_Tail = 126;
+
+// The handler that was in force before Error_Driver_On.
+static platform::dos::CriticalHandler Error_Driver_Previous = nullptr;
+
+void Exec(const char* program, const char* tail) {
+    Error = 0;
+    int length = 0;
+    while (tail[length] != 0) {
+        // A tail the block cannot hold is refused: cut short it would name another file.
+        if (length == Exec_Max_Tail) {
+            Error = 1;
+            return;
+        }
+        Exec_Tail_Block[1 + length] = static_cast<BYTE>(tail[length]);
+        ++length;
+    }
+    Exec_Tail_Block[0] = static_cast<BYTE>(length);
+    Exec_Tail_Block[1 + length] = 0x0D;
+
+    char text[Exec_Max_Tail + 1];
+    for (int i = 0; i < length; ++i) text[i] = static_cast<char>(Exec_Tail_Block[1 + i]);
+    text[length] = 0;
+
+    const WORD dos_error = platform::dos::exec(program, text);
+    // A code the trap wrote while loading is not kept: the loader's own error wins.
+    if (dos_error == 1) Error = 1;
+    else if (dos_error != 0) Error = static_cast<BYTE>(dos_error + 22);
+}
+
+void Error_Driver_On() {
+    Error_Driver_Previous = platform::dos::critical_handler();
+    platform::dos::set_critical_handler(Error_Driver);
+}
+
+void Error_Driver_Off() { platform::dos::set_critical_handler(Error_Driver_Previous); }
+
+BYTE Error_Driver(BYTE device_error) {
+    Error = static_cast<BYTE>(device_error + 10);
+    return 3;  // fail: no retry, no prompt, the call fails with an error of its own
+}
