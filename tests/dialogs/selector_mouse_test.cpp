@@ -1,0 +1,344 @@
+// The file selector with the mouse: hover, clicks and drags on buttons and
+// entries, the void press, the scroll arrows and the pace of the loop.
+#include <chrono>
+#include <cstdio>
+
+#include "dialogs/selector_fixture.h"
+
+namespace selector_test {
+namespace {
+
+class SelectorMouse : public SelectorTest {
+protected:
+    void Make_Numbered(int n) {
+        for (int i = 0; i < n; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "F%02d.BIN", i);
+            Make_File(name, i);
+        }
+    }
+    // Checks, at this point of the script, that the dialog is still open.
+    void Still_Open(bool& flag) {
+        Then([&] { flag = Text(X, Y, 1) == "\xC9" && Shown_Focus() != -2; });
+    }
+};
+
+TEST_F(SelectorMouse, HoverMovesTheFocusWithoutAClick) {
+    Make_File("GAME.BIN", 1);
+    Make_File("OTHER.BIN", 2);
+    std::vector<int> seen;
+    for (int i = 0; i < 9; ++i) {
+        Move_To_Button(i);
+        Then([&] { seen.push_back(Shown_Focus()); });
+    }
+    Move_To_Row(1);
+    int marks = -3;
+    std::string size;
+    Then([&] {
+        seen.push_back(Shown_Focus());
+        marks = Marks_Row();
+        size = Size_Field();
+    });
+    // Over nothing (inside the window and outside it) the focus stays.
+    Move_To(1, 1);
+    Then([&] { seen.push_back(Shown_Focus()); });
+    script().move(0, 0);
+    Then([&] { seen.push_back(Shown_Focus()); });
+    script().key(keys::Esc).idle(1);
+    Open();
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}));
+    EXPECT_EQ(marks, 1);
+    EXPECT_EQ(size, "         2");
+}
+
+TEST_F(SelectorMouse, EveryCellOfAButtonIsItsZone) {
+    std::vector<int> seen;
+    for (int i = 0; i < 9; ++i) {
+        const Place& p = kButtonPlaces[i];
+        Move_To(p.col, p.row);
+        Then([&] { seen.push_back(Shown_Focus()); });
+        Move_To(p.col + p.width - 1, p.row);
+        Then([&] { seen.push_back(Shown_Focus()); });
+        // The cell right of the label (its shadow) lies over nothing.
+        Move_To_Button(i == 0 ? 1 : 0);
+        Move_To(p.col + p.width, p.row);
+        Then([&] { seen.push_back(Shown_Focus()); });
+    }
+    script().key(keys::Esc).idle(1);
+    Open();
+    std::vector<int> expected;
+    for (int i = 0; i < 9; ++i) expected.insert(expected.end(), {i, i, i == 0 ? 1 : 0});
+    EXPECT_EQ(seen, expected);
+}
+
+// A click is a press and a release over the same control.
+struct ClickCase {
+    const char* what;
+    int button;
+    BYTE error;
+    const char* file_path;
+    const char* file_name;
+};
+
+TEST_F(SelectorMouse, ClickOnOkOrQuitCloses) {
+    const ClickCase cases[] = {
+        {"Ok", kOk, 0, "C:", "*.*"},
+        {"Quit", kQuit, 2, "", ""},
+    };
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Click_Button(c.button);
+        Open();
+        EXPECT_TRUE(script().script_done());
+        EXPECT_EQ(Error, c.error);
+        EXPECT_STREQ(File_Path, c.file_path);
+        EXPECT_STREQ(File_Name, c.file_name);
+        EXPECT_EQ(Key, 13);
+        EXPECT_TRUE(Screen_Unchanged());
+        script().move(0, 24);
+    }
+}
+
+TEST_F(SelectorMouse, ClickOnADriveButtonListsItsRoot) {
+    Make_File("ON.D", 7, 'd');
+    std::string field, row;
+    Click_Button(4);
+    Then([&] {
+        field = Path_Field();
+        row = List_Row(0);
+    });
+    script().key(keys::Esc).idle(1);
+    Open();
+    EXPECT_EQ(field, "D:\\*.*");
+    EXPECT_EQ(row, "ON.D");
+}
+
+TEST_F(SelectorMouse, DragOffAButtonDoesNothing) {
+    bool open_after_first = false, open_after_second = false, open_after_third = false;
+    Move_To_Button(kOk).press(1);
+    Move_To_Button(kQuit).release();
+    Still_Open(open_after_first);
+    Move_To_Button(kQuit).press(1);
+    Move_To_Button(kOk).release();
+    Still_Open(open_after_second);
+    // Pressed outside every control, then dragged onto a button.
+    Move_To(1, 16).press(1);
+    Move_To_Button(kQuit).release();
+    Still_Open(open_after_third);
+    script().key(keys::Esc).idle(1);
+    Open();
+    EXPECT_TRUE(open_after_first);
+    EXPECT_TRUE(open_after_second);
+    EXPECT_TRUE(open_after_third);
+    EXPECT_TRUE(script().script_done());
+}
+
+TEST_F(SelectorMouse, ClickOnAnEntryPicksIt) {
+    Make_File("GAME.BIN", 1);
+    Make_File("OTHER.BIN", 2);
+    Move_To_Row(1).press(1).release();
+    Open();
+    EXPECT_EQ(Error, 0);
+    EXPECT_STREQ(File_Path, "C:");
+    EXPECT_STREQ(File_Name, "OTHER.BIN");
+}
+
+TEST_F(SelectorMouse, ClickOnADirectoryEntersIt) {
+    Make_File("ROMS/GAME.BIN", 1);
+    std::string field;
+    Move_To_Row(0).press(1).release();
+    Then([&] { field = Path_Field(); });
+    script().key(keys::Esc).idle(1);
+    Open();
+    EXPECT_EQ(field, "C:\\ROMS\\*.*");
+}
+
+TEST_F(SelectorMouse, HeldEntryShowsOnGreenAndADragOffPicksNothing) {
+    Make_File("GAME.BIN", 1);
+    Make_File("OTHER.BIN", 2);
+    std::string held_papers, held_text, dragged_papers, released_papers;
+    bool open = false;
+    Move_To_Row(0).press(1);
+    Then([&] {
+        held_papers = Papers(X + 4, Y + 2, 13);
+        held_text = Text(X + 4, Y + 2, 13);
+    });
+    Move_To_Row(1);
+    Then([&] { dragged_papers = Papers(X + 4, Y + 2, 13); });
+    script().release();
+    Then([&] { released_papers = Papers(X + 4, Y + 2, 13); });
+    Still_Open(open);
+    script().key(keys::Esc).idle(1);
+    Open();
+    EXPECT_EQ(held_papers, std::string(13, '2'));
+    EXPECT_EQ(held_text, "GAME.BIN     ");
+    EXPECT_EQ(dragged_papers, std::string(13, '2')) << "the pressed entry stays marked while held";
+    EXPECT_EQ(released_papers, std::string(13, '0'));
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Error, 2);
+}
+
+TEST_F(SelectorMouse, PressAndReleaseInTheSamePollStillHitTheEntryUnderThePointer) {
+    Make_File("A.BIN", 1);
+    Make_File("B.BIN", 2);
+    Make_File("C.BIN", 3);
+    // A terminal may report a move together with the press: the list has not yet
+    // put its cursor under the pointer when the press is taken.
+    script().idle(4).call([] {
+        platform::pc().mouse.set_position((X + 8) * 8, (Y + 4) * 8);
+        platform::pc().mouse.set_buttons(1);
+    });
+    script().idle(4).release();
+    Open();
+    EXPECT_EQ(Error, 0);
+    EXPECT_STREQ(File_Name, "C.BIN");
+}
+
+TEST_F(SelectorMouse, VoidPressBelowAShortListCountsAsHeld) {
+    Make_File("GAME.BIN", 1);
+    Make_File("OTHER.BIN", 2);
+    std::string papers;
+    int marks = -3;
+    bool open = false;
+    Move_To_Row(5).press(1);
+    Then([&] {
+        papers = Papers(X + 4, Y + 2, 13) + Papers(X + 4, Y + 3, 13);
+        marks = Marks_Row();
+    });
+    // Still held, onto an entry, and released there: not a click.
+    Move_To_Row(0);
+    script().idle(4).release();
+    Still_Open(open);
+    script().key(keys::Esc).idle(1);
+    Open();
+    EXPECT_EQ(papers, std::string(26, '0'));
+    EXPECT_EQ(marks, 1) << "the cursor stays on the last entry";
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Error, 2);
+}
+
+TEST_F(SelectorMouse, PointerOnTheListWinsOverTheArrowKeys) {
+    Make_Numbered(25);
+    std::vector<std::pair<std::string, int>> seen;  // window top, marked row
+    auto look = [&] { seen.emplace_back(List_Row(0), Marks_Row()); };
+    Move_To_Row(3);
+    script().key(keys::Down).idle(1);
+    Then(look);
+    Move_To_Row(9);
+    script().key(keys::Down).idle(1);  // the last row: Down still scrolls on
+    Then(look);
+    Move_To_Row(0);
+    script().key(keys::Up).idle(1);  // the first row: Up scrolls back
+    Then(look);
+    script().key(keys::Esc).idle(1);
+    Open();
+    using V = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(seen, (V{{"F00.BIN", 3}, {"F01.BIN", 9}, {"F00.BIN", 0}}));
+}
+
+TEST_F(SelectorMouse, RightButtonOnAnArrowPagesOncePerPress) {
+    Make_Numbered(25);
+    std::vector<std::pair<std::string, int>> seen;
+    auto look = [&] { seen.emplace_back(List_Row(0), Marks_Row()); };
+    Move_To(19, 11).press(2).idle(40).release();
+    Then(look);
+    script().press(2).idle(40).release();
+    Then(look);
+    Move_To(19, 2).press(2).idle(40).release();
+    Then(look);
+    script().key(keys::Esc).idle(1);
+    Open();
+    using V = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(seen, (V{{"F09.BIN", -1}, {"F15.BIN", -1}, {"F06.BIN", -1}}));
+}
+
+TEST_F(SelectorMouse, LeftButtonOnAnArrowStepsAtOnceThenEvery777Passes) {
+    Make_Numbered(25);
+    using Clock = platform::Clock;
+    Clock::time_point pressed{}, at_760{}, at_800{};
+    int first = -3, before_repeat = -3, after_repeat = -3, second_repeat = -3, after_release = -3;
+    int focus = -3;
+    Move_To(19, 11).call([&] { pressed = script().now(); }).press(1);
+    // Two polls make a pass while the mouse is read.
+    script().idle(2 * 3).call([&] {
+        first = Marks_Row();
+        focus = Shown_Focus();
+    });
+    script().idle(2 * 757).call([&] {
+        before_repeat = Marks_Row();
+        at_760 = script().now();
+    });
+    script().idle(2 * 40).call([&] {
+        after_repeat = Marks_Row();
+        at_800 = script().now();
+    });
+    script().idle(2 * 777).call([&] { second_repeat = Marks_Row(); });
+    script().release().idle(2 * 800).call([&] { after_release = Marks_Row(); });
+    script().key(keys::Esc).idle(1);
+    Open();
+    EXPECT_EQ(focus, 9) << "the left button on an arrow gives the list the focus";
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(before_repeat, 1);
+    EXPECT_EQ(after_repeat, 2);
+    EXPECT_EQ(second_repeat, 3);
+    EXPECT_EQ(after_release, 3);
+    // The platform yields half a millisecond per pass while a button is held.
+    const double seconds = std::chrono::duration<double>(at_800 - pressed).count();
+    EXPECT_GT(seconds, 0.38);
+    EXPECT_LT(seconds, 0.45);
+    EXPECT_LT(std::chrono::duration<double>(at_760 - pressed).count(), seconds);
+}
+
+TEST_F(SelectorMouse, ANewPressHalfASecondAfterTheLastStepsAtOnce) {
+    Make_Numbered(25);
+    using Clock = platform::Clock;
+    Clock::time_point released{}, pressed_again{};
+    int after_first = -3, after_second = -3;
+    Move_To(19, 11).press(1).idle(2 * 3).release();
+    script().call([&] {
+        released = script().now();
+        after_first = Marks_Row();
+    });
+    // The pass count left from the first press runs out while the button is up.
+    script().idle(2 * 800).call([&] { pressed_again = script().now(); }).press(1).idle(2 * 3).release();
+    Then([&] { after_second = Marks_Row(); });
+    script().key(keys::Esc).idle(1);
+    Open();
+    EXPECT_EQ(after_first, 1);
+    EXPECT_EQ(after_second, 2);
+    EXPECT_LT(std::chrono::duration<double>(pressed_again - released).count(), 0.6);
+}
+
+TEST_F(SelectorMouse, AnIdleDialogPollsOncePerRetrace) {
+    using Clock = platform::Clock;
+    Clock::time_point start{}, end{};
+    script().idle(4).call([&] { start = script().now(); });
+    script().idle(2 * 140).call([&] { end = script().now(); });
+    script().key(keys::Esc).idle(1);
+    Open();
+    // 140 passes at 70 retraces a second.
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    EXPECT_NEAR(seconds, 2.0, 0.05);
+}
+
+TEST_F(SelectorMouse, WithThePointerHiddenTheMouseIsIgnored) {
+    Make_File("GAME.BIN", 1);
+    DOS_Mouse_Off();
+    // The pointer over Ok with the left button down: a dialog that read the
+    // mouse would move the focus there.
+    int focus = -3;
+    script().call([] {
+        platform::pc().mouse.set_position((X + 24) * 8, (Y + 11) * 8);
+        platform::pc().mouse.set_buttons(1);
+    });
+    Then([&] { focus = Shown_Focus(); });
+    script().key(keys::Enter).idle(1);
+    Open();
+    EXPECT_EQ(focus, kQuit);
+    EXPECT_EQ(Error, 2);
+    EXPECT_EQ(MS, 0);
+    EXPECT_TRUE(Screen_Unchanged());
+}
+
+}  // namespace
+}  // namespace selector_test

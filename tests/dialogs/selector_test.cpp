@@ -1,0 +1,322 @@
+// The file selector: its opening frame, the list, the size and free fields,
+// the results of every way out, and the screen it leaves behind.
+#include "dialogs/selector_fixture.h"
+
+#include "system/drives.h"
+
+namespace selector_test {
+namespace {
+
+// The window as it opens on a root holding GAME.BIN, ROMS\ and ZERO.A26, the
+// focus on Quit. Row 15's free field (columns 35 to 44) is checked apart.
+const std::vector<std::string> kOpeningGlyphs = {
+    "╔═══════════   Select File to Send   ═══════════╗",
+    "║                                               ║",
+    "║   GAME.BIN       ▲    Disk A  ▄    Disk B  ▄  ║",
+    "║   ROMS               ▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀  ║",
+    "║   ZERO.A26                                    ║",
+    "║                       Disk C  ▄    Disk D  ▄  ║",
+    "║                      ▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀  ║",
+    "║                                               ║",
+    "║                       Disk E  ▄    Disk F  ▄  ║",
+    "║                      ▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀  ║",
+    "║                                               ║",
+    "║                  ▼      Ok    ▄  ►  Quit  ◄▄  ║",
+    "║                      ▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀  ║",
+    "║    Path  ▄  C:\\*.*                            ║",
+    "║   ▀▀▀▀▀▀▀▀                                    ║",
+    "║  File Size             Disk Free FREEFIELD!   ║",
+    "║                                               ║",
+    "╚═══════════════════════════════════════════════╝",
+};
+const std::vector<std::string> kOpeningPapers = {
+    "1111111111111111111111111111111111111111111111111",
+    "1111111111111111111111111111111111111111111111111",
+    "1110000000000000001111222222222211122222222221111",
+    "1110000000000000001111111111111111111111111111111",
+    "1110000000000000001111111111111111111111111111111",
+    "1110000000000000001111666666666611166666666661111",
+    "1110000000000000001111111111111111111111111111111",
+    "1110000000000000001111111111111111111111111111111",
+    "1110000000000000001111666666666611166666666661111",
+    "1110000000000000001111111111111111111111111111111",
+    "1110000000000000001111111111111111111111111111111",
+    "1110000000000000001111444444444411144444444441111",
+    "1111111111111111111111111111111111111111111111111",
+    "1115555555511000000000000000000000000000000001111",
+    "1111111111111111111111111111111111111111111111111",
+    "1111111111111000000000011111111111100000000001111",
+    "1111111111111111111111111111111111111111111111111",
+    "1111111111111111111111111111111111111111111111111",
+};
+const std::vector<std::string> kOpeningInks = {
+    "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+    "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+    "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFEFF0FFFFFFFFFEFF0FFF",
+    "FFFF4444FFFFFFFFFFFFFFF0000000000FFF0000000000FFF",
+    "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+    "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFEFF0FFFFFFFFFEFF0FFF",
+    "FFFFFFFFFFFFFFFFFFFFFFF0000000000FFF0000000000FFF",
+    "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+    "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFEFF0FFFFFFFFFEFF0FFF",
+    "FFFFFFFFFFFFFFFFFFFFFFF0000000000FFF0000000000FFF",
+    "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+    "FFFFFFFFFFFFFFFFFFFFFFFFFFEFFFFF0FFFFFEFFFFFF0FFF",
+    "FFFFFFFFFFFFFFFFFFFFFFF0000000000FFF0000000000FFF",
+    "FFFFFEFFFFF0FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+    "FFFF00000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+    "FFFBBBBBBBBBFFFFFFFFFFFFFBBBBBBBBBFFFFFFFFFFFFFFF",
+    "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+    "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+};
+
+TEST_F(SelectorTest, OpeningFrameCellByCell) {
+    Make_File("GAME.BIN", 1234);
+    Make_Dir("ROMS");
+    Make_File("ZERO.A26", 0);
+    bool checked = false;
+    Then([&] {
+        checked = true;
+        for (int r = 0; r < 18; ++r) {
+            std::string glyphs = Glyphs(X, Y + r, 49);
+            std::string expected = kOpeningGlyphs[r];
+            if (r == 15) {
+                glyphs = Glyphs(X, Y + r, 35) + "FREEFIELD!" + Glyphs(X + 45, Y + r, 4);
+            }
+            EXPECT_EQ(glyphs, expected) << "row " << r;
+            EXPECT_EQ(Papers(X, Y + r, 49), kOpeningPapers[r]) << "row " << r;
+            EXPECT_EQ(Inks(X, Y + r, 49), kOpeningInks[r]) << "row " << r;
+        }
+        // The shadow: the cells below and right of the window darkened, characters kept.
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const bool in_window = x >= X && x <= X + 48 && y >= Y && y <= Y + 17;
+                const bool in_shadow = !in_window && ((y == Y + 18 && x >= X + 2 && x <= X + 48) ||
+                                                      ((x == X + 49 || x == X + 50) && y >= Y + 1 && y <= Y + 18));
+                if (in_window) continue;
+                EXPECT_EQ(Ch(x, y), Old_Ch(x, y)) << x << "," << y;
+                const uint8_t attr = in_shadow ? ((Old_Attr(x, y) & 0x80) | 0x08) : Old_Attr(x, y);
+                EXPECT_EQ(Attr(x, y), attr) << x << "," << y;
+            }
+        EXPECT_EQ(Shown_Focus(), kQuit);
+    });
+    script().key(keys::Esc).idle(1);
+    Open();
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(SelectorTest, FreeFieldShowsTheDrivesFreeBytesRightAligned) {
+    std::string field;
+    Then([&] { field = Free_Field(); });
+    script().key(keys::Esc).idle(1);
+    Open();
+    const std::string digits = field.substr(field.find_first_not_of(' '));
+    ASSERT_FALSE(digits.empty());
+    EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << field;
+    // Other programs write to the same disk meanwhile: the figure only has to be near.
+    const double shown = std::stod(digits);
+    const double now = Disk_Free_Mem(3);
+    EXPECT_NEAR(shown, now, 64.0 * 1024 * 1024) << field;
+}
+
+TEST_F(SelectorTest, MissingDirectoryInPathLeavesListAndFreeFieldBlank) {
+    bool checked = false;
+    Then([&] {
+        checked = true;
+        EXPECT_EQ(Path_Field(), "C:\\GONE\\*.*");
+        EXPECT_EQ(Free_Field(), std::string(10, ' '));
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(List_Row(i), "") << i;
+    });
+    script().type("o");
+    Open("C:\\GONE\\*.*");
+    EXPECT_TRUE(checked);
+    // Ok splits whatever the field holds.
+    EXPECT_EQ(Error, 0);
+    EXPECT_STREQ(File_Path, "C:\\GONE");
+    EXPECT_STREQ(File_Name, "*.*");
+}
+
+TEST_F(SelectorTest, EmptyPathOpensOnAnEmptyList) {
+    script().type("o");
+    Open("");
+    EXPECT_EQ(Error, 0);
+    EXPECT_STREQ(File_Path, "");
+    EXPECT_STREQ(File_Name, "");
+}
+
+TEST_F(SelectorTest, ListColoursDirectoriesRedFilesWhiteRowsBelowBlank) {
+    Make_Dir("BETA");
+    Make_File("ALPHA.BIN", 1);
+    Make_File("GAMMA.A78", 2);
+    bool checked = false;
+    Then([&] {
+        checked = true;
+        const char* names[] = {"ALPHA.BIN", "BETA", "GAMMA.A78"};
+        const char inks[] = {'F', '4', 'F'};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(List_Row(i), names[i]);
+            const int n = static_cast<int>(std::string(names[i]).size());
+            EXPECT_EQ(Inks(X + 4, Y + 2 + i, n), std::string(n, inks[i])) << names[i];
+            EXPECT_EQ(Papers(X + 3, Y + 2 + i, 15), std::string(15, '0')) << names[i];
+        }
+        for (int i = 3; i < 10; ++i) EXPECT_EQ(Text(X + 3, Y + 2 + i, 15), std::string(15, ' ')) << i;
+    });
+    script().key(keys::Esc).idle(1);
+    Open();
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(SelectorTest, SubdirectoryListsDotEntriesFirst) {
+    Make_File("GAMES/ZED.BIN", 5);
+    Make_File("GAMES/ABC.BIN", 6);
+    std::vector<std::string> rows;
+    Then([&] {
+        for (int i = 0; i < 5; ++i) rows.push_back(List_Row(i));
+    });
+    script().key(keys::Esc).idle(1);
+    Open("C:\\GAMES\\*.*");
+    EXPECT_EQ(rows, (std::vector<std::string>{".", "..", "ABC.BIN", "ZED.BIN", ""}));
+}
+
+// The size field for the entry under the cursor, reached by Tab (to the list) and Down.
+struct SizeCase {
+    const char* what;
+    int downs;
+    const char* field;
+};
+
+TEST_F(SelectorTest, SizeFieldShowsDirectoryZeroAndTheLargestSize) {
+    Make_Dir("DIR");
+    Make_File("EMPTY.BIN", 0);
+    Make_File("HUGE.BIN", 0xFFFFFFFFull);
+    Make_File("SMALL.BIN", 42);
+    const SizeCase cases[] = {
+        {"a directory", 0, " Directory"},
+        {"an empty file", 1, "         0"},
+        {"the largest 32-bit size", 2, "4294967295"},
+        {"a small file", 3, "        42"},
+    };
+    std::vector<std::string> seen;
+    script().key(keys::Tab).idle(1);
+    Then([&] { seen.push_back(Size_Field()); });
+    for (int i = 1; i < 4; ++i) {
+        script().key(keys::Down).idle(1);
+        Then([&] { seen.push_back(Size_Field()); });
+    }
+    script().key(keys::Esc).idle(1);
+    Open();
+    ASSERT_EQ(seen.size(), 4u);
+    for (const SizeCase& c : cases) EXPECT_EQ(seen[c.downs], c.field) << c.what;
+}
+
+TEST_F(SelectorTest, SizeFieldBlanksWhenTheListLosesTheFocus) {
+    Make_File("GAME.BIN", 77);
+    std::string with_focus, after_tab;
+    int marks_after_tab = 0;
+    script().key(keys::Tab).idle(1);
+    Then([&] { with_focus = Size_Field(); });
+    script().key(keys::Tab).idle(1);
+    Then([&] {
+        after_tab = Size_Field();
+        marks_after_tab = Marks_Row();
+    });
+    script().key(keys::Esc).idle(1);
+    Open();
+    EXPECT_EQ(with_focus, "        77");
+    EXPECT_EQ(after_tab, std::string(10, ' '));
+    EXPECT_EQ(marks_after_tab, -1);
+}
+
+// Every way out, with what it leaves in the globals.
+struct CloseCase {
+    const char* what;
+    std::vector<platform::KeyStroke> keys;
+    BYTE error;
+    const char* file_path;
+    const char* file_name;
+};
+
+TEST_F(SelectorTest, EveryWayOutLeavesItsResult) {
+    const CloseCase cases[] = {
+        {"Enter at once (focus on Quit)", {keys::Enter}, 2, "", ""},
+        {"Esc", {keys::Esc}, 2, "", ""},
+        {"q", {keys::for_char('q')}, 2, "", ""},
+        {"Q", {keys::for_char('Q')}, 2, "", ""},
+        {"Esc from the list", {keys::Tab, keys::Esc}, 2, "", ""},
+        {"q from the list", {keys::Tab, keys::for_char('q')}, 2, "", ""},
+        {"o: the path field split", {keys::for_char('o')}, 0, "C:", "*.*"},
+        {"a file picked in the root", {keys::Tab, keys::Down, keys::Enter}, 0, "C:", "GAME.BIN"},
+        {"a file picked in a subdirectory", {keys::Tab, keys::Enter, keys::Down, keys::Down, keys::Enter},
+         0, "C:\\ADIR", "IN.BIN"},
+    };
+    Make_File("ADIR/IN.BIN", 3);
+    Make_File("GAME.BIN", 3);
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Str_Copy(File_Path, "stale");
+        Str_Copy(File_Name, "stale");
+        Settle();
+        for (const platform::KeyStroke& k : c.keys) script().key(k).idle(1);
+        Open();
+        EXPECT_EQ(Error, c.error);
+        EXPECT_STREQ(File_Path, c.file_path);
+        EXPECT_STREQ(File_Name, c.file_name);
+        EXPECT_EQ(Key, 13);
+        EXPECT_STREQ(Path, "C:\\*.*");
+        EXPECT_EQ(Dir_List_Num, 0);
+        EXPECT_TRUE(Screen_Unchanged());
+        EXPECT_EQ(DOS_Ink, 7);
+        EXPECT_EQ(DOS_Paper, 3);
+        EXPECT_EQ(MS, 1);
+        EXPECT_TRUE(script().script_done());
+    }
+}
+
+TEST_F(SelectorTest, ScreenIsRestoredAfterBrowsingAndTypeAheadDoesNotReachTheCaller) {
+    Make_File("ROMS/A.BIN", 1);
+    Make_File("ROMS/B.BIN", 2);
+    Make_File("ON.D", 3, 'd');
+    script().key(keys::Tab).idle(1).key(keys::Enter).idle(1).key(keys::Down).idle(1).key(keys::Down).idle(1);
+    // A press on B.BIN dragged off onto A.BIN, then drive D:.
+    Move_To_Row(3).press(1).idle(4);
+    Move_To_Row(2).idle(4).release().idle(4);
+    script().key(keys::for_char('d')).idle(1);
+    // An 's' typed right behind the Esc waits in the type-ahead when Esc acts.
+    script().key(keys::Esc).key(keys::for_char('s'));
+    Open();
+    EXPECT_EQ(Error, 2);
+    EXPECT_TRUE(Screen_Unchanged());
+    EXPECT_EQ(DOS_Ink, 7);
+    EXPECT_EQ(DOS_Paper, 3);
+    EXPECT_TRUE(script().script_done());
+    Get_Key();
+    EXPECT_EQ(Key, 0) << "the caller must not find the 's' and open the selector again";
+}
+
+TEST_F(SelectorTest, TitleIsCentredOnTheTopRow) {
+    std::string top;
+    Then([&] { top = Text(X, Y, 49); });
+    script().key(keys::Esc).idle(1);
+    Str_Copy(Path, "C:\\*.*");
+    DOS_Select_File("   Enter Save Name   ", X, Y, 1);
+    // 21 characters: from column X + 24 - 10.
+    EXPECT_EQ(top.substr(14, 21), "   Enter Save Name   ");
+    EXPECT_EQ(static_cast<uint8_t>(top[13]), 0xCD);
+    EXPECT_EQ(static_cast<uint8_t>(top[35]), 0xCD);
+}
+
+TEST_F(SelectorTest, WithoutShadowTheCellsAroundStayAsTheyWere) {
+    bool checked = false;
+    Then([&] {
+        checked = true;
+        for (int x = X + 2; x <= X + 50; ++x) EXPECT_EQ(Attr(x, Y + 18), Old_Attr(x, Y + 18)) << x;
+        for (int y = Y + 1; y <= Y + 18; ++y) EXPECT_EQ(Attr(X + 49, y), Old_Attr(X + 49, y)) << y;
+    });
+    script().key(keys::Esc).idle(1);
+    Str_Copy(Path, "C:\\*.*");
+    DOS_Select_File(kSendTitle, X, Y, 0);
+    EXPECT_TRUE(checked);
+}
+
+}  // namespace
+}  // namespace selector_test
