@@ -123,7 +123,8 @@ uint16_t read(Handle h, void* buffer, uint16_t count, uint16_t& done) {
     do {
         n = ::read(fd, buffer, count);
     } while (n < 0 && errno == EINTR);
-    if (n < 0) return detail::dos_error(errno, Direction::read);
+    // A handle opened the other way round: DOS says access denied.
+    if (n < 0) return errno == EBADF ? kAccessDenied : detail::dos_error(errno, Direction::read);
     done = static_cast<uint16_t>(n);
     return 0;
 }
@@ -141,7 +142,7 @@ uint16_t write(Handle h, const void* buffer, uint16_t count, uint16_t& done) {
             // DOS reports a full disk as fewer bytes written, not as an error.
             if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) break;
             done = static_cast<uint16_t>(written);
-            return detail::dos_error(errno, Direction::write);
+            return errno == EBADF ? kAccessDenied : detail::dos_error(errno, Direction::write);
         }
         if (n == 0) break;
         written += static_cast<size_t>(n);

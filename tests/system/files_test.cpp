@@ -1,0 +1,230 @@
+// File access and the Error byte: the error rule, handles, exclusive opening,
+// reading and writing bytes and lines.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "platform/dos_fixture.h"
+#include "system/files.h"
+
+namespace {
+
+using Files = DosTest;
+
+TEST_F(Files, OpeningAnswersWithTheErrorRule) {
+    Make_File("TOLVANE.CFG", "x");
+    Make_Dir("ROMS");
+    struct Case {
+        const char* name;
+        bool create;
+        BYTE error;
+    };
+    const Case cases[] = {
+        {"TOLVANE.CFG", false, 0},
+        {"C:\\tolvane.cfg", false, 0},
+        {"C:\\MISSING.CFG", false, 24},         // file not found
+        {"C:\\NODIR\\TOLVANE.CFG", false, 25},  // path not found
+        {"C:\\ROMS", false, 27},                // access denied
+        {"C:\\ROMS", true, 27},
+        {"C:\\NODIR\\NEW.CFG", true, 25},
+        {"C:\\NEW.CFG", true, 0},
+    };
+    for (const Case& c : cases) {
+        Error = 99;
+        const WORD handle = c.create ? File_New(c.name) : File_Open(c.name, 0);
+        EXPECT_EQ(Error, c.error) << c.name;
+        EXPECT_EQ(handle == 0, c.error != 0) << c.name;
+        if (handle) {
+            EXPECT_GE(handle, 5) << "never a device handle";
+            File_Close(handle);
+            EXPECT_EQ(Error, 0);
+        }
+    }
+}
+
+TEST_F(Files, TheTrapsCodeStaysAndOnlyAFailureSetsOne) {
+    struct Case {
+        BYTE before;
+        WORD dos_error;
+        BYTE after;
+    };
+    const Case cases[] = {
+        {0, 0, 0}, {0, 2, 24}, {0, 18, 40}, {0, 32, 54}, {12, 83, 12}, {21, 83, 21}, {12, 0, 12},
+    };
+    for (const Case& c : cases) {
+        Error = c.before;
+        File_Set_Error(c.dos_error);
+        EXPECT_EQ(Error, c.after) << int(c.before) << " " << c.dos_error;
+    }
+}
+
+TEST_F(Files, TheDeviceHandlesFailWithInvalidHandle) {
+    STRING line = "untouched";
+    for (WORD handle : {0, 1, 2, 3, 4, 77}) {
+        Error = 0;
+        EXPECT_EQ(File_Read_Byte(handle), 0);
+        EXPECT_EQ(Error, 28) << handle;
+        File_Read_String(handle, line);
+        EXPECT_EQ(Error, 28);
+        EXPECT_STREQ(line, "");
+        File_Write_Byte(handle, 'A');
+        EXPECT_EQ(Error, 28);
+        File_Write_String(handle, {"text", nullptr});
+        EXPECT_EQ(Error, 28);
+        File_Close(handle);
+        EXPECT_EQ(Error, 28);
+    }
+}
+
+TEST_F(Files, OpenIsExclusive) {
+    Make_File("GAME.BIN", "data");
+    const WORD first = File_Open("C:\\GAME.BIN", 0);
+    ASSERT_NE(first, 0);
+    for (BYTE mode : {0, 1, 2}) {
+        EXPECT_EQ(File_Open("C:\\GAME.BIN", mode), 0);
+        EXPECT_EQ(Error, 54) << "sharing violation, mode " << int(mode);
+    }
+    EXPECT_EQ(File_New("C:\\GAME.BIN"), 0);
+    EXPECT_EQ(Error, 54);
+    File_Close(first);
+    const WORD again = File_Open("C:\\GAME.BIN", 2);
+    EXPECT_NE(again, 0);
+    EXPECT_EQ(Error, 0);
+    File_Close(again);
+}
+
+TEST_F(Files, BytesAndTheirEnd) {
+    Make_File("B.BIN", std::string("\x00\xFF\x41", 3));
+    const WORD h = File_Open("B.BIN", 0);
+    ASSERT_NE(h, 0);
+    const BYTE want[] = {0x00, 0xFF, 0x41};
+    for (BYTE w : want) {
+        EXPECT_EQ(File_Read_Byte(h), w);
+        EXPECT_EQ(Error, 0);
+    }
+    for (int past = 0; past < 3; ++past) {
+        EXPECT_EQ(File_Read_Byte(h), 0);
+        EXPECT_EQ(Error, 9) << "end of file";
+    }
+    File_Write_Byte(h, 1);
+    EXPECT_EQ(Error, 27) << "opened for reading only: access denied";
+    File_Close(h);
+}
+
+// What File_Read_String gives, line after line, for the bytes of a file.
+struct Line {
+    std::string text;
+    BYTE error;
+    bool operator==(const Line&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Line& l) {
+    return os << "{" << testing::PrintToString(l.text) << ", " << int(l.error) << "}";
+}
+
+TEST_F(Files, LinesAsTheSettingsFileKeepsThem) {
+    const std::string x80(80, 'X');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {"two lines", "00\rF000\r", {{"00", 0}, {"F000", 0}, {"", 9}}},
+        {"an empty line is one carriage return", "\r", {{"", 0}, {"", 9}}},
+        {"an empty file", "", {{"", 9}}},
+        {"end of file before the carriage return", "AB", {{"AB", 9}}},
+        {"control bytes drop out, 02h and 15h stay",
+         std::string("a\tb\nc\0d\x02\x15\x1B\x1C\r", 12), {{std::string("abcd\x02\x15\x1C"), 0}}},
+        {"CR LF lines read too", "one\r\ntwo\r\n", {{"one", 0}, {"two", 0}, {"", 9}}},
+        {"80 characters fit", x80 + "\r", {{x80, 0}, {"", 9}}},
+        {"the 81st is lost, the rest stays", x80 + "YZ\r", {{x80, 15}, {"Z", 0}, {"", 9}}},
+        {"exactly 81 then the carriage return", x80 + "Y\r", {{x80, 15}, {"", 0}}},
+        {"high characters", "\x82\xFF\xB0\r", {{"\x82\xFF\xB0", 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Make_File("LINES.TXT", c.bytes);
+        const WORD h = File_Open("C:\\LINES.TXT", 0);
+        ASSERT_NE(h, 0);
+        std::vector<Line> got;
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            STRING dest;
+            std::fill(std::begin(dest), std::end(dest), '#');
+            File_Read_String(h, dest);
+            got.push_back({dest, Error});
+        }
+        EXPECT_EQ(got, c.lines);
+        File_Close(h);
+    }
+}
+
+TEST_F(Files, WrittenLinesComeBackUnchanged) {
+    const WORD h = File_New("C:\\OUT.CFG");
+    ASSERT_NE(h, 0);
+    File_Write_String(h, {"", nullptr});
+    EXPECT_EQ(Error, 0) << "an empty string writes nothing";
+    File_Write_Byte(h, 0x0D);
+    File_Write_String(h, {"C:\\ROMS", "\\", "*.*", nullptr});
+    EXPECT_EQ(Error, 0);
+    File_Write_Byte(h, 0x0D);
+    File_Write_String(h, {"A\x15", "\xE9"});  // a list without its null pointer as well
+    File_Write_Byte(h, 0x0D);
+    File_Close(h);
+    EXPECT_EQ(Read_Host("OUT.CFG"), "\rC:\\ROMS\\*.*\rA\x15\xE9\r") << "no NUL, no line feed";
+
+    const WORD r = File_Open("C:\\OUT.CFG", 0);
+    ASSERT_NE(r, 0);
+    STRING line;
+    for (const char* want : {"", "C:\\ROMS\\*.*", "A\x15\xE9"}) {
+        File_Read_String(r, line);
+        EXPECT_STREQ(line, want);
+        EXPECT_EQ(Error, 0);
+    }
+    File_Close(r);
+}
+
+// A file size limit stands in for a full disk: the host then takes fewer
+// bytes than asked, which DOS reports as a short write.
+TEST_F(Files, AFullDiskIsFewerBytesWritten) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    const WORD h = File_New("C:\\FULL.BIN");
+    ASSERT_NE(h, 0);
+    rlimit small = saved;
+    small.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    File_Write_String(h, {"ABC", "DEFG", "HIJ", nullptr});
+    const BYTE after_string = Error;
+    File_Write_Byte(h, 0x0D);
+    const BYTE after_byte = Error;
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old_handler);
+    File_Close(h);
+    EXPECT_EQ(after_string, 9);
+    EXPECT_EQ(after_byte, 9);
+    EXPECT_EQ(Read_Host("FULL.BIN"), "ABCD") << "the strings after the short one are not written";
+}
+
+TEST_F(Files, CheckFileFindsFilesDirectoriesAndRoots) {
+    Make_File("ROMS/GAME.BIN");
+    struct Case {
+        const char* name;
+        BYTE result;
+        BYTE error;
+    };
+    const Case cases[] = {
+        {"C:\\", 1, 0},         {"c:\\", 1, 0},           {"C:\\ROMS", 1, 0},
+        {"C:\\roms\\game.bin", 1, 0}, {"C:\\ROMS\\..", 1, 0}, {"C:\\NONE", 0, 24},
+        {"C:\\NONE\\X", 0, 25}, {"Q:\\", 0, 25},          {"", 1, 0} /* the current directory */,
+    };
+    for (const Case& c : cases) {
+        Error = 99;
+        EXPECT_EQ(Check_File(c.name), c.result) << c.name;
+        EXPECT_EQ(Error, c.error) << c.name;
+    }
+}
+
+}  // namespace
