@@ -2,6 +2,7 @@
 
 #include "app/mainscreen.h"
 #include "dialogs/selector.h"
+#include "platform/dos.h"
 #include "system/files.h"
 #include "system/strings.h"
 
@@ -29,6 +30,10 @@ WORD File_Handle = 0;
 namespace {
 
 const char kConfigName[] = "TOLVANE.CFG";
+// The new settings are written here first and then renamed over the old file,
+// so that a failed or interrupted save (a full disk, a power loss) leaves the
+// old file whole.
+const char kNewConfigName[] = "TOLVANE.NEW";
 
 // A value outside its range (a hand-edited or damaged file) takes its default,
 // so nothing downstream indexes past a table or draws past a field.
@@ -111,7 +116,9 @@ void Load_Config() {
 }
 
 void Save_Config() {
-    Write_Settings(kConfigName);
+    // A save that cannot be made is skipped without a word; the quit goes on.
+    if (Write_Settings(kNewConfigName) == 0) return;
+    File_Set_Error(platform::dos::rename(kNewConfigName, kConfigName));
 }
 
 void Settings_Reset_State() {

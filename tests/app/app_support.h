@@ -41,8 +41,12 @@ protected:
         dir_ = pattern;
         Restart();
     }
-    // A freshly started program again, on the same drive C:, for one case of a table.
+    // A freshly started program again, on the same drive C: emptied, for one
+    // case of a table.
     void Restart() {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_, ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
         host_ = &Fresh_Program();
         std::string error;
         ASSERT_TRUE(platform::dos::configure_drives(("C=" + dir_.string()).c_str(), error)) << error;

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/app_support.h"
+#include "app/settings.h"
+#include "dialogs/selector.h"
+
+namespace {
+
+using app_test::Attr;
+using app_test::Bytes;
+using app_test::Text;
+
+const Bytes kDefaults = {0x01, 0x09, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x30, 0x30, 0x0D, 0x46,
+                         0x30, 0x30, 0x30, 0x0D, 0x43, 0x3A, 0x5C, 0x2A, 0x2E, 0x2A, 0x0D, 0x00};
+
+// Every stored setting, to compare a load with what was saved.
+struct Stored {
+    BYTE col, row, lpt, devos, dbl, fast, read, write;
+    std::string bank, address, path;
+    BYTE command_line;
+    bool operator==(const Stored&) const = default;
+};
+
+Stored Now() {
+    return {BankCol, BankRow, LPT, DevOS1, double_bank, fast_transfert, ReadMode, WriteMode,
+            Bank,    Address, Path, CommandLine};
+}
+
+void Set(const Stored& s) {
+    BankCol = s.col;
+    BankRow = s.row;
+    LPT = s.lpt;
+    DevOS1 = s.devos;
+    double_bank = s.dbl;
+    fast_transfert = s.fast;
+    ReadMode = s.read;
+    WriteMode = s.write;
+    std::strcpy(Bank, s.bank.c_str());
+    std::strcpy(Address, s.address.c_str());
+    std::strcpy(Path, s.path.c_str());
+    CommandLine = s.command_line;
+}
+
+std::ostream& operator<<(std::ostream& os, const Stored& s) {
+    return os << int(s.col) << "," << int(s.row) << " LPT" << int(s.lpt) << " devos " << int(s.devos) << " double "
+              << int(s.dbl) << " fast " << int(s.fast) << " read " << int(s.read) << " write " << int(s.write)
+              << " bank '" << s.bank << "' address '" << s.address << "' path '" << s.path << "' echo "
+              << int(s.command_line);
+}
+
+const Stored kDefaultSettings = {1, 9, 1, 0, 0, 1, 0, 0, "00", "F000", "C:\\*.*", 0};
+
+Bytes File_Of(std::initializer_list<uint8_t> bytes, const std::string& bank, const std::string& address,
+              const std::string& path, std::initializer_list<uint8_t> tail) {
+    Bytes b(bytes);
+    for (const std::string* text : {&bank, &address, &path}) {
+        b.insert(b.end(), text->begin(), text->end());
+        b.push_back(0x0D);
+    }
+    b.insert(b.end(), tail);
+    return b;
+}
+
+class SettingsFile : public app_test::Front {};
+
+TEST_F(SettingsFile, WithoutAFileTheDefaultsStandAndAQuitWritesThe24Bytes) {
+    Then_Quit();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Now(), kDefaultSettings);
+    EXPECT_EQ(Read_File(cfg()), kDefaults);
+}
+
+TEST_F(SettingsFile, SavedSettingsLoadBackExactly) {
+    const Stored cases[] = {
+        kDefaultSettings,
+        {0, 0, 2, 0, 1, 0, 1, 1, "1F", "8000", "D:\\ROMS\\*.*", 1},
+        {1, 6, 3, 1, 0, 0, 0, 0, "7E", "0000", "C:\\*.*", 0},
+        {1, 8, 1, 0, 0, 1, 0, 0, "00", "F000", "C:\\*.*", 0},  // the empty slot, only from a file
+        {0, 3, 1, 0, 0, 1, 0, 0, "", "", "", 1},                // empty texts: a bare carriage return each
+        {0, 9, 1, 0, 0, 1, 0, 0, "A", "123", "E:\\" + std::string(73, 'X') + "\\*.*", 0},
+    };
+    for (const Stored& s : cases) {
+        SCOPED_TRACE(testing::PrintToString(s));
+        Restart();
+        Set(s);
+        Save_Config();
+        const Bytes file = Read_File(cfg());
+        EXPECT_EQ(file.size(), 12 + s.bank.size() + s.address.size() + s.path.size());
+        Restart();
+        Write_File(cfg(), file);
+        Load_Config();
+        EXPECT_EQ(Now(), s);
+    }
+}
+
+TEST_F(SettingsFile, EveryFieldInItsPlace) {
+    Set({0, 4, 3, 1, 1, 0, 1, 0, "2B", "C0DE", "D:\\GAMES\\*.*", 1});
+    Save_Config();
+    EXPECT_EQ(Read_File(cfg()), File_Of({0, 4, 3, 1, 1, 0, 1, 0}, "2B", "C0DE", "D:\\GAMES\\*.*", {1}));
+}
+
+TEST_F(SettingsFile, ShortFilesLoadWhatTheyHold) {
+    struct Case { const char* name; Bytes file; Stored want; };
+    const Case cases[] = {
+        {"the last byte missing", File_Of({0, 2, 2, 0, 1, 1, 1, 1}, "3A", "1000", "C:\\*.*", {}),
+         {0, 2, 2, 0, 1, 1, 1, 1, "3A", "1000", "C:\\*.*", 0}},
+        {"eight bytes", {1, 6, 3, 1, 0, 0, 0, 1}, {1, 6, 3, 1, 0, 0, 0, 1, "", "", "", 0}},
+        {"two bytes: a zero port takes LPT1", {0, 5}, {0, 5, 1, 0, 0, 0, 0, 0, "", "", "", 0}},
+        {"empty", {}, {0, 0, 1, 0, 0, 0, 0, 0, "", "", "", 0}},
+        {"cut inside Address", {1, 9, 1, 0, 0, 1, 0, 0, '1', '2', 0x0D, 'A', 'B'},
+         {1, 9, 1, 0, 0, 1, 0, 0, "12", "AB", "", 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Write_File(cfg(), c.file);
+        Load_Config();
+        EXPECT_EQ(Now(), c.want);
+    }
+}
+
+// A damaged value takes its own default; the values around it load as stored.
+TEST_F(SettingsFile, DamagedValuesTakeTheirDefaults) {
+    const Stored valid = {0, 2, 2, 0, 1, 0, 1, 1, "3A", "1000", "C:\\ROMS\\*.*", 1};
+    struct Case {
+        const char* name;
+        int offset;  // of the byte to damage, or -1 for a text
+        uint8_t byte;
+        const char* bank;
+        const char* address;
+        Stored want;
+    };
+    auto with = [&valid](auto change) {
+        Stored s = valid;
+        change(s);
+        return s;
+    };
+    const Case cases[] = {
+        {"BankCol 2", 0, 2, "3A", "1000", with([](Stored& s) { s.col = 1; })},
+        {"BankRow 10", 1, 10, "3A", "1000", with([](Stored& s) { s.row = 9; })},
+        {"BankRow 255", 1, 255, "3A", "1000", with([](Stored& s) { s.row = 9; })},
+        {"LPT 0", 2, 0, "3A", "1000", with([](Stored& s) { s.lpt = 1; })},
+        {"LPT 4", 2, 4, "3A", "1000", with([](Stored& s) { s.lpt = 1; })},
+        {"Dev OS 2", 3, 2, "3A", "1000", with([](Stored& s) { s.devos = 0; })},
+        {"Double Write 0x31", 4, '1', "3A", "1000", with([](Stored& s) { s.dbl = 0; })},
+        {"Fast Transfer 2", 5, 2, "3A", "1000", with([](Stored& s) { s.fast = 1; })},
+        {"Read Mode 9", 6, 9, "3A", "1000", with([](Stored& s) { s.read = 0; })},
+        {"Write Addr 255", 7, 255, "3A", "1000", with([](Stored& s) { s.write = 0; })},
+        {"Bank of three digits", -1, 0, "123", "1000", with([](Stored& s) { s.bank = "00"; })},
+        {"Bank not hexadecimal", -1, 0, "G1", "1000", with([](Stored& s) { s.bank = "00"; })},
+        {"Bank with a blank", -1, 0, " 1", "1000", with([](Stored& s) { s.bank = "00"; })},
+        {"Bank of one digit", -1, 0, "7", "1000", with([](Stored& s) { s.bank = "7"; })},
+        {"Address of five digits", -1, 0, "3A", "12345", with([](Stored& s) { s.address = "F000"; })},
+        {"Address not hexadecimal", -1, 0, "3A", "0x10", with([](Stored& s) { s.address = "F000"; })},
+        {"Address in lower case", -1, 0, "3A", "beef", with([](Stored& s) { s.address = "beef"; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Bytes file = File_Of({0, 2, 2, 0, 1, 0, 1, 1}, c.bank, c.address, "C:\\ROMS\\*.*", {1});
+        if (c.offset >= 0) file[static_cast<size_t>(c.offset)] = c.byte;
+        Write_File(cfg(), file);
+        Load_Config();
+        EXPECT_EQ(Now(), c.want);
+    }
+    for (uint8_t echo : {2, 0x30, 0xFF}) {
+        Restart();
+        Write_File(cfg(), File_Of({0, 2, 2, 0, 1, 0, 1, 1}, "3A", "1000", "C:\\ROMS\\*.*", {echo}));
+        Load_Config();
+        EXPECT_EQ(CommandLine, 0) << int(echo);
+    }
+}
+
+// The whole program over a damaged file: the screen is drawn inside its
+// table and fields.
+TEST_F(SettingsFile, ADamagedFileStillGivesAWholeMainScreen) {
+    Write_File(cfg(), {7, 200, 9, 5, 5, 5, 5, 5, 'Z', 'Z', 'Z', 0x0D, '1', '2', '3', '4', '5', '6', 0x0D});
+    host().idle(3).call([] {
+        EXPECT_EQ(Text(33, 17, 6), " TEST ");
+        EXPECT_EQ(Text(48, 14, 2), "->");
+        EXPECT_EQ(Text(33, 19, 6), "  00  ");
+        EXPECT_EQ(Text(33, 21, 6), " F000 ");
+        EXPECT_EQ(Text(52, 21, 8), "  LPT1  ");
+        EXPECT_EQ(Text(18, 17, 5), "  NO ");
+        EXPECT_EQ(Text(39, 19, 1), " ") << "nothing past the Bank field";
+    });
+    Then_Quit();
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(SettingsFile, ALoadedDevOsSelectionIsDrawnWhereItWasSaved) {
+    for (BYTE row : {6, 3}) {  // an available 7800 type, and one Dev OS would exclude
+        SCOPED_TRACE(int(row));
+        Restart();
+        Write_File(cfg(), File_Of({1, row, 1, 1, 0, 0, 0, 0}, "00", "F000", "C:\\*.*", {0}));
+        host().idle(3).call([row] {
+            EXPECT_EQ(Text(48, row + 5, 2), "->");
+            EXPECT_EQ(Attr(51, 8), 0x78) << "the excluded 7800 labels are grey";
+            EXPECT_EQ(Attr(52, 17), 0x38) << "the locked values are grey";
+            EXPECT_EQ(Attr(18, 17), 0x3F);
+        });
+        Then_Quit();
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(Read_File(cfg())[1], row);
+    }
+}
+
+TEST_F(SettingsFile, TheEmptySlotFromAFileShowsFourBlanks) {
+    Write_File(cfg(), File_Of({1, 8, 1, 0, 0, 1, 0, 0}, "00", "F000", "C:\\*.*", {0}));
+    host().idle(3).call([] {
+        EXPECT_EQ(Text(33, 17, 6), "      ");
+        EXPECT_EQ(Text(48, 13, 2), "->");
+    });
+    Then_Quit();
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(SettingsFile, LoadedOnceAtStartAndSavedOnceAtQuit) {
+    Write_File(cfg(), File_Of({0, 1, 2, 0, 0, 1, 0, 0}, "00", "F000", "C:\\*.*", {0}));
+    host().idle(3).call([this] {
+        EXPECT_EQ(LPT, 2);
+        // Changed behind the program's back: it is neither re-read nor written before the quit.
+        Write_File(cfg(), kDefaults);
+    });
+    host().move(50, 21).press().release();
+    host().idle(3).call([this] {
+        EXPECT_EQ(LPT, 3);
+        EXPECT_EQ(Read_File(cfg()), kDefaults);
+    });
+    Then_Quit();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Read_File(cfg()), File_Of({0, 1, 3, 0, 0, 1, 0, 0}, "00", "F000", "C:\\*.*", {0}));
+}
+
+// The new settings are written beside the old file first: when that cannot
+// be done, the old file stays whole and the quit goes on.
+TEST_F(SettingsFile, AFailedSaveKeepsTheOldFile) {
+    const Bytes old = File_Of({0, 4, 2, 0, 0, 1, 0, 0}, "11", "2222", "C:\\*.*", {0});
+    Write_File(cfg(), old);
+    std::filesystem::create_directory(dir_ / "TOLVANE.NEW");  // the new file cannot be created
+    host().move(50, 21).press().release();
+    Then_Quit();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(LPT, 3);
+    EXPECT_EQ(Read_File(cfg()), old);
+}
+
+TEST_F(SettingsFile, ASaveLeavesNoOtherFileBehind) {
+    Then_Quit();
+    EXPECT_EQ(Run(), 0);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"TOLVANE.CFG"});
+}
+
+TEST_F(SettingsFile, AFileThatCannotBeOpenedKeepsTheDefaults) {
+    for (const char* way : {"a directory of that name", "held open by another program"}) {
+        SCOPED_TRACE(way);
+        Restart();
+        if (std::strcmp(way, "a directory of that name") == 0) {
+            std::filesystem::create_directory(cfg());
+        } else {
+            Write_File(cfg(), {0, 0, 3, 0, 0, 0, 0, 0});
+            platform::dos::Handle held = 0;
+            ASSERT_EQ(platform::dos::open("C:\\TOLVANE.CFG", 2, held), 0);
+        }
+        LPT = 2;  // to see that nothing is taken from it, not even zeros
+        Load_Config();
+        EXPECT_EQ(LPT, 2);
+        EXPECT_EQ(BankRow, 9);
+        EXPECT_STREQ(Bank, "00");
+        EXPECT_EQ(File_Handle, 0);
+    }
+}
+
+}  // namespace

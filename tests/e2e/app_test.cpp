@@ -1,0 +1,117 @@
+// Tolvane itself in a pseudo-terminal, read back through libvterm.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "support/vterm_session.h"
+
+namespace {
+
+int ansi(int pc_colour) {
+    static const int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    return kAnsi[pc_colour];
+}
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        char pattern[] = "/tmp/tolvane-e2e-XXXXXX";
+        if (mkdtemp(pattern) != nullptr) path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+std::vector<uint8_t> Read_File(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(6, 0, 21) == "Tolvane - Version 1.0" && v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0;
+    })) << s.dump();
+    s.drain(std::chrono::milliseconds(100));  // the rest of the first picture
+
+    // The main screen as laid out, in its colours.
+    EXPECT_EQ(s.text(1, 0, 3), "[-]");
+    EXPECT_EQ(s.cell(1, 0).fg, ansi(14));
+    EXPECT_EQ(s.cell(1, 0).bg, ansi(4));
+    EXPECT_EQ(s.text(19, 3, 8), "VCS 2600");
+    EXPECT_EQ(s.cell(19, 3).fg, ansi(11));
+    EXPECT_EQ(s.cell(19, 3).bg, ansi(1));
+    EXPECT_EQ(s.text(59, 3, 10), "ATARI 7800");
+    EXPECT_EQ(s.cell(59, 3).bg, ansi(2));
+    EXPECT_EQ(s.text(4, 14, 28), "F0 Bankswitch Game (Megaboy)");
+    EXPECT_EQ(s.cell(4, 14).fg, ansi(1));
+    EXPECT_EQ(s.cell(4, 14).bg, ansi(7));
+    EXPECT_EQ(s.text(48, 14, 2), "->");
+    EXPECT_TRUE(s.cell(48, 14).blink);
+    EXPECT_EQ(s.text(33, 17, 6), " TEST ");
+    EXPECT_EQ(s.cell(33, 17).bg, ansi(3));
+    EXPECT_EQ(s.text(63, 17, 14), "   Send File  ");
+    EXPECT_EQ(s.cell(66, 17).fg, ansi(14));
+    EXPECT_EQ(s.cell(67, 17).bg, ansi(5));
+    EXPECT_EQ(s.text(30, 24, 20), "  Hide Command Line ");
+    EXPECT_EQ(s.cell(45, 24).fg, ansi(14));
+    EXPECT_EQ(s.text(73, 24, 4), "Quit");
+    EXPECT_FALSE(s.cursor().visible);
+
+    // A key: Down wraps from Auto Detect to the first 2600 type.
+    s.send("\x1b[B");
+    ASSERT_TRUE(s.wait_text(33, 17, " 262K ")) << s.dump();
+    EXPECT_EQ(s.text(1, 5, 2), "->");
+    s.send("l");
+    ASSERT_TRUE(s.wait_text(30, 24, "Display Command Line")) << s.dump();
+
+    // A mouse click: the LPT Port field steps to LPT2.
+    s.click(50, 21);
+    ASSERT_TRUE(s.wait_text(52, 21, "  LPT2  ")) << s.dump();
+
+    s.send("q");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
+    s.send(" ");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_FALSE(s.alt_screen()) << "the terminal is given back";
+    EXPECT_EQ(s.mouse_mode(), 0);
+
+    const std::vector<uint8_t> want = {0, 0, 2, 0, 0, 1, 0, 0, '0', '0', 0x0D, 'F', '0', '0', '0', 0x0D,
+                                       'C', ':', '\\', '*', '.', '*', 0x0D, 1};
+    EXPECT_EQ(Read_File(dir.path / "TOLVANE.CFG"), want);
+}
+
+// A hangup or termination on the main screen ends the program as a quit does:
+// the settings are written and the terminal is given back.
+TEST(Tolvane, ATerminationSignalSavesTheSettingsAndEnds) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        ASSERT_FALSE(dir.path.empty());
+        VtermSession s;
+        ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
+        ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit"; })) << s.dump();
+        s.send("\x1b[H");  // Home: the first 2600 type
+        ASSERT_TRUE(s.wait_text(33, 17, " 262K ")) << s.dump();
+        ::kill(s.pid(), sig);
+        EXPECT_EQ(s.wait_exit(), 0);
+        EXPECT_FALSE(s.alt_screen());
+        const std::vector<uint8_t> file = Read_File(dir.path / "TOLVANE.CFG");
+        ASSERT_EQ(file.size(), 24u);
+        EXPECT_EQ(file[0], 0);
+        EXPECT_EQ(file[1], 0);
+    }
+}
+
+}  // namespace
