@@ -197,24 +197,30 @@ TEST_F(SelectorMouse, PressAndReleaseInTheSamePollStillHitTheEntryUnderThePointe
 TEST_F(SelectorMouse, VoidPressBelowAShortListCountsAsHeld) {
     Make_File("GAME.BIN", 1);
     Make_File("OTHER.BIN", 2);
-    std::string papers;
-    int marks = -3;
-    bool open = false;
-    Move_To_Row(5).press(1);
-    Then([&] {
-        papers = Papers(X + 4, Y + 2, 13) + Papers(X + 4, Y + 3, 13);
-        marks = Marks_Row();
-    });
-    // Still held, onto an entry, and released there: not a click.
-    Move_To_Row(0);
-    script().idle(4).release();
-    Still_Open(open);
-    script().key(keys::Esc).idle(1);
-    Open();
-    EXPECT_EQ(papers, std::string(26, '0'));
-    EXPECT_EQ(marks, 1) << "the cursor stays on the last entry";
-    EXPECT_TRUE(open);
-    EXPECT_EQ(Error, 2);
+    // Pressed on the first row under the last entry or on the list box's last
+    // row; released there (a click) or dragged onto an entry first.
+    const std::pair<int, int> presses[] = {{2, 2}, {9, 9}, {2, 0}};
+    for (const auto& [row, release_row] : presses) {
+        SCOPED_TRACE(std::to_string(row) + " to " + std::to_string(release_row));
+        std::string papers;
+        int marks = -3;
+        bool open = false;
+        Settle();
+        Move_To_Row(row).press(1);
+        Then([&] {
+            papers = Papers(X + 4, Y + 2, 13) + Papers(X + 4, Y + 3, 13);
+            marks = Marks_Row();
+        });
+        Move_To_Row(release_row);
+        script().idle(4).release();
+        Still_Open(open);
+        script().move(0, 24).key(keys::Esc).idle(1);
+        Open();
+        EXPECT_EQ(papers, std::string(26, '0'));
+        EXPECT_EQ(marks, 1) << "the cursor stays on the last entry";
+        EXPECT_TRUE(open);
+        EXPECT_EQ(Error, 2);
+    }
 }
 
 TEST_F(SelectorMouse, PointerOnTheListWinsOverTheArrowKeys) {
