@@ -142,6 +142,12 @@ uint16_t locate(const char* dos_path, Location& where) {
     where.host_path = host_dir;
     where.exists = true;
     if (stack.empty()) {
+        // A drive whose directory went away (an unplugged disk) has no root either.
+        struct stat st {};
+        if (::stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            where = Location{};
+            return 3;
+        }
         where.is_root = true;
         where.is_directory = true;
         return 0;

@@ -1,0 +1,56 @@
+// Drive queries over the drive map.
+#include "platform/dos_fixture.h"
+#include "system/drives.h"
+#include "system/files.h"
+
+namespace {
+
+using Drives = DosTest;
+
+TEST_F(Drives, TheCurrentDriveIsC) {
+    EXPECT_EQ(Get_Disk(), 3);
+}
+
+TEST_F(Drives, MappedAndAbsentDrives) {
+    Make_Dir("floppy");
+    Make_Dir("usb");
+    Map("C=" + root_.string() + ";A=" + Host("floppy").string() + ";D=" + Host("usb").string());
+    struct Case {
+        BYTE drive;
+        bool present;
+    };
+    const Case cases[] = {
+        {0, true},  // the current drive, C:
+        {1, true},  {2, false}, {3, true}, {4, true}, {5, false}, {26, false}, {27, false}, {255, false},
+    };
+    for (const Case& c : cases) {
+        Error = 99;
+        const BYTE kind = Check_Disk(c.drive);
+        EXPECT_EQ(kind != 0, c.present) << int(c.drive);
+        EXPECT_EQ(Error, 0) << int(c.drive);
+        Error = 99;
+        const DWORD free_bytes = Disk_Free_Mem(c.drive);
+        EXPECT_EQ(Error, 0);
+        if (!c.present) {
+            EXPECT_EQ(free_bytes, 0u) << int(c.drive);
+        }
+    }
+    EXPECT_EQ(Check_Disk(1), 4) << "a mapped A: counts as a floppy drive";
+    EXPECT_EQ(Check_Disk(0), Check_Disk(3));
+    const BYTE kind = Check_Disk(3);
+    EXPECT_TRUE(kind == 6 || kind == 8) << int(kind) << ": a fixed disk, or tmpfs";
+    EXPECT_EQ(Disk_Free_Mem(0), Disk_Free_Mem(3));
+}
+
+TEST_F(Drives, ADriveWhoseDirectoryIsGoneIsAbsent) {
+    Make_Dir("gone");
+    Map("C=" + root_.string() + ";F=" + Host("gone").string());
+    EXPECT_NE(Check_Disk(6), 0);
+    std::filesystem::remove(Host("gone"));
+    EXPECT_EQ(Check_Disk(6), 0);
+    EXPECT_EQ(Disk_Free_Mem(6), 0u);
+    EXPECT_EQ(Check_File("F:\\"), 0);
+    EXPECT_EQ(Error, 25);
+}
+
+}  // namespace
