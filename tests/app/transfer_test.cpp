@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/app_support.h"
@@ -106,7 +111,51 @@ TEST(CommandTail, LongDirectoriesUpToTheSystemsLimit) {
     }
 }
 
-class TransferScreen : public app_test::Front {};
+class TransferScreen : public app_test::Front {
+protected:
+    void SetUp() override {
+        app_test::Front::SetUp();
+        ::setenv("FIXTURE_TOOL_LOG", Record_Path().c_str(), 1);
+    }
+    void TearDown() override {
+        for (const char* name : {"FIXTURE_TOOL_LOG", "FIXTURE_TOOL_OUTPUT", "FIXTURE_TOOL_LINES"}) ::unsetenv(name);
+        std::error_code ignored;
+        std::filesystem::remove(Record_Path(), ignored);
+        app_test::Front::TearDown();
+    }
+    // Outside the drive, so that a Restart() does not remove it.
+    std::string Record_Path() const { return dir_.string() + ".record"; }
+
+    // The fixture transfer tool as 7800CTRL.EXE in the start directory.
+    void Install_Tool() {
+        const std::filesystem::path target = dir_ / "7800CTRL.EXE";
+        std::filesystem::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", target,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ::chmod(target.c_str(), 0755);
+    }
+    // The tail the tool received as its one argument; "(not run)" when it never ran.
+    std::string Tool_Tail() const {
+        const std::vector<std::string> args = Tool_Arguments();
+        if (args.empty()) return "(not run)";
+        EXPECT_EQ(args.size(), 2u) << "the tail arrives as one argument";
+        return args.size() == 2 ? args[1] : "";
+    }
+    std::vector<std::string> Tool_Arguments() const {
+        std::ifstream in(Record_Path(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const std::string text = ss.str();
+        std::vector<std::string> args;
+        for (size_t at = text.find("argv["); at != std::string::npos; at = text.find("argv[", at)) {
+            const size_t eq = text.find('=', at);
+            const size_t colon = text.find(':', eq);
+            const size_t length = std::stoul(text.substr(eq + 1, colon - eq - 1));
+            args.push_back(text.substr(colon + 1, length));
+            at = colon + 1 + length;
+        }
+        return args;
+    }
+};
 
 TEST_F(TransferScreen, EchoThenPromptBelow) {
     struct Case { BYTE echo; int prompt_row; };
@@ -158,6 +207,74 @@ TEST_F(TransferScreen, ThePauseTakesExactlyOneKeyWithoutEmptyingTheBuffer) {
     Run_Transfer();
     EXPECT_EQ(platform::pc().keyboard.count(), 1);
     EXPECT_EQ(platform::pc().keyboard.peek().ch, 'b');
+}
+
+// The road of one transfer: the choice in the selector, the tool run with
+// the composed tail, its output under the echo, the prompt, the main screen back.
+TEST_F(TransferScreen, SendFileRunsTheToolWithTheTailAndComesBack) {
+    Install_Tool();
+    ::setenv("FIXTURE_TOOL_OUTPUT", "Sending\\r\\n", 1);
+    std::filesystem::create_directory(dir_ / "ROMS");
+    Write_File(dir_ / "ROMS" / "GAME.BIN", {1, 2, 3});
+    CommandLine = 1;
+    host().type("s").idle(2);
+    host().type("P").idle(2).key(keys::F(1)).type("C:\\ROMS\\GAME.BIN").key(keys::Enter).idle(2).type("O");
+    host().idle(2).call([this] {
+        EXPECT_EQ(Text(0, 0, 39), "7800CTRL.EXE -f -tSEND C:\\ROMS\\GAME.BIN");
+        EXPECT_EQ(Text(0, 1, 7), "Sending");
+        EXPECT_EQ(Text(25, 6, 31), "*** Press a Key to Continue ***");
+        EXPECT_FALSE(std::filesystem::exists(cfg())) << "a transfer saves nothing";
+    });
+    host().type("x").idle(3).call([] {
+        EXPECT_EQ(Text(6, 0, 21), "Tolvane - Version 1.0");
+        EXPECT_EQ(TolvaneCtrl, 0);
+        EXPECT_TRUE(platform::pc().mouse.visible());
+        EXPECT_EQ(platform::pc().mouse.x(), 45 * 8);
+    });
+    Then_Quit();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Tool_Tail(), "-f -tSEND C:\\ROMS\\GAME.BIN");
+    const app_test::Bytes saved = Read_File(cfg());
+    EXPECT_EQ(std::string(saved.begin() + 16, saved.end() - 2), "C:\\ROMS\\*.*") << "the selector opens there next";
+}
+
+TEST_F(TransferScreen, ThePromptFollowsWhateverTheToolPrinted) {
+    Install_Tool();
+    ::setenv("FIXTURE_TOOL_LINES", "30", 1);
+    Apply({3, 0, 0, 1, 0, "1F", "F000", "78SG"}, 1, "C:", "DUMP.BIN");
+    host().key(keys::Enter);
+    Run_Transfer();
+    EXPECT_EQ(Tool_Tail(), "-l3 -n1F -wF000 -t78SG C:\\DUMP.BIN");
+    // The last line of the tool, four line pairs, the prompt, one more pair: the page scrolled.
+    EXPECT_EQ(Text(0, 18, 7), "Line 30");
+    EXPECT_EQ(Text(0, 23, 56), std::string(25, ' ') + "*** Press a Key to Continue ***");
+    EXPECT_EQ(Attr(25, 23), 0x8F);
+}
+
+// A tail past 80 characters reaches the tool whole up to the system's 126;
+// one character more and the tool is not started at all.
+TEST_F(TransferScreen, LongTailsReachTheToolWholeOrNotAtAll) {
+    const std::string dir = "C:\\" + std::string(67, 'D');
+    struct Case { size_t name_len; bool runs; };
+    for (const Case& c : {Case{8, true}, Case{32, true}, Case{33, false}}) {
+        SCOPED_TRACE(c.name_len);
+        Restart();
+        Install_Tool();
+        std::filesystem::remove(Record_Path());
+        const std::string name(c.name_len, 'N');
+        Apply({2, 0, 0, 1, 0, "1F", "F000", "26F6"}, 1, dir.c_str(), name.c_str());
+        host().key(keys::Enter);
+        Run_Transfer();
+        EXPECT_EQ(Tool_Tail(), c.runs ? "-l2 -n1F -wF000 -t26F6 " + dir + "\\" + name : "(not run)");
+    }
+}
+
+TEST_F(TransferScreen, AMissingToolShowsOnlyThePrompt) {
+    Apply({}, 2, "C:", "A.BIN");
+    host().key(keys::Enter);
+    Run_Transfer();
+    EXPECT_EQ(Text(0, 0, 80), std::string(80, ' '));
+    EXPECT_EQ(Text(25, 4, 31), "*** Press a Key to Continue ***");
 }
 
 }  // namespace
