@@ -14,6 +14,8 @@
 //   row 20     "Click:  col -- row --"       (the last left click, on its release)
 //   row 21     "Toggle: ......"              (columns 8-13; space flips it to ######)
 //   row 24     help line
+// Tab shows or hides the text cursor at column 8, row 21; F2 switches
+// attribute bit 7 between blinking and bright paper.
 // F10 ends the program with status 0; so does a request to end (SIGTERM).
 #include <cstdio>
 #include <cstring>
@@ -69,7 +71,7 @@ void Demo_Draw() {
     Demo_Text(0, 19, 15, 1, "Mouse:  col 00 row 00 buttons 0");
     Demo_Text(0, 20, 15, 1, "Click:  col -- row --");
     Demo_Text(0, 21, 15, 1, "Toggle: ......");
-    Demo_Text(0, 24, 15, 1, "F10 quits; space flips the toggle; click anywhere");
+    Demo_Text(0, 24, 15, 1, "F10 quits; space flips the toggle; Tab: cursor; F2: blink");
 }
 
 void Demo_Show_Key() {
@@ -93,6 +95,8 @@ int Demo_Main() {
     DOS_Mouse_On();
     DOS_Set_Mouse(45, 12);
     bool toggled = false;
+    bool cursor_shown = false;
+    bool blinking = true;
     WORD last_mx = 0xFFFF, last_my = 0xFFFF;
     BYTE last_mb = 0xFF;
     bool left_released = false;
@@ -102,6 +106,16 @@ int Demo_Main() {
         if (platform::termination_requested()) break;
         if (Key != 0 || RawKey != 0) {
             if (Key == 0 && RawKey == 0x44) break;
+            if (Key == 0x09) {
+                cursor_shown = !cursor_shown;
+                if (cursor_shown) DOS_Curs_On();
+                else DOS_Curs_Off();
+            }
+            if (Key == 0 && RawKey == 0x3C) {
+                blinking = !blinking;
+                if (blinking) DOS_Blink_On();
+                else DOS_Blink_Off();
+            }
             DOS_Mouse_Off();
             Demo_Show_Key();
             if (Key == ' ') {
@@ -125,6 +139,7 @@ int Demo_Main() {
             }
             DOS_Mouse_On();
         }
+        DOS_Set_Curs(8, 21);  // printing moved it
         Wait_Retrace();
     }
     DOS_Mouse_Off();

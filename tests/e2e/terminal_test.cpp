@@ -156,6 +156,29 @@ TEST(TerminalDemo, KeysArriveAsBiosPairs) {
     expect_terminal_given_back(s);
 }
 
+TEST(TerminalDemo, CursorAndBlinkModeFollowTheVideoState) {
+    VtermSession s;
+    start_demo(s, 100, 30);
+    EXPECT_FALSE(s.cursor().visible);
+    s.send("\t");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cursor().visible && v.cursor().col == 18; }))
+        << s.dump();
+    EXPECT_EQ(s.cursor().col, 18);
+    EXPECT_EQ(s.cursor().row, 23);
+    EXPECT_EQ(s.cursor().shape, 2) << "an underline where the terminal lets the shape be chosen";
+    s.send("\t");
+    EXPECT_TRUE(s.wait_for([](const VtermSession& v) { return !v.cursor().visible; })) << s.dump();
+
+    // F2: bit 7 now brightens the paper instead of blinking.
+    ASSERT_TRUE(s.cell(12, 6).blink);
+    s.send("\x1bOQ");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return !v.cell(12, 6).blink; })) << s.dump();
+    EXPECT_EQ(s.cell(12, 6).bg, ansi(8));
+    EXPECT_EQ(s.cell(12, 6).fg, ansi(14));
+    s.send("\x1bOQ");
+    EXPECT_TRUE(s.wait_for([](const VtermSession& v) { return v.cell(12, 6).blink && v.cell(12, 6).bg == 0; }));
+}
+
 TEST(TerminalDemo, MouseMovesPressesAndClicks) {
     VtermSession s;
     start_demo(s);

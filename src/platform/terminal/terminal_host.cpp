@@ -121,9 +121,6 @@ TerminalHost::TerminalHost(SCREEN* screen, const termios& saved, bool backspace_
     take_terminal();
     query_size();
 
-    std::string restore(kModesOff);
-    restore += reset_shape_ + cap("sgr0") + cap("cnorm") + cap("rmkx") + cap("rmcup");
-    signals::install(restore, saved_);
 }
 
 TerminalHost::~TerminalHost() {
@@ -390,12 +387,13 @@ void TerminalHost::present(const Machine& pc) {
         move(layout_.top + p.cursor_pos.row, layout_.left + p.cursor_pos.col);
         curs_set(1);
     }
-    refresh();
     if (p.cursor != term::CursorShape::Hidden && p.cursor != shape_sent_ && !set_shape_.empty()) {
-        // Blinking underline or blinking block, as the PC's cursor blinks.
+        // Blinking underline or blinking block, as the PC's cursor blinks; sent
+        // before the picture, which shows the cursor.
         write_all(tiparm(set_shape_.c_str(), p.cursor == term::CursorShape::Underline ? 3 : 1));
         shape_sent_ = p.cursor;
     }
+    refresh();
     last_ = p;
     full_redraw_ = false;
 }
@@ -417,6 +415,10 @@ std::unique_ptr<Host> start(std::string& error) {
         error = std::string("the terminal type \"") + term_name + "\" is not known here";
         return nullptr;
     }
+    // The handlers go in before ncurses starts: finding them there, it leaves
+    // these signals alone (it would otherwise ignore Ctrl+Z while it draws).
+    std::string restore(kModesOff);
+    restore += cap("Se") + cap("sgr0") + cap("cnorm") + cap("rmkx") + cap("rmcup");
     del_curterm(cur_term);  // only asked whether the type is known; newterm loads its own
     cur_term = nullptr;
     // The CP437 glyphs need a UTF-8 character type; a terminal today shows UTF-8
@@ -429,8 +431,13 @@ std::unique_ptr<Host> start(std::string& error) {
         error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
         return nullptr;
     }
+    if (!signals::install(restore, saved)) {
+        error = std::string("cannot watch for signals: ") + std::strerror(errno);
+        return nullptr;
+    }
     SCREEN* screen = newterm(term_name, stdout, stdin);
     if (screen == nullptr) {
+        signals::uninstall();
         error = std::string("cannot start the terminal \"") + term_name + "\"";
         return nullptr;
     }
