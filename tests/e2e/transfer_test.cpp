@@ -1,0 +1,127 @@
+// Send File and Cart Dumping end to end: Tolvane in a pseudo-terminal, the
+// file chosen in the selector with keys and the mouse, the fixture tool run
+// as 7800CTRL.EXE with the tail, and the directory remembered in TOLVANE.CFG.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/exec_fixture.h"
+#include "support/vterm_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Ms = std::chrono::milliseconds;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        char pattern[] = "/tmp/tolvane-transfer-XXXXXX";
+        if (mkdtemp(pattern) != nullptr) path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!path.empty()) fs::remove_all(path, ignored);
+    }
+};
+
+std::string Read_File(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The selector at column 16, row 3: its list marks, its path field.
+constexpr int kX = 16, kY = 3;
+bool Marks_On(const VtermSession& v, int row) {
+    return v.cell(kX + 3, kY + 2 + row).ch == U'►' && v.cell(kX + 17, kY + 2 + row).ch == U'◄';
+}
+std::string Path_Field(const VtermSession& v) {
+    std::string s = v.text(kX + 14, kY + 13, 30);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
+    TempDir drive_c, logs;
+    ASSERT_FALSE(drive_c.path.empty());
+    ASSERT_FALSE(logs.path.empty());
+    fs::create_directories(drive_c.path / "ROMS");
+    std::ofstream(drive_c.path / "ROMS" / "GAME.BIN", std::ios::binary) << std::string(4096, 'x');
+    const fs::path tool = drive_c.path / "7800CTRL.EXE";
+    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", tool);
+    ::chmod(tool.c_str(), 0755);
+    const std::string record = (logs.path / "record.txt").string();
+
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY},
+                        {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()}, {"FIXTURE_TOOL_LOG", record}},
+                        drive_c.path.string()));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0;
+    })) << s.dump();
+
+    // Send File by key. The root lists 7800CTRL.EXE, then ROMS.
+    s.send("s");
+    ASSERT_TRUE(s.wait_text(kX + 12, kY, "   Select File to Send   ")) << s.dump();
+    ASSERT_TRUE(s.wait_text(kX + 4, kY + 3, "ROMS")) << s.dump();
+    EXPECT_EQ(Path_Field(s), "C:\\*.*");
+    // One key at a time: a key typed behind Tab or Enter is dropped, as on the PC.
+    s.send("\t");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 0); })) << s.dump();
+    s.send("\x1b[B");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 1); })) << s.dump();
+    s.send("\r");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\ROMS\\*.*"; })) << s.dump();
+    ASSERT_TRUE(s.wait_text(kX + 4, kY + 4, "GAME.BIN")) << s.dump();
+    // Then a click on GAME.BIN, the third row.
+    s.click(kX + 6, kY + 4);
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    exec_fixture::Record sent = exec_fixture::read_record(record);
+    ASSERT_TRUE(sent.ended) << s.dump();
+    ASSERT_EQ(sent.argv.size(), 2u);
+    EXPECT_EQ(sent.argv[1], "-f -tSEND C:\\ROMS\\GAME.BIN");
+    fs::remove(record);
+    s.send(" ");
+    ASSERT_TRUE(s.wait_text(63, 19, " Cart Dumping ")) << s.dump();
+
+    // Cart Dumping by its button, opening where the last choice was made, to a new name.
+    s.click(66, 19);
+    ASSERT_TRUE(s.wait_text(kX + 14, kY, "   Enter Save Name   ")) << s.dump();
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\ROMS\\*.*"; })) << s.dump();
+    s.send("p");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cursor().visible; })) << s.dump();
+    s.send("\x1bOP");  // F1 empties the field
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v).empty(); })) << s.dump();
+    s.paste("C:\\ROMS\\DUMP.BIN");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\ROMS\\DUMP.BIN"; }))
+        << s.dump();
+    s.send("\r");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return !v.cursor().visible; })) << s.dump();
+    s.drain(Ms(100));
+    EXPECT_EQ(Path_Field(s), "C:\\ROMS\\DUMP.BIN");
+    EXPECT_EQ(s.text(kX + 4, kY + 2, 13), std::string(13, ' ')) << "nothing is called DUMP.BIN yet";
+    s.send("o");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    exec_fixture::Record dumped = exec_fixture::read_record(record);
+    ASSERT_TRUE(dumped.ended) << s.dump();
+    ASSERT_EQ(dumped.argv.size(), 2u);
+    EXPECT_EQ(dumped.argv[1], "-f -tTEST C:\\ROMS\\DUMP.BIN");
+    s.send(" ");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+
+    s.send("q");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
+    s.send(" ");
+    EXPECT_EQ(s.wait_exit(), 0);
+    const std::string cfg = Read_File(drive_c.path / "TOLVANE.CFG");
+    ASSERT_GE(cfg.size(), 16u);
+    // Eight option bytes, Bank and Address with their carriage returns, then Path.
+    EXPECT_EQ(cfg.substr(16, 12), "C:\\ROMS\\*.*\r");
+}
+
+}  // namespace
