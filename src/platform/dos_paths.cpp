@@ -144,7 +144,12 @@ uint16_t locate(const char* dos_path, Location& where) {
     if (stack.empty()) {
         // A drive whose directory went away (an unplugged disk) has no root either.
         struct stat st {};
-        if (::stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (::stat(host_dir.c_str(), &st) != 0) {
+            const int e = errno;
+            where = Location{};
+            return e == ENOENT || e == ENOTDIR ? 3 : dos_error(e, Direction::read);
+        }
+        if (!S_ISDIR(st.st_mode)) {
             where = Location{};
             return 3;
         }
