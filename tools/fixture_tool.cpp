@@ -20,7 +20,8 @@
 //     them, appending "input=LENGTH:BYTES" (without the line end) for each;
 //     an end of input appends "input=eof" and stops reading.
 //  5. FIXTURE_TOOL_SLEEP_MS=N: sleeps N milliseconds.
-//  6. Appends "end" to the record and exits with FIXTURE_TOOL_EXIT (default 0).
+//  6. FIXTURE_TOOL_AFTER: written to stdout like FIXTURE_TOOL_OUTPUT, after the sleep.
+//  7. Appends "end" to the record and exits with FIXTURE_TOOL_EXIT (default 0).
 // Without any of these it only records its start and prints "Fixture tool\n".
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -147,6 +148,10 @@ int main(int argc, char** argv) {
     if (const long ms = number("FIXTURE_TOOL_SLEEP_MS", 0); ms > 0) {
         quiet = false;
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    if (const char* text = std::getenv("FIXTURE_TOOL_AFTER")) {
+        write_all(STDOUT_FILENO, unescape(text));
+        quiet = false;
     }
     if (quiet) write_all(STDOUT_FILENO, "Fixture tool\n");
     std::fputs("end\n", log);

@@ -64,6 +64,7 @@ uint16_t dos_error_for(int err) {
     case EISDIR:
     case ETXTBSY: return kAccessDenied;
     case ENOEXEC:
+    case EINVAL:
     case ELIBBAD: return kBadFormat;
     case E2BIG: return kBadEnvironment;
     case EMFILE:
@@ -291,25 +292,25 @@ public:
             if (reap(false)) break;
 
             pollfd fds[3];
-            int n = 0;
-            fds[n++] = {master_.get(), static_cast<short>(POLLIN | (to_child_.empty() ? 0 : POLLOUT)), 0};
-            const int input = live ? h.input_fd() : -1;
-            fds[n++] = {input, POLLIN, 0};
-            fds[n++] = {pidfd_.get(), POLLIN, 0};
-            const int timeout = wait_ms();
-            const int r = ::poll(fds, static_cast<nfds_t>(n), timeout);
+            fds[0] = {master_.get(), static_cast<short>(POLLIN | (to_child_.empty() ? 0 : POLLOUT)), 0};
+            fds[1] = {live ? h.input_fd() : -1, POLLIN, 0};
+            fds[2] = {pidfd_.get(), POLLIN, 0};
+            const int r = ::poll(fds, 3, wait_ms());
             if (r < 0 && errno != EINTR) break;
             if (r == 0 && owed_) {
                 // The picture waits for the next retrace; a virtual clock gets there here.
-                h.sleep_until(pc(), next_retrace(picture_time_));
+                h.sleep_until(pc(), picture_due());
             }
-            if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_output();
+            if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_output(kReadsPerPass);
             present();
         }
-        read_output();
-        filter_.finish(show);
-        owed_ = true;
-        final_present();
+        // Everything the program wrote before it ended is in the terminal by now.
+        read_output(kReadsAtEnd);
+        filter_.finish([this](uint8_t code) { show_output(code); });
+        if (owed_) {
+            host().sleep_until(pc(), picture_due());
+            present();
+        }
         return_unread_input();
     }
 
@@ -321,6 +322,12 @@ public:
     }
 
 private:
+    // A program that never stops printing must not shut out the keys (Ctrl+C
+    // among them) nor the picture; and what it leaves behind when it ends,
+    // another process still writing, is not waited for.
+    static constexpr int kReadsPerPass = 16;
+    static constexpr int kReadsAtEnd = 256;
+
     void take_keys() {
         Keyboard& kb = pc().keyboard;
         for (;;) {
@@ -342,42 +349,39 @@ private:
         }
     }
 
-    void read_output() {
+    void show_output(uint8_t code) {
+        show(code);
+        if (!owed_) {
+            owed_ = true;
+            owed_since_ = retrace_of(host().now());
+        }
+    }
+
+    void read_output(int reads) {
         char buf[4096];
-        for (;;) {
+        while (reads-- > 0) {
             const ssize_t n = ::read(master_.get(), buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return;  // EAGAIN: all there is for now
-            filter_.feed(std::string_view(buf, static_cast<size_t>(n)), show);
-            owed_ = true;
+            filter_.feed(std::string_view(buf, static_cast<size_t>(n)), [this](uint8_t code) { show_output(code); });
         }
     }
 
-    // A picture at most once per retrace, as the display shows it.
+    // Output is shown by the first picture of a later retrace than the one it
+    // came in: a picture taken earlier in that retrace (by the caller, just
+    // before the launch) may not hold it.
+    Clock::time_point picture_due() const { return Clock::time_point((owed_since_ + 1) * kRetracePeriod); }
+
     void present() {
-        if (!owed_) return;
-        const Clock::time_point now = host().now();
-        if (retrace_of(now) == last_retrace_) {
-            picture_time_ = now;
-            return;
-        }
-        last_retrace_ = retrace_of(now);
+        if (!owed_ || host().now() < picture_due()) return;
         present_if_due();
         owed_ = false;
-    }
-
-    void final_present() {
-        present();
-        if (owed_) {
-            host().sleep_until(pc(), next_retrace(host().now()));
-            present();
-        }
     }
 
     int wait_ms() const {
         int limit = -1;
         if (owed_) {
-            const auto left = next_retrace(picture_time_) - host().now();
+            const auto left = picture_due() - host().now();
             limit = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
             if (limit < 0) limit = 0;
         }
@@ -441,9 +445,8 @@ private:
     pid_t pid_;
     std::string to_child_;
     exec_output::Filter filter_;
-    bool owed_ = false;
-    int64_t last_retrace_ = -1;
-    Clock::time_point picture_time_{};
+    bool owed_ = false;          // output that no picture holds yet
+    int64_t owed_since_ = 0;     // the retrace in which it came
     bool hung_up_ = false;
     std::chrono::steady_clock::time_point hangup_deadline_{};
 };

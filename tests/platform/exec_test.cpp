@@ -134,6 +134,39 @@ TEST(ExecOutput, LineEndsScrollAndOtherPagesStayUntouched) {
     EXPECT_EQ(host.frames().back().text(0, 23, 6), "second");
 }
 
+TEST(ExecOutput, IsPresentedWhileTheProgramRunsAndWhollyWhenItEnds) {
+    auto& host = Fresh_Program();
+    LaunchDir dir;
+    dir.install_tool("tool");
+    ScopedEnv before("FIXTURE_TOOL_OUTPUT", "Working");
+    ScopedEnv sleep("FIXTURE_TOOL_SLEEP_MS", "300");
+    ScopedEnv after("FIXTURE_TOOL_AFTER", " done");
+    // The caller's picture of this very retrace came just before the launch.
+    platform::present_if_due();
+    const size_t frames_before = host.frames().size();
+
+    EXPECT_EQ(platform::dos::exec("tool", ""), 0);
+
+    bool saw_working_alone = false;
+    for (size_t i = frames_before; i < host.frames().size(); ++i) {
+        if (host.frames()[i].text(0, 0, 12) == "Working     ") saw_working_alone = true;
+    }
+    EXPECT_TRUE(saw_working_alone);
+    ASSERT_FALSE(host.frames().empty());
+    EXPECT_EQ(host.frames().back().text(0, 0, 12), "Working done");
+}
+
+TEST(ExecOutput, AFloodOfLinesArrivesWhole) {
+    Fresh_Program();
+    LaunchDir dir;
+    dir.install_tool("tool");
+    ScopedEnv lines("FIXTURE_TOOL_LINES", "5000");
+    EXPECT_EQ(platform::dos::exec("tool", ""), 0);
+    EXPECT_EQ(row_text(0, 0, 22, 10), "Line 4999 ");
+    EXPECT_EQ(row_text(0, 0, 23, 10), "Line 5000 ");
+    EXPECT_EQ(platform::pc().video.cursor(0).row, 24);
+}
+
 TEST(ExecOutput, SequencesAndCharactersCutBetweenReadsStillWork) {
     struct Piece { std::vector<std::string> parts; std::vector<uint8_t> shown; };
     const Piece pieces[] = {
