@@ -301,6 +301,7 @@ public:
                 // The picture waits for the next retrace; a virtual clock gets there here.
                 h.sleep_until(pc(), picture_due());
             }
+            if (r > 0 && fds[1].revents) input_seen_ = std::chrono::steady_clock::now();
             if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_output(kReadsPerPass);
             present();
         }
@@ -327,6 +328,7 @@ private:
     // another process still writing, is not waited for.
     static constexpr int kReadsPerPass = 16;
     static constexpr int kReadsAtEnd = 256;
+    static constexpr auto kEscapeWatch = std::chrono::seconds(2);
 
     void take_keys() {
         Keyboard& kb = pc().keyboard;
@@ -388,6 +390,9 @@ private:
         // Without a process descriptor the end of the program is looked for now and then.
         if (pidfd_.get() < 0 && (limit < 0 || limit > 10)) limit = 10;
         if (hung_up_ && (limit < 0 || limit > 50)) limit = 50;
+        // A lone Esc waits in the host for the rest of a sequence that may
+        // never come: the host is asked again soon after input, so the key gets out.
+        if (std::chrono::steady_clock::now() - input_seen_ < kEscapeWatch && (limit < 0 || limit > 20)) limit = 20;
         return limit;
     }
 
@@ -448,6 +453,7 @@ private:
     bool owed_ = false;          // output that no picture holds yet
     int64_t owed_since_ = 0;     // the retrace in which it came
     bool hung_up_ = false;
+    std::chrono::steady_clock::time_point input_seen_{};
     std::chrono::steady_clock::time_point hangup_deadline_{};
 };
 
