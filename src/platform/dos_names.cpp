@@ -184,10 +184,15 @@ bool is_valid_83(std::string_view name) {
 
 void assign_dos_names(std::vector<Entry>& entries) {
     std::unordered_set<std::string> taken;
+    std::unordered_set<std::string> shown;
     std::vector<size_t> need_alias;
     for (size_t i = 0; i < entries.size(); ++i) {
         std::string cp437_name;
-        if (host_to_cp437(entries[i].host_name, cp437_name) && is_valid_83(cp437_name)) {
+        // Two host names can turn into the same code page 437 bytes (a look-alike
+        // such as the Greek beta for the German sharp s): the second gets an alias,
+        // or it could never be reached.
+        if (host_to_cp437(entries[i].host_name, cp437_name) && is_valid_83(cp437_name) &&
+            shown.insert(cp437_name).second) {
             entries[i].dos_name = cp437_name;
             taken.insert(upper(cp437_name));
         } else {

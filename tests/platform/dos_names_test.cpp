@@ -71,6 +71,10 @@ TEST(DosNames, AliasesForNamesDosCannotShow) {
          {"SUPERM~1.A78", "supermario.a78"},
          {"SUPERM~1.A78", "SUPERM~2.A78"}},
         {"no allowed character at all", {"\xE2\x84\xA2"}, {"~1"}},
+        {"names that differ in case both stay", {"readme.txt", "README.TXT"}, {"readme.txt", "README.TXT"}},
+        {"a look-alike giving the same bytes is aliased",
+         {"\xC3\x9F.txt", "\xCE\xB2.txt"},  // sharp s, then Greek beta: both E1h
+         {"\xE1.txt", "\xE1~1.TXT"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Dos_Names(c.host), c.dos) << c.why;
 }
