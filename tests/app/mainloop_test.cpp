@@ -444,6 +444,26 @@ TEST_F(MainLoop, QuitsFourWays) {
     }
 }
 
+// The closing screen keeps its layout: each line at its indent, the two
+// empty lines, the fixed prompt; it names the program and its version.
+TEST_F(MainLoop, ClosingScreenLayout) {
+    Type("q");
+    host().idle(2).call([] {
+        struct Line { int row, indent; };
+        for (const Line& l : {Line{5, 21}, Line{6, 29}, Line{7, 32}, Line{10, 7}, Line{11, 24}, Line{14, 26}}) {
+            EXPECT_EQ(Text(0, l.row, l.indent), std::string(static_cast<size_t>(l.indent), ' ')) << "row " << l.row;
+            EXPECT_NE(Ch(l.indent, l.row), ' ') << "row " << l.row;
+        }
+        for (int row : {0, 4, 8, 9, 12, 13, 15, 24}) EXPECT_EQ(Text(0, row, 80), std::string(80, ' ')) << "row " << row;
+        EXPECT_NE(Text(0, 5, 80).find("Tolvane - Version 1.0"), std::string::npos);
+        EXPECT_EQ(Text(26, 14, 27), "*** Press a Key to Quit ***");
+        EXPECT_EQ(Attr(26, 14), 0x0F);
+        EXPECT_EQ(platform::pc().video.cursor(0).row, 17);
+    });
+    host().type(" ");
+    EXPECT_EQ(Run(), 0);
+}
+
 TEST_F(MainLoop, ReleasingOffTheQuitControlsDoesNotQuit) {
     struct Case { const char* name; std::function<void(platform::scripted::ScriptedHost&)> miss; };
     const Case cases[] = {
