@@ -16,7 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Ms = std::chrono::milliseconds;
 
 struct TempDir {
     fs::path path;
@@ -69,7 +68,8 @@ TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
     s.send("s");
     ASSERT_TRUE(s.wait_text(kX + 12, kY, "   Select File to Send   ")) << s.dump();
     ASSERT_TRUE(s.wait_text(kX + 4, kY + 3, "ROMS")) << s.dump();
-    EXPECT_EQ(Path_Field(s), "C:\\*.*");
+    // A picture may arrive in pieces: wait for the field rather than read it once.
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\*.*"; })) << s.dump();
     // One key at a time: a key typed behind Tab or Enter is dropped, as on the PC.
     s.send("\t");
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 0); })) << s.dump();
@@ -101,10 +101,11 @@ TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\ROMS\\DUMP.BIN"; }))
         << s.dump();
     s.send("\r");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return !v.cursor().visible; })) << s.dump();
-    s.drain(Ms(100));
-    EXPECT_EQ(Path_Field(s), "C:\\ROMS\\DUMP.BIN");
-    EXPECT_EQ(s.text(kX + 4, kY + 2, 13), std::string(13, ' ')) << "nothing is called DUMP.BIN yet";
+    // The reload: nothing is called DUMP.BIN yet, so the list empties.
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return !v.cursor().visible && Path_Field(v) == "C:\\ROMS\\DUMP.BIN" &&
+               v.text(kX + 4, kY + 2, 13) == std::string(13, ' ');
+    })) << s.dump();
     s.send("o");
     ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
     exec_fixture::Record dumped = exec_fixture::read_record(record);
