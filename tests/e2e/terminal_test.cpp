@@ -179,6 +179,19 @@ TEST(TerminalDemo, CursorAndBlinkModeFollowTheVideoState) {
     EXPECT_TRUE(s.wait_for([](const VtermSession& v) { return v.cell(12, 6).blink && v.cell(12, 6).bg == 0; }));
 }
 
+TEST(TerminalDemo, KeysBeyondAFullTypeAheadBeep) {
+    VtermSession s;
+    start_demo(s);
+    s.clear_output();
+    // 20 keys in one read: 15 fit the BIOS buffer, the other 5 ring the bell.
+    s.send(std::string(20, 'k'));
+    ASSERT_TRUE(s.wait_text(8, 18, "ch 6Bh scan 25h")) << s.dump();
+    s.drain(milliseconds(200));
+    size_t bells = 0;
+    for (char c : s.output()) bells += c == '\a';
+    EXPECT_EQ(bells, 5u);
+}
+
 TEST(TerminalDemo, MouseMovesPressesAndClicks) {
     VtermSession s;
     start_demo(s);
@@ -306,6 +319,24 @@ TEST(TerminalStart, WithoutATerminalSaysSoAndTouchesNothing) {
         EXPECT_FALSE(s.alt_screen());
     }
     EXPECT_EQ(::rmdir(dir), 0) << "the program left a file in " << dir;
+}
+
+TEST(TerminalStart, AnUnknownTerminalTypeIsNamed) {
+    struct Case {
+        std::optional<std::string> term;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no-such-terminal", "\"no-such-terminal\" is not known"},
+        {std::nullopt, "TERM is not set"},
+    };
+    for (const Case& c : cases) {
+        VtermSession s;
+        ASSERT_TRUE(s.start({kDemo}, {{"TERM", c.term}}));
+        EXPECT_EQ(s.wait_exit(), 1);
+        EXPECT_TRUE(s.contains(c.says)) << s.dump();
+        EXPECT_FALSE(s.alt_screen());
+    }
 }
 
 }  // namespace

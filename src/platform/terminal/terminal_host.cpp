@@ -18,9 +18,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 
 #include "platform/term_input.h"
+#include "platform/term_mouse.h"
 #include "platform/term_picture.h"
 #include "platform/terminal/terminal_signals.h"
 
@@ -39,8 +39,6 @@ constexpr int kDefaultEscapeDelayMs = 100;
 // How long a wait's finding that stdin is quiet spares the next look.
 constexpr auto kQuietLookValid = std::chrono::microseconds(200);
 
-// Mouse reports that wait for the program: enough for any burst of clicks.
-constexpr size_t kMaxQueuedMouse = 256;
 
 std::string cap(const char* name) {
     char* s = tigetstr(const_cast<char*>(name));
@@ -83,7 +81,6 @@ public:
 private:
     bool read_input(Machine& pc);
     void deliver(Machine& pc);
-    void apply_mouse(Machine& pc);
     void handle_signals();
     void query_size();
     void set_colour_pairs();
@@ -95,8 +92,7 @@ private:
     termios saved_;
     termios program_{};
     term::InputDecoder decoder_;
-    std::deque<term::InputEvent> mouse_queue_;
-    bool mouse_change_unseen_ = false;
+    term::MouseFeed mouse_;
     bool input_closed_ = false;
     Clock::time_point quiet_at_{};  // when a wait last timed out with stdin quiet
 
@@ -167,20 +163,26 @@ void TerminalHost::give_back() {
 void TerminalHost::set_colour_pairs() {
     if (!has_colors()) return;
     start_color();
-    colours16_ = COLORS >= 16 && COLOR_PAIRS > 256;
+    colours16_ = COLORS >= 16 && COLOR_PAIRS >= 256;
     const int n = colours16_ ? 16 : 8;
     for (int paper = 0; paper < n; ++paper) {
         for (int ink = 0; ink < n; ++ink) {
-            init_pair(static_cast<short>(1 + ink + paper * n), static_cast<short>(term::ansi_colour(ink)),
-                      static_cast<short>(term::ansi_colour(paper)));
+            const short pair = pair_for(static_cast<uint8_t>(ink), static_cast<uint8_t>(paper));
+            const int fg = term::ansi_colour(ink);
+            const int bg = term::ansi_colour(paper);
+            if (pair == 0) assume_default_colors(fg, bg);  // the last combination, where pairs run out
+            else init_pair(pair, static_cast<short>(fg), static_cast<short>(bg));
         }
     }
 }
 
+// Pair 0 is fixed by the terminal in the curses interface, so every pair is
+// numbered one up; a terminal with exactly n x n pairs gets the last one as 0.
 short TerminalHost::pair_for(uint8_t ink, uint8_t paper) const {
     if (!has_colors()) return 0;
-    if (colours16_) return static_cast<short>(1 + ink + paper * 16);
-    return static_cast<short>(1 + (ink & 7) + (paper & 7) * 8);
+    const int n = colours16_ ? 16 : 8;
+    const int index = 1 + (ink % n) + (paper % n) * n;
+    return static_cast<short>(index < COLOR_PAIRS ? index : 0);
 }
 
 void TerminalHost::query_size() {
@@ -262,43 +264,17 @@ void TerminalHost::deliver(Machine& pc) {
             pc.keyboard.paste_queue().push_back(e.key);
             break;
         case term::InputEvent::Kind::Mouse:
-            // Moves without a button change replace each other.
-            if (!mouse_queue_.empty() && mouse_queue_.back().buttons == e.buttons &&
-                (mouse_queue_.size() > 1 || mouse_queue_.front().buttons == pc.mouse.buttons())) {
-                mouse_queue_.back() = e;
-            } else {
-                mouse_queue_.push_back(e);
-            }
-            if (mouse_queue_.size() > kMaxQueuedMouse) mouse_queue_.pop_front();
+            mouse_.add(e, pc.mouse, Clock::now());
             break;
         }
     }
-    apply_mouse(pc);
-}
-
-// The driver follows the mouse at once, except that a button change waits
-// until the program has read the one before it: a click whose press and
-// release arrive in one read still shows the program a held button.
-void TerminalHost::apply_mouse(Machine& pc) {
-    while (!mouse_queue_.empty()) {
-        const term::InputEvent& e = mouse_queue_.front();
-        const bool change = e.buttons != pc.mouse.buttons();
-        if (change && mouse_change_unseen_) break;
-        const term::DriverPoint p = term::driver_point(layout_, e.col, e.row);
-        pc.mouse.set_position(p.x, p.y);
-        pc.mouse.set_buttons(e.buttons);
-        if (change) mouse_change_unseen_ = true;
-        mouse_queue_.pop_front();
-    }
+    mouse_.apply(pc.mouse, layout_, Clock::now());
 }
 
 void TerminalHost::pump(Machine& pc, Poll what) {
     handle_signals();
     read_input(pc);
-    if (what == Poll::Mouse) {
-        apply_mouse(pc);
-        mouse_change_unseen_ = false;  // the program reads the driver's state now
-    }
+    if (what == Poll::Mouse) mouse_.looked();  // the program reads the driver's state now
 }
 
 void TerminalHost::sleep_until(Machine& pc, Clock::time_point deadline) {
