@@ -343,6 +343,20 @@ TEST(ExecStart, TheNameIsMatchedAsDosMatchesIt) {
     }
 }
 
+TEST(ExecStart, ADosPathGoesThroughTheDriveMap) {
+    Fresh_Program();
+    LaunchDir dir;
+    dir.make_dir("bin");
+    dir.install_tool("bin/tool");
+    EXPECT_EQ(platform::dos::exec("C:\\BIN\\TOOL", ""), 0);
+    const exec_fixture::Record r = dir.record();
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(std::filesystem::path(r.argv[0]).filename(), "tool");
+    // It runs in the current directory, not in its own.
+    EXPECT_EQ(std::filesystem::canonical(r.values.at("cwd")), std::filesystem::canonical(dir.path()));
+    EXPECT_EQ(platform::dos::exec("C:\\BIN\\NONE", ""), 2);
+}
+
 TEST(ExecStart, NeverSearchesThePathNorAShell) {
     Fresh_Program();
     LaunchDir dir;

@@ -64,6 +64,17 @@ TEST(Exec, ErrorsOfTheLoader) {
     }
 }
 
+TEST(Exec, AnEnvironmentTheLoaderCannotTakeIsABadEnvironment) {
+    Fresh_Program();
+    LaunchDir dir;
+    dir.install_tool("7800CTRL.EXE");
+    // Longer than the kernel takes for one environment string.
+    exec_fixture::ScopedEnv huge("TOLVANE_TEST_HUGE", std::string(256 * 1024, 'x'));
+    Exec("7800CTRL.EXE ", "-f");
+    EXPECT_EQ(Error, 32);
+    EXPECT_FALSE(dir.record().exists);
+}
+
 TEST(Exec, AFailedLaunchLeavesTheCallerAsItWas) {
     Fresh_Program();
     LaunchDir dir;
