@@ -208,6 +208,50 @@ TEST_F(Files, AFullDiskIsFewerBytesWritten) {
     EXPECT_EQ(Read_Host("FULL.BIN"), "ABCD") << "the strings after the short one are not written";
 }
 
+// Records as the critical-error trap does: the device error + 10, then fail.
+uint8_t Trap_Like_Handler(uint8_t device_error) {
+    Error = static_cast<BYTE>(device_error + 10);
+    return 3;
+}
+
+// A real device fault: the host answers reads and writes at address 0 of a
+// process's memory file with EIO.
+TEST_F(Files, DeviceFaultsReachTheTrapOnlyWhileItIsOn) {
+    Map("C=/proc/self");
+    struct Case {
+        bool trap;
+        BYTE mode;
+        BYTE error;
+    };
+    const Case cases[] = {
+        {false, 0, 52},  // read fault, DOS error 30
+        {false, 2, 51},  // write fault, DOS error 29
+        {true, 0, 21},   // the trap's read fault 11
+        {true, 2, 20},   // the trap's write fault 10
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "trap " << c.trap << " mode " << int(c.mode));
+        const WORD h = File_Open("C:\\MEM", c.mode);
+        if (h == 0) GTEST_SKIP() << "no process memory file to read";
+        platform::dos::set_critical_handler(c.trap ? Trap_Like_Handler : nullptr);
+        if (c.mode == 0) {
+            EXPECT_EQ(File_Read_Byte(h), 0);
+            EXPECT_EQ(Error, c.error);
+            STRING line = "x";
+            File_Read_String(h, line);
+            EXPECT_EQ(Error, c.error);
+            EXPECT_STREQ(line, "");
+        } else {
+            File_Write_Byte(h, 1);
+            EXPECT_EQ(Error, c.error);
+            File_Write_String(h, {"AB", "CD", nullptr});
+            EXPECT_EQ(Error, c.error);
+        }
+        platform::dos::set_critical_handler(nullptr);
+        File_Close(h);
+    }
+}
+
 TEST_F(Files, CheckFileFindsFilesDirectoriesAndRoots) {
     Make_File("ROMS/GAME.BIN");
     struct Case {
