@@ -41,9 +41,10 @@ TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
     VtermSession s;
     ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
-        return v.text(6, 0, 21) == "Tolvane - Version 1.0" && v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0;
+        return v.text(6, 0, 21) == "Tolvane - Version 1.0" && v.text(4, 14, 28) == "F0 Bankswitch Game (Megaboy)" &&
+               v.text(33, 17, 6) == " TEST " && v.text(63, 21, 14) == "   Reset LPT  " &&
+               v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0;
     })) << s.dump();
-    s.drain(std::chrono::milliseconds(100));  // the rest of the first picture
 
     // The main screen as laid out, in its colours.
     EXPECT_EQ(s.text(1, 0, 3), "[-]");
