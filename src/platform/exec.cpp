@@ -41,6 +41,7 @@ namespace {
 
 // DOS error numbers of the loader.
 constexpr uint16_t kFileNotFound = 2;
+constexpr uint16_t kPathNotFound = 3;
 constexpr uint16_t kTooManyOpenFiles = 4;
 constexpr uint16_t kAccessDenied = 5;
 constexpr uint16_t kNoMemory = 8;
@@ -56,9 +57,9 @@ constexpr auto kHangupGrace = std::chrono::seconds(2);
 uint16_t dos_error_for(int err) {
     switch (err) {
     case ENOENT:
-    case ENOTDIR:
     case ELOOP:
     case ENAMETOOLONG: return kFileNotFound;
+    case ENOTDIR: return kPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
@@ -118,7 +119,7 @@ uint16_t find_program(const char* program, std::string& path) {
     const std::string wanted = host_name(name);
     const std::string dir = current_host_directory();
     DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return dos_error_for(errno);
+    if (d == nullptr) return errno == ENOENT ? kPathNotFound : dos_error_for(errno);
     std::string found;
     while (dirent* e = ::readdir(d)) {
         const std::string entry = e->d_name;
@@ -210,7 +211,7 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
         // Nothing of ours (files, the terminal's pipes) leaks into the program.
         ::close_range(4, ~0U, 0);
         if (::chdir(cwd) < 0) {
-            err = errno;
+            err = ENOTDIR;  // the current directory has gone: path not found
         } else {
             ::execve(path, argv, envp);
             err = errno;

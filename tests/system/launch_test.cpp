@@ -53,6 +53,7 @@ TEST(Exec, ErrorsOfTheLoader) {
         {"a directory", [](const LaunchDir& d) { d.make_dir("7800CTRL.EXE"); }, 27},
         {"no program", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "MZ not for this machine\n", 0755); }, 33},
         {"no program, empty", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "", 0755); }, 33},
+        {"the current directory has gone", [](const LaunchDir& d) { std::filesystem::remove_all(d.path()); }, 25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
