@@ -39,6 +39,9 @@ bool is_valid_83(std::string_view name);
 // Gives every entry its DOS name: valid names as they are, the others unique
 // aliases (SUPERM~1.A78) that depend only on the directory's content.
 void assign_dos_names(std::vector<Entry>& entries);
+// Describes one host entry of a directory (DOS name left empty); false when
+// it is missing or is nothing DOS lists.
+bool describe_entry(const std::string& host_dir, const std::string& name, Entry& entry);
 // Lists the regular files and directories of a host directory, sorted by host
 // name, with their DOS names. Returns 0 or the errno of opening the directory.
 int scan_directory(const std::string& host_dir, std::vector<Entry>& entries);
@@ -67,15 +70,13 @@ struct Location {
 uint16_t locate(const char* dos_path, Location& where);
 std::string join(const std::string& directory, const std::string& name);
 
+// ---- Drives (dos_drives.cpp) -----------------------------------------------
+// The drive kind for a host file system type (statfs f_type) of drives C: and up.
+uint8_t kind_for_filesystem(uint64_t filesystem_type);
+
 // ---- Searches (dos_search.cpp) ---------------------------------------------
 void forget_searches();
 // ---- Handles (dos_files.cpp) -----------------------------------------------
 void close_all_handles();
 
-}  // namespace platform::dos::detail
-
-namespace platform::dos::detail {
-// ---- Drives (dos_drives.cpp) -----------------------------------------------
-// The drive kind for a host file system type (statfs f_type) of drives C: and up.
-uint8_t kind_for_filesystem(uint64_t filesystem_type);
 }  // namespace platform::dos::detail

@@ -224,6 +224,39 @@ void assign_dos_names(std::vector<Entry>& entries) {
     }
 }
 
+namespace {
+
+// Attributes and size of one host entry; false for what DOS never lists
+// (devices, FIFOs, sockets, dangling links).
+bool describe_at(int dir_fd, const char* name, Entry& entry) {
+    struct stat st {};
+    // Follows links: a link counts as what it points to, a dangling one not at all.
+    if (::fstatat(dir_fd, name, &st, 0) != 0) return false;
+    if (S_ISDIR(st.st_mode)) {
+        entry.attributes = kDirectory;
+        entry.size = 0;
+    } else if (S_ISREG(st.st_mode)) {
+        entry.attributes = kArchive;
+        entry.size = static_cast<uint64_t>(st.st_size);
+    } else {
+        return false;
+    }
+    if (name[0] == '.') entry.attributes |= kHidden;
+    if (::faccessat(dir_fd, name, W_OK, AT_EACCESS) != 0) entry.attributes |= kReadOnly;
+    entry.host_name = name;
+    return true;
+}
+
+}  // namespace
+
+bool describe_entry(const std::string& host_dir, const std::string& name, Entry& entry) {
+    const int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool listed = describe_at(fd, name.c_str(), entry);
+    ::close(fd);
+    return listed;
+}
+
 int scan_directory(const std::string& host_dir, std::vector<Entry>& entries) {
     entries.clear();
     const int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -238,21 +271,8 @@ int scan_directory(const std::string& host_dir, std::vector<Entry>& entries) {
     while (const dirent* d = ::readdir(dir)) {
         const std::string_view name = d->d_name;
         if (name == "." || name == "..") continue;
-        struct stat st {};
-        // Follows links: a link counts as what it points to, a dangling one not at all.
-        if (::fstatat(fd, d->d_name, &st, 0) != 0) continue;
         Entry entry;
-        if (S_ISDIR(st.st_mode)) {
-            entry.attributes = kDirectory;
-        } else if (S_ISREG(st.st_mode)) {
-            entry.attributes = kArchive;
-            entry.size = static_cast<uint64_t>(st.st_size);
-        } else {
-            continue;
-        }
-        if (name[0] == '.') entry.attributes |= kHidden;
-        if (::faccessat(fd, d->d_name, W_OK, AT_EACCESS) != 0) entry.attributes |= kReadOnly;
-        entry.host_name = name;
+        if (!describe_at(fd, d->d_name, entry)) continue;
         entries.push_back(std::move(entry));
     }
     std::sort(entries.begin(), entries.end(),

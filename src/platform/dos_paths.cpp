@@ -1,8 +1,6 @@
 // DOS paths over the drive map: drive letters, backslashes, "." and "..",
 // names and aliases looked up without case.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <vector>
@@ -35,18 +33,9 @@ Found find_in(const std::string& host_dir, std::string_view dos_name, Entry& fou
     const std::string host_name = cp437_to_host(dos_name);
     std::string cp437_of_host;
     // Quick answer for the common case: a valid 8.3 name that exists as spelt.
-    struct stat st {};
     if (host_to_cp437(host_name, cp437_of_host) && is_valid_83(cp437_of_host) &&
-        ::stat(join(host_dir, host_name).c_str(), &st) == 0 &&
-        (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))) {
-        std::vector<Entry> one(1);
-        one[0].host_name = host_name;
-        one[0].dos_name = cp437_of_host;
-        one[0].attributes = S_ISDIR(st.st_mode) ? kDirectory : kArchive;
-        one[0].size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
-        if (host_name[0] == '.') one[0].attributes |= kHidden;
-        if (::access(join(host_dir, host_name).c_str(), W_OK) != 0) one[0].attributes |= kReadOnly;
-        found = std::move(one[0]);
+        describe_entry(host_dir, host_name, found)) {
+        found.dos_name = cp437_of_host;
         return Found::entry;
     }
     std::vector<Entry> entries;
@@ -159,13 +148,9 @@ uint16_t locate(const char* dos_path, Location& where) {
     }
     if (!at_entry) {
         // Ended on "." or "..": the directory reached is described afresh.
-        struct stat st {};
-        if (::stat(host_dir.c_str(), &st) != 0) return 3;
-        last = Entry{};
-        last.host_name = stack.back();
-        last.attributes = kDirectory;
-        if (last.host_name[0] == '.') last.attributes |= kHidden;
-        if (::access(host_dir.c_str(), W_OK) != 0) last.attributes |= kReadOnly;
+        std::string parent = root;
+        for (size_t i = 0; i + 1 < stack.size(); ++i) parent = join(parent, stack[i]);
+        if (!describe_entry(parent, stack.back(), last)) return 3;
     }
     where.is_directory = (last.attributes & kDirectory) != 0;
     where.entry = std::move(last);
