@@ -258,6 +258,20 @@ TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack) {
     }
 }
 
+TEST(TerminalDemo, ASecondRequestToEndEndsAtOnce) {
+    VtermSession s;
+    start_demo(s);
+    // Both arrive before the program can act on the first.
+    ::kill(s.pid(), SIGSTOP);
+    ::kill(s.pid(), SIGHUP);
+    ::kill(s.pid(), SIGTERM);
+    ::kill(s.pid(), SIGCONT);
+    const std::optional<int> status = s.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(*status == 128 + SIGTERM || *status == 128 + SIGHUP) << *status;
+    expect_terminal_given_back(s);
+}
+
 TEST(TerminalDemo, CtrlCEndsTheProgramNormally) {
     VtermSession s;
     start_demo(s);
