@@ -201,6 +201,35 @@ TEST_F(MainLoop, OptionClicksToggleAndRedraw) {
 
 // With Dev OS on, the locked options and the Bank and Address fields ignore
 // clicks, while Dev OS, the grid, the port, the buttons and the label work.
+// The latch: once a press has been taken (by a control, or by nothing on the
+// left button), dragging it over other controls does nothing until release.
+TEST_F(MainLoop, AHeldPressActsOnNoOtherControl) {
+    struct Case { const char* name; int from_col, from_row, to_col, to_row; uint8_t bits; };
+    const Case cases[] = {
+        {"Read Mode dragged onto Write Addr", 50, 17, 50, 19, 1},
+        {"LPT Port dragged onto Dev OS", 50, 21, 10, 17, 1},
+        {"the background dragged onto Fast Transfer", 2, 23, 10, 19, 1},
+        {"the background dragged onto the type code", 2, 23, 30, 17, 1},
+        {"the grid dragged onto Double Write", 10, 8, 10, 21, 2},
+        {"the command-line label dragged onto Reset LPT", 40, 24, 70, 21, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        host().move(c.from_col, c.from_row).press(c.bits).idle(3).move(c.to_col, c.to_row).idle(3).release();
+        Check([&] {
+            EXPECT_EQ(WriteMode, 0);
+            EXPECT_EQ(DevOS1, 0);
+            EXPECT_EQ(fast_transfert, 1);
+            EXPECT_EQ(double_bank, 0);
+            EXPECT_EQ(BankRow, 9);
+            EXPECT_EQ(host().beeps(), 0);
+        });
+        Then_Quit();
+        EXPECT_EQ(Run(), 0);
+    }
+}
+
 TEST_F(MainLoop, DevOsLocksItsOptions) {
     DevOS1 = 1;
     std::strcpy(Bank, "12");
