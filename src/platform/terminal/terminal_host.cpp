@@ -36,9 +36,6 @@ constexpr std::string_view kModesOff = "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1
 // How long a lone Esc waits for the rest of a sequence, unless ESCDELAY says otherwise.
 constexpr int kDefaultEscapeDelayMs = 100;
 
-// How long a wait's finding that stdin is quiet spares the next look.
-constexpr auto kQuietLookValid = std::chrono::microseconds(200);
-
 
 std::string cap(const char* name) {
     char* s = tigetstr(const_cast<char*>(name));
@@ -94,7 +91,6 @@ private:
     term::InputDecoder decoder_;
     term::MouseFeed mouse_;
     bool input_closed_ = false;
-    Clock::time_point quiet_at_{};  // when a wait last timed out with stdin quiet
 
     term::Layout layout_;
     int cols_ = 0;
@@ -229,10 +225,7 @@ void TerminalHost::handle_signals() {
 bool TerminalHost::read_input(Machine& pc) {
     bool got = false;
     char buf[4096];
-    // A wait that has just found stdin quiet makes a second look pointless;
-    // input arriving meanwhile ends the next wait at once.
-    const bool just_looked = Clock::now() - quiet_at_ < kQuietLookValid;
-    while (!input_closed_ && !just_looked) {
+    while (!input_closed_) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
         const int r = ::poll(&p, 1, 0);
         if (r < 0 && errno == EINTR) continue;
@@ -298,7 +291,6 @@ void TerminalHost::sleep_until(Machine& pc, Clock::time_point deadline) {
             if (fds[0].revents) read_input(pc);
             return;  // input or a signal: the caller has something to look at
         }
-        quiet_at_ = Clock::now();
         if (decoder_.deadline() && Clock::now() >= *decoder_.deadline()) {
             decoder_.expire(Clock::now());
             deliver(pc);
