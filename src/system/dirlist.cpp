@@ -105,7 +105,13 @@ void Org_Dir_List() {
     std::sort(Dir_List_Block + first, Dir_List_Block + Dir_List_Num, Dir_Name_Less);
 }
 
+// Callers keep the index below Dir_List_Num; one past it reads as an empty
+// record rather than memory that is not the list's.
+static bool Dir_List_Has(WORD index) { return Dir_List_Block != nullptr && index < Dir_List_Num; }
+
 void Get_Dir_List_Name(char* dest, WORD index) {
+    dest[0] = 0;
+    if (!Dir_List_Has(index)) return;
     const DIR_RECORD& record = Dir_List_Block[index];
     size_t length = 0;
     while (length < sizeof record.Name && record.Name[length] != 0) {
@@ -115,9 +121,10 @@ void Get_Dir_List_Name(char* dest, WORD index) {
     dest[length] = 0;
 }
 
-BYTE Get_Dir_List_Attr(WORD index) { return Dir_List_Block[index].Attr; }
+BYTE Get_Dir_List_Attr(WORD index) { return Dir_List_Has(index) ? Dir_List_Block[index].Attr : 0; }
 
 DWORD Get_Dir_List_Length(WORD index) {
+    if (!Dir_List_Has(index)) return 0;
     const BYTE* length = Dir_List_Block[index].Length;
     return static_cast<DWORD>(length[0]) | static_cast<DWORD>(length[1]) << 8 |
            static_cast<DWORD>(length[2]) << 16 | static_cast<DWORD>(length[3]) << 24;

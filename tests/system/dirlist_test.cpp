@@ -122,6 +122,11 @@ TEST_F(DirList, NothingFoundLeavesNoList) {
         EXPECT_EQ(Dir_List_Base, 0) << c.mask;
         Org_Dir_List();  // sorting an empty list does nothing
         EXPECT_EQ(Dir_List_Num, 0);
+        STRING name = "x";
+        Get_Dir_List_Name(name, 0);  // past the end: an empty record, never a crash
+        EXPECT_STREQ(name, "");
+        EXPECT_EQ(Get_Dir_List_Attr(0), 0);
+        EXPECT_EQ(Get_Dir_List_Length(0), 0u);
     }
 }
 
