@@ -148,11 +148,12 @@ bool VtermSession::start(const std::vector<std::string>& argv, const Env& env, c
 }
 
 void VtermSession::send(std::string_view bytes) {
+    const auto give_up = std::chrono::steady_clock::now() + Ms(5000);  // a child that reads nothing
     while (!bytes.empty() && master_ >= 0) {
         const ssize_t n = ::write(master_, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (errno == EAGAIN) {
+            if (errno == EAGAIN && std::chrono::steady_clock::now() < give_up) {
                 read_some(10);  // the child reads slowly: let its output out meanwhile
                 continue;
             }

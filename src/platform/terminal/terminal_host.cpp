@@ -70,12 +70,11 @@ public:
     int input_fd() const override { return STDIN_FILENO; }
     bool live_input() const override { return true; }
 
+private:
     // The settings the program runs with: no echo, no line editing, no flow
     // control, Ctrl+C and Ctrl+Z as signals, Ctrl+\ as a key.
     void take_terminal();
     void give_back();
-
-private:
     bool read_input(Machine& pc);
     void deliver(Machine& pc);
     void handle_signals();
@@ -112,7 +111,6 @@ TerminalHost::TerminalHost(SCREEN* screen, const termios& saved, bool backspace_
     set_colour_pairs();
     take_terminal();
     query_size();
-
 }
 
 TerminalHost::~TerminalHost() {
