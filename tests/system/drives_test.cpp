@@ -1,4 +1,6 @@
 // Drive queries over the drive map.
+#include <sys/statvfs.h>
+
 #include "platform/dos_fixture.h"
 #include "system/drives.h"
 #include "system/files.h"
@@ -40,6 +42,20 @@ TEST_F(Drives, MappedAndAbsentDrives) {
     const BYTE kind = Check_Disk(3);
     EXPECT_TRUE(kind == 6 || kind == 8) << int(kind) << ": a fixed disk, or tmpfs";
     EXPECT_EQ(Disk_Free_Mem(0), Disk_Free_Mem(3));
+}
+
+// Free space as the host reports it, saturated rather than wrapped: a disk
+// with 4 GB and some bytes free would otherwise show those few bytes.
+TEST_F(Drives, FreeSpaceBeyondFourGigabytesSaturates) {
+    struct statvfs vfs {};
+    ASSERT_EQ(statvfs(root_.c_str(), &vfs), 0);
+    const uint64_t host_free = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+    const DWORD shown = Disk_Free_Mem(3);
+    if (host_free > 0x140000000ull) {  // 5 GB: far from the edge while the test runs
+        EXPECT_EQ(shown, 0xFFFFFFFFu);
+    } else if (host_free < 0xC0000000ull) {  // under 3 GB: shown as it is, give or take
+        EXPECT_NEAR(static_cast<double>(shown), static_cast<double>(host_free), 64.0 * 1024 * 1024);
+    }
 }
 
 TEST_F(Drives, ADriveWhoseDirectoryIsGoneIsAbsent) {
