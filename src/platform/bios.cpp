@@ -49,6 +49,7 @@ void install_host(std::unique_ptr<Host> h) {
     g_host = std::move(h);
     g_last_presented_retrace = -1;
     g_buttons_last_down.reset();
+    g_buttons_last_down.reset();
 }
 
 Clock::time_point next_retrace(Clock::time_point t) {
@@ -100,7 +101,9 @@ bool key_check() {
     Clock::time_point until;
     if (g_pc.mouse.buttons() != 0) g_buttons_last_down = now;
     if (g_buttons_last_down && now - *g_buttons_last_down < kHeldButtonAfterglow) {
-        until = now + kHeldButtonYield;
+        // On a fixed half-millisecond grid, so that a late wake-up shortens the
+        // next wait and the passes keep their average pace.
+        until = Clock::time_point((now.time_since_epoch() / kHeldButtonYield + 1) * kHeldButtonYield);
     } else {
         until = next_retrace(now) - kYieldMargin;
         if (until <= now) until = next_retrace(now + kRetracePeriod) - kYieldMargin;
@@ -113,6 +116,9 @@ KeyStroke key_read() {
     Host& h = host();
     for (;;) {
         if (termination_requested()) return {0x1B, 0x01};
+        // A key already waiting is taken without asking the host for more.
+        feed_paste();
+        if (g_pc.keyboard.available()) return g_pc.keyboard.pop();
         h.pump(g_pc, Poll::KeyWait);
         feed_paste();
         if (g_pc.keyboard.available()) return g_pc.keyboard.pop();

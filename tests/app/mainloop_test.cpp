@@ -28,9 +28,8 @@ protected:
         return *this;
     }
     void Click(int col, int row, uint8_t bits = 1) { host().move(col, row).press(bits).release(); }
-    // Keys for the main loop. A key read that finds a key looks at the script
-    // once more and would take the mouse steps that follow; the idle step keeps
-    // them for the passes that read the mouse.
+    // Keys for the main loop, one pass each: the idle step keeps the mouse
+    // steps that follow for the passes after the key's.
     void Keys(std::initializer_list<platform::KeyStroke> strokes) {
         for (const platform::KeyStroke& k : strokes) host().key(k).idle(1);
     }
@@ -416,8 +415,8 @@ TEST_F(MainLoop, CommandLineEchoSwitchesByKeyAndLabel) {
 
 TEST_F(MainLoop, ResetPortEmptiesTheTypeAhead) {
     // Keys typed before the reset is handled are dropped with the buffer.
-    Type("r");
-    host().call([] { platform::pc().keyboard.push(keys::Down); });
+    // The call runs at the mouse read of the pass that takes the r.
+    host().type("r").call([] { platform::pc().keyboard.push(keys::Down); });
     Check([] { EXPECT_EQ(BankRow, 9); });
     Then_Quit();
     EXPECT_EQ(Run(), 0);

@@ -282,7 +282,7 @@ TEST_F(SelectorTest, ScreenIsRestoredAfterBrowsingAndTypeAheadDoesNotReachTheCal
     Move_To_Row(2).idle(4).release().idle(4);
     script().key(keys::for_char('d')).idle(1);
     // An 's' typed right behind the Esc waits in the type-ahead when Esc acts.
-    script().key(keys::Esc).key(keys::for_char('s'));
+    script().key(keys::Esc).call([] { platform::pc().keyboard.push(keys::for_char('s')); });
     Open();
     EXPECT_EQ(Error, 2);
     EXPECT_TRUE(Screen_Unchanged());
