@@ -160,6 +160,15 @@ TEST(ScriptedHost, KeysGoToKeyReadsAndMouseStepsToMouseReads) {
     EXPECT_EQ(platform::bios::mouse_status().buttons, 1);
 }
 
+TEST(ScriptedHost, ReadingAKeyThatWaitsTakesNothingMoreFromTheScript) {
+    platform::scripted::ScriptedHost& host = Fresh_Program();
+    host.type("a").move(5, 5).type("b");
+    ASSERT_TRUE(platform::bios::key_check());
+    EXPECT_EQ(platform::bios::key_read().ch, 'a');
+    EXPECT_EQ(platform::pc().mouse.x(), 320) << "the move belongs to the next mouse read";
+    EXPECT_EQ(host.events_left(), 2u);
+}
+
 TEST(ScriptedHost, ABlockingKeyReadTakesTheMouseStepsBeforeTheKey) {
     platform::scripted::ScriptedHost& host = Fresh_Program();
     host.press(1).release().move(3, 4).type("x");
