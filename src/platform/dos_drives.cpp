@@ -59,8 +59,8 @@ bool default_map(std::array<std::string, kDrives>& roots, std::string& error) {
     return true;
 }
 
-bool parse_map(const char* spec, std::array<std::string, kDrives>& roots, std::string& error) {
-    const std::string text = spec;
+bool parse_map(const char* map_text, std::array<std::string, kDrives>& roots, std::string& error) {
+    const std::string text = map_text;
     size_t start = 0;
     bool any = false;
     while (start <= text.size()) {
@@ -108,9 +108,9 @@ bool is_device_fault(int e) { return e == EIO || e == ENOMEDIUM || e == EROFS; }
 
 }  // namespace
 
-bool configure_drives(const char* spec, std::string& error) {
+bool configure_drives(const char* map_text, std::string& error) {
     std::array<std::string, kDrives> roots;
-    const bool ok = spec ? parse_map(spec, roots, error) : default_map(roots, error);
+    const bool ok = map_text ? parse_map(map_text, roots, error) : default_map(roots, error);
     if (!ok) return false;
     g_roots = roots;
     g_configured = true;

@@ -51,12 +51,12 @@ TEST_F(DosDriveMap, ABadEntryIsRefusedWithOneLineAndTheMapStays) {
         "C=" + dir + ";C=" + dir,            // twice
         "D=" + dir,                          // no C:, the current drive
     };
-    for (const std::string& spec : cases) {
+    for (const std::string& map : cases) {
         std::string error;
-        EXPECT_FALSE(dos::configure_drives(spec.c_str(), error)) << spec;
-        EXPECT_FALSE(error.empty()) << spec;
+        EXPECT_FALSE(dos::configure_drives(map.c_str(), error)) << map;
+        EXPECT_FALSE(error.empty()) << map;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-        EXPECT_EQ(dos::drive_root('C'), dir) << spec;
+        EXPECT_EQ(dos::drive_root('C'), dir) << map;
     }
 }
 
