@@ -3,8 +3,10 @@
 // costs, and the processor time of the demo's idle loop (Get_Key,
 // DOS_Get_Mouse, Wait_Retrace with nothing changing).
 //
-//   measure_terminal [idle seconds, default 10] [path of console_demo]
+//   measure_terminal [idle seconds, default 10] [program, default console_demo beside it]
 //
+// Another program (build/tolvane, started in an empty directory) gets the
+// first-frame and idle figures; it is ended with F10 or, failing that, killed.
 // Prints the figures against their limits; exits 1 when one is missed.
 #include <poll.h>
 #include <pty.h>
@@ -132,20 +134,24 @@ int main(int argc, char** argv) {
     const size_t first = settle(c);
     ok &= report("first full frame, 80 x 25", static_cast<double>(first), 20000, "bytes");
 
-    // The space key flips a 6-cell field between "......" and "######" in other
-    // colours. The first press also changes the key field; the ones after it do not.
-    [[maybe_unused]] ssize_t n = ::write(c.master, " ", 1);
-    settle(c);
-    size_t worst = 0, sum = 0;
-    const int flips = 6;
-    for (int i = 0; i < flips; ++i) {
-        n = ::write(c.master, " ", 1);
-        const size_t b = settle(c);
-        worst = std::max(worst, b);
-        sum += b;
+    // The space key flips the demo's 6-cell field between "......" and "######"
+    // in other colours. The first press also changes the key field; the ones
+    // after it do not. Another program gets the first frame and idle figures only.
+    const bool demo = program.size() >= 12 && program.compare(program.size() - 12, 12, "console_demo") == 0;
+    if (demo) {
+        [[maybe_unused]] ssize_t n = ::write(c.master, " ", 1);
+        settle(c);
+        size_t worst = 0, sum = 0;
+        const int flips = 6;
+        for (int i = 0; i < flips; ++i) {
+            n = ::write(c.master, " ", 1);
+            const size_t b = settle(c);
+            worst = std::max(worst, b);
+            sum += b;
+        }
+        std::printf("%-46s %10.1f bytes\n", "one 6-cell field changed, average", static_cast<double>(sum) / flips);
+        ok &= report("one 6-cell field changed, worst of 6", static_cast<double>(worst), 200, "bytes");
     }
-    std::printf("%-46s %10.1f bytes\n", "one 6-cell field changed, average", static_cast<double>(sum) / flips);
-    ok &= report("one 6-cell field changed, worst of 6", static_cast<double>(worst), 200, "bytes");
 
     // Nothing changes: the loop should sleep between retraces and send nothing.
     const long long before = cpu_ns(c.pid);
