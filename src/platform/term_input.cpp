@@ -12,6 +12,9 @@ namespace {
 constexpr std::string_view kPasteStart = "\x1b[200~";
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 
+// Longer than any report or key a terminal sends.
+constexpr size_t kLongestSequence = 64;
+
 // Modifier bits of xterm's "1;m" parameter, minus one.
 constexpr int kShift = 1;
 constexpr int kAlt = 2;
@@ -223,6 +226,7 @@ size_t InputDecoder::parse_escape(bool expired, bool& need_more) {
         size_t i = 2;
         while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) ++i;
         while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F) ++i;
+        if (i > kLongestSequence) return i;  // no terminal sends this: drop it rather than type it
         if (i >= s.size()) return unfinished();
         const char final_byte = s[i];
         if (final_byte < 0x40 || final_byte > 0x7E) return i;  // malformed: drop what came before

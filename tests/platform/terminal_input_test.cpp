@@ -124,6 +124,7 @@ TEST(TerminalInput, KeysBecomeBiosPairs) {
         {"focus report ignored", "\x1b[I", {}},
         {"unknown csi ignored", "\x1b[99x", {}},
         {"device answer ignored", "\x1b[?1;2c", {}},
+        {"endless parameters dropped, not typed", "\x1b[" + std::string(100, '1'), {}},
     };
     for (const KeyCase& c : cases) {
         std::vector<InputEvent> want;
