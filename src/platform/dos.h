@@ -15,10 +15,10 @@ using Handle = uint16_t;
 
 // ---- Drive map -----------------------------------------------------------
 // By default C: is the start directory, D: the home directory, E: the root of
-// the host file system. `spec` (the value of TOLVANE_DRIVES, or null for the
+// the host file system. `map` (the value of TOLVANE_DRIVES, or null for the
 // default) replaces the whole map: "C=/srv/atari;D=/media/usb". On a bad
 // entry returns false with a one-line reason and leaves the map unchanged.
-bool configure_drives(const char* spec, std::string& error);
+bool configure_drives(const char* map, std::string& error);
 // The current drive is C: and each drive's current directory its root again.
 void reset_drives();
 // The host directory a drive letter maps to; empty when the letter is absent.
