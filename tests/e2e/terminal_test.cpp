@@ -109,6 +109,20 @@ TEST(TerminalDemo, CharactersAndColoursAt80x25) {
     EXPECT_TRUE(s.alt_screen());
 }
 
+TEST(TerminalDemo, AnEightColourTerminalShowsBrightInkAsBold) {
+    VtermSession s;
+    ASSERT_TRUE(s.start({kDemo}, {{"TERM", "xterm"}}));
+    ASSERT_TRUE(s.wait_contains("F10 quits")) << s.dump();
+    for (int ink = 0; ink < 16; ++ink) {
+        const VtermCell c = s.cell(6 + ink, 2);
+        EXPECT_EQ(c.fg, ansi(ink) & 7) << "ink " << ink;
+        EXPECT_EQ(c.bold, ink >= 8) << "ink " << ink;
+        EXPECT_EQ(c.bg, 0) << "ink " << ink;
+    }
+    EXPECT_EQ(s.cell(10, 0).bg, ansi(7));
+    EXPECT_EQ(s.cell(30, 6).bg, ansi(4));
+}
+
 TEST(TerminalDemo, CentredWithABlackMarginAt100x30) {
     VtermSession s;
     start_demo(s, 100, 30);
