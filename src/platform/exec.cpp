@@ -29,6 +29,7 @@
 #include "platform/bios.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/dos_internal.h"
 #include "platform/exec_keys.h"
 #include "platform/exec_output.h"
 #include "platform/host.h"
@@ -42,46 +43,28 @@ namespace {
 // DOS error numbers of the loader.
 constexpr uint16_t kFileNotFound = 2;
 constexpr uint16_t kPathNotFound = 3;
-constexpr uint16_t kTooManyOpenFiles = 4;
 constexpr uint16_t kAccessDenied = 5;
 constexpr uint16_t kNoMemory = 8;
 constexpr uint16_t kBadEnvironment = 10;
 constexpr uint16_t kBadFormat = 11;
-constexpr uint16_t kReadFault = 30;
-constexpr uint16_t kFailOnCriticalError = 83;
-constexpr uint8_t kDeviceReadFault = 11;
 
 // After a hangup of the user's session the program gets this long to end by itself.
 constexpr auto kHangupGrace = std::chrono::seconds(2);
 
+// The loader answers a few host errors its own way; the rest follow the DOS
+// layer's one table, which also offers device faults to the critical-error handler.
 uint16_t dos_error_for(int err) {
     switch (err) {
-    case ENOENT:
     case ELOOP:
     case ENAMETOOLONG: return kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
     case ETXTBSY: return kAccessDenied;
-    case ENOEXEC:
     case EINVAL:
     case ELIBBAD: return kBadFormat;
     case E2BIG: return kBadEnvironment;
-    case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
-    default: return kNoMemory;  // ENOMEM, EAGAIN and the like: the program does not fit
+    case ENOMEM:
+    case EAGAIN: return kNoMemory;  // the program does not fit
+    default: return detail::dos_error(err, detail::Direction::read);
     }
-}
-
-// A device fault while loading is offered to the critical-error handler; with
-// one installed the load fails as DOS fails a call after the handler answered.
-uint16_t device_fault_while_loading() {
-    if (CriticalHandler handler = critical_handler()) {
-        handler(kDeviceReadFault);
-        return kFailOnCriticalError;
-    }
-    return kReadFault;
 }
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
@@ -515,7 +498,6 @@ uint16_t exec(const char* program, const char* tail) {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        if (child_errno == EIO) return device_fault_while_loading();
         return dos_error_for(child_errno);
     }
 
