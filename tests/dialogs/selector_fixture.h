@@ -162,9 +162,9 @@ protected:
     uint8_t Old_Ch(int x, int y) const { return before_[(y * 80 + x) * 2]; }
 
     ScriptedHost& script() { return *host_; }
-    // Every key of these scripts is followed by idle(1): the blocking read that
-    // takes a key would otherwise already take the next one into the type-ahead,
-    // where the Clear_Key after Tab, Enter or a page key drops it.
+    // Every key of these scripts is followed by idle(1): the mouse read of the
+    // pass that takes the key takes the idle step, so that the mouse steps
+    // after a key come in the passes after it.
     // Runs `check` once the passes that took the preceding steps have drawn,
     // the list's cursor marks included (they come with the next pass). A pass
     // polls twice, three times when it reads a key.
