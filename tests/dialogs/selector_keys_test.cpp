@@ -184,6 +184,40 @@ TEST_F(SelectorKeys, ShortcutLettersActFromEveryFocus) {
     }
 }
 
+TEST_F(SelectorKeys, PEditsThePathFromEveryFocus) {
+    Make_File("GAME.BIN", 1);
+    for (int tabs = 0; tabs < 10; ++tabs) {
+        for (char letter : {'p', 'P'}) {
+            SCOPED_TRACE(std::string("letter ") + letter + " after " + std::to_string(tabs) + " Tabs");
+            bool editing = false, hidden_after = false;
+            int focus_after = -3;
+            std::string field_after;
+            Settle();
+            for (int i = 0; i < tabs; ++i) script().key(keys::Tab).idle(1);
+            script().key(keys::for_char(static_cast<uint8_t>(letter))).idle(1);
+            Then([&] {
+                const platform::Video& v = platform::pc().video;
+                const platform::CursorPos c = v.cursor(v.active_page());
+                editing = v.cursor_visible() && c.col == X + 14 && c.row == Y + 13;
+            });
+            script().key(keys::Esc).idle(1);  // ends the edit: the same path is listed again
+            Then([&] {
+                hidden_after = !platform::pc().video.cursor_visible();
+                focus_after = Shown_Focus();
+                field_after = Path_Field();
+            });
+            script().key(keys::Esc).idle(1);
+            Open();
+            EXPECT_TRUE(script().script_done());
+            EXPECT_TRUE(editing) << "the text cursor stands at the start of the path field";
+            EXPECT_TRUE(hidden_after);
+            EXPECT_EQ(focus_after, kPathButton);
+            EXPECT_EQ(field_after, "C:\\*.*");
+            EXPECT_EQ(Error, 2);
+        }
+    }
+}
+
 TEST_F(SelectorKeys, MissingDriveChangesNothingButTheFocus) {
     Make_File("GAME.BIN", 1);
     std::vector<uint8_t> before, after;
