@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/dos.h"
 #include "platform/dos_internal.h"
@@ -59,6 +60,25 @@ bool default_map(std::array<std::string, kDrives>& roots, std::string& error) {
     return true;
 }
 
+// The text of an entry as the one line of the message shows it: a line end or
+// an escape sequence in the variable must neither split the line nor reach the
+// user's terminal as a command.
+std::string printable(std::string_view text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool parse_map(const char* map_text, std::array<std::string, kDrives>& roots, std::string& error) {
     const std::string text = map_text;
     size_t start = 0;
@@ -67,27 +87,28 @@ bool parse_map(const char* map_text, std::array<std::string, kDrives>& roots, st
         size_t end = text.find(';', start);
         if (end == std::string::npos) end = text.size();
         const std::string entry = text.substr(start, end - start);
+        const std::string shown = printable(entry);
         start = end + 1;
         if (entry.empty()) continue;  // "C=/a;" or "C=/a;;D=/b"
         const char letter = entry[0];
         const bool is_letter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
         if (entry.size() < 3 || !is_letter || entry[1] != '=') {
-            error = "entry \"" + entry + "\" is not a letter, '=' and a host directory";
+            error = "entry \"" + shown + "\" is not a letter, '=' and a host directory";
             return false;
         }
         const int drive = (letter & ~0x20) - 'A';
         std::string path = entry.substr(2);
         if (path[0] != '/') {
-            error = "entry \"" + entry + "\": the host directory must be an absolute path";
+            error = "entry \"" + shown + "\": the host directory must be an absolute path";
             return false;
         }
         if (!roots[drive].empty()) {
-            error = "entry \"" + entry + "\": drive " + static_cast<char>('A' + drive) +
+            error = "entry \"" + shown + "\": drive " + static_cast<char>('A' + drive) +
                     ": is mapped twice";
             return false;
         }
         if (!is_directory(path)) {
-            error = "entry \"" + entry + "\": " + path + " is not a directory";
+            error = "entry \"" + shown + "\": " + printable(path) + " is not a directory";
             return false;
         }
         roots[drive] = without_trailing_slashes(path);

@@ -184,6 +184,10 @@ protected:
         ASSERT_FALSE(o.error_text.empty()) << why;
         EXPECT_EQ(o.error_text.back(), '\n') << why << ": " << o.error_text;
         EXPECT_EQ(o.error_text.find('\n'), o.error_text.size() - 1) << why << ": one line, not " << o.error_text;
+        for (size_t i = 0; i + 1 < o.error_text.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(o.error_text[i]);
+            EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << why << ": a control byte in " << o.error_text;
+        }
         EXPECT_GT(o.error_text.size(), 10u) << why << ": a line that says something";
         EXPECT_EQ(o.output_text, "") << why;
         EXPECT_EQ(o.terminal_text, "") << why << ": the terminal was written to";
@@ -211,6 +215,8 @@ TEST_F(RefusedStart, ADriveMapThatCannotBeUsed) {
         {"a letter twice", "C=" + drive + ";C=" + drive},
         {"a good entry, then a bad one", "C=" + drive + ";D=" + top + "/missing"},
         {"no C:", "D=" + drive},
+        {"a line end in a directory", "C=" + top + "/two\nlines"},
+        {"an escape sequence in an entry", "C\x1b[2J\x1b[31m"},
     };
     const auto files_before = Snapshot(top_.path);
     for (const Case& c : cases) {

@@ -50,12 +50,18 @@ TEST_F(DosDriveMap, ABadEntryIsRefusedWithOneLineAndTheMapStays) {
         "C=" + dir + "/file",                // not a directory
         "C=" + dir + ";C=" + dir,            // twice
         "D=" + dir,                          // no C:, the current drive
+        "C=" + dir + "/new\nline",           // a line end must not split the message
+        "C=" + dir + "/\x1b[2J\x1b]0;x\x07",  // nor an escape sequence reach the terminal
+        "\x1b[31m",
     };
     for (const std::string& map : cases) {
         std::string error;
         EXPECT_FALSE(dos::configure_drives(map.c_str(), error)) << map;
         EXPECT_FALSE(error.empty()) << map;
-        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        for (const char c : error) {
+            const auto byte = static_cast<unsigned char>(c);
+            EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "a control byte in: " << error;
+        }
         EXPECT_EQ(dos::drive_root('C'), dir) << map;
     }
 }
