@@ -218,6 +218,41 @@ TEST_F(SelectorKeys, PEditsThePathFromEveryFocus) {
     }
 }
 
+// A path typed into the field is only a candidate: the reload takes it or drops it.
+struct TypedPath {
+    const char* typed;
+    const char* field;  // what the field shows afterwards
+    const char* top;    // the list's first row afterwards
+};
+
+TEST_F(SelectorKeys, TypedPathsAreTakenOrDropped) {
+    Make_File("GAME.BIN", 1);
+    Make_File("ON.D", 1, 'd');
+    const TypedPath cases[] = {
+        {"d:\\*.*", "d:\\*.*", "ON.D"},          // a drive letter in lower case
+        {"D:", "D:\\", ""},                       // a bare drive gets its backslash
+        {"1:\\*.*", "C:\\*.*", "GAME.BIN"},      // no such drive
+        {"Z:\\*.*", "C:\\*.*", "GAME.BIN"},      // a letter that is not mapped
+        {"C:\\NOWHERE\\*.*", "C:\\*.*", "GAME.BIN"},
+        {"GAME.BIN", "C:\\*.*", "GAME.BIN"},     // no backslash: no directory to check
+        {"C:\\G*.*", "C:\\G*.*", "GAME.BIN"},    // a mask of the user's own
+    };
+    for (const TypedPath& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string field, top;
+        Settle();
+        script().key(keys::for_char('p')).idle(1).key(keys::F(1)).idle(1).type(c.typed).key(keys::Enter).idle(1);
+        Then([&] {
+            field = Path_Field();
+            top = List_Row(0);
+        });
+        script().key(keys::Esc).idle(1);
+        Open();
+        EXPECT_EQ(field, c.field);
+        EXPECT_EQ(top, c.top);
+    }
+}
+
 TEST_F(SelectorKeys, MissingDriveChangesNothingButTheFocus) {
     Make_File("GAME.BIN", 1);
     std::vector<uint8_t> before, after;
