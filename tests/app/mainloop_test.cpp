@@ -414,12 +414,92 @@ TEST_F(MainLoop, CommandLineEchoSwitchesByKeyAndLabel) {
 }
 
 TEST_F(MainLoop, ResetPortEmptiesTheTypeAhead) {
-    // Keys typed before the reset is handled are dropped with the buffer.
-    // The call runs at the mouse read of the pass that takes the r.
-    host().type("r").call([] { platform::pc().keyboard.push(keys::Down); });
-    Check([] { EXPECT_EQ(BankRow, 9); });
-    Then_Quit();
-    EXPECT_EQ(Run(), 0);
+    // Keys typed before the reset (or the echo switch) is handled are dropped
+    // with the buffer. The call runs at the mouse read of the pass that takes the key.
+    for (const char* key : {"r", "l"}) {
+        SCOPED_TRACE(key);
+        Restart();
+        host().type(key).call([] { platform::pc().keyboard.push(keys::Down); });
+        Check([] { EXPECT_EQ(BankRow, 9); });
+        Then_Quit();
+        EXPECT_EQ(Run(), 0);
+    }
+}
+
+// Every zone acts on its first and last column and not one column or row
+// beyond; a click outside every zone changes nothing.
+TEST_F(MainLoop, ZonesEndAtTheirEdges) {
+    struct State {
+        int col = 1, row = 9, devos = 0, read = 0, write = 0, lpt = 1, dbl = 0, fast = 1, echo = 0, beeps = 0;
+        bool editor = false, selector = false;
+        bool operator==(const State&) const = default;
+    };
+    struct Zone {
+        const char* name;
+        int row, first, last;
+        std::function<void(State&)> effect;  // of a click at (first, row) and at (last, row)
+    };
+    const Zone zones[] = {
+        {"2600 grid, top row", 5, 2, 42, [](State& s) { s.col = 0; s.row = 0; }},
+        {"2600 grid, bottom row", 14, 2, 42, [](State& s) { s.col = 0; s.row = 9; }},
+        {"7800 grid, top row", 5, 49, 77, [](State& s) { s.row = 0; }},
+        {"7800 grid, bottom row", 14, 49, 77, [](State& s) { s.row = 9; }},
+        {"type code", 17, 28, 38, [](State& s) { s.col = 0; s.row = 0; }},
+        {"Dev OS", 17, 7, 22, [](State& s) { s.devos = 1; s.fast = 0; }},
+        {"Read Mode", 17, 42, 59, [](State& s) { s.read = 1; }},
+        {"Write Addr", 19, 41, 59, [](State& s) { s.write = 1; }},
+        {"LPT Port", 21, 44, 58, [](State& s) { s.lpt = 2; }},
+        {"Double Write", 21, 5, 22, [](State& s) { s.dbl = 1; }},
+        {"Fast Transfer", 19, 4, 22, [](State& s) { s.fast = 0; }},
+        {"Bank", 19, 28, 38, [](State& s) { s.editor = true; }},
+        {"Address", 21, 25, 38, [](State& s) { s.editor = true; }},
+        {"Send File", 17, 63, 76, [](State& s) { s.selector = true; }},
+        {"Cart Dumping", 19, 63, 76, [](State& s) { s.selector = true; }},
+        {"Reset LPT", 21, 63, 76, [](State& s) { s.beeps = 1; }},
+        {"command-line label", 24, 30, 49, [](State& s) { s.echo = 1; }},
+    };
+    struct Spot { int col, row; bool inside; };
+    for (const Zone& z : zones) {
+        // The grid's rows end at 5 and 14; the one-row zones have background above and below.
+        const bool grid = z.row == 5 || z.row == 14;
+        const int beyond_row = z.row == 5 ? 4 : z.row == 14 ? 15 : z.row - 1;
+        std::vector<Spot> spots = {{z.first, z.row, true},  {z.last, z.row, true},     {z.first - 1, z.row, false},
+                                   {z.last + 1, z.row, false}, {z.first, beyond_row, false}};
+        if (!grid && z.row < 24) spots.push_back({z.first, z.row + 1, false});
+        for (const Spot& spot : spots) {
+            SCOPED_TRACE(std::string(z.name) + " clicked at (" + std::to_string(spot.col) + ", " +
+                         std::to_string(spot.row) + ")");
+            Restart();
+            State want;
+            if (spot.inside) z.effect(want);
+            State got;
+            Click(spot.col, spot.row);
+            host().call([&got] {
+                got.editor = platform::pc().video.cursor_visible();
+                got.selector = Ch(16, 3) == 0xC9;
+            });
+            Keys({keys::Esc});  // ends an editor or the selector; the main screen ignores it
+            Check([&] {
+                got.col = BankCol;
+                got.row = BankRow;
+                got.devos = DevOS1;
+                got.read = ReadMode;
+                got.write = WriteMode;
+                got.lpt = LPT;
+                got.dbl = double_bank;
+                got.fast = fast_transfert;
+                got.echo = CommandLine;
+                got.beeps = host().beeps();
+                EXPECT_TRUE(got == want)
+                    << "selection (" << got.col << ", " << got.row << ") Dev OS " << got.devos << " read "
+                    << got.read << " write " << got.write << " LPT" << got.lpt << " double " << got.dbl
+                    << " fast " << got.fast << " echo " << got.echo << " beeps " << got.beeps << " editor "
+                    << got.editor << " selector " << got.selector;
+            });
+            Then_Quit();
+            EXPECT_EQ(Run(), 0);
+        }
+    }
 }
 
 // The actions' keys and buttons open the file selector at (16, 3); a cancel
@@ -490,6 +570,21 @@ TEST_F(MainLoop, ClosingScreenLayout) {
     });
     host().type(" ");
     EXPECT_EQ(Run(), 0);
+}
+
+// The closing screen waits for a key typed after it is shown: what was typed
+// ahead is dropped before its prompt, and what is left after its key is
+// dropped before the terminal is given back.
+TEST_F(MainLoop, ClosingScreenEmptiesTheKeyboardBeforeAndAfterItsKey) {
+    // The call runs at the mouse read of the pass that takes the q.
+    host().type("q").call([] { platform::pc().keyboard.push(keys::for_char('a')); });
+    host().idle(2).call([] {
+        EXPECT_EQ(Text(26, 14, 27), "*** Press a Key to Quit ***");
+        platform::pc().keyboard.push(keys::for_char('b'));
+        platform::pc().keyboard.push(keys::for_char('c'));
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(platform::pc().keyboard.count(), 0);
 }
 
 TEST_F(MainLoop, ReleasingOffTheQuitControlsDoesNotQuit) {

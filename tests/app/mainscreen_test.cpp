@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "app/mainloop.h"
 #include "app/mainscreen.h"
@@ -38,8 +39,9 @@ struct Model {
 
 constexpr uint8_t kBlock = 0xDB;
 
-// The default settings' screen.
-Model Default_Screen() {
+// The default settings' screen, with Dev OS as given: switched on, it greys
+// the locked values and the four 7800 types it excludes, and nothing else.
+Model Default_Screen(BYTE devos = 0) {
     Model m;
     m.Fill(0, 1, 79, 23, kBlock, 0x77);
     m.Fill(0, 0, 79, 0, kBlock, 0x74);
@@ -67,7 +69,8 @@ Model Default_Screen() {
         // Rows with a static 7800 label print blanks up to it, in the label colours.
         const bool static_label = r == 0 || r == 1 || r == 2 || r == 6 || r == 9;
         if (static_label) m.Fill(4 + static_cast<int>(std::strlen(grid[r].vcs)), r + 5, 50, r + 5, ' ', 0x71);
-        m.Put(51, r + 5, grid[r].atari, 0x71);
+        const bool excluded = r == 3 || r == 4 || r == 5 || r == 7;
+        m.Put(51, r + 5, grid[r].atari, devos == 1 && excluded ? 0x78 : 0x71);
     }
     // Both marker columns are cleared with ink 7 over the field paper (a full
     // block shows its ink alone), then the marker of (1, 9) is drawn.
@@ -78,14 +81,15 @@ Model Default_Screen() {
     m.Put(4, 17, "   Dev OS 0.1           Cart          Read Mode", 0x70);
     m.Put(4, 19, "Fast Transfer           Bank         Write Addr", 0x70);
     m.Put(4, 21, " Double Write        Address           LPT Port", 0x70);
-    m.Put(18, 17, "  NO ", 0x3F);
+    const uint8_t locked = devos == 1 ? 0x38 : 0x3F;
+    m.Put(18, 17, devos == 1 ? " YES " : "  NO ", 0x3F);
     m.Put(33, 17, " TEST ", 0x3F);
-    m.Put(52, 17, " Normal ", 0x3F);
-    m.Put(18, 19, " YES ", 0x3F);
-    m.Put(33, 19, "  00  ", 0x3F);
-    m.Put(52, 19, "  Auto  ", 0x3F);
-    m.Put(18, 21, "  NO ", 0x3F);
-    m.Put(33, 21, " F000 ", 0x3F);
+    m.Put(52, 17, " Normal ", locked);
+    m.Put(18, 19, " YES ", locked);
+    m.Put(33, 19, "  00  ", locked);
+    m.Put(52, 19, "  Auto  ", locked);
+    m.Put(18, 21, "  NO ", locked);
+    m.Put(33, 21, " F000 ", locked);
     m.Put(52, 21, "  LPT1  ", 0x3F);
 
     struct Button { const char* text; int row; int hotkey; };
@@ -116,15 +120,19 @@ void Expect_Screen(const Model& want, int first_col_of_notice = 54) {
 }
 
 TEST(MainScreen, EveryRowAndFieldAsLaidOut) {
-    Fresh_Program();
-    Draw_Main_Screen();
-    Expect_Screen(Default_Screen());
-    // The notice: 24 characters in the title colours, naming the program and its version.
-    const std::string notice = Text(54, 0, 24);
-    EXPECT_NE(notice.find("Tolvane 1.0"), std::string::npos) << notice;
-    for (int c = 54; c < 78; ++c) EXPECT_EQ(Attr(c, 0), 0x4E) << c;
-    EXPECT_FALSE(platform::pc().video.cursor_visible());
-    EXPECT_EQ(std::string(BankModeName), "TEST");
+    for (BYTE devos : {0, 1}) {
+        SCOPED_TRACE("Dev OS " + std::to_string(devos));
+        Fresh_Program();
+        DevOS1 = devos;
+        Draw_Main_Screen();
+        Expect_Screen(Default_Screen(devos));
+        // The notice: 24 characters in the title colours, naming the program and its version.
+        const std::string notice = Text(54, 0, 24);
+        EXPECT_NE(notice.find("Tolvane 1.0"), std::string::npos) << notice;
+        for (int c = 54; c < 78; ++c) EXPECT_EQ(Attr(c, 0), 0x4E) << c;
+        EXPECT_FALSE(platform::pc().video.cursor_visible());
+        EXPECT_EQ(std::string(BankModeName), "TEST");
+    }
 }
 
 TEST(MainScreen, LeavesThePointerAsItFoundIt) {
