@@ -1,5 +1,6 @@
 // Drives: letters mapped onto host directories, the current drive, the kind
 // and free space of a drive, and the critical-error handler.
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -109,6 +110,11 @@ bool parse_map(const char* map_text, std::array<std::string, kDrives>& roots, st
         }
         if (!is_directory(path)) {
             error = "entry \"" + shown + "\": " + printable(path) + " is not a directory";
+            return false;
+        }
+        // A directory the user may not list or enter would show as a drive that is there and empty.
+        if (::faccessat(AT_FDCWD, path.c_str(), R_OK | X_OK, AT_EACCESS) != 0) {
+            error = "entry \"" + shown + "\": " + printable(path) + " cannot be read: " + std::strerror(errno);
             return false;
         }
         roots[drive] = without_trailing_slashes(path);

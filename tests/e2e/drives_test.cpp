@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -84,7 +85,7 @@ struct Outcome {
 // Runs Tolvane in its own session; a pseudo-terminal, when it gets one, is its
 // controlling terminal, so that even a write to /dev/tty would show.
 Outcome Run_Tolvane(const std::map<std::string, std::string>& env_changes, const std::vector<std::string>& unset,
-                    Stream input, Stream output, const fs::path& cwd) {
+                    Stream input, Stream output, const fs::path& cwd, bool as_nobody = false) {
     Outcome outcome;
     int master = -1, slave = -1;
     winsize size{};
@@ -119,6 +120,7 @@ Outcome Run_Tolvane(const std::map<std::string, std::string>& env_changes, const
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setsid();
+        if (as_nobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
         if (has_terminal) ::ioctl(slave, TIOCSCTTY, 0);
         ::dup2(in_fd, 0);
         ::dup2(out_fd, 1);
@@ -226,6 +228,30 @@ TEST_F(RefusedStart, ADriveMapThatCannotBeUsed) {
         EXPECT_NE(o.error_text.find("TOLVANE_DRIVES"), std::string::npos) << c.why << ": " << o.error_text;
         EXPECT_EQ(Snapshot(top_.path), files_before) << c.why << ": a file was created or changed";
     }
+}
+
+TEST_F(RefusedStart, ADirectoryThatCannotBeRead) {
+    // Root reads every directory: the program then runs as nobody, who may
+    // enter the tree but not the locked directory of root's.
+    const bool root = ::geteuid() == 0;
+    const fs::path locked = Drive() / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, root ? fs::perms::owner_all : fs::perms::none);
+    if (root) {
+        for (const fs::path& p : {top_.path, Start(), Home(), Drive()}) {
+            fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+        }
+    }
+    const auto files_before = Snapshot(top_.path);
+    const Outcome o = Run_Tolvane(
+        {{"TOLVANE_DRIVES", "C=" + Start().string() + ";D=" + locked.string()}, {"HOME", Home().string()},
+         {"TERM", "xterm"}},
+        {}, Stream::terminal, Stream::terminal, Start(), root);
+    Expect_Refused(o, "a directory that cannot be read");
+    EXPECT_NE(o.error_text.find("locked"), std::string::npos) << o.error_text;
+    EXPECT_EQ(Snapshot(top_.path), files_before) << "a file was created or changed";
+    fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST_F(RefusedStart, NoTerminal) {
