@@ -12,7 +12,13 @@ void choose(const char* title, BYTE action) {
     if (Error == 2) return;
     TolvaneCtrl = action;
     // The next choice, in this run or the next, opens where this one was made.
-    Str_Copy(Path, File_Path);
+    // A directory too long to take the mask within 80 characters would leave a
+    // cut mask in Path and in the settings file: the nearest parent that fits
+    // is remembered instead.
+    STRING directory;
+    Str_Copy(directory, File_Path);
+    while (Str_Len(directory) + 4 > 80) Str_Get_Path(directory, directory);
+    Str_Copy(Path, directory);
     Str_Add(Path, {"\\*.*"});
 }
 

@@ -135,6 +135,29 @@ TEST_F(Actions, CartDumpingToANewNameTypedInThePathField) {
     EXPECT_EQ(tail.substr(tail.size() - end.size()), end) << tail;
 }
 
+TEST_F(Actions, ADirectoryTooLongForTheMaskIsRememberedByItsNearestParentThatFits) {
+    // C: and eight levels of nine characters make 74; the ninth level brings 77.
+    std::string host_dir;
+    std::string dos_dir = "C:";
+    for (int i = 0; i < 8; ++i) {
+        const std::string level = "LEVEL" + std::to_string(100 + i);
+        host_dir += level + "/";
+        dos_dir += "\\" + level;
+    }
+    const std::string parent = dos_dir;
+    host_dir += "AB";
+    dos_dir += "\\AB";
+    ASSERT_EQ(dos_dir.size(), 77u);
+    Make_Dir(host_dir);
+    script().key(keys::for_char('p')).idle(1).key(keys::F(1)).idle(1).type(dos_dir + "\\X").key(keys::Enter).idle(1);
+    script().key(keys::for_char('o')).idle(1);
+    Choose_Cart_Dumping();
+    EXPECT_EQ(TolvaneCtrl, 1);
+    EXPECT_EQ(std::string(File_Path), dos_dir);
+    EXPECT_STREQ(File_Name, "X");
+    EXPECT_EQ(std::string(Path), parent + "\\*.*");
+}
+
 TEST_F(Actions, ATypedPathInAMissingDirectoryIsDropped) {
     std::string field;
     script().key(keys::for_char('p')).idle(1).key(keys::F(1)).idle(1).type("C:\\NOWHERE\\NEW.BIN").key(keys::Enter).idle(1);
