@@ -49,7 +49,6 @@ void install_host(std::unique_ptr<Host> h) {
     g_host = std::move(h);
     g_last_presented_retrace = -1;
     g_buttons_last_down.reset();
-    g_buttons_last_down.reset();
 }
 
 Clock::time_point next_retrace(Clock::time_point t) {
