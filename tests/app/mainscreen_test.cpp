@@ -210,6 +210,26 @@ TEST(MainScreen, RenderersShowEveryValue) {
     }
 }
 
+// Each entry's four-character code, which a dump hands to the transfer tool.
+TEST(MainScreen, EveryTypeShowsItsCode) {
+    const char* const codes[10][2] = {
+        {"262K", "7816"}, {"264K", "7832"}, {"26P2", "7848"}, {"26F8", "78AB"}, {"26E0", "78AC"},
+        {"26FA", "78S4"}, {"26F6", "78SG"}, {"26E7", "78S9"}, {"26F4", "    "}, {"26F0", "TEST"},
+    };
+    Fresh_Program();
+    Draw_Main_Screen();
+    for (BYTE row = 0; row < 10; ++row) {
+        for (BYTE col = 0; col < 2; ++col) {
+            BankCol = col;
+            BankRow = row;
+            Display_Selected();
+            EXPECT_STREQ(BankModeName, codes[row][col]) << "(" << int(col) << ", " << int(row) << ")";
+            EXPECT_EQ(Text(33, 17, 6), " " + std::string(codes[row][col]) + " ");
+            EXPECT_EQ(Text(col * 47 + 1, row + 5, 2), "->");
+        }
+    }
+}
+
 TEST(MainScreen, MovingTheSelectionLeavesExactlyOneMarker) {
     Fresh_Program();
     Draw_Main_Screen();

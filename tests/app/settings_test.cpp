@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -245,6 +248,23 @@ TEST_F(SettingsFile, AFailedSaveKeepsTheOldFile) {
     Then_Quit();
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(LPT, 3);
+    EXPECT_EQ(Read_File(cfg()), old);
+}
+
+// The disk fills up half way through the new file: the old one stays whole.
+TEST_F(SettingsFile, ASaveCutShortKeepsTheOldFile) {
+    const Bytes old = File_Of({0, 4, 2, 0, 0, 1, 0, 0}, "11", "2222", "C:\\*.*", {0});
+    Write_File(cfg(), old);
+    LPT = 3;
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*const was)(int) = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 10;  // room for the eight bytes and two more
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Save_Config();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, was);
     EXPECT_EQ(Read_File(cfg()), old);
 }
 
