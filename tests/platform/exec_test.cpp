@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/bios.h"
@@ -259,6 +264,64 @@ TEST(ExecKeys, UnreadKeysBeyondTheBufferWaitInOrder) {
 
     EXPECT_EQ(platform::pc().keyboard.count(), 15);
     EXPECT_EQ(drain_keyboard(), typed("abcdefghijklmnopqrst"));
+}
+
+// A host like the real terminal: keys typed while the program runs come in
+// through its input descriptor and are pumped into the keyboard buffer.
+class LiveHost : public platform::Host {
+public:
+    LiveHost() { EXPECT_EQ(::pipe2(fds_, O_CLOEXEC | O_NONBLOCK), 0); }
+    ~LiveHost() override {
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+    }
+    void type(const std::string& text) const { ASSERT_EQ(::write(fds_[1], text.data(), text.size()), ssize_t(text.size())); }
+
+    void pump(platform::Machine& pc, platform::Poll) override {
+        char c = 0;
+        while (::read(fds_[0], &c, 1) == 1) pc.keyboard.push(keys::for_char(static_cast<uint8_t>(c)));
+    }
+    void present(const platform::Machine&) override {}
+    void sleep_until(platform::Machine&, platform::Clock::time_point deadline) override {
+        std::this_thread::sleep_until(deadline);
+    }
+    platform::Clock::time_point now() const override { return platform::Clock::now(); }
+    void beep() override {}
+    int input_fd() const override { return fds_[0]; }
+    bool live_input() const override { return true; }
+
+private:
+    int fds_[2] = {-1, -1};
+};
+
+TEST(ExecKeys, KeysTypedWhileItRunsReachItAndWhatItLeavesComesBack) {
+    Fresh_Program();
+    LaunchDir dir;
+    dir.install_tool("tool");
+    ScopedEnv read("FIXTURE_TOOL_READ", "1");
+    auto owned = std::make_unique<LiveHost>();
+    const LiveHost& live = *owned;
+    platform::install_host(std::move(owned));
+    std::atomic<bool> ended{false};
+    // Typed once the program waits for its line; a program that never gets it
+    // is hung up after a while, so that a fault fails the test instead of hanging it.
+    std::thread user([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        live.type("late\rmore");
+        for (int i = 0; i < 1000 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!ended) platform::request_termination();
+    });
+
+    EXPECT_EQ(platform::dos::exec("tool", ""), 0);
+    ended = true;
+    user.join();
+
+    EXPECT_FALSE(platform::termination_requested()) << "the program never got the keys";
+    const exec_fixture::Record r = dir.record();
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.inputs, std::vector<std::string>{"late"});
+    EXPECT_EQ(drain_keyboard(), typed("more"));
+    Fresh_Program();
 }
 
 TEST(ExecKeys, CtrlCInterruptsTheProgramNotTolvane) {
