@@ -1,4 +1,5 @@
 // Drive queries over the drive map.
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 
 #include "platform/dos_fixture.h"
@@ -42,6 +43,21 @@ TEST_F(Drives, MappedAndAbsentDrives) {
     const BYTE kind = Check_Disk(3);
     EXPECT_TRUE(kind == 6 || kind == 8) << int(kind) << ": a fixed disk, or tmpfs";
     EXPECT_EQ(Disk_Free_Mem(0), Disk_Free_Mem(3));
+}
+
+// The kind comes from the file system a drive's directory lies on; floppy
+// letters are answered from the map alone.
+TEST_F(Drives, KindsByTheHostFileSystem) {
+    Make_Dir("floppy");
+    Map("C=" + root_.string() + ";B=" + Host("floppy").string() + ";G=/proc;M=/dev/shm");
+    EXPECT_EQ(Check_Disk(2), 4) << "a mapped B: is a floppy drive";
+    EXPECT_EQ(Check_Disk(7), 6) << "/proc is no network or memory disk";
+    EXPECT_EQ(Error, 0);
+    struct statfs fs {};
+    if (statfs("/dev/shm", &fs) == 0 && fs.f_type == 0x01021994) {
+        EXPECT_EQ(Check_Disk(13), 8) << "a memory disk";
+        EXPECT_EQ(Error, 0);
+    }
 }
 
 // Free space as the host reports it, saturated rather than wrapped: a disk
