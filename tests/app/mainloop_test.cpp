@@ -59,6 +59,11 @@ TEST_F(MainLoop, MovementRules) {
         {0, 8, 0, keys::Right, 1, 9}, {0, 8, 0, keys::Left, 1, 9},   {0, 4, 1, keys::Right, 1, 6},
         {0, 7, 1, keys::Right, 1, 9}, {0, 4, 0, keys::Right, 1, 4},  {1, 5, 0, keys::Left, 0, 5},
         {1, 9, 0, keys::Home, 0, 0},  {0, 3, 0, keys::End, 1, 9},
+        // Dev OS on: the excluded 7800 types are stepped over in every direction.
+        {1, 6, 1, keys::Down, 1, 9},  {0, 3, 1, keys::Right, 1, 6}, {0, 5, 1, keys::Left, 1, 6},
+        {0, 6, 1, keys::Right, 1, 6}, {0, 8, 1, keys::Right, 1, 9}, {1, 0, 1, keys::Up, 0, 9},
+        {0, 9, 1, keys::Down, 1, 0},  {1, 9, 1, keys::Down, 0, 0},  {0, 0, 1, keys::Up, 1, 9},
+        {1, 9, 1, keys::Home, 0, 0},  {0, 5, 1, keys::End, 1, 9},
         // The keypad's digits with Num Lock on move like the arrows.
         {0, 5, 0, {'8', 0x48}, 0, 4}, {0, 5, 0, {'2', 0x50}, 0, 6}, {0, 5, 0, {'6', 0x4D}, 1, 5},
         {0, 5, 0, {'7', 0x47}, 0, 0}, {0, 5, 0, {'1', 0x4F}, 1, 9},
