@@ -85,7 +85,8 @@ struct Outcome {
 // Runs Tolvane in its own session; a pseudo-terminal, when it gets one, is its
 // controlling terminal, so that even a write to /dev/tty would show.
 Outcome Run_Tolvane(const std::map<std::string, std::string>& env_changes, const std::vector<std::string>& unset,
-                    Stream input, Stream output, const fs::path& cwd, bool as_nobody = false) {
+                    Stream input, Stream output, const fs::path& cwd, bool as_nobody = false,
+                    bool cwd_removed = false) {
     Outcome outcome;
     int master = -1, slave = -1;
     winsize size{};
@@ -127,6 +128,7 @@ Outcome Run_Tolvane(const std::map<std::string, std::string>& env_changes, const
         ::dup2(error_pipe[1], 2);
         ::close_range(3, ~0U, 0);
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+        if (cwd_removed && ::rmdir(cwd.c_str()) != 0) ::_exit(126);
         ::execve(binary.c_str(), argv, envp.data());
         ::_exit(127);
     }
@@ -252,6 +254,20 @@ TEST_F(RefusedStart, ADirectoryThatCannotBeRead) {
     EXPECT_NE(o.error_text.find("locked"), std::string::npos) << o.error_text;
     EXPECT_EQ(Snapshot(top_.path), files_before) << "a file was created or changed";
     fs::permissions(locked, fs::perms::owner_all);
+}
+
+TEST_F(RefusedStart, TheDefaultMapWhenTheStartDirectoryIsGone) {
+    const fs::path gone = top_.path / "gone";
+    fs::create_directory(gone);
+    const auto files_before = [&] {
+        auto files = Snapshot(top_.path);
+        files.erase("gone");
+        return files;
+    }();
+    const Outcome o = Run_Tolvane({{"HOME", Home().string()}, {"TERM", "xterm"}}, {"TOLVANE_DRIVES"},
+                                  Stream::terminal, Stream::terminal, gone, false, true);
+    Expect_Refused(o, "C: would be a directory that is gone");
+    EXPECT_EQ(Snapshot(top_.path), files_before) << "a file was created or changed";
 }
 
 TEST_F(RefusedStart, NoTerminal) {
