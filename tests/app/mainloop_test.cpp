@@ -513,6 +513,8 @@ TEST_F(MainLoop, ActionButtonsOpenTheFileSelector) {
     struct Case { const char* name; std::function<void(platform::scripted::ScriptedHost&)> open; };
     const Case cases[] = {
         {"s", [](auto& h) { h.type("s").idle(2); }},
+        {"S", [](auto& h) { h.type("S").idle(2); }},
+        {"c", [](auto& h) { h.type("c").idle(2); }},
         {"C", [](auto& h) { h.type("C").idle(2); }},
         {"Send File button", [](auto& h) { h.click(63, 17); }},
         {"Cart Dumping button", [](auto& h) { h.click(76, 19); }},

@@ -223,6 +223,7 @@ TEST_F(TransferScreen, SendFileRunsTheToolWithTheTailAndComesBack) {
         EXPECT_EQ(Text(0, 0, 39), "7800CTRL.EXE -f -tSEND C:\\ROMS\\GAME.BIN");
         EXPECT_EQ(Text(0, 1, 7), "Sending");
         EXPECT_EQ(Text(25, 6, 31), "*** Press a Key to Continue ***");
+        EXPECT_FALSE(platform::pc().mouse.visible()) << "no pointer over the tool's output";
         EXPECT_FALSE(std::filesystem::exists(cfg())) << "a transfer saves nothing";
     });
     host().type("x").idle(3).call([] {
@@ -233,6 +234,7 @@ TEST_F(TransferScreen, SendFileRunsTheToolWithTheTailAndComesBack) {
     });
     Then_Quit();
     EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(platform::pc().mouse.counter(), -1) << "every show of the pointer was matched by a hide";
     EXPECT_EQ(Tool_Tail(), "-f -tSEND C:\\ROMS\\GAME.BIN");
     const app_test::Bytes saved = Read_File(cfg());
     EXPECT_EQ(std::string(saved.begin() + 16, saved.end() - 2), "C:\\ROMS\\*.*") << "the selector opens there next";
