@@ -34,6 +34,7 @@ const char kConfigName[] = "TOLVANE.CFG";
 // so that a failed or interrupted save (a full disk, a power loss) leaves the
 // old file whole.
 const char kNewConfigName[] = "TOLVANE.NEW";
+constexpr uint8_t kReadOnlyAttribute = 0x01;
 
 // A value outside its range (a hand-edited or damaged file) takes its default,
 // so nothing downstream indexes past a table or draws past a field.
@@ -116,6 +117,10 @@ void Load_Config() {
 }
 
 void Save_Config() {
+    // A settings file marked read-only could not be created anew, so it is
+    // kept as it is rather than replaced by the rename.
+    uint8_t attributes = 0;
+    if (platform::dos::get_attributes(kConfigName, attributes) == 0 && (attributes & kReadOnlyAttribute) != 0) return;
     // A save that cannot be made is skipped without a word; the quit goes on.
     if (Write_Settings(kNewConfigName) == 0) return;
     File_Set_Error(platform::dos::rename(kNewConfigName, kConfigName));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -265,6 +268,32 @@ TEST_F(SettingsFile, ASaveCutShortKeepsTheOldFile) {
     Save_Config();
     ::setrlimit(RLIMIT_FSIZE, &before);
     ::signal(SIGXFSZ, was);
+    EXPECT_EQ(Read_File(cfg()), old);
+}
+
+// A settings file the user made read-only stays as it is: it could not be
+// created anew, so the save is skipped like any other that cannot be made.
+TEST_F(SettingsFile, AReadOnlyFileIsLeftAsItIs) {
+    const Bytes old = File_Of({0, 4, 2, 0, 0, 1, 0, 0}, "11", "2222", "C:\\*.*", {0});
+    Write_File(cfg(), old);
+    ::chmod(cfg().c_str(), 0444);
+    LPT = 3;
+    if (::geteuid() != 0) {
+        Save_Config();
+    } else {
+        // Root may write anything: save as a user to whom the file is read-only.
+        ::chmod(dir_.c_str(), 0777);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+            Save_Config();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
     EXPECT_EQ(Read_File(cfg()), old);
 }
 
