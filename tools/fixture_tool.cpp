@@ -13,6 +13,7 @@
 //       tty=1 size=COLSxROWS              whether stdin is a terminal and its size
 //       session=1 pgrp=1                  whether it leads its session, its group
 //       sigint=default|ignored|handled    the disposition it found for SIGINT
+//       fds=N                             descriptors open beyond 0 to 2 and the record's own
 //  2. FIXTURE_TOOL_OUTPUT: writes this text to stdout, after turning the
 //     escapes \n \r \t \a \b \e \\ and \xHH into their bytes.
 //  3. FIXTURE_TOOL_LINES=N: prints N lines "Line 1" to "Line N", each ended by "\n".
@@ -23,6 +24,7 @@
 //  6. FIXTURE_TOOL_AFTER: written to stdout like FIXTURE_TOOL_OUTPUT, after the sleep.
 //  7. Appends "end" to the record and exits with FIXTURE_TOOL_EXIT (default 0).
 // Without any of these it only records its start and prints "Fixture tool\n".
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -124,6 +126,11 @@ int main(int argc, char** argv) {
     ::sigaction(SIGINT, nullptr, &sa);
     record += std::string("sigint=") +
               (sa.sa_handler == SIG_DFL ? "default" : sa.sa_handler == SIG_IGN ? "ignored" : "handled") + "\n";
+    int inherited = 0;
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fd != ::fileno(log) && ::fcntl(fd, F_GETFD) != -1) ++inherited;
+    }
+    record += "fds=" + std::to_string(inherited) + "\n";
     std::fputs(record.c_str(), log);
     std::fflush(log);
 

@@ -375,6 +375,32 @@ TEST(ExecStart, TheProgramRunsInItsOwnTerminalWithTheTailAsOneArgument) {
     EXPECT_EQ(r.values.at("sigint"), "default");
 }
 
+// A file Tolvane holds open stays its own: the program inherits no descriptor
+// of it (nor of anything else), and the handle and its lock still work afterwards.
+TEST(ExecStart, TheProgramInheritsNoneOfTolvanesFiles) {
+    Fresh_Program();
+    LaunchDir dir;
+    dir.install_tool("tool");
+    dir.write_file("TOLVANE.CFG", "AB", 0644);
+    platform::dos::Handle held = 0;
+    ASSERT_EQ(platform::dos::open("C:\\TOLVANE.CFG", 0, held), 0);
+    const int stray = ::open("/dev/null", O_RDONLY);  // a descriptor of the host's own, without close-on-exec
+
+    EXPECT_EQ(platform::dos::exec("tool", ""), 0);
+    ::close(stray);
+
+    const exec_fixture::Record r = dir.record();
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.values.at("fds"), "0");
+    char byte = 0;
+    uint16_t done = 0;
+    EXPECT_EQ(platform::dos::read(held, &byte, 1, done), 0);
+    EXPECT_EQ(byte, 'A');
+    platform::dos::Handle second = 0;
+    EXPECT_EQ(platform::dos::open("C:\\TOLVANE.CFG", 0, second), 32) << "still locked";
+    platform::dos::close(held);
+}
+
 TEST(ExecStart, TheNameIsMatchedAsDosMatchesIt) {
     struct Case {
         const char* name;
