@@ -43,7 +43,7 @@ TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
         return v.text(6, 0, 21) == "Tolvane - Version 1.0" && v.text(4, 14, 28) == "F0 Bankswitch Game (Megaboy)" &&
                v.text(33, 17, 6) == " TEST " && v.text(63, 21, 14) == "   Reset LPT  " &&
-               v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0;
+               v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0 && v.cell(45, 12).fg == ansi(0);
     })) << s.dump();
 
     // The main screen as laid out, in its colours.
@@ -69,6 +69,10 @@ TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
     EXPECT_EQ(s.cell(45, 24).fg, ansi(14));
     EXPECT_EQ(s.text(73, 24, 4), "Quit");
     EXPECT_FALSE(s.cursor().visible);
+    // The pointer starts at column 45, row 12, its cell's colours inverted.
+    EXPECT_EQ(s.cell(45, 12).fg, ansi(0)) << s.dump();
+    EXPECT_EQ(s.cell(44, 12).fg, ansi(7));
+    EXPECT_EQ(s.cell(45, 13).fg, ansi(7));
 
     // A key: Down wraps from Auto Detect to the first 2600 type.
     s.send("\x1b[B");
