@@ -1,6 +1,7 @@
 // DOS handles, errors, the critical-error handler and directory searches.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -273,6 +274,50 @@ TEST_F(DosSearch, SizesBeyondFourGigabytesAndReadOnlyEntries) {
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].attributes, 0x21);
     }
+}
+
+// Read-only means "this user may not write it". Root may write everything, so
+// under root the search runs in a child that has become nobody.
+TEST_F(DosSearch, ReadOnlyIsWhatTheUserMayNotWrite) {
+    namespace fs = std::filesystem;
+    Make_File("MINE.BIN");
+    Make_File("THEIRS.BIN");
+    Make_Dir("LOCKED");
+    const bool root = geteuid() == 0;
+    const fs::perms readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(root_, readable);
+    fs::permissions(Host("LOCKED"), readable & ~fs::perms::owner_write);
+    if (root) {
+        fs::permissions(Host("MINE.BIN"), fs::perms::all);  // everyone may write it
+        fs::permissions(Host("THEIRS.BIN"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    } else {
+        fs::permissions(Host("THEIRS.BIN"), fs::perms::owner_read);
+    }
+    // Each name's attributes, one byte apiece, through a pipe from the searcher.
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    const pid_t pid = root ? fork() : 0;
+    if (pid == 0) {
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        for (const char* name : {"C:\\MINE.BIN", "C:\\THEIRS.BIN", "C:\\LOCKED"}) {
+            dos::FindData dta;
+            uint8_t attributes = dos::find_first(name, 0x37, dta) == 0 ? dta.attributes : 0xFF;
+            if (write(pipe_fds[1], &attributes, 1) != 1) _exit(3);
+        }
+        if (root) _exit(0);
+    } else {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    close(pipe_fds[1]);
+    uint8_t attributes[3] = {0, 0, 0};
+    EXPECT_EQ(read(pipe_fds[0], attributes, 3), 3);
+    close(pipe_fds[0]);
+    EXPECT_EQ(attributes[0], 0x20) << "a file the user may write";
+    EXPECT_EQ(attributes[1], 0x21) << "a file the user may not write";
+    EXPECT_EQ(attributes[2], 0x11) << "a directory the user may not write";
 }
 
 TEST_F(DosSearch, FailuresAndStaleSearches) {
