@@ -166,6 +166,18 @@ Outcome Run_Tolvane(const std::map<std::string, std::string>& env_changes, const
     return outcome;
 }
 
+// Whether the binary can be started by nobody: a build tree under a private
+// directory (root's home) cannot.
+bool Nobody_Can_Run_Tolvane() {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+        ::_exit(::access(TOLVANE_BINARY, X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // A start directory holding a settings file, a home, and a directory a map may name.
 class RefusedStart : public ::testing::Test {
 protected:
@@ -236,6 +248,7 @@ TEST_F(RefusedStart, ADirectoryThatCannotBeRead) {
     // Root reads every directory: the program then runs as nobody, who may
     // enter the tree but not the locked directory of root's.
     const bool root = ::geteuid() == 0;
+    if (root && !Nobody_Can_Run_Tolvane()) GTEST_SKIP() << "nobody may not run " << TOLVANE_BINARY;
     const fs::path locked = Drive() / "locked";
     fs::create_directory(locked);
     fs::permissions(locked, root ? fs::perms::owner_all : fs::perms::none);
