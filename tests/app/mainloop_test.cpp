@@ -418,7 +418,7 @@ TEST_F(MainLoop, CommandLineEchoSwitchesByKeyAndLabel) {
     EXPECT_EQ(Run(), 0);
 }
 
-TEST_F(MainLoop, ResetPortEmptiesTheTypeAhead) {
+TEST_F(MainLoop, ResetAndEchoSwitchEmptyTheTypeAhead) {
     // Keys typed before the reset (or the echo switch) is handled are dropped
     // with the buffer. The call runs at the mouse read of the pass that takes the key.
     for (const char* key : {"r", "l"}) {
