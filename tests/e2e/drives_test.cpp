@@ -71,7 +71,7 @@ bool Same_Modes(const termios& a, const termios& b) {
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// Where the program's standard input and output lead.
+// Where the program's standard input and output lead (input never from a pipe).
 enum class Stream { terminal, null_device, pipe };
 
 struct Outcome {
@@ -114,9 +114,8 @@ Outcome Run_Tolvane(const std::map<std::string, std::string>& env_changes, const
     char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
     const int null_fd = ::open("/dev/null", O_RDWR);
     const bool has_terminal = input == Stream::terminal || output == Stream::terminal;
-    auto fd_for = [&](Stream s, int pipe_end) { return s == Stream::terminal ? slave : s == Stream::pipe ? pipe_end : null_fd; };
-    const int in_fd = fd_for(input, null_fd);
-    const int out_fd = fd_for(output, output_pipe[1]);
+    const int in_fd = input == Stream::terminal ? slave : null_fd;
+    const int out_fd = output == Stream::terminal ? slave : output == Stream::pipe ? output_pipe[1] : null_fd;
 
     const pid_t pid = ::fork();
     if (pid == 0) {
