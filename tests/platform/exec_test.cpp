@@ -417,6 +417,8 @@ TEST(ExecStart, TheNameIsMatchedAsDosMatchesIt) {
         {"missing", {"other"}, "7800CTRL.EXE", 2, ""},
         {"an empty name", {"other"}, "   ", 2, ""},
         {"a prefix is no match", {"7800ctrl.exe"}, "7800CTRL", 2, ""},
+        {"the alias of a long host name", {"transfer tool.exe"}, "transf~1.exe", 0, "transfer tool.exe"},
+        {"a name with an accent, without case", {"\xC3\xA9t\xC3\xA9.exe"}, "\x90T\x90.EXE", 0, "\xC3\xA9t\xC3\xA9.exe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
