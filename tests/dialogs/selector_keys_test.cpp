@@ -126,6 +126,95 @@ TEST_F(SelectorKeys, TabVisitsEveryControlInOrder) {
     EXPECT_EQ(seen, std::vector<int>(std::begin(order), std::end(order)));
 }
 
+// Enter acts on whatever holds the focus, reached here by Tab alone.
+struct EnterCase {
+    const char* what;
+    int tabs;                // from Quit: 1 the list, 2 Path, 3 to 8 Disk A to F, 9 Ok
+    bool closes;
+    BYTE error;              // when it closes
+    const char* file_path;   // when it closes
+    const char* file_name;   // when it closes
+    int focus;               // when it stays open
+    const char* path_field;  // when it stays open
+    bool editing;            // the path editor took the Enter
+};
+
+TEST_F(SelectorKeys, EnterActsOnTheFocusedControl) {
+    Make_File("ROMS/GAME.BIN", 1);
+    Make_File("ON.D", 1, 'd');
+    const EnterCase cases[] = {
+        {"Quit", 0, true, 2, "", "", 0, nullptr, false},
+        {"the list, on \".\"", 1, false, 0, nullptr, nullptr, 9, "C:\\ROMS\\*.*", false},
+        {"Path", 2, false, 0, nullptr, nullptr, kPathButton, "C:\\ROMS\\*.*", true},
+        {"Disk A, not mapped", 3, false, 0, nullptr, nullptr, 1, "C:\\ROMS\\*.*", false},
+        {"Disk B, not mapped", 4, false, 0, nullptr, nullptr, 2, "C:\\ROMS\\*.*", false},
+        {"Disk C", 5, false, 0, nullptr, nullptr, 3, "C:\\*.*", false},
+        {"Disk D", 6, false, 0, nullptr, nullptr, 4, "D:\\*.*", false},
+        {"Disk E, not mapped", 7, false, 0, nullptr, nullptr, 5, "C:\\ROMS\\*.*", false},
+        {"Disk F, not mapped", 8, false, 0, nullptr, nullptr, 6, "C:\\ROMS\\*.*", false},
+        {"Ok", 9, true, 0, "C:\\ROMS", "*.*", 0, nullptr, false},
+    };
+    for (const EnterCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        int focus = -3;
+        std::string field;
+        bool editing = false;
+        Settle();
+        for (int i = 0; i < c.tabs; ++i) script().key(keys::Tab).idle(1);
+        script().key(keys::Enter).idle(1);
+        if (!c.closes) {
+            Then([&] {
+                const platform::Video& v = platform::pc().video;
+                const platform::CursorPos at = v.cursor(v.active_page());
+                editing = v.cursor_visible() && at.col == X + 14 && at.row == Y + 13;
+                focus = Shown_Focus();
+                field = Path_Field();
+            });
+            if (c.editing) script().key(keys::Esc).idle(1);  // ends the edit
+            script().key(keys::Esc).idle(1);
+        }
+        Open("C:\\ROMS\\*.*");
+        EXPECT_TRUE(script().script_done());
+        if (c.closes) {
+            EXPECT_EQ(Error, c.error);
+            EXPECT_STREQ(File_Path, c.file_path);
+            EXPECT_STREQ(File_Name, c.file_name);
+        } else {
+            EXPECT_EQ(Error, 2);
+            EXPECT_EQ(focus, c.focus);
+            EXPECT_EQ(field, c.path_field);
+            EXPECT_EQ(editing, c.editing);
+        }
+    }
+}
+
+// The keypad with NumLock on types digits, an enhanced keyboard's grey keys
+// give 0xE0: both keep the scan codes the list and the paging go by.
+TEST_F(SelectorKeys, KeypadAndGreyKeysActByTheirScanCodes) {
+    Make_Numbered(25);
+    struct Step {
+        const char* what;
+        platform::KeyStroke key;
+        ListView after;
+    };
+    const Step steps[] = {
+        {"Tab into the list", keys::Tab, {"F00.BIN", 0, Size_Text(0)}},
+        {"keypad 2", {'2', 0x50}, {"F00.BIN", 1, Size_Text(1)}},
+        {"grey Down", {0xE0, 0x50}, {"F00.BIN", 2, Size_Text(2)}},
+        {"keypad 8", {'8', 0x48}, {"F00.BIN", 1, Size_Text(1)}},
+        {"grey Up", {0xE0, 0x48}, {"F00.BIN", 0, Size_Text(0)}},
+        {"keypad 3", {'3', 0x51}, {"F09.BIN", 0, Size_Text(9)}},
+        {"grey PgDn", {0xE0, 0x51}, {"F15.BIN", 0, Size_Text(15)}},
+        {"keypad 9", {'9', 0x49}, {"F06.BIN", 0, Size_Text(6)}},
+        {"grey PgUp", {0xE0, 0x49}, {"F00.BIN", 0, Size_Text(0)}},
+    };
+    std::vector<platform::KeyStroke> ks;
+    for (const Step& s : steps) ks.push_back(s.key);
+    const std::vector<ListView> seen = Run_Keys(ks);
+    ASSERT_EQ(seen.size(), std::size(steps));
+    for (size_t i = 0; i < std::size(steps); ++i) EXPECT_EQ(seen[i], steps[i].after) << steps[i].what;
+}
+
 TEST_F(SelectorKeys, TabIntoAnEmptyListLandsOnPath) {
     int seen = -3;
     script().key(keys::Tab).idle(1);
@@ -153,15 +242,20 @@ TEST_F(SelectorKeys, ShortcutLettersActFromEveryFocus) {
         {'d', 4, false, 0, "D:\\*.*"},       {'D', 4, false, 0, "D:\\*.*"},
         {'c', 3, false, 0, "C:\\*.*"},       {'a', 1, false, 0, "C:\\*.*"},
         {'b', 2, false, 0, "C:\\*.*"},       {'e', 5, false, 0, "C:\\*.*"},
-        {'F', 6, false, 0, "C:\\*.*"},
+        {'F', 6, false, 0, "C:\\*.*"},       {'C', 3, false, 0, "C:\\*.*"},
+        {'A', 1, false, 0, "C:\\*.*"},       {'B', 2, false, 0, "C:\\*.*"},
+        {'E', 5, false, 0, "C:\\*.*"},       {'f', 6, false, 0, "C:\\*.*"},
+        {27, kQuit, true, 2, nullptr},       // Esc
     };
     // 0 Tabs leave the focus on Quit, 1 on the list, 2 on Path, ... 9 on Ok.
     for (int tabs = 0; tabs < 10; ++tabs) {
         for (const Shortcut& s : shortcuts) {
-            SCOPED_TRACE(std::string("letter ") + s.letter + " after " + std::to_string(tabs) + " Tabs");
+            const bool esc = s.letter == 27;
+            SCOPED_TRACE((esc ? std::string("Esc") : std::string("letter ") + s.letter) + " after " +
+                         std::to_string(tabs) + " Tabs");
             Settle();
             for (int i = 0; i < tabs; ++i) script().key(keys::Tab).idle(1);
-            script().key(keys::for_char(static_cast<uint8_t>(s.letter))).idle(1);
+            script().key(esc ? keys::Esc : keys::for_char(static_cast<uint8_t>(s.letter))).idle(1);
             int focus = -3;
             std::string field;
             if (!s.closes) {
@@ -268,6 +362,50 @@ TEST_F(SelectorKeys, MissingDriveChangesNothingButTheFocus) {
     EXPECT_TRUE(before == after);
 }
 
+// A candidate the reload turns down leaves the list, its window and the free
+// field as they were; one it takes shows the list from its top.
+struct Candidate {
+    const char* what;
+    std::function<void(ScriptedHost&)> propose;
+    bool taken;
+};
+
+TEST_F(SelectorKeys, ARejectedCandidateKeepsTheWindowWhereItWas) {
+    Make_Numbered(25);
+    auto typed = [](const char* path) {
+        return [path](ScriptedHost& h) {
+            h.key(keys::for_char('p')).idle(1).key(keys::F(1)).idle(1).type(path).key(keys::Enter).idle(1);
+        };
+    };
+    const Candidate cases[] = {
+        {"Disk E, not mapped", [](ScriptedHost& h) { h.key(keys::for_char('e')).idle(1); }, false},
+        {"a typed directory that does not exist", typed("C:\\NOWHERE\\*.*"), false},
+        {"a typed drive that is not mapped", typed("Z:\\*.*"), false},
+        {"Disk C", [](ScriptedHost& h) { h.key(keys::for_char('c')).idle(1); }, true},
+    };
+    for (const Candidate& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string top, free_before, free_after, field;
+        Settle();
+        script().key(keys::PgDn).idle(1);
+        Then([&] { free_before = Free_Field(); });
+        c.propose(script());
+        Then([&] {
+            top = List_Row(0);
+            free_after = Free_Field();
+            field = Path_Field();
+        });
+        script().key(keys::Esc).idle(1);
+        Open();
+        EXPECT_EQ(top, c.taken ? "F00.BIN" : "F09.BIN");
+        EXPECT_EQ(field, "C:\\*.*");
+        if (!c.taken) {
+            EXPECT_EQ(free_after, free_before);
+        }
+        EXPECT_NE(free_after, std::string(10, ' '));
+    }
+}
+
 TEST_F(SelectorKeys, EnteringASubdirectoryAndBackKeepsTheMask) {
     Make_File("GAMES/SUB/DEEP.BIN", 1);
     Make_File("GAMES/TOP.BIN", 1);
@@ -322,20 +460,38 @@ TEST_F(SelectorKeys, ATypedMaskIsCarriedIntoSubdirectories) {
 
 TEST_F(SelectorKeys, EnteringAShorterDirectoryMovesTheCursorOntoItsLastEntry) {
     Make_Numbered(6);
-    Make_Dir("SMALL");  // sorts after F05.BIN: entry 6
-    int marks = -3;
-    uint8_t old_row_mark = 0;
-    script().key(keys::Tab).idle(1);
-    for (int i = 0; i < 6; ++i) script().key(keys::Down).idle(1);
-    script().key(keys::Enter).idle(1);
-    Then([&] {
-        marks = Marks_Row();
-        old_row_mark = Ch(X + 3, Y + 2 + 6);
-    });
-    script().key(keys::Esc).idle(1);
-    Open();
-    EXPECT_EQ(marks, 1);  // "..", the last of "." and ".."
-    EXPECT_EQ(old_row_mark, ' ');
+    Make_Dir("SMALL");              // sorts after F05.BIN: entry 6
+    Make_File("TINY/X.BIN", 5);     // entry 7
+    struct Case {
+        const char* dir;
+        int entry;
+        int marks;         // the row of its last entry
+        const char* size;  // that entry's size, shown in the pass after the reload
+    };
+    const Case cases[] = {
+        {"SMALL", 6, 1, " Directory"},  // "..", the last of "." and ".."
+        {"TINY", 7, 2, "         5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        int marks = -3;
+        uint8_t old_row_mark = 0;
+        std::string size;
+        Settle();
+        script().key(keys::Tab).idle(1);
+        for (int i = 0; i < c.entry; ++i) script().key(keys::Down).idle(1);
+        script().key(keys::Enter).idle(1);
+        Then([&] {
+            marks = Marks_Row();
+            old_row_mark = Ch(X + 3, Y + 2 + c.entry);
+            size = Size_Field();
+        });
+        script().key(keys::Esc).idle(1);
+        Open();
+        EXPECT_EQ(marks, c.marks);
+        EXPECT_EQ(old_row_mark, ' ');
+        EXPECT_EQ(size, c.size);
+    }
 }
 
 // Paths near the 80-character limit: eight levels of eight-letter names make
