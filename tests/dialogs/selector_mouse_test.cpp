@@ -133,6 +133,37 @@ TEST_F(SelectorMouse, DragOffAButtonDoesNothing) {
     EXPECT_TRUE(script().script_done());
 }
 
+// Only the left button alone clicks: the others, alone or with it, do
+// nothing on the controls and the entries.
+TEST_F(SelectorMouse, OtherButtonsDoNothingOnTheControls) {
+    Make_File("GAME.BIN", 1);
+    struct Case {
+        const char* what;
+        int col, row;  // relative to the window
+        uint8_t buttons;
+    };
+    const Case cases[] = {
+        {"right on Quit", 37, 11, 2}, {"middle on Quit", 37, 11, 4}, {"left and right on Quit", 37, 11, 3},
+        {"right on Ok", 24, 11, 2},   {"right on an entry", 8, 2, 2}, {"left and middle on an entry", 8, 2, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool open = false;
+        std::string held_papers;
+        Settle();
+        Move_To(c.col, c.row).press(c.buttons);
+        Then([&] { held_papers = Papers(X + 4, Y + 2, 13); });
+        script().release();
+        Still_Open(open);
+        script().move(0, 24).key(keys::Esc).idle(1);
+        Open();
+        EXPECT_TRUE(open);
+        EXPECT_EQ(held_papers, std::string(13, '0'));
+        EXPECT_EQ(Error, 2);
+        EXPECT_TRUE(script().script_done());
+    }
+}
+
 TEST_F(SelectorMouse, ClickOnAnEntryPicksIt) {
     Make_File("GAME.BIN", 1);
     Make_File("OTHER.BIN", 2);
@@ -293,6 +324,15 @@ TEST_F(SelectorMouse, LeftButtonOnAnArrowStepsAtOnceThenEvery777Passes) {
     EXPECT_GT(seconds, 0.38);
     EXPECT_LT(seconds, 0.45);
     EXPECT_LT(std::chrono::duration<double>(at_760 - pressed).count(), seconds);
+}
+
+TEST_F(SelectorMouse, LeftButtonOnAnArrowOfAnEmptyListLeavesTheFocus) {
+    int focus = -3;
+    Move_To(19, 11).press(1).idle(2 * 3);
+    Then([&] { focus = Shown_Focus(); });
+    script().release().move(0, 24).key(keys::Esc).idle(1);
+    Open();
+    EXPECT_EQ(focus, kQuit);
 }
 
 TEST_F(SelectorMouse, ANewPressHalfASecondAfterTheLastStepsAtOnce) {
