@@ -293,6 +293,71 @@ TEST_F(SelectorTest, ScreenIsRestoredAfterBrowsingAndTypeAheadDoesNotReachTheCal
     EXPECT_EQ(Key, 0) << "the caller must not find the 's' and open the selector again";
 }
 
+// The screen under the dialog waits on page 7, whichever page is active, and
+// comes back onto that page; the other pages are not touched.
+TEST_F(SelectorTest, TheScreenWaitsOnPageSevenAndComesBackToTheActivePage) {
+    platform::Video& video = platform::pc().video;
+    for (const uint8_t active : {0, 2}) {
+        SCOPED_TRACE("active page " + std::to_string(active));
+        video.set_active_page(active);
+        Pattern_Screen();
+        const uint8_t other = active == 0 ? 1 : 0;
+        for (int i = 0; i < 4000; ++i) video.page(other)[i] = static_cast<uint8_t>(i * 5 + 1);
+        const std::vector<uint8_t> other_before(video.page(other), video.page(other) + 4000);
+        bool saved = false, drawn_on_active = false;
+        Settle();
+        Then([&] {
+            saved = std::equal(before_.begin(), before_.end(), video.page(7));
+            drawn_on_active = Ch(X, Y) == 0xC9;
+        });
+        script().key(keys::Esc).idle(1);
+        Open();
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(drawn_on_active);
+        EXPECT_TRUE(Screen_Unchanged());
+        EXPECT_TRUE(std::equal(other_before.begin(), other_before.end(), video.page(other)));
+        EXPECT_EQ(video.active_page(), active);
+    }
+}
+
+// A pass draws only what it was asked to: marks left in the fields by the
+// test stay until the dialog has its own reason to draw there.
+TEST_F(SelectorTest, APassDrawsOnlyWhatItWasAskedTo) {
+    Make_File("A.BIN", 1);
+    Make_File("B.BIN", 2);
+    struct Spot {
+        const char* what;
+        int col, row;     // relative to the window
+        bool after_down;  // still there after Down in the list, which renews the size
+    };
+    const Spot spots[] = {
+        {"an empty list row", 10, 8, true}, {"an entry", 5, 2, true},        {"the size field", 13, 15, false},
+        {"the path field", 40, 13, true},   {"the free field", 35, 15, true}, {"a button", 25, 5, true},
+        {"the frame", 0, 9, true},
+    };
+    std::vector<bool> idle_kept, down_kept;
+    script().key(keys::Tab).idle(1);
+    Then([&] {
+        for (const Spot& s : spots) Cell(X + s.col, Y + s.row)[0] = '@';
+    });
+    script().idle(2 * 50);
+    Then([&] {
+        for (const Spot& s : spots) idle_kept.push_back(Ch(X + s.col, Y + s.row) == '@');
+    });
+    script().key(keys::Down).idle(1);
+    Then([&] {
+        for (const Spot& s : spots) down_kept.push_back(Ch(X + s.col, Y + s.row) == '@');
+    });
+    script().key(keys::Esc).idle(1);
+    Open();
+    ASSERT_EQ(idle_kept.size(), std::size(spots));
+    ASSERT_EQ(down_kept.size(), std::size(spots));
+    for (size_t i = 0; i < std::size(spots); ++i) {
+        EXPECT_TRUE(idle_kept[i]) << spots[i].what << " redrawn by an idle pass";
+        EXPECT_EQ(down_kept[i], spots[i].after_down) << spots[i].what;
+    }
+}
+
 TEST_F(SelectorTest, TitleIsCentredOnTheTopRow) {
     std::string top;
     Then([&] { top = Text(X, Y, 49); });
