@@ -153,6 +153,8 @@ uint16_t write(Handle h, const void* buffer, uint16_t count, uint16_t& done) {
 
 uint16_t get_attributes(const char* path, uint8_t& attributes) {
     attributes = 0;
+    // As on DOS, an empty name names nothing, not the current directory.
+    if (path == nullptr || path[0] == 0) return 2;
     detail::Location where;
     if (const uint16_t located = detail::locate(path, where)) return located;
     attributes = where.is_root ? detail::kDirectory : where.entry.attributes;

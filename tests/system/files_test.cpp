@@ -262,7 +262,7 @@ TEST_F(Files, CheckFileFindsFilesDirectoriesAndRoots) {
     const Case cases[] = {
         {"C:\\", 1, 0},         {"c:\\", 1, 0},           {"C:\\ROMS", 1, 0},
         {"C:\\roms\\game.bin", 1, 0}, {"C:\\ROMS\\..", 1, 0}, {"C:\\NONE", 0, 24},
-        {"C:\\NONE\\X", 0, 25}, {"Q:\\", 0, 25},          {"", 1, 0} /* the current directory */,
+        {"C:\\NONE\\X", 0, 25}, {"Q:\\", 0, 25},          {"", 0, 24} /* an empty name names nothing */,
     };
     for (const Case& c : cases) {
         Error = 99;
