@@ -11,8 +11,9 @@
 
 int main() {
     std::string error;
-    if (!platform::dos::configure_drives(std::getenv("TOLVANE_DRIVES"), error)) {
-        std::fprintf(stderr, "tolvane: TOLVANE_DRIVES: %s\n", error.c_str());
+    const char* map = std::getenv("TOLVANE_DRIVES");
+    if (!platform::dos::configure_drives(map, error)) {
+        std::fprintf(stderr, "tolvane: %s%s\n", map ? "TOLVANE_DRIVES: " : "", error.c_str());
         return 1;
     }
     std::unique_ptr<platform::Host> terminal = platform::terminal::start(error);
