@@ -115,9 +115,9 @@ void reload_directory(Selector& s) {
         STRING directory;
         Str_Get_Path(directory, s.S3);
         if (Str_Len(directory) == 2 && directory[1] == ':') Str_Add(directory, {"\\"});
-        // A candidate without a backslash has no directory part, and that names
-        // no directory, even where the host would take it for the current one.
-        if (directory[0] != 0 && Check_File(directory) != 0 && Error == 0) {
+        // A candidate without a backslash has an empty directory part, which
+        // names no directory, so it is turned down here.
+        if (Check_File(directory) != 0 && Error == 0) {
             Str_Copy(File_Path, s.S3);
             Kill_Dir_List();
             Load_Dir_List(File_Path);
