@@ -2,7 +2,6 @@
 
 #include "app/mainscreen.h"
 #include "dialogs/selector.h"
-#include "platform/dos.h"
 #include "system/files.h"
 #include "system/strings.h"
 
@@ -119,11 +118,14 @@ void Load_Config() {
 void Save_Config() {
     // A settings file marked read-only could not be created anew, so it is
     // kept as it is rather than replaced by the rename.
-    uint8_t attributes = 0;
-    if (platform::dos::get_attributes(kConfigName, attributes) == 0 && (attributes & kReadOnlyAttribute) != 0) return;
-    // A save that cannot be made is skipped without a word; the quit goes on.
-    if (Write_Settings(kNewConfigName) == 0) return;
-    File_Set_Error(platform::dos::rename(kNewConfigName, kConfigName));
+    if ((File_Attributes(kConfigName) & kReadOnlyAttribute) != 0) return;
+    // A save that cannot be made is skipped without a word; the quit goes on,
+    // and what was written of the new file goes away again.
+    if (Write_Settings(kNewConfigName) == 0) {
+        File_Delete(kNewConfigName);
+        return;
+    }
+    File_Rename(kNewConfigName, kConfigName);
 }
 
 void Settings_Reset_State() {

@@ -44,6 +44,8 @@ uint16_t get_attributes(const char* path, uint8_t& attributes);
 // `to` in one step as the host's rename does, so that a file written beside
 // the old one takes its place whole.
 uint16_t rename(const char* from, const char* to);
+// Deletes a file (function 41h); directories and roots are refused with 5.
+uint16_t remove(const char* path);
 // Whether the path is the root of a drive that counts as a CD-ROM drive.
 bool is_cdrom_root(const char* path);
 

@@ -176,6 +176,14 @@ uint16_t rename(const char* from, const char* to) {
     return 0;
 }
 
+uint16_t remove(const char* path) {
+    detail::Location where;
+    if (const uint16_t located = detail::locate(path, where)) return located;
+    if (where.is_root || where.is_directory) return kAccessDenied;
+    if (::unlink(where.host_path.c_str()) != 0) return detail::dos_error(errno, Direction::write);
+    return 0;
+}
+
 bool is_cdrom_root(const char* path) {
     if (!path || path[0] == 0 || path[1] != ':' || path[2] != '\\' || path[3] != 0) return false;
     const uint8_t letter = detail::upcase(static_cast<uint8_t>(path[0]));

@@ -21,6 +21,24 @@ void File_Set_Error(WORD dos_error) {
     if (dos_error != 0 && Error == 0) Error = static_cast<BYTE>(dos_error + 22);
 }
 
+BYTE File_Attributes(const char* name) {
+    Error = 0;
+    uint8_t attributes = 0;
+    const WORD result = dos::get_attributes(name, attributes);
+    File_Set_Error(result);
+    return result == 0 ? attributes : 0;
+}
+
+void File_Rename(const char* from, const char* to) {
+    Error = 0;
+    File_Set_Error(dos::rename(from, to));
+}
+
+void File_Delete(const char* name) {
+    Error = 0;
+    File_Set_Error(dos::remove(name));
+}
+
 WORD File_Open(const char* name, BYTE mode) {
     Error = 0;
     dos::Handle handle = 0;

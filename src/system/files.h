@@ -17,6 +17,12 @@ void File_Write_Byte(WORD handle, BYTE value);
 void File_Write_String(WORD handle, std::initializer_list<const char*> strings);
 BYTE Check_File(const char* name);
 
+// The attributes of a file or directory; 0 with Error set when it is absent.
+BYTE File_Attributes(const char* name);
+// Renames a file, replacing an existing target in one step.
+void File_Rename(const char* from, const char* to);
+void File_Delete(const char* name);
+
 // Applies the shared error rule after a platform call that answered `dos_error`.
 void File_Set_Error(WORD dos_error);
 

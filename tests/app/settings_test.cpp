@@ -269,6 +269,7 @@ TEST_F(SettingsFile, ASaveCutShortKeepsTheOldFile) {
     ::setrlimit(RLIMIT_FSIZE, &before);
     ::signal(SIGXFSZ, was);
     EXPECT_EQ(Read_File(cfg()), old);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "TOLVANE.NEW")) << "the half-written file is removed";
 }
 
 // A settings file the user made read-only stays as it is: it could not be

@@ -272,3 +272,31 @@ TEST_F(Files, CheckFileFindsFilesDirectoriesAndRoots) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replacing a file whole: attributes, rename over an existing file, delete.
+TEST_F(Files, AttributesRenameAndDelete) {
+    Make_File("OLD.CFG", "old");
+    Make_File("NEW.CFG", "new");
+    Make_Dir("ROMS");
+    EXPECT_EQ(File_Attributes("C:\\OLD.CFG") & 0x10, 0);
+    EXPECT_EQ(File_Attributes("C:\\ROMS") & 0x10, 0x10);
+    EXPECT_EQ(File_Attributes("C:\\NONE.CFG"), 0);
+    EXPECT_EQ(Error, 24);
+
+    File_Rename("NEW.CFG", "OLD.CFG");
+    EXPECT_EQ(Error, 0);
+    EXPECT_EQ(Read_Host("OLD.CFG"), "new");
+    EXPECT_EQ(File_Attributes("NEW.CFG"), 0);
+
+    struct Case { const char* name; BYTE error; };
+    const Case cases[] = {{"C:\\OLD.CFG", 0}, {"C:\\OLD.CFG", 24}, {"C:\\ROMS", 27}, {"C:\\", 27}, {"C:\\NODIR\\X", 25}};
+    for (const Case& c : cases) {
+        File_Delete(c.name);
+        EXPECT_EQ(Error, c.error) << c.name;
+    }
+    EXPECT_EQ(File_Attributes("C:\\ROMS") & 0x10, 0x10) << "a directory is never deleted";
+}
+
+}  // namespace
