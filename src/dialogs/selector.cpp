@@ -203,7 +203,10 @@ void drawing_phase(Selector& s) {
     }
     if (list_has_focus(s) && s.B != s.T3) {
         blank_marks(s, s.T3);
-        s.T4 = 1;
+        // The pass that picked an entry keeps its outcome: the pointer may have
+        // moved the cursor in the same pass, and a size request here would
+        // keep the dialog open with the picked directory already cut off.
+        if (s.T4 < kCloseOk) s.T4 = 1;
     }
     if (s.T4 == 1) {
         s.T4 = 0;

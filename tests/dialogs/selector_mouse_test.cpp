@@ -225,6 +225,33 @@ TEST_F(SelectorMouse, PressAndReleaseInTheSamePollStillHitTheEntryUnderThePointe
     EXPECT_STREQ(File_Name, "C.BIN");
 }
 
+// The cursor follows the pointer in the pass that takes the Enter: the entry
+// it lands on is the one picked, and the pass that picks it closes the dialog.
+TEST_F(SelectorMouse, EnterTakenWhileThePointerMovesOntoAnotherEntryPicksThatEntry) {
+    Make_File("A.BIN", 1);
+    Make_File("B.BIN", 2);
+    Make_File("C.BIN", 3);
+    struct Case {
+        int row;
+        const char* file_name;
+    };
+    const Case cases[] = {{2, "C.BIN"}, {1, "B.BIN"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file_name);
+        Settle();
+        script().key(keys::Tab).idle(1);
+        // Reached by the next pass's key read: the move and the Enter come in one pass.
+        script().call([row = c.row] { platform::pc().mouse.set_position((X + 8) * 8, (Y + 2 + row) * 8); });
+        script().key(keys::Enter).idle(1);
+        Open();
+        EXPECT_EQ(Error, 0);
+        EXPECT_STREQ(File_Path, "C:");
+        EXPECT_STREQ(File_Name, c.file_name);
+        EXPECT_TRUE(script().script_done());
+        script().move(0, 24);
+    }
+}
+
 TEST_F(SelectorMouse, VoidPressBelowAShortListCountsAsHeld) {
     Make_File("GAME.BIN", 1);
     Make_File("OTHER.BIN", 2);
