@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/keymap.h"
 #include "platform/machine.h"
 
 namespace {
+
+namespace keys = platform::keys;
 
 TEST(Keyboard, HoldsFifteenKeysAndDropsTheSixteenth) {
     platform::Keyboard kb;
@@ -13,6 +16,77 @@ TEST(Keyboard, HoldsFifteenKeysAndDropsTheSixteenth) {
     kb.flush();
     EXPECT_FALSE(kb.available());
     EXPECT_EQ(kb.head(), kb.tail());
+}
+
+TEST(Keyboard, TheRingKeepsOrderAndRoomWhereverItsPointersStand) {
+    platform::Keyboard kb;
+    // Each round moves both pointers on by 15, so they start from every slot in turn.
+    for (int start = 0; start < 20; ++start) {
+        for (int i = 0; i < 15; ++i) {
+            ASSERT_TRUE(kb.push({static_cast<uint8_t>(i), static_cast<uint8_t>(start)})) << start << " " << i;
+        }
+        ASSERT_FALSE(kb.push({0xFF, 0xFF})) << "a sixteenth key at " << start;
+        for (int i = 0; i < 15; ++i) {
+            const platform::KeyStroke k = kb.pop();
+            ASSERT_EQ(k.ch, i) << start;
+            ASSERT_EQ(k.scan, start);
+        }
+        ASSERT_FALSE(kb.available());
+    }
+    // Emptying by head := tail works with the tail behind the head in the ring too.
+    for (int i = 0; i < 10; ++i) kb.push({1, 1});
+    EXPECT_LT(kb.tail(), kb.head());
+    EXPECT_EQ(kb.count(), 10);
+    kb.flush();
+    EXPECT_EQ(kb.count(), 0);
+    EXPECT_FALSE(kb.available());
+}
+
+TEST(KeyMap, EveryPrintableCharacterHasTheScanCodeOfItsUsKey) {
+    // Row by row of the US keyboard, a few keys each, both shift states.
+    struct Case {
+        const char* chars;
+        uint8_t scan;
+    };
+    const Case cases[] = {
+        {"1!", 0x02}, {"2@", 0x03}, {"6^", 0x07}, {"0)", 0x0B}, {"-_", 0x0C}, {"=+", 0x0D},
+        {"qQ", 0x10}, {"pP", 0x19}, {"[{", 0x1A}, {"]}", 0x1B},
+        {"aA", 0x1E}, {"lL", 0x26}, {";:", 0x27}, {"'\"", 0x28}, {"`~", 0x29},
+        {"\\|", 0x2B}, {"zZ", 0x2C}, {"mM", 0x32}, {",<", 0x33}, {".>", 0x34}, {"/?", 0x35},
+        {" ", 0x39},
+    };
+    for (const Case& c : cases) {
+        for (const char* p = c.chars; *p; ++p) {
+            EXPECT_EQ(keys::for_char(static_cast<uint8_t>(*p)), (platform::KeyStroke{static_cast<uint8_t>(*p), c.scan}))
+                << "'" << *p << "'";
+        }
+    }
+    for (int ch = 0x20; ch < 0x7F; ++ch) EXPECT_NE(keys::scan_for_ascii(static_cast<uint8_t>(ch)), 0) << char(ch);
+}
+
+TEST(KeyMap, ControlAndAltCombinationsAndTheNamedKeys) {
+    struct Case {
+        const char* name;
+        platform::KeyStroke got, want;
+    };
+    const Case cases[] = {
+        {"ctrl a", keys::for_char(0x01), {0x01, 0x1E}},
+        {"ctrl c", keys::for_char(0x03), {0x03, 0x2E}},
+        {"ctrl z", keys::for_char(0x1A), {0x1A, 0x2C}},
+        {"08h is backspace", keys::for_char(0x08), {0x08, 0x0E}},
+        {"09h is tab", keys::for_char(0x09), {0x09, 0x0F}},
+        {"0Dh is enter", keys::for_char(0x0D), {0x0D, 0x1C}},
+        {"1Bh is esc", keys::for_char(0x1B), {0x1B, 0x01}},
+        {"beyond ascii", keys::for_char(0x82), {0x82, 0}},
+        {"alt q", keys::alt('q'), {0, 0x10}},
+        {"alt shift m", keys::alt('M'), {0, 0x32}},
+        {"f1", keys::F(1), {0, 0x3B}},
+        {"f10", keys::F(10), {0, 0x44}},
+        {"ctrl backspace", keys::CtrlBackspace, {0x7F, 0x0E}},
+        {"ins", keys::Ins, {0, 0x52}},
+        {"del", keys::Del, {0, 0x53}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }
 
 }  // namespace

@@ -60,12 +60,17 @@ TEST(Teletype, ScrollingAtTheLastRowBringsInARowOfTheCursorCellsAttribute) {
         EXPECT_EQ(ch(v, x, 24), ' ');
         EXPECT_EQ(attr(v, x, 24), 0x4F);
     }
-    // Wrapping off the bottom-right cell scrolls too.
+    // Wrapping off the bottom-right cell scrolls too, and the new row takes the
+    // attribute of the cell the cursor wrapped to, as the BIOS reads it after the move.
+    set_attr(v, 0, 24, 0x2A);
+    set_attr(v, 79, 24, 0x5C);
     v.set_cursor(0, 79, 24);
     v.teletype('Z');
     EXPECT_EQ(ch(v, 79, 23), 'Z');
+    EXPECT_EQ(attr(v, 79, 23), 0x5C) << "the written cell keeps its attribute";
     EXPECT_EQ(v.cursor(0).col, 0);
     EXPECT_EQ(v.cursor(0).row, 24);
+    for (int x = 0; x < 80; ++x) EXPECT_EQ(attr(v, x, 24), 0x2A) << x;
 }
 
 TEST(Teletype, WorksOnTheActivePageOnly) {
@@ -113,6 +118,34 @@ TEST(Retrace, WaitsForTheNextRetraceOnTheVirtualClock) {
     const auto t2 = host.now();
     EXPECT_GT(t1, t0);
     EXPECT_EQ(t2 - t1, platform::kRetracePeriod);
+}
+
+TEST(Presenting, OnlyWhenTheProgramWaitsAndAtMostOncePerRetrace) {
+    platform::scripted::ScriptedHost& host = Fresh_Program();
+    host.type("ab").idle(3).type("c");  // two looks and one blocking read find nothing
+    platform::pc().video.page(0)[0] = 'X';
+    // Keys that wait are taken without a picture.
+    ASSERT_TRUE(platform::bios::key_check());
+    EXPECT_EQ(platform::bios::key_read().ch, 'a');
+    ASSERT_TRUE(platform::bios::key_check());
+    EXPECT_EQ(platform::bios::key_read().ch, 'b');
+    EXPECT_EQ(host.presents(), 0);
+    // A look that finds no key waits, and shows the picture first; the next
+    // look within the same retrace shows nothing more.
+    EXPECT_FALSE(platform::bios::key_check());
+    ASSERT_EQ(host.presents(), 1);
+    EXPECT_EQ(host.frames().back().ch(0, 0), 'X');
+    platform::pc().video.page(0)[0] = 'Y';
+    EXPECT_FALSE(platform::bios::key_check());
+    EXPECT_EQ(host.presents(), 1);
+    // A blocking read that has to wait shows the picture of its retrace.
+    EXPECT_EQ(platform::bios::key_read().ch, 'c');
+    EXPECT_EQ(host.presents(), 2);
+    EXPECT_EQ(host.frames().back().ch(0, 0), 'Y');
+    platform::pc().video.page(0)[0] = 'Z';
+    platform::bios::wait_retrace();
+    EXPECT_EQ(host.presents(), 3);
+    EXPECT_EQ(host.frames().back().ch(0, 0), 'Z');
 }
 
 TEST(KeyService, PastedKeysEnterTheBufferOneAtATime) {
