@@ -243,7 +243,12 @@ size_t InputDecoder::parse_escape(bool expired, bool& need_more) {
     }
 
     if (second == 'O') {
-        if (s.size() < 3) return unfinished();
+        if (s.size() < 3) {
+            // Nothing followed in time: Alt+Shift+O, not the start of a key sequence.
+            if (!expired) return unfinished();
+            key(keys::alt('O'));
+            return 2;
+        }
         size_t i = 2;
         while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
         if (i >= s.size()) return unfinished();

@@ -72,6 +72,7 @@ TEST(TerminalInput, KeysBecomeBiosPairs) {
         {"ctrl backslash", "\x1c", {{0x1C, 0x2B}}},
         {"alt x", "\x1bx", {{0, 0x2D}}},
         {"alt shift x", "\x1bX", {{0, 0x2D}}},
+        {"alt shift o, which starts key sequences", "\x1bO", {{0, 0x18}}},
         {"alt 1", "\x1b" "1", {{0, 0x78}}},
         {"alt 0", "\x1b" "0", {{0, 0x81}}},
         {"up csi", "\x1b[A", {keys::Up}},
