@@ -30,7 +30,7 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@./$(BUILD)/tolvane
+	@"$(abspath $(BUILD))/tolvane"
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
