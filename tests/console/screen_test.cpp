@@ -102,6 +102,21 @@ TEST_F(Screen, LineFeedAndCarriageReturnMoveWithoutWriting) {
     EXPECT_EQ(platform::pc().video.cursor(0).row, 6);
 }
 
+TEST_F(Screen, PrintAndBarComposeTheAttributeModulo256) {
+    // Paper 8 to 15 sets bit 7 (blinking or bright paper, as the mode says).
+    struct Case { BYTE ink, paper, attr; };
+    const Case cases[] = {{15, 8, 0x8F}, {15, 15, 0xFF}, {1, 16, 0x01}, {3, 7, 0x73}, {20, 0, 0x14}};
+    for (const Case& c : cases) {
+        DOS_Ink = c.ink;
+        DOS_Paper = c.paper;
+        DOS_Set_Curs(0, 0);
+        DOS_Print({"P"});
+        DOS_Bar(5, 5, 5, 5, 'B');
+        EXPECT_EQ(Attr_At(0, 0), c.attr) << int(c.ink) << "/" << int(c.paper);
+        EXPECT_EQ(Attr_At(5, 5), c.attr) << int(c.ink) << "/" << int(c.paper);
+    }
+}
+
 TEST_F(Screen, PrintOfAnEmptyStringChangesNothing) {
     Fill_Pattern();
     std::vector<uint8_t> before(Cell(0, 0), Cell(0, 0) + 4000);

@@ -59,7 +59,8 @@ public:
     const std::vector<Frame>& frames() const { return frames_; }
     int beeps() const { return beeps_; }
     int presents() const { return presents_; }
-    // The picture the host would show now: the active page with the pointer drawn.
+    // The picture the host would show now: the active page's cells as video
+    // memory holds them, and where the pointer stands over them while it is shown.
     Frame snapshot(const Machine& pc) const;
 
     // Host
