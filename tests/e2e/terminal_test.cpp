@@ -66,6 +66,13 @@ void expect_terminal_given_back(const VtermSession& s) {
     EXPECT_EQ(s.mouse_mode(), 0) << "mouse tracking left on";
     EXPECT_TRUE(s.cursor().visible) << "cursor left hidden";
     EXPECT_NE(s.output().rfind("\x1b[?2004l"), std::string::npos) << "bracketed paste left on";
+    // The keypad and cursor keys back in their normal form (terminfo rmkx after the last smkx).
+    const size_t keypad_on = s.output().rfind("\x1b[?1h\x1b=");
+    const size_t keypad_off = s.output().rfind("\x1b[?1l\x1b>");
+    EXPECT_NE(keypad_off, std::string::npos) << "keypad left in application mode";
+    if (keypad_on != std::string::npos && keypad_off != std::string::npos) {
+        EXPECT_GT(keypad_off, keypad_on) << "keypad left in application mode";
+    }
 }
 
 TEST(TerminalDemo, CharactersAndColoursAt80x25) {
