@@ -27,6 +27,10 @@ constexpr auto kHeldButtonYield = std::chrono::microseconds(500);
 // takes to run out, so that such a count ends in the same time either way.
 constexpr auto kHeldButtonAfterglow = std::chrono::milliseconds(500);
 std::optional<Clock::time_point> g_buttons_last_down;
+// Whether the program waited for a retrace or a key since it last looked for
+// a key. A loop that paces itself so needs no yield of its own: one wake-up
+// a frame instead of two.
+bool g_paced_since_key_check = false;
 
 void feed_paste() {
     Keyboard& kb = g_pc.keyboard;
@@ -49,6 +53,7 @@ void install_host(std::unique_ptr<Host> h) {
     g_host = std::move(h);
     g_last_presented_retrace = -1;
     g_buttons_last_down.reset();
+    g_paced_since_key_check = false;
 }
 
 Clock::time_point next_retrace(Clock::time_point t) {
@@ -86,6 +91,7 @@ void wait_retrace() {
     const Clock::time_point target = next_retrace(h.now());
     while (h.now() < target) h.sleep_until(g_pc, target);
     present_if_due();
+    g_paced_since_key_check = true;
 }
 
 bool key_check() {
@@ -93,8 +99,15 @@ bool key_check() {
     h.pump(g_pc, Poll::Key);
     feed_paste();
     if (g_pc.keyboard.available()) return true;
-    // Nothing waits: give the processor away. A held button keeps the wait
-    // short so that loops counting passes (the scroll arrows) keep their pace.
+    if (g_paced_since_key_check) {
+        // The loop waits for the retrace itself (the main screen's does).
+        g_paced_since_key_check = false;
+        present_if_due();
+        return false;
+    }
+    // Nothing waits and the loop does not pace itself: give the processor
+    // away. A held button keeps the wait short so that loops counting passes
+    // (the scroll arrows) keep their pace.
     present_if_due();
     const Clock::time_point now = h.now();
     Clock::time_point until;
@@ -123,6 +136,7 @@ KeyStroke key_read() {
         if (g_pc.keyboard.available()) return g_pc.keyboard.pop();
         present_if_due();
         h.sleep_until(g_pc, next_retrace(h.now()));
+        g_paced_since_key_check = true;
     }
 }
 

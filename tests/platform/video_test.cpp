@@ -148,6 +148,27 @@ TEST(Presenting, OnlyWhenTheProgramWaitsAndAtMostOncePerRetrace) {
     EXPECT_EQ(host.frames().back().ch(0, 0), 'Z');
 }
 
+TEST(KeyService, ALoopPacedByTheRetraceSleepsOnceAFrameAndAPollingLoopYieldsEveryPass) {
+    platform::scripted::ScriptedHost& host = Fresh_Program();
+    host.idle(100);
+    platform::bios::wait_retrace();
+    const int before = host.sleeps();
+    const auto t0 = host.now();
+    for (int i = 0; i < 10; ++i) {  // the main screen's pass
+        platform::bios::key_check();
+        platform::bios::mouse_status();
+        platform::bios::wait_retrace();
+    }
+    EXPECT_EQ(host.sleeps() - before, 10);
+    EXPECT_EQ(host.now() - t0, 10 * platform::kRetracePeriod);
+
+    const int polled = host.sleeps();
+    const auto t1 = host.now();
+    for (int i = 0; i < 10; ++i) platform::bios::key_check();  // a dialog polling without waits
+    EXPECT_EQ(host.sleeps() - polled, 9) << "the first poll after a retrace wait needs no yield";
+    EXPECT_GT(host.now() - t1, 8 * platform::kRetracePeriod);
+}
+
 TEST(KeyService, PastedKeysEnterTheBufferOneAtATime) {
     platform::scripted::ScriptedHost& host = Fresh_Program();
     host.paste("C:\\X");

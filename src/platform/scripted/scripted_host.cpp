@@ -155,6 +155,7 @@ void ScriptedHost::present(const Machine& pc) {
 }
 
 void ScriptedHost::sleep_until(Machine&, Clock::time_point deadline) {
+    ++sleeps_;
     if (deadline > now_) now_ = deadline;
 }
 

@@ -59,6 +59,7 @@ public:
     const std::vector<Frame>& frames() const { return frames_; }
     int beeps() const { return beeps_; }
     int presents() const { return presents_; }
+    int sleeps() const { return sleeps_; }  // how often the program gave the processor away
     // The picture the host would show now: the active page's cells as video
     // memory holds them, and where the pointer stands over them while it is shown.
     Frame snapshot(const Machine& pc) const;
@@ -96,6 +97,7 @@ private:
     long stuck_ = 0;
     int beeps_ = 0;
     int presents_ = 0;
+    int sleeps_ = 0;
 };
 
 // A freshly started program: the machine as at power-on, a new scripted host
