@@ -41,10 +41,12 @@ struct TempDir {
     }
 };
 
-// Every entry below a directory with its kind, size, mode and modification time.
+// Every entry below a directory with its kind, size, mode and modification
+// time; a directory the user may not read is listed but not entered.
 std::map<std::string, std::string> Snapshot(const fs::path& top) {
     std::map<std::string, std::string> entries;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(top)) {
+    for (const fs::directory_entry& e :
+         fs::recursive_directory_iterator(top, fs::directory_options::skip_permission_denied)) {
         struct stat st {};
         ::lstat(e.path().c_str(), &st);
         entries[fs::relative(e.path(), top).string()] =
