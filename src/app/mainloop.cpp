@@ -16,12 +16,6 @@ BYTE MBActive = 0;
 
 namespace {
 
-constexpr BYTE kScanUp = 0x48;
-constexpr BYTE kScanDown = 0x50;
-constexpr BYTE kScanLeft = 0x4B;
-constexpr BYTE kScanRight = 0x4D;
-constexpr BYTE kScanHome = 0x47;
-constexpr BYTE kScanEnd = 0x4F;
 constexpr BYTE kNoPress = 255;
 
 bool Inside(WORD col_from, WORD col_to, WORD row_from, WORD row_to) {
@@ -73,12 +67,12 @@ void Move_Across() {
 
 void Move_Selection() {
     switch (RawKey) {
-    case kScanUp: Move_Up(); break;
-    case kScanDown: Move_Down(); break;
-    case kScanLeft:
-    case kScanRight: Move_Across(); break;
-    case kScanHome: BankCol = 0; BankRow = 0; break;
-    case kScanEnd: BankCol = 1; BankRow = 9; break;
+    case Scan_Up: Move_Up(); break;
+    case Scan_Down: Move_Down(); break;
+    case Scan_Left:
+    case Scan_Right: Move_Across(); break;
+    case Scan_Home: BankCol = 0; BankRow = 0; break;
+    case Scan_End: BankCol = 1; BankRow = 9; break;
     default: return;
     }
     Display_Selected();
@@ -184,8 +178,8 @@ bool Main_Pass() {
     }
 
     if (Inside(28, 38, 17, 17) && MBActive == 0) {
-        if (MB == 1) RawKey = kScanDown;
-        else if (MB == 2) RawKey = kScanUp;
+        if (MB == 1) RawKey = Scan_Down;
+        else if (MB == 2) RawKey = Scan_Up;
     }
 
     Move_Selection();

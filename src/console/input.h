@@ -10,6 +10,20 @@ extern WORD MY;      // pointer row
 extern BYTE MB;      // button bits: 1 left, 2 right, 4 middle
 extern BYTE MS;      // shows minus hides, modulo 256
 
+// Scan codes the program tests in RawKey.
+constexpr BYTE Scan_Esc = 0x01;
+constexpr BYTE Scan_Backspace = 0x0E;
+constexpr BYTE Scan_F1 = 0x3B;
+constexpr BYTE Scan_Home = 0x47;
+constexpr BYTE Scan_Up = 0x48;
+constexpr BYTE Scan_PgUp = 0x49;
+constexpr BYTE Scan_Left = 0x4B;
+constexpr BYTE Scan_Right = 0x4D;
+constexpr BYTE Scan_End = 0x4F;
+constexpr BYTE Scan_Down = 0x50;
+constexpr BYTE Scan_PgDn = 0x51;
+constexpr BYTE Scan_Del = 0x53;
+
 void Get_Key();
 void Wait_Key();
 void Clear_Key();

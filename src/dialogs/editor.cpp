@@ -7,15 +7,6 @@
 
 namespace {
 
-constexpr BYTE kScanEsc = 0x01;
-constexpr BYTE kScanBackspace = 0x0E;
-constexpr BYTE kScanF1 = 0x3B;
-constexpr BYTE kScanHome = 0x47;
-constexpr BYTE kScanLeft = 0x4B;
-constexpr BYTE kScanRight = 0x4D;
-constexpr BYTE kScanEnd = 0x4F;
-constexpr BYTE kScanDel = 0x53;
-
 // Codes 20h to 9Fh and the section sign 15h can be typed; A0h and above cannot.
 bool Typeable(BYTE ch) { return (ch >= 0x20 && ch <= 0x9F) || ch == 0x15; }
 
@@ -53,18 +44,18 @@ void DOS_Edit(char* S0, BYTE X1, BYTE Y1, BYTE N1, BYTE F1) {
         Wait_Key();
         const BYTE I1 = static_cast<BYTE>(C1 + ST - 1);
 
-        if (RawKey == kScanLeft && Key == 0) {
+        if (RawKey == Scan_Left && Key == 0) {
             if (C1 > 0) {
                 --C1;
             } else if (ST > 1) {
                 --ST;
             }
-        } else if (RawKey == kScanRight && Key == 0) {
+        } else if (RawKey == Scan_Right && Key == 0) {
             if (I1 < L1) ++C1;
-        } else if (RawKey == kScanHome && Key == 0) {
+        } else if (RawKey == Scan_Home && Key == 0) {
             C1 = 0;
             ST = 1;
-        } else if (RawKey == kScanEnd && Key == 0) {
+        } else if (RawKey == Scan_End && Key == 0) {
             if (L1 < F1) {
                 C1 = L1;
                 ST = 1;
@@ -72,20 +63,20 @@ void DOS_Edit(char* S0, BYTE X1, BYTE Y1, BYTE N1, BYTE F1) {
                 ST = static_cast<BYTE>(L1 - F1 + 2);
                 C1 = static_cast<BYTE>(F1 - 1);
             }
-        } else if (RawKey == kScanF1) {
+        } else if (RawKey == Scan_F1) {
             S1[0] = 0;
             L1 = 0;
             C1 = 0;
             ST = 1;
-        } else if (RawKey == kScanEsc) {
+        } else if (RawKey == Scan_Esc) {
             Error = 2;
             break;
-        } else if (RawKey == kScanDel && Key == 0) {
+        } else if (RawKey == Scan_Del && Key == 0) {
             if (I1 < L1) {
                 Str_Cut_Med(S1, static_cast<BYTE>(I1 + 1), 1);
                 --L1;
             }
-        } else if (RawKey == kScanBackspace) {
+        } else if (RawKey == Scan_Backspace) {
             // Ctrl+Backspace (7Fh) deletes too and inserts nothing.
             if (I1 > 0) {
                 Str_Cut_Med(S1, I1, 1);

@@ -27,10 +27,6 @@ constexpr BYTE kCloseOk = 0xFE;
 constexpr BYTE kCloseCancel = 0xFF;
 constexpr WORD kRepeatPasses = 777;
 
-constexpr BYTE kScanUp = 0x48;
-constexpr BYTE kScanDown = 0x50;
-constexpr BYTE kScanPgUp = 0x49;
-constexpr BYTE kScanPgDn = 0x51;
 constexpr BYTE kAttrDirectory = 0x10;
 
 struct Button {
@@ -266,12 +262,12 @@ void mouse_step(Selector& s) {
             if (s.T5 == 0) {
                 s.T5 = 1;
                 Key = 0;
-                RawKey = at_up ? kScanPgUp : kScanPgDn;
+                RawKey = at_up ? Scan_PgUp : Scan_PgDn;
             }
         } else if (s.TT == 0) {
             s.TT = kRepeatPasses;
             Key = 0;
-            RawKey = at_up ? kScanUp : kScanDown;
+            RawKey = at_up ? Scan_Up : Scan_Down;
             if (!list_has_focus(s) && Dir_List_Num > 0) {
                 s.P = kFocusList;
                 s.C = 1;
@@ -283,7 +279,7 @@ void mouse_step(Selector& s) {
 
 void list_step(Selector& s) {
     s.T3 = static_cast<BYTE>(s.B);
-    if (RawKey == kScanDown && s.LL + s.B + 1 < Dir_List_Num) {
+    if (RawKey == Scan_Down && s.LL + s.B + 1 < Dir_List_Num) {
         ++s.B;
         s.T4 = 1;
         if (s.B == 10) {
@@ -292,7 +288,7 @@ void list_step(Selector& s) {
             s.N = 1;
         }
     }
-    if (RawKey == kScanUp && s.LL + s.B > 0) {
+    if (RawKey == Scan_Up && s.LL + s.B > 0) {
         s.T4 = 1;
         if (s.B == 0) {
             --s.LL;
@@ -410,11 +406,11 @@ void enter_key(Selector& s) {
 
 void page_keys(Selector& s) {
     if (Dir_List_Num <= 10) return;
-    if (RawKey == kScanPgUp && s.LL > 0) {
+    if (RawKey == Scan_PgUp && s.LL > 0) {
         s.LL = (s.LL >= 10) ? static_cast<WORD>(s.LL - 9) : 0;
         s.N = 1;
         Clear_Key();
-    } else if (RawKey == kScanPgDn && s.LL + 10 < Dir_List_Num) {
+    } else if (RawKey == Scan_PgDn && s.LL + 10 < Dir_List_Num) {
         const WORD next = static_cast<WORD>(s.LL + 9);
         const WORD last_top = static_cast<WORD>(Dir_List_Num - 10);
         s.LL = next < last_top ? next : last_top;
