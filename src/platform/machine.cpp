@@ -77,6 +77,16 @@ bool Keyboard::push(KeyStroke k) {
     return true;
 }
 
+bool Keyboard::typed(KeyStroke k, bool follows_in_burst) {
+    if (follows_in_burst || !paste_.empty()) {
+        // Typed keys waiting to enter count against the buffer's 15 places.
+        if (count() + static_cast<int>(paste_.size()) >= kSlots - 1) return false;
+        paste_.push_back(k);
+        return true;
+    }
+    return push(k);
+}
+
 KeyStroke Keyboard::pop() {
     KeyStroke k = slots_[head_];
     head_ = (head_ + 1) % kSlots;

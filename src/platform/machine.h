@@ -89,6 +89,13 @@ public:
     int head() const { return head_; }
     int tail() const { return tail_; }
 
+    // A key the user typed. Keys that reach the host together (over a slow
+    // line, say) enter one at a time, as if typed apart: the first goes into
+    // the buffer, those that follow it in the burst wait in the paste queue.
+    // False when the buffer and the keys waiting fill its 15 places (the
+    // BIOS beeps and drops the key).
+    bool typed(KeyStroke k, bool follows_in_burst);
+
     // Keys of a bracketed paste wait here and enter the buffer one at a time,
     // each when the program next looks for a key and finds the buffer empty.
     std::deque<KeyStroke>& paste_queue() { return paste_; }

@@ -85,6 +85,14 @@ TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
     s.click(50, 21);
     ASSERT_TRUE(s.wait_text(52, 21, "  LPT2  ")) << s.dump();
 
+    // Keys that reach the terminal in one burst all reach the Address editor,
+    // which empties the type-ahead before each key.
+    s.click(30, 21);
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(34, 21, 5) == "     " && v.cursor().visible; }))
+        << s.dump();
+    s.send("1a2b\r");
+    ASSERT_TRUE(s.wait_text(33, 21, " 1A2B ")) << s.dump();
+
     s.send("q");
     ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
     s.send(" ");
@@ -92,7 +100,7 @@ TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
     EXPECT_FALSE(s.alt_screen()) << "the terminal is given back";
     EXPECT_EQ(s.mouse_mode(), 0);
 
-    const std::vector<uint8_t> want = {0, 0, 2, 0, 0, 1, 0, 0, '0', '0', 0x0D, 'F', '0', '0', '0', 0x0D,
+    const std::vector<uint8_t> want = {0, 0, 2, 0, 0, 1, 0, 0, '0', '0', 0x0D, '1', 'A', '2', 'B', 0x0D,
                                        'C', ':', '\\', '*', '.', '*', 0x0D, 1};
     EXPECT_EQ(Read_File(dir.path / "TOLVANE.CFG"), want);
 }

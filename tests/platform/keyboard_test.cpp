@@ -89,4 +89,26 @@ TEST(KeyMap, ControlAndAltCombinationsAndTheNamedKeys) {
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }
 
+TEST(Keyboard, KeysArrivingTogetherEnterOneAtATime) {
+    platform::Keyboard kb;
+    EXPECT_TRUE(kb.typed({'a', 0x1E}, false));
+    EXPECT_TRUE(kb.typed({'b', 0x30}, true));
+    EXPECT_TRUE(kb.typed({'c', 0x2E}, true));
+    EXPECT_EQ(kb.count(), 1);
+    EXPECT_EQ(kb.paste_queue().size(), 2u);
+    // A later burst waits behind the keys still queued, so the order holds.
+    EXPECT_TRUE(kb.typed({'d', 0x20}, false));
+    EXPECT_EQ(kb.count(), 1);
+    EXPECT_EQ(kb.paste_queue().back().ch, 'd');
+    // A burst fills the 15 places and no more.
+    platform::Keyboard burst;
+    int taken = 0;
+    for (int i = 0; i < 20; ++i) taken += burst.typed({'k', 0x25}, i > 0) ? 1 : 0;
+    EXPECT_EQ(taken, 15);
+    // With nothing queued, a full buffer still refuses a lone key.
+    platform::Keyboard full;
+    for (int i = 0; i < 15; ++i) full.push({'x', 0x2D});
+    EXPECT_FALSE(full.typed({'y', 0x15}, false));
+}
+
 }  // namespace

@@ -246,10 +246,12 @@ bool TerminalHost::read_input(Machine& pc) {
 }
 
 void TerminalHost::deliver(Machine& pc) {
+    bool burst = false;
     for (const term::InputEvent& e : decoder_.take()) {
         switch (e.kind) {
         case term::InputEvent::Kind::Key:
-            if (!pc.keyboard.push(e.key)) beep();
+            if (!pc.keyboard.typed(e.key, burst)) beep();
+            burst = true;
             break;
         case term::InputEvent::Kind::Paste:
             pc.keyboard.paste_queue().push_back(e.key);
