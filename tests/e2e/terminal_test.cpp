@@ -319,9 +319,10 @@ TEST(TerminalDemo, CtrlZSuspendsAndTheScreenComesBackOnResume) {
     EXPECT_NE(before_stop.rfind("\x1b[?1003l"), std::string::npos) << "mouse tracking left on while stopped";
     EXPECT_NE(before_stop.rfind("\x1b[?1049l"), std::string::npos) << "alternate screen kept while stopped";
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
-        return v.alt_screen() && v.contains("F10 quits") && v.text(8, 18, 15) == "ch 61h scan 1Eh";
-    })) << s.dump();
-    EXPECT_EQ(s.mouse_mode(), 3);
+        // The modes are sent again after the picture: wait for them too.
+        return v.alt_screen() && v.contains("F10 quits") && v.text(8, 18, 15) == "ch 61h scan 1Eh" &&
+               v.mouse_mode() == 3;
+    })) << "mouse mode " << s.mouse_mode() << "\n" << s.dump();
     s.send("c");
     EXPECT_TRUE(s.wait_text(8, 18, "ch 63h scan 2Eh")) << s.dump();
     s.send("\x1b[21~");
