@@ -168,7 +168,9 @@ bool Main_Pass() {
                 BankModeSelected = static_cast<BYTE>(Y + 10);
             }
         } else if (MB == 0 && BankModeSelected != kNoPress) {
-            if (Y + 10 == BankModeSelected) {
+            // A press left pending may be resolved after Dev OS has gone on,
+            // which rules out the types it cannot send.
+            if (Y + 10 == BankModeSelected && (DevOS1 == 0 || !Devos_Excludes(Y))) {
                 BankRow = Y;
                 BankCol = 1;
                 Display_Selected();

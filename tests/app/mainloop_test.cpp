@@ -129,6 +129,9 @@ TEST_F(MainLoop, GridSelectsOnReleaseOverThePressedEntry) {
         {"a greyed 7800 type with Dev OS on", [](auto& h) { h.click(60, 8); }, 1, 1, 9},
         {"an available 7800 type with Dev OS on", [](auto& h) { h.click(60, 11); }, 1, 1, 6},
         {"a 2600 type with Dev OS on", [](auto& h) { h.click(5, 12); }, 1, 0, 7},
+        {"a press on a greyed 7800 type left pending while Dev OS goes on",
+         [](auto& h) { h.move(60, 10).press().move(60, 20).release().move(10, 17).press().release().move(60, 10); },
+         0, 1, 9},
         {"between the columns", [](auto& h) { h.click(45, 8); }, 0, 1, 9},
     };
     for (const Case& c : cases) {
