@@ -414,6 +414,9 @@ void InputDecoder::paste_text(std::string_view bytes) {
             } else {
                 const int code = cp437::from_unicode(c);
                 if (code < 0) continue;
+                // The glyphs of control codes (a pasted arrow or note) would act
+                // as Esc, Enter or Tab; the section and pilcrow signs are text.
+                if (code < 0x20 && code != 0x14 && code != 0x15) continue;
                 k = {static_cast<uint8_t>(code), 0};
             }
         }

@@ -265,6 +265,10 @@ TEST(TerminalInput, PasteBecomesKeysForThePasteQueue) {
          pasted({{'a', 0x1E}, keys::Enter, {'b', 0x30}, keys::Enter, {'c', 0x2E}, keys::Enter, {'d', 0x20}})},
         {"escape sequences inside are text", {"\x1b[200~\x1b[A\x1b[201~"}, pasted({{'[', 0x1A}, {'A', 0x1E}})},
         {"control bytes dropped, tab kept", {"\x1b[200~\x01\t\x7f\x1b[201~"}, pasted({keys::Tab})},
+        // The glyphs of control codes would reach the program as Esc, Enter and Tab.
+        {"glyphs of control codes dropped, the section and pilcrow signs kept",
+         {"\x1b[200~a\xe2\x86\x90\xe2\x99\xaa\xe2\x97\x8b\xe2\x80\xa2\xc2\xa7\xc2\xb6" "b\x1b[201~"},
+         pasted({{'a', 0x1E}, {0x15, 0}, {0x14, 0}, {'b', 0x30}})},
     };
     for (const Case& c : cases) {
         InputDecoder d(true, kDelay);
