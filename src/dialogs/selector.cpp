@@ -4,6 +4,7 @@
 #include "console/screen.h"
 #include "console/window.h"
 #include "dialogs/editor.h"
+#include "platform/host.h"
 #include "system/dirlist.h"
 #include "system/drives.h"
 #include "system/files.h"
@@ -476,6 +477,13 @@ void DOS_Select_File(const char* S0, BYTE X, BYTE Y, BYTE S) {
     do {
         input_phase(s);
         drawing_phase(s);
+        // A hangup or termination leaves nobody to answer: the dialog is
+        // cancelled, so that the caller can quit and save the settings.
+        if (platform::termination_requested()) {
+            File_Path[0] = 0;
+            File_Name[0] = 0;
+            s.T4 = kCloseCancel;
+        }
     } while (s.T4 != kCloseOk && s.T4 != kCloseCancel);
 
     DOS_Ink = s.T1;

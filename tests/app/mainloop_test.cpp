@@ -640,4 +640,16 @@ TEST_F(MainLoop, TerminationOnTheMainScreenEndsAsAQuit) {
     EXPECT_FALSE(platform::pc().video.blink());
 }
 
+TEST_F(MainLoop, TerminationInTheFileSelectorEndsAsAQuitAndSaves) {
+    Keys({keys::Down});
+    Type("s");
+    host().idle(6).call([] { platform::request_termination(); }).idle(3);
+    EXPECT_EQ(Ctrl_Main(), 0);
+    EXPECT_EQ(TolvaneCtrl, 0) << "nothing is sent";
+    const app_test::Bytes saved = Read_File(cfg());
+    ASSERT_EQ(saved.size(), 24u);
+    EXPECT_EQ(saved[0], 0);
+    EXPECT_EQ(saved[1], 0);
+}
+
 }  // namespace

@@ -272,6 +272,38 @@ TEST_F(SelectorTest, EveryWayOutLeavesItsResult) {
     }
 }
 
+// A hangup or termination signal leaves nobody to answer the dialog: it closes
+// as cancelled, so that the caller can quit and save, wherever the focus was.
+TEST_F(SelectorTest, ATerminationRequestCancelsTheDialog) {
+    struct Case {
+        const char* what;
+        std::vector<platform::KeyStroke> keys;
+    };
+    const Case cases[] = {
+        {"the focus on Quit", {}},
+        {"the focus on the list", {keys::Tab, keys::Down}},
+        {"the path being edited", {keys::for_char('p')}},
+    };
+    Make_File("GAME.BIN", 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Str_Copy(File_Path, "stale");
+        Str_Copy(File_Name, "stale");
+        Settle();
+        for (const platform::KeyStroke& k : c.keys) script().key(k).idle(1);
+        script().idle(2).call([] { platform::request_termination(); });
+        Open();
+        platform::clear_termination_request();
+        EXPECT_EQ(Error, 2);
+        EXPECT_STREQ(File_Path, "");
+        EXPECT_STREQ(File_Name, "");
+        EXPECT_STREQ(Path, "C:\\*.*");
+        EXPECT_EQ(Dir_List_Num, 0);
+        EXPECT_TRUE(Screen_Unchanged());
+        EXPECT_EQ(MS, 1);
+    }
+}
+
 TEST_F(SelectorTest, ScreenIsRestoredAfterBrowsingAndTypeAheadDoesNotReachTheCaller) {
     Make_File("ROMS/A.BIN", 1);
     Make_File("ROMS/B.BIN", 2);
