@@ -126,6 +126,8 @@ void Save_Config() {
         return;
     }
     File_Rename(kNewConfigName, kConfigName);
+    // A rename that is refused (a directory holds the name) leaves the new file behind.
+    if (Error != 0) File_Delete(kNewConfigName);
 }
 
 void Settings_Reset_State() {

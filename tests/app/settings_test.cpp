@@ -299,11 +299,18 @@ TEST_F(SettingsFile, AReadOnlyFileIsLeftAsItIs) {
 }
 
 TEST_F(SettingsFile, ASaveLeavesNoOtherFileBehind) {
-    Then_Quit();
-    EXPECT_EQ(Run(), 0);
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"TOLVANE.CFG"});
+    // The second: the new file is written, but a directory holds the name it
+    // would take, so the rename is refused.
+    for (const bool name_taken_by_a_directory : {false, true}) {
+        SCOPED_TRACE(name_taken_by_a_directory ? "rename refused" : "plain save");
+        Restart();
+        if (name_taken_by_a_directory) std::filesystem::create_directory(cfg());
+        Then_Quit();
+        EXPECT_EQ(Run(), 0);
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"TOLVANE.CFG"});
+    }
 }
 
 TEST_F(SettingsFile, AFileThatCannotBeOpenedKeepsTheDefaults) {
