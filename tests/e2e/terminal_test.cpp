@@ -253,6 +253,25 @@ TEST(TerminalDemo, ASmallTerminalAsksForMoreAndTheProgramRunsOn) {
     EXPECT_FALSE(s.contains("at least"));
 }
 
+// With no screen shown, a click lands on whatever control lies there unseen
+// (the close mark under the message's first word, say): clicks do nothing.
+TEST(TerminalDemo, ClicksInATooSmallTerminalDoNothing) {
+    VtermSession s;
+    start_demo(s, 100, 30);
+    s.resize(70, 20);
+    ASSERT_TRUE(s.wait_contains("at least 80 × 25")) << s.dump();
+    s.click(2, 0);
+    s.press(5, 5);
+    s.drain(milliseconds(300));
+    s.release(5, 5);
+    s.drain(milliseconds(300));
+    s.resize(80, 25);
+    ASSERT_TRUE(s.wait_text(0, 19, "Mouse:")) << s.dump();
+    s.drain(milliseconds(300));
+    EXPECT_EQ(s.text(8, 20, 13), "col -- row --") << s.dump();
+    EXPECT_EQ(s.text(30, 19, 1), "0") << "no button is held";
+}
+
 TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack) {
     struct Case {
         const char* name;

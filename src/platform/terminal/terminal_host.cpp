@@ -256,9 +256,14 @@ void TerminalHost::deliver(Machine& pc) {
         case term::InputEvent::Kind::Paste:
             pc.keyboard.paste_queue().push_back(e.key);
             break;
-        case term::InputEvent::Kind::Mouse:
-            mouse_.add(e, pc.mouse, Clock::now());
+        case term::InputEvent::Kind::Mouse: {
+            // A window too small shows no screen: a press there would work a
+            // control nobody sees, so the buttons count as up.
+            term::InputEvent report = e;
+            if (!layout_.fits) report.buttons = 0;
+            mouse_.add(report, pc.mouse, Clock::now());
             break;
+        }
         }
     }
     mouse_.apply(pc.mouse, layout_, Clock::now());
