@@ -277,7 +277,7 @@ public:
 
             pollfd fds[3];
             fds[0] = {master_.get(), static_cast<short>(POLLIN | (to_child_.empty() ? 0 : POLLOUT)), 0};
-            fds[1] = {live ? h.input_fd() : -1, POLLIN, 0};
+            fds[1] = {live && !input_gone_ ? h.input_fd() : -1, POLLIN, 0};
             fds[2] = {pidfd_.get(), POLLIN, 0};
             const int r = ::poll(fds, 3, wait_ms());
             if (r < 0 && errno != EINTR) break;
@@ -286,6 +286,9 @@ public:
                 h.sleep_until(pc(), picture_due());
             }
             if (r > 0 && fds[1].revents) input_seen_ = std::chrono::steady_clock::now();
+            // A terminal that has gone away reports so on every poll: watched
+            // on, it would keep the loop spinning while the program is hung up.
+            if (r > 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) input_gone_ = true;
             if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_output(kReadsPerPass);
             present();
         }
@@ -437,6 +440,7 @@ private:
     bool owed_ = false;          // output that no picture holds yet
     int64_t owed_since_ = 0;     // the retrace in which it came
     bool hung_up_ = false;
+    bool input_gone_ = false;    // the user's terminal hung up
     std::chrono::steady_clock::time_point input_seen_{};
     std::chrono::steady_clock::time_point hangup_deadline_{};
 };
