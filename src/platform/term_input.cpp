@@ -9,7 +9,6 @@ namespace platform::term {
 
 namespace {
 
-constexpr std::string_view kPasteStart = "\x1b[200~";
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 // Longer than any report or key a terminal sends.
@@ -19,6 +18,9 @@ constexpr size_t kLongestSequence = 64;
 constexpr int kShift = 1;
 constexpr int kAlt = 2;
 constexpr int kCtrl = 4;
+
+// The PC driver's button bits for a report's button number: left, middle, right.
+constexpr uint8_t kButtonBits[3] = {1, 4, 2};
 
 struct Params {
     int values[4] = {0, 0, 0, 0};
@@ -364,7 +366,6 @@ void InputDecoder::mouse_sgr(std::string_view params_text, bool release) {
     const int code = p.values[0];
     const int col = p.values[1] - 1;
     const int row = p.values[2] - 1;
-    static const uint8_t kBits[3] = {1, 4, 2};  // SGR left, middle, right
     if (code & 64) {
         // The wheel: a position, no button.
     } else if (code & 32) {
@@ -372,22 +373,21 @@ void InputDecoder::mouse_sgr(std::string_view params_text, bool release) {
         // which mends a release that went missing.
         if ((code & 3) == 3) buttons_ = 0;
     } else if ((code & 3) != 3 && !(code & 128)) {
-        if (release) buttons_ &= static_cast<uint8_t>(~kBits[code & 3]);
-        else buttons_ |= kBits[code & 3];
+        if (release) buttons_ &= static_cast<uint8_t>(~kButtonBits[code & 3]);
+        else buttons_ |= kButtonBits[code & 3];
     }
     mouse(col, row);
 }
 
 void InputDecoder::mouse_x10(uint8_t cb, uint8_t cx, uint8_t cy) {
     const int code = cb - 32;
-    static const uint8_t kBits[3] = {1, 4, 2};
     if (code & 64) {
     } else if (code & 32) {
         if ((code & 3) == 3) buttons_ = 0;
     } else if ((code & 3) == 3) {
         buttons_ = 0;  // this encoding does not say which button went up
     } else {
-        buttons_ |= kBits[code & 3];
+        buttons_ |= kButtonBits[code & 3];
     }
     mouse(cx - 33, cy - 33);
 }
