@@ -357,6 +357,21 @@ void enter_directory(Selector& s, const char* name) {
     Str_Add(s.S3, {D, "\\", piece, M});
 }
 
+// Closes with File_Path cut to its directory and File_Name set to `name`.
+void pick(Selector& s, const char* name) {
+    STRING shown;
+    Str_Copy(shown, File_Path);
+    Str_Get_Path(File_Path, shown);
+    Str_Copy(File_Name, name);
+    s.T4 = kCloseOk;
+}
+
+void cancel(Selector& s) {
+    File_Path[0] = 0;
+    File_Name[0] = 0;
+    s.T4 = kCloseCancel;
+}
+
 void enter_key(Selector& s) {
     switch (s.P) {
     case kFocusPath:
@@ -367,18 +382,12 @@ void enter_key(Selector& s) {
         s.N = 2;
         break;
     case kFocusOk: {
-        STRING shown;
-        Str_Copy(shown, File_Path);
-        Str_Get_Path(File_Path, shown);
-        Str_Get_File_Name(File_Name, shown);
-        s.T4 = kCloseOk;
+        STRING typed;
+        Str_Get_File_Name(typed, File_Path);
+        pick(s, typed);
         break;
     }
-    case kFocusQuit:
-        File_Path[0] = 0;
-        File_Name[0] = 0;
-        s.T4 = kCloseCancel;
-        break;
+    case kFocusQuit: cancel(s); break;
     case kFocusList: {
         const WORD entry = static_cast<WORD>(s.LL + s.B);
         STRING name;
@@ -388,11 +397,7 @@ void enter_key(Selector& s) {
         if (attr & kAttrDirectory) {
             enter_directory(s, name);
         } else {
-            STRING shown;
-            Str_Copy(File_Name, name);
-            Str_Copy(shown, File_Path);
-            Str_Get_Path(File_Path, shown);
-            s.T4 = kCloseOk;
+            pick(s, name);
         }
         break;
     }
@@ -479,11 +484,7 @@ void DOS_Select_File(const char* S0, BYTE X, BYTE Y, BYTE S) {
         drawing_phase(s);
         // A hangup or termination leaves nobody to answer: the dialog is
         // cancelled, so that the caller can quit and save the settings.
-        if (platform::termination_requested()) {
-            File_Path[0] = 0;
-            File_Name[0] = 0;
-            s.T4 = kCloseCancel;
-        }
+        if (platform::termination_requested()) cancel(s);
     } while (s.T4 != kCloseOk && s.T4 != kCloseCancel);
 
     DOS_Ink = s.T1;
