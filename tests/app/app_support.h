@@ -73,9 +73,9 @@ protected:
     }
 
     // Quits from the main screen with q and ends the closing screen's wait.
-    // A key read that finds a key looks at the script once more, so a step
-    // between the two keys keeps the second out of the buffer that the closing
-    // screen empties.
+    // The mouse read of the pass that takes the q takes the idle step; the
+    // space reaches the keyboard only when the closing screen waits for it,
+    // after that screen has emptied the buffer.
     void Then_Quit() { host().type("q").idle(1).type(" "); }
 
     // Runs the whole program to its end against the script built so far.

@@ -167,7 +167,7 @@ protected:
     // after a key come in the passes after it.
     // Runs `check` once the passes that took the preceding steps have drawn,
     // the list's cursor marks included (they come with the next pass). A pass
-    // polls twice, three times when it reads a key.
+    // polls twice: once for a key, once for the mouse.
     ScriptedHost& Then(std::function<void()> check) { return host_->idle(5).call(std::move(check)); }
     // Lets the first pass load the directory before the script's next step.
     ScriptedHost& Settle() { return host_->idle(3); }
