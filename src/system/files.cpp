@@ -87,19 +87,8 @@ void File_Read_String(WORD handle, char* dest) {
     Error = 0;
     int length = 0;
     for (;;) {
-        BYTE value = 0;
-        WORD done = 0;
-        const WORD result = dos::read(handle, &value, 1, done);
-        if (result != 0) {
-            File_Set_Error(result);
-            break;
-        }
-        if (done == 0) {
-            Error = kEndOfFile;
-            break;
-        }
-        if (Error != 0) break;
-        if (value == 0x0D) break;
+        const BYTE value = File_Read_Byte(handle);
+        if (Error != 0 || value == 0x0D) break;
         // 02h and 15h are text the line editor makes; other control bytes (line feeds too) drop out.
         if (value < 0x1C && value != 0x02 && value != 0x15) continue;
         if (length == kLineLimit) {
