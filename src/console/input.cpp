@@ -9,21 +9,19 @@ WORD MY = 0;
 BYTE MB = 0;
 BYTE MS = 0;
 
-void Get_Key() {
-    if (platform::bios::key_check()) {
-        const platform::KeyStroke k = platform::bios::key_read();
-        Key = k.ch;
-        RawKey = k.scan;
-    } else {
-        Key = 0;
-        RawKey = 0;
-    }
-}
-
 void Wait_Key() {
     const platform::KeyStroke k = platform::bios::key_read();
     Key = k.ch;
     RawKey = k.scan;
+}
+
+void Get_Key() {
+    if (platform::bios::key_check()) {
+        Wait_Key();
+    } else {
+        Key = 0;
+        RawKey = 0;
+    }
 }
 
 void Clear_Key() { platform::bios::key_flush(); }
