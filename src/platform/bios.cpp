@@ -32,14 +32,6 @@ std::optional<Clock::time_point> g_buttons_last_down;
 // a frame instead of two.
 bool g_paced_since_key_check = false;
 
-void feed_paste() {
-    Keyboard& kb = g_pc.keyboard;
-    if (!kb.available() && !kb.paste_queue().empty()) {
-        kb.push(kb.paste_queue().front());
-        kb.paste_queue().pop_front();
-    }
-}
-
 }  // namespace
 
 Machine& pc() { return g_pc; }
@@ -97,7 +89,7 @@ void wait_retrace() {
 bool key_check() {
     Host& h = host();
     h.pump(g_pc, Poll::Key);
-    feed_paste();
+    g_pc.keyboard.feed_from_paste_queue();
     if (g_pc.keyboard.available()) return true;
     if (g_paced_since_key_check) {
         // The loop waits for the retrace itself (the main screen's does).
@@ -129,10 +121,10 @@ KeyStroke key_read() {
     for (;;) {
         if (termination_requested()) return {0x1B, 0x01};
         // A key already waiting is taken without asking the host for more.
-        feed_paste();
+        g_pc.keyboard.feed_from_paste_queue();
         if (g_pc.keyboard.available()) return g_pc.keyboard.pop();
         h.pump(g_pc, Poll::KeyWait);
-        feed_paste();
+        g_pc.keyboard.feed_from_paste_queue();
         if (g_pc.keyboard.available()) return g_pc.keyboard.pop();
         present_if_due();
         h.sleep_until(g_pc, next_retrace(h.now()));

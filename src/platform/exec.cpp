@@ -320,10 +320,7 @@ private:
     void take_keys() {
         Keyboard& kb = pc().keyboard;
         for (;;) {
-            if (!kb.available() && !kb.paste_queue().empty()) {
-                kb.push(kb.paste_queue().front());
-                kb.paste_queue().pop_front();
-            }
+            kb.feed_from_paste_queue();
             if (!kb.available()) break;
             to_child_ += exec_keys::to_bytes(kb.pop());
         }

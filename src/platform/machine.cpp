@@ -87,6 +87,12 @@ bool Keyboard::typed(KeyStroke k, bool follows_in_burst) {
     return push(k);
 }
 
+void Keyboard::feed_from_paste_queue() {
+    if (available() || paste_.empty()) return;
+    push(paste_.front());
+    paste_.pop_front();
+}
+
 KeyStroke Keyboard::pop() {
     KeyStroke k = slots_[head_];
     head_ = (head_ + 1) % kSlots;

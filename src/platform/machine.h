@@ -99,6 +99,8 @@ public:
     // Keys of a bracketed paste wait here and enter the buffer one at a time,
     // each when the program next looks for a key and finds the buffer empty.
     std::deque<KeyStroke>& paste_queue() { return paste_; }
+    // The next waiting key enters the buffer when the buffer is empty.
+    void feed_from_paste_queue();
 
 private:
     std::array<KeyStroke, kSlots> slots_{};
