@@ -75,7 +75,7 @@ private:
     // control, Ctrl+C and Ctrl+Z as signals, Ctrl+\ as a key.
     void take_terminal();
     void give_back();
-    bool read_input(Machine& pc);
+    void read_input(Machine& pc);
     void deliver(Machine& pc);
     void handle_signals();
     void query_size();
@@ -220,8 +220,7 @@ void TerminalHost::handle_signals() {
     }
 }
 
-bool TerminalHost::read_input(Machine& pc) {
-    bool got = false;
+void TerminalHost::read_input(Machine& pc) {
     char buf[4096];
     while (!input_closed_) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -231,7 +230,6 @@ bool TerminalHost::read_input(Machine& pc) {
         const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
         if (n > 0) {
             decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), Clock::now());
-            got = true;
             continue;
         }
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -242,7 +240,6 @@ bool TerminalHost::read_input(Machine& pc) {
     }
     decoder_.expire(Clock::now());
     deliver(pc);
-    return got;
 }
 
 void TerminalHost::deliver(Machine& pc) {
