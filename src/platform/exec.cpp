@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "platform/bios.h"
-#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/dos_internal.h"
 #include "platform/exec_keys.h"
@@ -77,17 +76,6 @@ bool same_without_case(const std::string& a, const std::string& b) {
     return true;
 }
 
-// The host name of a DOS name: code page 437 into UTF-8.
-std::string host_name(std::string_view dos_name) {
-    std::string out;
-    for (char c : dos_name) {
-        const auto code = static_cast<uint8_t>(c);
-        if (code < 0x80) out += c;
-        else out += cp437::to_utf8(code);
-    }
-    return out;
-}
-
 // Finds the program in the current directory of the current drive, as DOS
 // matches names: the exact name first, else one that differs only in case
 // (the first in byte order when several do, so that the choice is stable).
@@ -99,7 +87,7 @@ uint16_t find_program(const char* program, std::string& path) {
         if (name.empty()) return kFileNotFound;
         return resolve(std::string(name).c_str(), path);
     }
-    const std::string wanted = host_name(name);
+    const std::string wanted = detail::cp437_to_host(name);
     const std::string dir = current_host_directory();
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) return errno == ENOENT ? kPathNotFound : dos_error_for(errno);
@@ -452,7 +440,7 @@ uint16_t exec(const char* program, const char* tail) {
     if (S_ISDIR(st.st_mode)) return kAccessDenied;
 
     // The tail is one argument holding exactly its characters, in UTF-8 as a Linux program reads text.
-    std::vector<std::string> args = {path, host_name(tail)};
+    std::vector<std::string> args = {path, detail::cp437_to_host(tail)};
     std::vector<std::string> env = environment_for_child();
     std::vector<char*> argv = pointers_to(args);
     std::vector<char*> envp = pointers_to(env);
