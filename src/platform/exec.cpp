@@ -229,8 +229,6 @@ void show(uint8_t code) {
     } while (bios::cursor().col % 8 != 0);
 }
 
-int64_t retrace_of(Clock::time_point t) { return t.time_since_epoch() / kRetracePeriod; }
-
 // Puts keys back in front of what waits in the buffer; what does not fit
 // waits in the paste queue, which refills the buffer in order.
 void give_back_keys(const std::vector<KeyStroke>& unread) {
@@ -271,7 +269,7 @@ public:
             if (r < 0 && errno != EINTR) break;
             if (r == 0 && owed_) {
                 // The picture waits for the next retrace; a virtual clock gets there here.
-                h.sleep_until(pc(), picture_due());
+                h.sleep_until(pc(), picture_due_);
             }
             if (r > 0 && fds[1].revents) input_seen_ = std::chrono::steady_clock::now();
             // A terminal that has gone away reports so on every poll: watched
@@ -284,7 +282,7 @@ public:
         read_output(kReadsAtEnd);
         filter_.finish([this](uint8_t code) { show_output(code); });
         if (owed_) {
-            host().sleep_until(pc(), picture_due());
+            host().sleep_until(pc(), picture_due_);
             present();
         }
         return_unread_input();
@@ -327,7 +325,10 @@ private:
         show(code);
         if (!owed_) {
             owed_ = true;
-            owed_since_ = retrace_of(host().now());
+            // Output is shown by the first picture of a later retrace than the
+            // one it came in: a picture taken earlier in that retrace (by the
+            // caller, just before the launch) may not hold it.
+            picture_due_ = next_retrace(host().now());
         }
     }
 
@@ -341,13 +342,9 @@ private:
         }
     }
 
-    // Output is shown by the first picture of a later retrace than the one it
-    // came in: a picture taken earlier in that retrace (by the caller, just
-    // before the launch) may not hold it.
-    Clock::time_point picture_due() const { return Clock::time_point((owed_since_ + 1) * kRetracePeriod); }
 
     void present() {
-        if (!owed_ || host().now() < picture_due()) return;
+        if (!owed_ || host().now() < picture_due_) return;
         present_if_due();
         owed_ = false;
     }
@@ -355,7 +352,7 @@ private:
     int wait_ms() const {
         int limit = -1;
         if (owed_) {
-            const auto left = picture_due() - host().now();
+            const auto left = picture_due_ - host().now();
             limit = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
             if (limit < 0) limit = 0;
         }
@@ -423,7 +420,7 @@ private:
     std::string to_child_;
     exec_output::Filter filter_;
     bool owed_ = false;          // output that no picture holds yet
-    int64_t owed_since_ = 0;     // the retrace in which it came
+    Clock::time_point picture_due_{};  // the start of the retrace after the one it came in
     bool hung_up_ = false;
     bool input_gone_ = false;    // the user's terminal hung up
     std::chrono::steady_clock::time_point input_seen_{};
