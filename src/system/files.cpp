@@ -134,9 +134,7 @@ void File_Write_String(WORD handle, std::initializer_list<const char*> strings) 
 BYTE Check_File(const char* name) {
     Error = 0;
     // A CD-ROM drive's root counts as present with or without a disc in it.
-    if (name[0] != 0 && name[1] == ':' && name[2] == '\\' && name[3] == 0 && dos::is_cdrom_root(name)) {
-        return 1;
-    }
+    if (dos::is_cdrom_root(name)) return 1;
     BYTE attributes = 0;
     const WORD result = dos::get_attributes(name, attributes);
     if (result == 0) return 1;
