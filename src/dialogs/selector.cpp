@@ -342,9 +342,7 @@ void enter_directory(Selector& s, const char* name) {
     Str_Get_Path(D, File_Path);
     Str_Get_File_Name(M, File_Path);
     if (name[0] == '.' && name[1] == '.' && name[2] == 0) {
-        STRING parent;
-        Str_Get_Path(parent, D);
-        Str_Copy(D, parent);
+        Str_Get_Path(D, D);
     } else {
         Str_Copy(piece, name);
         Str_Add(piece, {"\\"});
@@ -359,9 +357,7 @@ void enter_directory(Selector& s, const char* name) {
 
 // Closes with File_Path cut to its directory and File_Name set to `name`.
 void pick(Selector& s, const char* name) {
-    STRING shown;
-    Str_Copy(shown, File_Path);
-    Str_Get_Path(File_Path, shown);
+    Str_Get_Path(File_Path, File_Path);
     Str_Copy(File_Name, name);
     s.T4 = kCloseOk;
 }

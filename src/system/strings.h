@@ -18,6 +18,7 @@ void Str_Fill(char* s, BYTE ch, BYTE n);
 void Str_Complement(char* s, BYTE width);
 void Str_Complement_Right(char* s, BYTE width, BYTE ch);
 void Str_Upper(char* s);
+// The path before the last backslash, and the name after it; dest may be src.
 void Str_Get_Path(char* dest, const char* src);
 void Str_Get_File_Name(char* dest, const char* src);
 void Num_To_String(char* dest, WORD value);

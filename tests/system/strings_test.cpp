@@ -134,6 +134,13 @@ TEST(PathSplitting, OnlyTheLastBackslashSeparates) {
         Str_Get_File_Name(n, c.src);
         EXPECT_STREQ(p, c.path) << c.src;
         EXPECT_STREQ(n, c.name) << c.src;
+        // Callers cut a path down in its own buffer.
+        Str_Copy(p, c.src);
+        Str_Get_Path(p, p);
+        EXPECT_STREQ(p, c.path) << c.src << " in place";
+        Str_Copy(n, c.src);
+        Str_Get_File_Name(n, n);
+        EXPECT_STREQ(n, c.name) << c.src << " in place";
     }
 }
 
