@@ -89,6 +89,14 @@ void print_right_aligned(const char* text, BYTE last, BYTE row) {
     DOS_Print({text});
 }
 
+// The size field is refreshed at the next drawing. The pass that closes the
+// dialog keeps its outcome: the pointer may have moved the cursor in that
+// same pass, and a size request would keep the dialog open with the picked
+// directory already cut off.
+void ask_for_size(Selector& s) {
+    if (s.T4 < kCloseOk) s.T4 = 1;
+}
+
 void blank_marks(const Selector& s, WORD row) {
     DOS_Set_Char(s.X + 3, static_cast<BYTE>(s.Y + 2 + row), ' ');
     DOS_Set_Char(s.X + 17, static_cast<BYTE>(s.Y + 2 + row), ' ');
@@ -158,7 +166,7 @@ void redraw_list(Selector& s) {
     }
     DOS_Mouse_On();
     s.N = 0;
-    if (list_has_focus(s) && s.T4 < kCloseOk) s.T4 = 1;
+    if (list_has_focus(s)) ask_for_size(s);
 }
 
 void show_size(Selector& s) {
@@ -200,10 +208,7 @@ void drawing_phase(Selector& s) {
     }
     if (list_has_focus(s) && s.B != s.T3) {
         blank_marks(s, s.T3);
-        // The pass that picked an entry keeps its outcome: the pointer may have
-        // moved the cursor in the same pass, and a size request here would
-        // keep the dialog open with the picked directory already cut off.
-        if (s.T4 < kCloseOk) s.T4 = 1;
+        ask_for_size(s);
     }
     if (s.T4 == 1) {
         s.T4 = 0;
@@ -227,7 +232,7 @@ void mouse_step(Selector& s) {
         if (s.P != under) {
             s.P = under;
             s.C = 1;
-            if (under == kFocusList) s.T4 = 1;
+            if (under == kFocusList) ask_for_size(s);
         }
     }
 
@@ -272,7 +277,7 @@ void mouse_step(Selector& s) {
             if (!list_has_focus(s) && Dir_List_Num > 0) {
                 s.P = kFocusList;
                 s.C = 1;
-                s.T4 = 1;
+                ask_for_size(s);
             }
         }
     }
@@ -282,7 +287,7 @@ void list_step(Selector& s) {
     s.T3 = static_cast<BYTE>(s.B);
     if (RawKey == Scan_Down && s.LL + s.B + 1 < Dir_List_Num) {
         ++s.B;
-        s.T4 = 1;
+        ask_for_size(s);
         if (s.B == 10) {
             s.B = 9;
             ++s.LL;
@@ -290,7 +295,7 @@ void list_step(Selector& s) {
         }
     }
     if (RawKey == Scan_Up && s.LL + s.B > 0) {
-        s.T4 = 1;
+        ask_for_size(s);
         if (s.B == 0) {
             --s.LL;
             s.N = 1;
@@ -309,7 +314,7 @@ void tab_key(Selector& s) {
     s.C = 1;
     if (s.P == kFocusList) {
         s.B = 0;
-        s.T4 = 1;
+        ask_for_size(s);
     }
     Clear_Key();
 }
