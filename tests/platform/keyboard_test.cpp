@@ -111,4 +111,23 @@ TEST(Keyboard, KeysArrivingTogetherEnterOneAtATime) {
     EXPECT_FALSE(full.typed({'y', 0x15}, false));
 }
 
+TEST(Keyboard, AQueuedKeyEntersOnlyAnEmptyBufferAndOneAtATime) {
+    platform::Keyboard kb;
+    kb.feed_from_paste_queue();  // nothing queued: nothing happens
+    EXPECT_FALSE(kb.available());
+    kb.push({'a', 0x1E});
+    kb.paste_queue().push_back({'b', 0x30});
+    kb.paste_queue().push_back({'c', 0x2E});
+    kb.feed_from_paste_queue();  // a key waits: the queue waits too
+    EXPECT_EQ(kb.count(), 1);
+    EXPECT_EQ(kb.paste_queue().size(), 2u);
+    EXPECT_EQ(kb.pop().ch, 'a');
+    kb.feed_from_paste_queue();
+    EXPECT_EQ(kb.count(), 1);
+    EXPECT_EQ(kb.pop().ch, 'b');
+    kb.feed_from_paste_queue();
+    EXPECT_EQ(kb.pop().ch, 'c');
+    EXPECT_TRUE(kb.paste_queue().empty());
+}
+
 }  // namespace
