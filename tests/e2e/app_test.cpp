@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "support/vterm_session.h"
 
 namespace {
@@ -18,25 +19,13 @@ int ansi(int pc_colour) {
     return kAnsi[pc_colour];
 }
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        char pattern[] = "/tmp/tolvane-e2e-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
-
 std::vector<uint8_t> Read_File(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
-    TempDir dir;
+    TempDir dir{"e2e"};
     ASSERT_FALSE(dir.path.empty());
     VtermSession s;
     ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
@@ -110,7 +99,7 @@ TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
 TEST(Tolvane, ATerminationSignalSavesTheSettingsAndEnds) {
     for (int sig : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig);
-        TempDir dir;
+        TempDir dir{"e2e"};
         ASSERT_FALSE(dir.path.empty());
         VtermSession s;
         ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));

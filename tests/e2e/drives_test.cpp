@@ -23,23 +23,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char pattern[] = "/tmp/tolvane-drives-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path.empty()) fs::remove_all(path, ignored);
-    }
-};
 
 // Every entry below a directory with its kind, size, mode and modification
 // time; a directory the user may not read is listed but not entered.
@@ -211,7 +201,7 @@ protected:
         EXPECT_TRUE(o.terminal_modes_kept) << why << ": the terminal's modes changed";
     }
 
-    TempDir top_;
+    TempDir top_{"drives"};
 };
 
 TEST_F(RefusedStart, ADriveMapThatCannotBeUsed) {

@@ -11,23 +11,12 @@
 #include <vector>
 
 #include "platform/exec_fixture.h"
+#include "support/temp_dir.h"
 #include "support/vterm_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char pattern[] = "/tmp/tolvane-transfer-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path.empty()) fs::remove_all(path, ignored);
-    }
-};
 
 std::string Read_File(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -46,7 +35,7 @@ std::string Path_Field(const VtermSession& v) {
 }
 
 TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
-    TempDir drive_c, logs;
+    TempDir drive_c{"transfer"}, logs{"transfer"};
     ASSERT_FALSE(drive_c.path.empty());
     ASSERT_FALSE(logs.path.empty());
     fs::create_directories(drive_c.path / "ROMS");
