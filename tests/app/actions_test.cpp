@@ -99,7 +99,7 @@ TEST_F(Actions, SendFileInASubdirectoryGivesTheFullNameAtTheTailsEnd) {
     const std::string tail = COMMAND;
     const std::string end = "-tSEND C:\\ROMS\\GAME.BIN";
     ASSERT_GE(tail.size(), end.size());
-    EXPECT_EQ(tail.substr(tail.size() - end.size()), end) << tail;
+    EXPECT_TRUE(tail.ends_with(end)) << tail;
 }
 
 TEST_F(Actions, AFileInTheRootGivesTheDriveABackslashAndTheName) {
@@ -108,7 +108,7 @@ TEST_F(Actions, AFileInTheRootGivesTheDriveABackslashAndTheName) {
     EXPECT_STREQ(Path, "C:\\*.*");
     ASSERT_EQ(Build_Command(), 1);
     const std::string tail = COMMAND;
-    EXPECT_EQ(tail.substr(tail.size() - 10), "C:\\TOP.BIN") << tail;
+    EXPECT_TRUE(tail.ends_with(" C:\\TOP.BIN")) << tail;
 }
 
 TEST_F(Actions, CartDumpingToANewNameTypedInThePathField) {
@@ -132,7 +132,7 @@ TEST_F(Actions, CartDumpingToANewNameTypedInThePathField) {
     ASSERT_EQ(Build_Command(), 1);
     const std::string tail = COMMAND;
     const std::string end = "-tF8 C:\\ROMS\\NEW.BIN";
-    EXPECT_EQ(tail.substr(tail.size() - end.size()), end) << tail;
+    EXPECT_TRUE(tail.ends_with(end)) << tail;
 }
 
 TEST_F(Actions, ADirectoryTooLongForTheMaskIsRememberedByItsNearestParentThatFits) {
