@@ -18,17 +18,15 @@
 #include "platform/host.h"
 #include "platform/keymap.h"
 #include "support/fresh.h"
+#include "support/screen_cells.h"
 
 namespace app_test {
 
 inline const uint8_t* Page0() { return platform::pc().video.page(0); }
-inline uint8_t Ch(int col, int row) { return Page0()[row * 160 + col * 2]; }
-inline uint8_t Attr(int col, int row) { return Page0()[row * 160 + col * 2 + 1]; }
-inline std::string Text(int col, int row, int len) {
-    std::string s;
-    for (int i = 0; i < len; ++i) s += static_cast<char>(Ch(col + i, row));
-    return s;
-}
+// The front end always shows page 0, so the shared readers of the page shown serve.
+using screen_cells::Attr;
+using screen_cells::Ch;
+using screen_cells::Text;
 
 using Bytes = std::vector<uint8_t>;
 

@@ -1,22 +1,15 @@
-// Reading cells of the active page in console tests.
+// Console tests: the shared cell readers and a recognisable screen pattern.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "platform/host.h"
+#include "support/screen_cells.h"
 
-inline uint8_t* Cell(int x, int y) {
-    platform::Video& v = platform::pc().video;
-    return v.page(v.active_page()) + y * 160 + x * 2;
-}
-inline uint8_t Ch_At(int x, int y) { return Cell(x, y)[0]; }
-inline uint8_t Attr_At(int x, int y) { return Cell(x, y)[1]; }
-inline std::string Text_At(int x, int y, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>(Ch_At(x + i, y));
-    return s;
-}
+using screen_cells::Attr;
+using screen_cells::Cell;
+using screen_cells::Ch;
+using screen_cells::Text;
+
 // Fills the active page with a recognisable pattern: every cell different.
 inline void Fill_Pattern() {
     for (int y = 0; y < 25; ++y)

@@ -28,8 +28,8 @@ TEST_F(Screen, ClsUsesTheInkByteAloneAndKeepsTheCursor) {
     DOS_Cls();
     for (int y = 0; y < 25; ++y)
         for (int x = 0; x < 80; ++x) {
-            ASSERT_EQ(Ch_At(x, y), ' ');
-            ASSERT_EQ(Attr_At(x, y), 0x0F);
+            ASSERT_EQ(Ch(x, y), ' ');
+            ASSERT_EQ(Attr(x, y), 0x0F);
         }
     EXPECT_EQ(platform::pc().video.cursor(0).col, 7);
     EXPECT_EQ(platform::pc().video.cursor(0).row, 9);
@@ -45,17 +45,17 @@ TEST_F(Screen, BarFillsItsRectangleInclusiveAndNothingElse) {
         for (int x = 0; x < 80; ++x) {
             const bool inside = x >= 3 && x <= 5 && y >= 2 && y <= 4;
             if (inside) {
-                EXPECT_EQ(Ch_At(x, y), 0xDB);
-                EXPECT_EQ(Attr_At(x, y), 0x74);
+                EXPECT_EQ(Ch(x, y), 0xDB);
+                EXPECT_EQ(Attr(x, y), 0x74);
             } else {
                 ASSERT_EQ(std::memcmp(Cell(x, y), &before[(y * 80 + x) * 2], 2), 0) << x << "," << y;
             }
         }
     DOS_Paper = 1;
     DOS_Bar(79, 24, 79, 24, 'x');
-    EXPECT_EQ(Ch_At(79, 24), 'x');
-    EXPECT_EQ(Attr_At(79, 24), 0x14);
-    EXPECT_EQ(Ch_At(78, 24), before[(24 * 80 + 78) * 2]);
+    EXPECT_EQ(Ch(79, 24), 'x');
+    EXPECT_EQ(Attr(79, 24), 0x14);
+    EXPECT_EQ(Ch(78, 24), before[(24 * 80 + 78) * 2]);
 }
 
 TEST_F(Screen, BarOverTheWholeScreen) {
@@ -63,7 +63,7 @@ TEST_F(Screen, BarOverTheWholeScreen) {
     DOS_Paper = 2;
     DOS_Bar(0, 0, 79, 24, '#');
     for (int y = 0; y < 25; ++y)
-        for (int x = 0; x < 80; ++x) ASSERT_EQ(Attr_At(x, y), 0x21);
+        for (int x = 0; x < 80; ++x) ASSERT_EQ(Attr(x, y), 0x21);
 }
 
 TEST_F(Screen, PrintWrapsAfterColumn79InTheCurrentColours) {
@@ -71,10 +71,10 @@ TEST_F(Screen, PrintWrapsAfterColumn79InTheCurrentColours) {
     DOS_Paper = 1;
     DOS_Set_Curs(78, 3);
     DOS_Print({"A", "B"});
-    EXPECT_EQ(Ch_At(78, 3), 'A');
-    EXPECT_EQ(Ch_At(79, 3), 'B');
-    EXPECT_EQ(Attr_At(78, 3), 0x1E);
-    EXPECT_EQ(Attr_At(79, 3), 0x1E);
+    EXPECT_EQ(Ch(78, 3), 'A');
+    EXPECT_EQ(Ch(79, 3), 'B');
+    EXPECT_EQ(Attr(78, 3), 0x1E);
+    EXPECT_EQ(Attr(79, 3), 0x1E);
     const platform::CursorPos c = platform::pc().video.cursor(0);
     EXPECT_EQ(c.col, 0);
     EXPECT_EQ(c.row, 4);
@@ -86,18 +86,18 @@ TEST_F(Screen, ControlCodesKeepTheAttributeTheCellHad) {
     DOS_Paper = 0;
     DOS_Set_Curs(10, 2);
     DOS_Print({"a\x15" "b"});
-    EXPECT_EQ(Ch_At(11, 2), 0x15);
-    EXPECT_EQ(Attr_At(11, 2), 0x35);
-    EXPECT_EQ(Attr_At(10, 2), 0x0F);
-    EXPECT_EQ(Attr_At(12, 2), 0x0F);
+    EXPECT_EQ(Ch(11, 2), 0x15);
+    EXPECT_EQ(Attr(11, 2), 0x35);
+    EXPECT_EQ(Attr(10, 2), 0x0F);
+    EXPECT_EQ(Attr(12, 2), 0x0F);
 }
 
 TEST_F(Screen, LineFeedAndCarriageReturnMoveWithoutWriting) {
     Fill_Pattern();
-    const uint8_t under = Ch_At(5, 5);
+    const uint8_t under = Ch(5, 5);
     DOS_Set_Curs(5, 5);
     DOS_Print({"\n\r"});
-    EXPECT_EQ(Ch_At(5, 5), under);
+    EXPECT_EQ(Ch(5, 5), under);
     EXPECT_EQ(platform::pc().video.cursor(0).col, 0);
     EXPECT_EQ(platform::pc().video.cursor(0).row, 6);
 }
@@ -112,8 +112,8 @@ TEST_F(Screen, PrintAndBarComposeTheAttributeModulo256) {
         DOS_Set_Curs(0, 0);
         DOS_Print({"P"});
         DOS_Bar(5, 5, 5, 5, 'B');
-        EXPECT_EQ(Attr_At(0, 0), c.attr) << int(c.ink) << "/" << int(c.paper);
-        EXPECT_EQ(Attr_At(5, 5), c.attr) << int(c.ink) << "/" << int(c.paper);
+        EXPECT_EQ(Attr(0, 0), c.attr) << int(c.ink) << "/" << int(c.paper);
+        EXPECT_EQ(Attr(5, 5), c.attr) << int(c.ink) << "/" << int(c.paper);
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(Screen, PrintOfAnEmptyStringChangesNothing) {
 TEST_F(Screen, PrintStopsAtANullEntry) {
     DOS_Set_Curs(0, 0);
     DOS_Print({"ab", nullptr, "cd"});
-    EXPECT_EQ(Text_At(0, 0, 4), "ab  ");
+    EXPECT_EQ(Text(0, 0, 4), "ab  ");
 }
 
 TEST_F(Screen, BellRingsWithoutMovingTheCursor) {
@@ -142,8 +142,8 @@ TEST_F(Screen, BellRingsWithoutMovingTheCursor) {
 TEST_F(Screen, SetCharKeepsTheColours) {
     Cell(4, 4)[1] = 0x5A;
     DOS_Set_Char(4, 4, 0x10);
-    EXPECT_EQ(Ch_At(4, 4), 0x10);
-    EXPECT_EQ(Attr_At(4, 4), 0x5A);
+    EXPECT_EQ(Ch(4, 4), 0x10);
+    EXPECT_EQ(Attr(4, 4), 0x5A);
 }
 
 TEST_F(Screen, PageCopySavesAndRestoresExactly) {

@@ -34,11 +34,11 @@ TEST_F(Shapes, WindowWithShadowCellByCell) {
                 if (y == 3) expect = x == 16 ? 0xC9 : x == 64 ? 0xBB : 0xCD;
                 else if (y == 20) expect = x == 16 ? 0xC8 : x == 64 ? 0xBC : 0xCD;
                 else if (x == 16 || x == 64) expect = 0xBA;
-                ASSERT_EQ(Ch_At(x, y), expect) << x << "," << y;
-                ASSERT_EQ(Attr_At(x, y), 0x1F) << x << "," << y;
+                ASSERT_EQ(Ch(x, y), expect) << x << "," << y;
+                ASSERT_EQ(Attr(x, y), 0x1F) << x << "," << y;
             } else if (in_shadow) {
-                ASSERT_EQ(Ch_At(x, y), old_ch(x, y)) << x << "," << y;
-                ASSERT_EQ(Attr_At(x, y), (old_attr(x, y) & 0x80) | 0x08) << x << "," << y;
+                ASSERT_EQ(Ch(x, y), old_ch(x, y)) << x << "," << y;
+                ASSERT_EQ(Attr(x, y), (old_attr(x, y) & 0x80) | 0x08) << x << "," << y;
             } else {
                 ASSERT_TRUE(unchanged(x, y)) << x << "," << y;
             }
@@ -49,7 +49,7 @@ TEST_F(Shapes, WindowWithShadowCellByCell) {
 TEST_F(Shapes, ShadowKeepsTheBlinkBit) {
     Cell(20, 11)[1] = 0xF4;
     DOS_Window(10, 5, 18, 10, 15, 1, 1);
-    EXPECT_EQ(Attr_At(20, 11), 0x88);
+    EXPECT_EQ(Attr(20, 11), 0x88);
 }
 
 struct TrimCase {
@@ -75,7 +75,7 @@ TEST_F(Shapes, ShadowIsTrimmedAtTheScreenEdges) {
                 const bool bottom = y == c.bottom_row && x >= c.x1 + 2 && x <= c.x2;
                 const bool right = x > c.x2 && x <= c.x2 + c.right_columns && y >= c.y1 + 1 && y <= c.right_last_row;
                 if (bottom || right) {
-                    ASSERT_EQ(Attr_At(x, y), (old_attr(x, y) & 0x80) | 0x08) << c.x2 << "/" << c.y2 << " at " << x << "," << y;
+                    ASSERT_EQ(Attr(x, y), (old_attr(x, y) & 0x80) | 0x08) << c.x2 << "/" << c.y2 << " at " << x << "," << y;
                 } else {
                     ASSERT_TRUE(unchanged(x, y)) << c.x2 << "/" << c.y2 << " at " << x << "," << y;
                 }
@@ -86,8 +86,8 @@ TEST_F(Shapes, ShadowIsTrimmedAtTheScreenEdges) {
 
 TEST_F(Shapes, WindowOfHeightTwoHasOnlyItsFrameRows) {
     DOS_Window(0, 0, 5, 1, 14, 2, 0);
-    EXPECT_EQ(Text_At(0, 0, 6), "\xC9\xCD\xCD\xCD\xCD\xBB");
-    EXPECT_EQ(Text_At(0, 1, 6), "\xC8\xCD\xCD\xCD\xCD\xBC");
+    EXPECT_EQ(Text(0, 0, 6), "\xC9\xCD\xCD\xCD\xCD\xBB");
+    EXPECT_EQ(Text(0, 1, 6), "\xC8\xCD\xCD\xCD\xCD\xBC");
     EXPECT_TRUE(unchanged(0, 2));
     EXPECT_TRUE(unchanged(6, 1));
 }
@@ -98,16 +98,16 @@ TEST_F(Shapes, MainScreenButtonWithHotKeyAndHalfBlockShadow) {
         Cell(x, 18)[1] = 0x77;
     }
     DOS_Draw_Button_Shape("   Send File  ", 63, 17, 15, 5, 0, 2, 3, 14, 1, 1, 1, 1);
-    EXPECT_EQ(Text_At(63, 17, 14), "   Send File  ");
-    for (int x = 63; x <= 76; ++x) EXPECT_EQ(Attr_At(x, 17), x == 66 ? 0x5E : 0x5F) << x;
-    EXPECT_EQ(Ch_At(77, 17), 0xDC);
-    EXPECT_EQ(Attr_At(77, 17), 0x70);
+    EXPECT_EQ(Text(63, 17, 14), "   Send File  ");
+    for (int x = 63; x <= 76; ++x) EXPECT_EQ(Attr(x, 17), x == 66 ? 0x5E : 0x5F) << x;
+    EXPECT_EQ(Ch(77, 17), 0xDC);
+    EXPECT_EQ(Attr(77, 17), 0x70);
     for (int x = 64; x <= 77; ++x) {
-        EXPECT_EQ(Ch_At(x, 18), 0xDF);
-        EXPECT_EQ(Attr_At(x, 18), 0x70);
+        EXPECT_EQ(Ch(x, 18), 0xDF);
+        EXPECT_EQ(Attr(x, 18), 0x70);
     }
-    EXPECT_EQ(Attr_At(63, 18), 0x77);
-    EXPECT_EQ(Attr_At(78, 17), 0x77);
+    EXPECT_EQ(Attr(63, 18), 0x77);
+    EXPECT_EQ(Attr(78, 17), 0x77);
 }
 
 struct ButtonCase {
@@ -130,17 +130,17 @@ TEST_F(Shapes, ButtonStates) {
     for (const auto& c : cases) {
         SetUp();
         DOS_Draw_Button_Shape(" Ok ", 10, 5, 15, 4, c.select, c.flag, c.hotkey_pos, 14, c.activity, 0, 0, 15);
-        EXPECT_EQ(Text_At(10, 5, 4), c.face) << c.what;
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(Attr_At(10 + i, 5), c.attrs[i]) << c.what << " cell " << i;
+        EXPECT_EQ(Text(10, 5, 4), c.face) << c.what;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(Attr(10 + i, 5), c.attrs[i]) << c.what << " cell " << i;
     }
 }
 
 TEST_F(Shapes, RedrawingUnselectedBringsTheTextBack) {
     DOS_Draw_Button_Shape("  Path  ", 2, 2, 15, 5, 1, 2, 2, 14, 1, 0, 0, 15);
-    EXPECT_EQ(Ch_At(2, 2), 0x10);
-    EXPECT_EQ(Ch_At(9, 2), 0x11);
+    EXPECT_EQ(Ch(2, 2), 0x10);
+    EXPECT_EQ(Ch(9, 2), 0x11);
     DOS_Draw_Button_Shape("  Path  ", 2, 2, 15, 5, 0, 2, 2, 14, 1, 0, 0, 15);
-    EXPECT_EQ(Text_At(2, 2, 8), "  Path  ");
+    EXPECT_EQ(Text(2, 2, 8), "  Path  ");
 }
 
 TEST_F(Shapes, ButtonThatIsOffDrawsNothing) {

@@ -20,6 +20,7 @@
 #include "platform/host.h"
 #include "platform/keymap.h"
 #include "support/fresh.h"
+#include "support/screen_cells.h"
 #include "system/dirlist.h"
 #include "system/files.h"
 #include "system/strings.h"
@@ -45,18 +46,10 @@ constexpr Place kButtonPlaces[9] = {
 };
 constexpr int kPathButton = 0, kOk = 7, kQuit = 8;
 
-inline uint8_t* Cell(int x, int y) {
-    platform::Video& v = platform::pc().video;
-    return v.page(v.active_page()) + y * 160 + x * 2;
-}
-inline uint8_t Ch(int x, int y) { return Cell(x, y)[0]; }
-inline uint8_t Attr(int x, int y) { return Cell(x, y)[1]; }
-
-inline std::string Text(int x, int y, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>(Ch(x + i, y));
-    return s;
-}
+using screen_cells::Attr;
+using screen_cells::Cell;
+using screen_cells::Ch;
+using screen_cells::Text;
 inline std::string Trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
