@@ -18,6 +18,12 @@ struct ListView {
 std::ostream& operator<<(std::ostream& os, const ListView& v) {
     return os << "{" << v.top << ", row " << v.marks << ", [" << v.size << "]}";
 }
+// One key and the list as it shows afterwards.
+struct Step {
+    const char* what;
+    platform::KeyStroke key;
+    ListView after;
+};
 ListView Seen() { return {List_Row(0), Marks_Row(), Size_Field()}; }
 
 std::string Name(int i) {
@@ -82,11 +88,6 @@ TEST_F(SelectorKeys, PagingDoesNothingWithTenEntries) {
 
 TEST_F(SelectorKeys, DownAndUpAtTheWindowsEdges) {
     Make_Numbered(12);
-    struct Step {
-        const char* what;
-        platform::KeyStroke key;
-        ListView after;
-    };
     const Step steps[] = {
         {"Tab into the list", keys::Tab, {"F00.BIN", 0, Size_Text(0)}},
         {"Up on the first entry", keys::Up, {"F00.BIN", 0, Size_Text(0)}},
@@ -192,11 +193,6 @@ TEST_F(SelectorKeys, EnterActsOnTheFocusedControl) {
 // give 0xE0: both keep the scan codes the list and the paging go by.
 TEST_F(SelectorKeys, KeypadAndGreyKeysActByTheirScanCodes) {
     Make_Numbered(25);
-    struct Step {
-        const char* what;
-        platform::KeyStroke key;
-        ListView after;
-    };
     const Step steps[] = {
         {"Tab into the list", keys::Tab, {"F00.BIN", 0, Size_Text(0)}},
         {"keypad 2", {'2', 0x50}, {"F00.BIN", 1, Size_Text(1)}},
