@@ -24,7 +24,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/window.h"
-#include "platform/host.h"
+#include "platform/runtime.h"
 #include "platform/terminal/terminal_host.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/mainloop.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/runtime.h"
 #include "platform/terminal/terminal_host.h"
 
 int main() {

@@ -7,8 +7,8 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "dialogs/editor.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/bios.h"
+#include "platform/runtime.h"
 #include "system/launch.h"
 #include "system/strings.h"
 
@@ -286,7 +286,7 @@ void Show_Credits() {
 
 }  // namespace
 
-void Init_Port() { platform::dos::printer_initialise(static_cast<uint8_t>(LPT - 1)); }
+void Init_Port() { platform::bios::printer_initialise(static_cast<uint8_t>(LPT - 1)); }
 
 int Ctrl_Main() {
     Error_Driver_On();

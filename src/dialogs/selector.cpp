@@ -4,7 +4,7 @@
 #include "console/screen.h"
 #include "console/window.h"
 #include "dialogs/editor.h"
-#include "platform/host.h"
+#include "platform/runtime.h"
 #include "system/dirlist.h"
 #include "system/drives.h"
 #include "system/files.h"

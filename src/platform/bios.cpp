@@ -1,18 +1,21 @@
 #include "platform/bios.h"
 
+#include <fcntl.h>
+#include <linux/parport.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <chrono>
-#include <csignal>
+#include <string>
 #include <optional>
 
-#include "platform/host.h"
-#include "platform/scripted/scripted_host.h"
+#include "platform/runtime.h"
 
 namespace platform {
 
 namespace {
 
-Machine g_pc;
-std::unique_ptr<Host> g_host;
 int64_t g_last_presented_retrace = -1;
 
 int64_t retrace_index(Clock::time_point t) {
@@ -34,19 +37,15 @@ bool g_paced_since_key_check = false;
 
 }  // namespace
 
-Machine& pc() { return g_pc; }
+namespace bios {
 
-Host& host() {
-    if (!g_host) g_host = std::make_unique<scripted::ScriptedHost>();
-    return *g_host;
-}
-
-void install_host(std::unique_ptr<Host> h) {
-    g_host = std::move(h);
+void reset_timing() {
     g_last_presented_retrace = -1;
     g_buttons_last_down.reset();
     g_paced_since_key_check = false;
 }
+
+}  // namespace bios
 
 Clock::time_point next_retrace(Clock::time_point t) {
     return Clock::time_point((retrace_index(t) + 1) * kRetracePeriod);
@@ -56,41 +55,41 @@ void present_if_due() {
     const int64_t index = retrace_index(host().now());
     if (index == g_last_presented_retrace) return;
     g_last_presented_retrace = index;
-    host().present(g_pc);
+    host().present(pc());
 }
 
 namespace bios {
 
-uint8_t* video_memory() { return g_pc.video.memory(); }
-uint8_t active_page() { return g_pc.video.active_page(); }
+uint8_t* video_memory() { return pc().video.memory(); }
+uint8_t active_page() { return pc().video.active_page(); }
 
 void set_cursor(uint8_t col, uint8_t row) {
-    g_pc.video.set_cursor(g_pc.video.active_page(), col, row);
+    pc().video.set_cursor(pc().video.active_page(), col, row);
 }
 
-CursorPos cursor() { return g_pc.video.cursor(g_pc.video.active_page()); }
+CursorPos cursor() { return pc().video.cursor(pc().video.active_page()); }
 
-void set_cursor_shape(uint8_t start, uint8_t end) { g_pc.video.set_cursor_shape(start, end); }
+void set_cursor_shape(uint8_t start, uint8_t end) { pc().video.set_cursor_shape(start, end); }
 
-void set_blink(bool on) { g_pc.video.set_blink(on); }
+void set_blink(bool on) { pc().video.set_blink(on); }
 
 void teletype(uint8_t code) {
-    if (g_pc.video.teletype(code)) host().beep();
+    if (pc().video.teletype(code)) host().beep();
 }
 
 void wait_retrace() {
     Host& h = host();
     const Clock::time_point target = next_retrace(h.now());
-    while (h.now() < target) h.sleep_until(g_pc, target);
+    while (h.now() < target) h.sleep_until(pc(), target);
     present_if_due();
     g_paced_since_key_check = true;
 }
 
 bool key_check() {
     Host& h = host();
-    h.pump(g_pc, Poll::Key);
-    g_pc.keyboard.feed_from_paste_queue();
-    if (g_pc.keyboard.available()) return true;
+    h.pump(pc(), Poll::Key);
+    pc().keyboard.feed_from_paste_queue();
+    if (pc().keyboard.available()) return true;
     if (g_paced_since_key_check) {
         // The loop waits for the retrace itself (the main screen's does).
         g_paced_since_key_check = false;
@@ -103,7 +102,7 @@ bool key_check() {
     present_if_due();
     const Clock::time_point now = h.now();
     Clock::time_point until;
-    if (g_pc.mouse.buttons() != 0) g_buttons_last_down = now;
+    if (pc().mouse.buttons() != 0) g_buttons_last_down = now;
     if (g_buttons_last_down && now - *g_buttons_last_down < kHeldButtonAfterglow) {
         // On a fixed half-millisecond grid, so that a late wake-up shortens the
         // next wait and the passes keep their average pace.
@@ -112,7 +111,7 @@ bool key_check() {
         until = next_retrace(now) - kYieldMargin;
         if (until <= now) until = next_retrace(now + kRetracePeriod) - kYieldMargin;
     }
-    h.sleep_until(g_pc, until);
+    h.sleep_until(pc(), until);
     return false;
 }
 
@@ -121,41 +120,49 @@ KeyStroke key_read() {
     for (;;) {
         if (termination_requested()) return {0x1B, 0x01};
         // A key already waiting is taken without asking the host for more.
-        g_pc.keyboard.feed_from_paste_queue();
-        if (g_pc.keyboard.available()) return g_pc.keyboard.pop();
-        h.pump(g_pc, Poll::KeyWait);
-        g_pc.keyboard.feed_from_paste_queue();
-        if (g_pc.keyboard.available()) return g_pc.keyboard.pop();
+        pc().keyboard.feed_from_paste_queue();
+        if (pc().keyboard.available()) return pc().keyboard.pop();
+        h.pump(pc(), Poll::KeyWait);
+        pc().keyboard.feed_from_paste_queue();
+        if (pc().keyboard.available()) return pc().keyboard.pop();
         present_if_due();
-        h.sleep_until(g_pc, next_retrace(h.now()));
+        h.sleep_until(pc(), next_retrace(h.now()));
         g_paced_since_key_check = true;
     }
 }
 
-void key_flush() { g_pc.keyboard.flush(); }
+void key_flush() { pc().keyboard.flush(); }
 
-void mouse_show() { g_pc.mouse.show(); }
-void mouse_hide() { g_pc.mouse.hide(); }
+void mouse_show() { pc().mouse.show(); }
+void mouse_hide() { pc().mouse.hide(); }
 
 MouseStatus mouse_status() {
-    host().pump(g_pc, Poll::Mouse);
-    return {static_cast<uint16_t>(g_pc.mouse.x()), static_cast<uint16_t>(g_pc.mouse.y()),
-            g_pc.mouse.buttons()};
+    host().pump(pc(), Poll::Mouse);
+    return {static_cast<uint16_t>(pc().mouse.x()), static_cast<uint16_t>(pc().mouse.y()),
+            pc().mouse.buttons()};
 }
 
-void mouse_set_position(uint16_t x, uint16_t y) { g_pc.mouse.set_position(x, y); }
+void mouse_set_position(uint16_t x, uint16_t y) { pc().mouse.set_position(x, y); }
+
+// The BIOS initialise: nInit held low, then high again, with the printer
+// selected. The claim is exclusive so that a port in use by another driver
+// is left alone at once instead of waiting for it.
+void printer_initialise(uint8_t port) {
+    if (port > 2) return;
+    const std::string device = "/dev/parport" + std::to_string(port);
+    const int fd = ::open(device.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::ioctl(fd, PPEXCL) == 0 && ::ioctl(fd, PPCLAIM) == 0) {
+        unsigned char control = PARPORT_CONTROL_SELECT;  // nInit low
+        ::ioctl(fd, PPWCONTROL, &control);
+        const timespec hold{0, 1'000'000};
+        ::nanosleep(&hold, nullptr);
+        control = PARPORT_CONTROL_SELECT | PARPORT_CONTROL_INIT;
+        ::ioctl(fd, PPWCONTROL, &control);
+        ::ioctl(fd, PPRELEASE);
+    }
+    ::close(fd);
+}
 
 }  // namespace bios
-}  // namespace platform
-
-namespace platform {
-
-namespace {
-volatile sig_atomic_t g_termination = 0;
-}
-
-bool termination_requested() { return g_termination != 0; }
-void request_termination() { g_termination = 1; }
-void clear_termination_request() { g_termination = 0; }
-
 }  // namespace platform

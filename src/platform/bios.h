@@ -36,6 +36,13 @@ struct MouseStatus {
 MouseStatus mouse_status();
 void mouse_set_position(uint16_t x, uint16_t y);
 
+// Printer service (interrupt 17h, function 1): initialises LPT(port + 1);
+// a missing or busy port does nothing.
+void printer_initialise(uint8_t port);
+
+// Forgets the retrace and button timing, for a newly installed host.
+void reset_timing();
+
 }  // namespace platform::bios
 
 namespace platform {

@@ -42,20 +42,4 @@ public:
     virtual bool live_input() const { return false; }
 };
 
-// The host in use. Tolvane's main installs the terminal; tests install a script.
-Host& host();
-void install_host(std::unique_ptr<Host> h);
-Machine& pc();
-
-}  // namespace platform
-
-namespace platform {
-
-// Set when the user's session asks the program to end (hangup, termination,
-// interrupt). Waits for a key then deliver Esc, so that every loop gets to
-// look at it; the main screen saves the settings and quits.
-bool termination_requested();
-void request_termination();
-void clear_termination_request();
-
 }  // namespace platform

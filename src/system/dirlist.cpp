@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "system/files.h"
 
 namespace dos = platform::dos;

@@ -2,8 +2,8 @@
 // kind, and the bytes free on it.
 #include "system/drives.h"
 
-#include "platform/dos.h"
-#include "platform/dos_sizes.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/sizes.h"
 #include "system/files.h"
 
 namespace dos = platform::dos;

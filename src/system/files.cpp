@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "system/dirlist.h"
 
 BYTE Error = 0;

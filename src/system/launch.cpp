@@ -1,6 +1,6 @@
 #include "system/launch.h"
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "system/files.h"
 
 // The command tail as the loader takes it: length, characters, 0Dh. One

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/mainloop.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/runtime.h"
 #include "platform/keymap.h"
 #include "support/fresh.h"
 #include "support/screen_cells.h"

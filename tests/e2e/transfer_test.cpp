@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/exec_fixture.h"
+#include "platform/dos/exec_fixture.h"
 #include "support/temp_dir.h"
 #include "support/vterm_session.h"
 

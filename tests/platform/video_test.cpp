@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/bios.h"
-#include "platform/host.h"
+#include "platform/runtime.h"
 #include "platform/machine.h"
-#include "support/fresh.h"
+#include "support/fresh_machine.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST(MouseDriver, PositionsClampToTheVirtualScreen) {
 }
 
 TEST(Retrace, WaitsForTheNextRetraceOnTheVirtualClock) {
-    platform::scripted::ScriptedHost& host = Fresh_Program();
+    platform::scripted::ScriptedHost& host = Fresh_Machine();
     const auto t0 = host.now();
     platform::bios::wait_retrace();
     const auto t1 = host.now();
@@ -121,7 +121,7 @@ TEST(Retrace, WaitsForTheNextRetraceOnTheVirtualClock) {
 }
 
 TEST(Presenting, OnlyWhenTheProgramWaitsAndAtMostOncePerRetrace) {
-    platform::scripted::ScriptedHost& host = Fresh_Program();
+    platform::scripted::ScriptedHost& host = Fresh_Machine();
     host.type("ab").idle(3).type("c");  // two looks and one blocking read find nothing
     platform::pc().video.page(0)[0] = 'X';
     // Keys that wait are taken without a picture.
@@ -149,7 +149,7 @@ TEST(Presenting, OnlyWhenTheProgramWaitsAndAtMostOncePerRetrace) {
 }
 
 TEST(KeyService, ALoopPacedByTheRetraceSleepsOnceAFrameAndAPollingLoopYieldsEveryPass) {
-    platform::scripted::ScriptedHost& host = Fresh_Program();
+    platform::scripted::ScriptedHost& host = Fresh_Machine();
     host.idle(100);
     platform::bios::wait_retrace();
     const int before = host.sleeps();
@@ -170,7 +170,7 @@ TEST(KeyService, ALoopPacedByTheRetraceSleepsOnceAFrameAndAPollingLoopYieldsEver
 }
 
 TEST(KeyService, PastedKeysEnterTheBufferOneAtATime) {
-    platform::scripted::ScriptedHost& host = Fresh_Program();
+    platform::scripted::ScriptedHost& host = Fresh_Machine();
     host.paste("C:\\X");
     EXPECT_TRUE(platform::bios::key_check());
     EXPECT_EQ(platform::pc().keyboard.count(), 1);
@@ -182,7 +182,7 @@ TEST(KeyService, PastedKeysEnterTheBufferOneAtATime) {
 }
 
 TEST(KeyService, TerminationMakesAWaitForAKeyEndWithEsc) {
-    Fresh_Program();
+    Fresh_Machine();
     platform::request_termination();
     const platform::KeyStroke k = platform::bios::key_read();
     platform::clear_termination_request();
@@ -191,7 +191,7 @@ TEST(KeyService, TerminationMakesAWaitForAKeyEndWithEsc) {
 }
 
 TEST(ScriptedHost, FailsClearlyWhenTheScriptRunsOut) {
-    platform::scripted::ScriptedHost& host = Fresh_Program();
+    platform::scripted::ScriptedHost& host = Fresh_Machine();
     host.type("a");
     EXPECT_EQ(platform::bios::key_read().ch, 'a');
     EXPECT_THROW(platform::bios::key_read(), platform::scripted::ScriptError);
@@ -205,7 +205,7 @@ TEST(ScriptedHost, FailsClearlyWhenTheScriptRunsOut) {
 }
 
 TEST(ScriptedHost, KeysGoToKeyReadsAndMouseStepsToMouseReads) {
-    platform::scripted::ScriptedHost& host = Fresh_Program();
+    platform::scripted::ScriptedHost& host = Fresh_Machine();
     host.move(10, 5).type("q").press(1);
     EXPECT_FALSE(platform::bios::key_check());  // the move waits for a mouse read
     EXPECT_EQ(platform::bios::mouse_status().x, 80);
@@ -215,7 +215,7 @@ TEST(ScriptedHost, KeysGoToKeyReadsAndMouseStepsToMouseReads) {
 }
 
 TEST(ScriptedHost, ReadingAKeyThatWaitsTakesNothingMoreFromTheScript) {
-    platform::scripted::ScriptedHost& host = Fresh_Program();
+    platform::scripted::ScriptedHost& host = Fresh_Machine();
     host.type("a").move(5, 5).type("b");
     ASSERT_TRUE(platform::bios::key_check());
     EXPECT_EQ(platform::bios::key_read().ch, 'a');
@@ -224,7 +224,7 @@ TEST(ScriptedHost, ReadingAKeyThatWaitsTakesNothingMoreFromTheScript) {
 }
 
 TEST(ScriptedHost, ABlockingKeyReadTakesTheMouseStepsBeforeTheKey) {
-    platform::scripted::ScriptedHost& host = Fresh_Program();
+    platform::scripted::ScriptedHost& host = Fresh_Machine();
     host.press(1).release().move(3, 4).type("x");
     EXPECT_EQ(platform::bios::key_read().ch, 'x');
     EXPECT_EQ(platform::pc().mouse.x(), 24);

@@ -4,13 +4,11 @@
 #include "app/settings.h"
 #include "console/input.h"
 #include "dialogs/selector.h"
-#include "platform/dos.h"
+#include "support/fresh_machine.h"
 #include "system/files.h"
 
 platform::scripted::ScriptedHost& Fresh_Program() {
-    platform::scripted::ScriptedHost& host = platform::scripted::install_fresh();
-    platform::clear_termination_request();
-    platform::dos::reset();
+    platform::scripted::ScriptedHost& host = Fresh_Dos();
     System_Reset_State();
     Console_Reset_State();
     Selector_Reset_State();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host.h"
+#include "platform/runtime.h"
 
 namespace screen_cells {
 

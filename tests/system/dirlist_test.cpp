@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_fixture.h"
+#include "system/system_fixture.h"
 #include "system/dirlist.h"
 #include "system/files.h"
 
 namespace {
 
-class DirList : public DosTest {
+class DirList : public SystemTest {
 protected:
     void TearDown() override {
         Kill_Dir_List();
-        DosTest::TearDown();
+        SystemTest::TearDown();
     }
     static std::vector<std::string> Names() {
         std::vector<std::string> names;

@@ -2,13 +2,13 @@
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 
-#include "platform/dos_fixture.h"
+#include "system/system_fixture.h"
 #include "system/drives.h"
 #include "system/files.h"
 
 namespace {
 
-using Drives = DosTest;
+using Drives = SystemTest;
 
 TEST_F(Drives, TheCurrentDriveIsC) {
     EXPECT_EQ(Get_Disk(), 3);

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_fixture.h"
+#include "system/system_fixture.h"
 #include "system/files.h"
 
 namespace {
 
-using Files = DosTest;
+using Files = SystemTest;
 
 TEST_F(Files, OpeningAnswersWithTheErrorRule) {
     Make_File("TOLVANE.CFG", "x");

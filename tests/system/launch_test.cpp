@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/exec_fixture.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/exec_fixture.h"
+#include "platform/runtime.h"
 #include "platform/keymap.h"
 #include "support/fresh.h"
 #include "system/files.h"

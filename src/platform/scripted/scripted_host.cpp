@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/keymap.h"
+#include "platform/runtime.h"
 
 namespace platform::scripted {
 

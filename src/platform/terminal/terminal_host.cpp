@@ -4,6 +4,8 @@
 // which knows nothing of curses.
 #include "platform/terminal/terminal_host.h"
 
+#include "platform/runtime.h"
+
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -19,9 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/term_input.h"
-#include "platform/term_mouse.h"
-#include "platform/term_picture.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/mouse_feed.h"
+#include "platform/terminal/picture.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform::terminal {

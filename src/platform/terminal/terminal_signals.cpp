@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/host.h"
+#include "platform/runtime.h"
 
 namespace platform::terminal::signals {
 

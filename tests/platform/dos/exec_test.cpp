@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "platform/bios.h"
-#include "platform/dos.h"
-#include "platform/exec_keys.h"
-#include "platform/exec_output.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/exec_keys.h"
+#include "platform/dos/exec_output.h"
+#include "platform/runtime.h"
 #include "platform/keymap.h"
-#include "platform/exec_fixture.h"
-#include "support/fresh.h"
+#include "platform/dos/exec_fixture.h"
+#include "support/fresh_machine.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST(ExecOutput, LandsOnTheActivePageWhereTheTeletypePutsIt) {
     };
     for (const OutputCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto& host = Fresh_Program();
+        auto& host = Fresh_Dos();
         LaunchDir dir;
         dir.install_tool("tool");
         ScopedEnv out("FIXTURE_TOOL_OUTPUT", c.output);
@@ -116,7 +116,7 @@ TEST(ExecOutput, LandsOnTheActivePageWhereTheTeletypePutsIt) {
 }
 
 TEST(ExecOutput, LineEndsScrollAndOtherPagesStayUntouched) {
-    auto& host = Fresh_Program();
+    auto& host = Fresh_Dos();
     LaunchDir dir;
     dir.install_tool("tool");
     ScopedEnv out("FIXTURE_TOOL_OUTPUT", "first\\nsecond\\n");
@@ -140,7 +140,7 @@ TEST(ExecOutput, LineEndsScrollAndOtherPagesStayUntouched) {
 }
 
 TEST(ExecOutput, IsPresentedWhileTheProgramRunsAndWhollyWhenItEnds) {
-    auto& host = Fresh_Program();
+    auto& host = Fresh_Dos();
     LaunchDir dir;
     dir.install_tool("tool");
     ScopedEnv before("FIXTURE_TOOL_OUTPUT", "Working");
@@ -162,7 +162,7 @@ TEST(ExecOutput, IsPresentedWhileTheProgramRunsAndWhollyWhenItEnds) {
 }
 
 TEST(ExecOutput, AFloodOfLinesArrivesWhole) {
-    Fresh_Program();
+    Fresh_Dos();
     LaunchDir dir;
     dir.install_tool("tool");
     ScopedEnv lines("FIXTURE_TOOL_LINES", "5000");
@@ -226,7 +226,7 @@ TEST(ExecKeys, OneWayTranslations) {
 }
 
 TEST(ExecKeys, KeysWaitingGoToTheProgramAndWhatItLeavesComesBack) {
-    Fresh_Program();
+    Fresh_Dos();
     LaunchDir dir;
     dir.install_tool("tool");
     ScopedEnv read("FIXTURE_TOOL_READ", "2");
@@ -253,7 +253,7 @@ TEST(ExecKeys, KeysWaitingGoToTheProgramAndWhatItLeavesComesBack) {
 }
 
 TEST(ExecKeys, UnreadKeysBeyondTheBufferWaitInOrder) {
-    Fresh_Program();
+    Fresh_Dos();
     LaunchDir dir;
     dir.install_tool("tool");
     type_keys(typed("abcdefghij"));
@@ -295,7 +295,7 @@ private:
 };
 
 TEST(ExecKeys, KeysTypedWhileItRunsReachItAndWhatItLeavesComesBack) {
-    Fresh_Program();
+    Fresh_Dos();
     LaunchDir dir;
     dir.install_tool("tool");
     ScopedEnv read("FIXTURE_TOOL_READ", "1");
@@ -321,11 +321,11 @@ TEST(ExecKeys, KeysTypedWhileItRunsReachItAndWhatItLeavesComesBack) {
     EXPECT_TRUE(r.ended);
     EXPECT_EQ(r.inputs, std::vector<std::string>{"late"});
     EXPECT_EQ(drain_keyboard(), typed("more"));
-    Fresh_Program();
+    Fresh_Dos();
 }
 
 TEST(ExecKeys, CtrlCInterruptsTheProgramNotTolvane) {
-    Fresh_Program();
+    Fresh_Dos();
     LaunchDir dir;
     dir.install_tool("tool");
     ScopedEnv sleep("FIXTURE_TOOL_SLEEP_MS", "20000");
@@ -349,7 +349,7 @@ TEST(ExecKeys, CtrlCInterruptsTheProgramNotTolvane) {
 // ---- Finding and starting the program -------------------------------------------
 
 TEST(ExecStart, TheProgramRunsInItsOwnTerminalWithTheTailAsOneArgument) {
-    Fresh_Program();
+    Fresh_Dos();
     LaunchDir dir;
     dir.install_tool("7800ctrl.exe");
     ScopedEnv term("TERM", "xterm-256color");
@@ -378,7 +378,7 @@ TEST(ExecStart, TheProgramRunsInItsOwnTerminalWithTheTailAsOneArgument) {
 // A file Tolvane holds open stays its own: the program inherits no descriptor
 // of it (nor of anything else), and the handle and its lock still work afterwards.
 TEST(ExecStart, TheProgramInheritsNoneOfTolvanesFiles) {
-    Fresh_Program();
+    Fresh_Dos();
     LaunchDir dir;
     dir.install_tool("tool");
     dir.write_file("TOLVANE.CFG", "AB", 0644);
@@ -422,7 +422,7 @@ TEST(ExecStart, TheNameIsMatchedAsDosMatchesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fresh_Program();
+        Fresh_Dos();
         LaunchDir dir;
         for (const std::string& f : c.files) dir.install_tool(f);
         EXPECT_EQ(platform::dos::exec(c.program, "x"), c.error);
@@ -435,7 +435,7 @@ TEST(ExecStart, TheNameIsMatchedAsDosMatchesIt) {
 }
 
 TEST(ExecStart, ADosPathGoesThroughTheDriveMap) {
-    Fresh_Program();
+    Fresh_Dos();
     LaunchDir dir;
     dir.make_dir("bin");
     dir.install_tool("bin/tool");
@@ -449,7 +449,7 @@ TEST(ExecStart, ADosPathGoesThroughTheDriveMap) {
 }
 
 TEST(ExecStart, NeverSearchesThePathNorAShell) {
-    Fresh_Program();
+    Fresh_Dos();
     LaunchDir dir;
     // "sh" and "true" exist along PATH, not here.
     EXPECT_EQ(platform::dos::exec("sh", "-c true"), 2);
@@ -457,7 +457,7 @@ TEST(ExecStart, NeverSearchesThePathNorAShell) {
 }
 
 TEST(ExecStart, AnEndingSessionHangsUpTheProgram) {
-    Fresh_Program();
+    Fresh_Dos();
     LaunchDir dir;
     dir.install_tool("tool");
     ScopedEnv sleep("FIXTURE_TOOL_SLEEP_MS", "20000");
@@ -473,9 +473,9 @@ TEST(ExecStart, AnEndingSessionHangsUpTheProgram) {
 // ---- Printer port ---------------------------------------------------------------
 
 TEST(Printer, PortsThatAreMissingOrOutOfRangeDoNothingAtOnce) {
-    Fresh_Program();
+    Fresh_Dos();
     const auto start = std::chrono::steady_clock::now();
-    for (uint8_t port : {0, 1, 2, 3, 255}) platform::dos::printer_initialise(port);
+    for (uint8_t port : {0, 1, 2, 3, 255}) platform::bios::printer_initialise(port);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 

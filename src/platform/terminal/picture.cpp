@@ -1,4 +1,4 @@
-#include "platform/term_picture.h"
+#include "platform/terminal/picture.h"
 
 #include <algorithm>
 

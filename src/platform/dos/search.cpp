@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/dos_internal.h"
-#include "platform/dos_sizes.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/internal.h"
+#include "platform/dos/sizes.h"
 
 namespace platform::dos {
 

@@ -12,7 +12,7 @@
 #include <unordered_set>
 
 #include "platform/cp437.h"
-#include "platform/dos_internal.h"
+#include "platform/dos/internal.h"
 
 namespace platform::dos::detail {
 

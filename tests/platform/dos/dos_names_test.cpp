@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_internal.h"
-#include "platform/dos_sizes.h"
+#include "platform/dos/internal.h"
+#include "platform/dos/sizes.h"
 
 namespace dd = platform::dos::detail;
 

@@ -1,9 +1,9 @@
 // The DOS layer as a whole: a freshly started program has no open handles and
 // no searches in progress, no critical-error handler, and stands on drive C:
 // at its root.
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
-#include "platform/dos_internal.h"
+#include "platform/dos/internal.h"
 
 namespace platform::dos {
 

@@ -1,4 +1,4 @@
-#include "platform/exec_keys.h"
+#include "platform/dos/exec_keys.h"
 
 #include "platform/cp437.h"
 #include "platform/keymap.h"

@@ -1,5 +1,4 @@
-// Program launch (function 4B00h) in a pseudo-terminal, and the printer
-// port's initialise (interrupt 17h, function 1) through ppdev.
+// Program launch (function 4B00h) in a pseudo-terminal.
 //
 // The launched program sees an 80 × 25 terminal of its own. Its output goes
 // through the teletype onto the active page, and the PC's one keyboard buffer
@@ -8,8 +7,6 @@
 // unread comes back into the buffer when it ends.
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/parport.h>
-#include <linux/ppdev.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -27,11 +24,11 @@
 #include <vector>
 
 #include "platform/bios.h"
-#include "platform/dos.h"
-#include "platform/dos_internal.h"
-#include "platform/exec_keys.h"
-#include "platform/exec_output.h"
-#include "platform/host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/internal.h"
+#include "platform/dos/exec_keys.h"
+#include "platform/dos/exec_output.h"
+#include "platform/runtime.h"
 
 extern char** environ;
 
@@ -490,24 +487,6 @@ uint16_t exec(const char* program, const char* tail) {
     Session session(master_fd.release(), slave_fd.release(), pid);
     session.run();
     return 0;
-}
-
-// The BIOS initialise: nInit held low, then high again, with the printer
-// selected. The claim is exclusive so that a port in use by another driver
-// is left alone at once instead of waiting for it.
-void printer_initialise(uint8_t port) {
-    if (port > 2) return;
-    const std::string device = "/dev/parport" + std::to_string(port);
-    Fd fd(::open(device.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) return;
-    if (::ioctl(fd.get(), PPEXCL) != 0 || ::ioctl(fd.get(), PPCLAIM) != 0) return;
-    unsigned char control = PARPORT_CONTROL_SELECT;  // nInit low
-    ::ioctl(fd.get(), PPWCONTROL, &control);
-    const timespec hold{0, 1'000'000};
-    ::nanosleep(&hold, nullptr);
-    control = PARPORT_CONTROL_SELECT | PARPORT_CONTROL_INIT;
-    ::ioctl(fd.get(), PPWCONTROL, &control);
-    ::ioctl(fd.get(), PPRELEASE);
 }
 
 }  // namespace platform::dos

@@ -1,4 +1,4 @@
-#include "platform/term_mouse.h"
+#include "platform/terminal/mouse_feed.h"
 
 namespace platform::term {
 

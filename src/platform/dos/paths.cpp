@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/dos_internal.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/internal.h"
 
 namespace platform::dos::detail {
 

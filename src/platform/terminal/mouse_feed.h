@@ -7,8 +7,8 @@
 #include <deque>
 
 #include "platform/machine.h"
-#include "platform/term_input.h"
-#include "platform/term_picture.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/picture.h"
 
 namespace platform::term {
 

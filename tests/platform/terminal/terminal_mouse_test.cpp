@@ -1,7 +1,7 @@
 // Mouse reports entering the driver's state at the pace the program reads it.
 #include <gtest/gtest.h>
 
-#include "platform/term_mouse.h"
+#include "platform/terminal/mouse_feed.h"
 
 namespace {
 

@@ -82,10 +82,6 @@ using CriticalHandler = uint8_t (*)(uint8_t device_error);
 CriticalHandler critical_handler();
 void set_critical_handler(CriticalHandler handler);
 
-// ---- Printer (BIOS interrupt 17h, function 1) -------------------------------
-// Initialises LPT(port + 1); a missing or busy port does nothing.
-void printer_initialise(uint8_t port);
-
 // Closes every handle and forgets all searches: a freshly started program.
 void reset();
 

@@ -1,4 +1,4 @@
-#include "platform/term_input.h"
+#include "platform/terminal/input_decoder.h"
 
 #include <cstdlib>
 

@@ -2,8 +2,8 @@
 // critical-error handler as DOS offers them to interrupt 24h.
 #include <cerrno>
 
-#include "platform/dos.h"
-#include "platform/dos_internal.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/internal.h"
 
 namespace platform::dos::detail {
 

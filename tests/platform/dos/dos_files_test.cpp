@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/dos_fixture.h"
-#include "platform/dos_internal.h"
+#include "platform/dos/dos_fixture.h"
+#include "platform/dos/internal.h"
 
 namespace dos = platform::dos;
 namespace dd = platform::dos::detail;
@@ -57,7 +57,7 @@ TEST(DosErrors, DeviceFaultsGoToTheCriticalHandlerWhileOneIsSet) {
         {ENOENT, dd::Direction::read, -1, 2},      // an ordinary error stays one
         {EACCES, dd::Direction::write, -1, 5},
     };
-    Fresh_Program();
+    Fresh_Dos();
     dos::set_critical_handler(Record_And_Fail);
     for (const Case& c : cases) {
         g_offered.clear();

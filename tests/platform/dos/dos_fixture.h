@@ -9,13 +9,16 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dos.h"
-#include "support/fresh.h"
+#include "platform/dos/dos.h"
+#include "support/fresh_machine.h"
 
 class DosTest : public ::testing::Test {
 protected:
+    // A suite above the DOS layer resets its own floors too.
+    virtual void Fresh() { Fresh_Dos(); }
+
     void SetUp() override {
-        Fresh_Program();
+        Fresh();
         char pattern[] = "/tmp/tolvane-dos-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_ = pattern;

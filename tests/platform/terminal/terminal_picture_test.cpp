@@ -1,7 +1,7 @@
 // What the terminal is asked to show: colours, blink, pointer, cursor, centring.
 #include <gtest/gtest.h>
 
-#include "platform/term_picture.h"
+#include "platform/terminal/picture.h"
 
 namespace {
 

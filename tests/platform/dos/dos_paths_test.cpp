@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/dos_fixture.h"
+#include "platform/dos/dos_fixture.h"
 
 namespace dos = platform::dos;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/keymap.h"
-#include "platform/term_input.h"
+#include "platform/terminal/input_decoder.h"
 
 namespace {
 

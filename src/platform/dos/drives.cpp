@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/dos.h"
-#include "platform/dos_internal.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/internal.h"
 
 namespace platform::dos {
 

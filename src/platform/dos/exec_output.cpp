@@ -1,4 +1,4 @@
-#include "platform/exec_output.h"
+#include "platform/dos/exec_output.h"
 
 #include "platform/cp437.h"
 
