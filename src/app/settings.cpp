@@ -1,6 +1,6 @@
 #include "app/settings.h"
 
-#include "app/mainscreen.h"
+#include "app/globals.h"
 #include "dialogs/selector.h"
 #include "system/files.h"
 #include "system/strings.h"
