@@ -51,7 +51,17 @@ public:
 private:
     enum class Parse { Done, NeedMore };
     Parse parse_one(bool expired);
-    size_t parse_escape(bool expired, bool& need_more);
+    Parse parse_paste();
+    // The sequence parsers answer how many pending bytes they took, or
+    // kNeedMore when the sequence is cut short and may still be completed.
+    static constexpr size_t kNeedMore = std::string::npos;
+    size_t parse_escape(bool expired);
+    size_t parse_csi(std::string_view s, bool expired);
+    size_t parse_x10_mouse(std::string_view s, bool expired);
+    size_t parse_linux_function_key(std::string_view s, bool expired);
+    size_t parse_ss3(std::string_view s, bool expired);
+    size_t parse_alt(uint8_t second);
+    size_t cut_short(bool expired);
     void key(KeyStroke k);
     void typed_byte(uint8_t b);
     void csi(std::string_view params, char final_byte);
