@@ -89,12 +89,16 @@ void InputDecoder::feed(std::string_view bytes, Clock::time_point now) {
     while (!pending_.empty()) {
         if (parse_one(false) == Parse::NeedMore) break;
     }
-    // The delay runs from the arrival of the bytes that are still unfinished.
-    if (!pending_.empty() && (before == 0 || pending_.size() < total)) pending_since_ = now;
+    // The delay runs from the arrival of the bytes that are still unfinished;
+    // the rest of an over-long sequence is awaited as long from its last bytes.
+    if (skipping_overlong_) pending_since_ = now;
+    else if (!pending_.empty() && (before == 0 || pending_.size() < total)) pending_since_ = now;
 }
 
 void InputDecoder::expire(Clock::time_point now) {
-    if (pending_.empty() || in_paste_ || now - pending_since_ < escape_delay_) return;
+    if (in_paste_ || now - pending_since_ < escape_delay_) return;
+    // An over-long sequence whose end never came is over: what comes next is typed.
+    skipping_overlong_ = false;
     while (!pending_.empty()) {
         if (parse_one(true) == Parse::NeedMore) break;
     }
@@ -102,7 +106,7 @@ void InputDecoder::expire(Clock::time_point now) {
 
 std::optional<Clock::time_point> InputDecoder::deadline() const {
     // A paste ends only with its closing sequence, however long it takes.
-    if (pending_.empty() || in_paste_) return std::nullopt;
+    if ((pending_.empty() && !skipping_overlong_) || in_paste_) return std::nullopt;
     return pending_since_ + escape_delay_;
 }
 
@@ -125,6 +129,7 @@ void InputDecoder::mouse(int col, int row) {
 
 InputDecoder::Parse InputDecoder::parse_one(bool expired) {
     if (in_paste_) return parse_paste();
+    if (skipping_overlong_) return skip_overlong();
     const uint8_t b = static_cast<uint8_t>(pending_[0]);
     if (b == 0x1B) {
         const size_t used = parse_escape(expired);
@@ -224,7 +229,7 @@ size_t InputDecoder::parse_csi(std::string_view s, bool expired) {
     size_t i = 2;
     while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) ++i;
     while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F) ++i;
-    if (i > kLongestSequence) return i;  // no terminal sends this: drop it rather than type it
+    if (i > kLongestSequence) return overlong(i);
     if (i >= s.size()) return cut_short(expired);
     const char final_byte = s[i];
     if (final_byte < 0x40 || final_byte > 0x7E) return i;  // malformed: drop what came before
@@ -263,9 +268,31 @@ size_t InputDecoder::parse_ss3(std::string_view s, bool expired) {
     }
     size_t i = 2;
     while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
+    if (i > kLongestSequence) return overlong(i);
     if (i >= s.size()) return cut_short(expired);
     ss3(s[i]);
     return i + 1;
+}
+
+// No terminal sends a sequence this long: it is dropped rather than typed,
+// the `scanned` bytes now and the rest as it comes (skip_overlong), so that
+// the same bytes give the same keys however they are cut into reads.
+size_t InputDecoder::overlong(size_t scanned) {
+    skipping_overlong_ = true;
+    return scanned;
+}
+
+// The rest of an over-long sequence: parameter and intermediate bytes, then
+// its final byte, all dropped. Any other byte ends it and counts as typed.
+InputDecoder::Parse InputDecoder::skip_overlong() {
+    size_t n = 0;
+    while (n < pending_.size() && pending_[n] >= 0x20 && pending_[n] <= 0x3F) ++n;
+    if (n < pending_.size()) {
+        skipping_overlong_ = false;
+        if (pending_[n] >= 0x40 && pending_[n] <= 0x7E) ++n;
+    }
+    pending_.erase(0, n);
+    return Parse::Done;
 }
 
 // Esc and one more byte that starts no sequence: mostly a key with Alt held.

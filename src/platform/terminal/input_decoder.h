@@ -62,6 +62,8 @@ private:
     size_t parse_ss3(std::string_view s, bool expired);
     size_t parse_alt(uint8_t second);
     size_t cut_short(bool expired);
+    size_t overlong(size_t scanned);
+    Parse skip_overlong();
     void key(KeyStroke k);
     void typed_byte(uint8_t b);
     void csi(std::string_view params, char final_byte);
@@ -76,6 +78,7 @@ private:
     std::string pending_;
     Clock::time_point pending_since_{};
     bool in_paste_ = false;
+    bool skipping_overlong_ = false;  // until the final byte of a sequence too long to keep
     bool paste_after_cr_ = false;
     uint8_t buttons_ = 0;
     std::vector<InputEvent> events_;
