@@ -6,7 +6,6 @@
 //
 // Input: the tree (drives C: and D:, up to 24 entries), then DOS paths.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -20,6 +19,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
+#include "scratch_dir.h"
 #include "support/fresh_machine.h"
 
 namespace fs = std::filesystem;
@@ -41,10 +41,8 @@ struct Drives {
 
 const Drives& drives() {
     static const Drives made = [] {
-        char pattern[] = "/tmp/tolvane-fuzz-paths-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
         Drives d;
-        d.base = pattern;
+        d.base = Make_Scratch_Dir("paths");
         d.c = (d.base / "c").string();
         d.d = (d.base / "d").string();
         fs::create_directories(d.c);
@@ -188,10 +186,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool mapped = [] {
         std::string error;
         if (!dos::configure_drives(("C=" + drives().c + ";D=" + drives().d).c_str(), error)) std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(drives().base, ignored);
-        });
         return true;
     }();
     (void)mapped;

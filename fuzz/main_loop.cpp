@@ -5,7 +5,6 @@
 //
 // Input: the length of the settings file (one byte), its bytes, then the steps.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include "platform/dos/dos.h"
 #include "platform/keymap.h"
 #include "platform/runtime.h"
+#include "scratch_dir.h"
 #include "support/fresh.h"
 
 namespace fs = std::filesystem;
@@ -38,9 +38,7 @@ namespace {
 // name that needs an alias, one DOS cannot show at all, a hidden file.
 const fs::path& drive_c() {
     static const fs::path made = [] {
-        char pattern[] = "/tmp/tolvane-fuzz-main-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        const fs::path dir = pattern;
+        const fs::path dir = Make_Scratch_Dir("main");
         fs::create_directories(dir / "ROMS" / "2600");
         fs::create_directories(dir / "A very long directory name");
         for (const char* name : {"ROMS/GAME.BIN", "ROMS/Pitfall Adventure.a26", "ROMS/2600/COMBAT.A26",
@@ -49,10 +47,6 @@ const fs::path& drive_c() {
         }
         std::string error;
         if (!platform::dos::configure_drives(("C=" + dir.string()).c_str(), error)) std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(drive_c(), ignored);
-        });
         return dir;
     }();
     return made;

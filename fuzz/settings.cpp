@@ -3,8 +3,6 @@
 // bytes as the first save.
 //
 // Input: the file's bytes.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "app/settings.h"
 #include "dialogs/selector.h"
 #include "platform/dos/dos.h"
+#include "scratch_dir.h"
 #include "support/fresh.h"
 #include "system/strings.h"
 
@@ -31,15 +30,9 @@ namespace {
 
 const fs::path& drive_c() {
     static const fs::path made = [] {
-        char pattern[] = "/tmp/tolvane-fuzz-settings-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        const fs::path dir = pattern;
+        const fs::path dir = Make_Scratch_Dir("settings");
         std::string error;
         if (!platform::dos::configure_drives(("C=" + dir.string()).c_str(), error)) std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(drive_c(), ignored);
-        });
         return dir;
     }();
     return made;
