@@ -117,8 +117,9 @@ TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
 // Opens the selector with `key` and accepts `dos_path` typed into its path field.
 void Choose_By_Path(VtermSession& s, const char* key, const std::string& dos_path) {
     s.send(key);
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v).size() > 0 && v.mouse_mode() != 0; }))
-        << s.dump();
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(kX + 3, kY + 15, 9) == "File Size" && Path_Field(v).find("*.*") != std::string::npos;
+    })) << s.dump();
     s.send("p");
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cursor().visible; })) << s.dump();
     s.send("\x1bOP");  // F1 empties the field
