@@ -2,7 +2,7 @@
 
 #include "console/input.h"
 #include "console/screen.h"
-#include "system/files.h"
+#include "system/errors.h"
 #include "system/strings.h"
 
 namespace {
@@ -69,7 +69,7 @@ void DOS_Edit(char* S0, BYTE X1, BYTE Y1, BYTE N1, BYTE F1) {
             C1 = 0;
             ST = 1;
         } else if (RawKey == Scan_Esc) {
-            Error = 2;
+            Error = Error_Cancelled;
             break;
         } else if (RawKey == Scan_Del && Key == 0) {
             if (I1 < L1) {
