@@ -22,6 +22,12 @@ using detail::Located;
 constexpr Handle kFirstFileHandle = 5;
 constexpr size_t kHandleLimit = 255;
 
+// Whether the host entry at `host_path` is a symbolic link itself.
+bool is_link(const std::string& host_path) {
+    struct stat st {};
+    return ::lstat(host_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // Host descriptor per DOS handle, -1 when the handle is free.
 std::array<int, kHandleLimit> g_fds = [] {
     std::array<int, kHandleLimit> fds{};
@@ -78,6 +84,25 @@ uint16_t create(const char* path, Handle& out) {
         const int e = errno;
         ::close(fd);
         return detail::dos_error(e, Direction::write);
+    }
+    g_fds[h] = fd;
+    out = h;
+    return 0;
+}
+
+uint16_t create_new(const char* path, Handle& out) {
+    out = 0;
+    detail::Location where;
+    const Located located = detail::locate(path, where);
+    if (located == Located::entry) return where.is_directory ? kAccessDenied : kFileExists;
+    if (located != Located::name_missing) return detail::error_of(located, where);
+    const Handle h = free_handle();
+    if (h == 0) return kTooManyOpenFiles;
+    int fd = -1;
+    // Exclusive creation never follows a link, a dangling one included: the
+    // name must be free on the host too.
+    if (const uint16_t e = open_locked(where.host_path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, Direction::write, fd)) {
+        return e;
     }
     g_fds[h] = fd;
     out = h;
@@ -182,9 +207,14 @@ uint16_t rename(const char* from, const char* to) {
 
 uint16_t remove(const char* path) {
     detail::Location where;
-    if (const Located located = detail::locate(path, where); located != Located::entry) {
-        return detail::error_of(located, where);
+    const Located located = detail::locate(path, where);
+    // A link goes, never what it points to: one to a directory as well as one
+    // that points nowhere (which no listing shows, but which holds the name).
+    if (names_a_place(located) && !where.is_root && is_link(where.host_path)) {
+        if (::unlink(where.host_path.c_str()) != 0) return detail::dos_error(errno, Direction::write);
+        return 0;
     }
+    if (located != Located::entry) return detail::error_of(located, where);
     if (where.is_root || where.is_directory) return kAccessDenied;
     if (::unlink(where.host_path.c_str()) != 0) return detail::dos_error(errno, Direction::write);
     return 0;
