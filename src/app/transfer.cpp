@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "dialogs/selector.h"
 #include "system/drives.h"
+#include "system/errors.h"
 #include "system/files.h"
 #include "system/launch.h"
 #include "system/strings.h"
@@ -21,7 +22,7 @@ const char kTool[] = "7800CTRL.EXE ";
 const char kToolName[] = "7800CTRL.EXE";
 
 // Error after Exec when the loader found no program (DOS error 2).
-constexpr BYTE kToolNotFound = 24;
+constexpr BYTE kToolNotFound = Error_Dos_Base + 2;
 
 // One line on the transfer screen that tells what went wrong, on a line of its own.
 void Say(std::initializer_list<const char*> words) {
