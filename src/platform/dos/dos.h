@@ -35,6 +35,9 @@ uint16_t resolve(const char* dos_path, std::string& host_path);
 
 // ---- Files (functions 3Ch to 40h, 4300h) -----------------------------------
 uint16_t create(const char* path, Handle& out);            // normal attributes, truncates
+// Creates a file that does not exist yet (function 5Bh): 80 when anything holds
+// the name, a link that points nowhere included; never writes through a link.
+uint16_t create_new(const char* path, Handle& out);
 uint16_t open(const char* path, uint8_t mode, Handle& out);  // 0 read, 1 write, 2 both; exclusive
 uint16_t close(Handle h);
 uint16_t read(Handle h, void* buffer, uint16_t count, uint16_t& done);
@@ -45,6 +48,7 @@ uint16_t get_attributes(const char* path, uint8_t& attributes);
 // the old one takes its place whole.
 uint16_t rename(const char* from, const char* to);
 // Deletes a file (function 41h); directories and roots are refused with 5.
+// A link is removed itself, whatever it points to, even nothing.
 uint16_t remove(const char* path);
 // Whether the path is the root of a drive that counts as a CD-ROM drive.
 bool is_cdrom_root(const char* path);
