@@ -73,11 +73,11 @@ void Take_Hex(const Hex_Setting& setting, const char* loaded) {
 
 [[maybe_unused]] const bool kStartsAtDefaults = (Settings_Reset_State(), true);
 
-// Writes every setting in the file's layout. Returns 1 when every write and
-// the close succeeded.
+// Writes every setting in the file's layout into a file it creates. Returns 1
+// when every write and the close succeeded.
 BYTE Write_Settings(const char* name) {
     Error = 0;
-    File_Handle = File_New(name);
+    File_Handle = File_Create_New(name);
     if (File_Handle == 0 || Error != 0) {
         File_Handle = 0;
         return 0;
@@ -135,6 +135,10 @@ void Save_Config() {
     // A settings file marked read-only could not be created anew, so it is
     // kept as it is rather than replaced by the rename.
     if ((File_Attributes(kConfigName) & kReadOnlyAttribute) != 0) return;
+    // What holds the new file's name (a file left by a crash, or a link someone
+    // put there) goes first: the new file is created afresh, never written
+    // through a link into some other file.
+    File_Delete(kNewConfigName);
     // A save that cannot be made is skipped without a word; the quit goes on,
     // and what was written of the new file goes away again.
     if (Write_Settings(kNewConfigName) == 0) {
