@@ -3,7 +3,6 @@
 // name even without case, and masks match names field by field.
 //
 // Input: up to 40 host names (any bytes but '/' and NUL), then masks.
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "platform/dos/internal.h"
 
 namespace detail = platform::dos::detail;
@@ -41,11 +41,11 @@ std::string lower_ascii(const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzedDataProvider input(data, size);
+    FuzzInput input(data, size);
     std::set<std::string> unique;
-    const int count = input.ConsumeIntegralInRange(0, 40);
-    for (int i = 0; i < count && input.remaining_bytes() > 0; ++i) {
-        std::string name = input.ConsumeRandomLengthString(64);
+    const int count = input.integer_in(0, 40);
+    for (int i = 0; i < count && input.remaining() > 0; ++i) {
+        std::string name = input.text(64);
         for (char& c : name) {
             if (c == '/' || c == '\0') c = '_';
         }
@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (aliases_upper.size() != alias_count) fail("two aliases are the same without case", entries.front().host_name);
 
     // Any mask against any of the names, and against the names themselves as masks.
-    while (input.remaining_bytes() > 0) {
-        const std::string mask = input.ConsumeRandomLengthString(16);
+    while (input.remaining() > 0) {
+        const std::string mask = input.text(16);
         for (const detail::Entry& entry : entries) detail::mask_matches(mask, entry.dos_name);
         detail::mask_matches(mask, mask);
         detail::is_valid_83(mask);

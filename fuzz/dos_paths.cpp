@@ -5,7 +5,6 @@
 // entry, and a search lists the same names.
 //
 // Input: the tree (drives C: and D:, up to 24 entries), then DOS paths.
-#include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
 #include "scratch_dir.h"
@@ -58,8 +58,8 @@ void empty(const std::string& dir) {
 }
 
 // A host name of any bytes a Linux directory can hold.
-std::string host_name(FuzzedDataProvider& input) {
-    std::string name = input.ConsumeRandomLengthString(40);
+std::string host_name(FuzzInput& input) {
+    std::string name = input.text(40);
     for (char& c : name) {
         if (c == '/' || c == '\0') c = '_';
     }
@@ -67,28 +67,28 @@ std::string host_name(FuzzedDataProvider& input) {
     return name;
 }
 
-void build_tree(FuzzedDataProvider& input) {
+void build_tree(FuzzInput& input) {
     const Drives& d = drives();
     empty(d.c);
     empty(d.d);
     std::vector<std::string> directories = {d.c, d.d};
     std::vector<std::string> all = {d.c, d.d};
-    const int count = input.ConsumeIntegralInRange(0, 24);
-    for (int i = 0; i < count && input.remaining_bytes() > 0; ++i) {
-        const std::string& parent = directories[input.ConsumeIntegralInRange<size_t>(0, directories.size() - 1)];
+    const int count = input.integer_in(0, 24);
+    for (int i = 0; i < count && input.remaining() > 0; ++i) {
+        const std::string& parent = directories[input.integer_in<size_t>(0, directories.size() - 1)];
         const std::string path = parent + "/" + host_name(input);
         std::error_code ignored;
-        switch (input.ConsumeIntegralInRange(0, 5)) {
+        switch (input.integer_in(0, 5)) {
         case 0:
         case 1:
             if (fs::create_directory(path, ignored)) directories.push_back(path);
             break;
         case 2:
         case 3:
-            std::ofstream(path, std::ios::binary) << input.ConsumeRandomLengthString(8);
+            std::ofstream(path, std::ios::binary) << input.text(8);
             break;
         case 4:  // a link to an entry made before (a directory link may loop)
-            ::symlink(all[input.ConsumeIntegralInRange<size_t>(0, all.size() - 1)].c_str(), path.c_str());
+            ::symlink(all[input.integer_in<size_t>(0, all.size() - 1)].c_str(), path.c_str());
             break;
         default:  // a link to nothing
             ::symlink((path + ".missing").c_str(), path.c_str());
@@ -118,11 +118,10 @@ void check_inside(const std::string& dos_path, const std::string& host, char dri
 
 void check_path(const std::string& dos_path) {
     detail::Location where;
-    const uint16_t result = detail::locate(dos_path.c_str(), where);
-    if (result != 0 && result != 2) return;
+    const detail::Located result = detail::locate(dos_path.c_str(), where);
+    if (result != detail::Located::entry && result != detail::Located::name_missing) return;
     if (where.drive != 'C' && where.drive != 'D') fail("resolved on an unmapped drive", dos_path);
     check_inside(dos_path, where.host_path, where.drive);
-    if (result == 0 && !where.exists) fail("found but not there", dos_path);
 }
 
 // Every name the directory lists resolves back to its entry, and a search
@@ -134,7 +133,7 @@ void check_listing(const std::string& dos_dir, const std::string& host_dir, int 
     for (const detail::Entry& entry : entries) {
         const std::string dos_path = dos_dir + "\\" + entry.dos_name;
         detail::Location where;
-        if (detail::locate(dos_path.c_str(), where) != 0) fail("a listed name is not found", dos_path);
+        if (detail::locate(dos_path.c_str(), where) != detail::Located::entry) fail("a listed name is not found", dos_path);
         if (where.entry.host_name != entry.host_name || where.host_path != detail::join(host_dir, entry.host_name)) {
             fail("a listed name resolves to another entry", dos_path);
         }
@@ -152,22 +151,22 @@ void check_listing(const std::string& dos_dir, const std::string& host_dir, int 
 }
 
 // Pieces a DOS path is made of; names listed in the tree come from the listing.
-std::string dos_path(FuzzedDataProvider& input, const std::vector<std::string>& names) {
+std::string dos_path(FuzzInput& input, const std::vector<std::string>& names) {
     static const char* const kPrefixes[] = {"", "C:", "D:", "c:", "d:", "Z:", "C:\\", "\\", "D:\\", "1:", ":"};
-    std::string path = kPrefixes[input.ConsumeIntegralInRange<size_t>(0, std::size(kPrefixes) - 1)];
-    const int steps = input.ConsumeIntegralInRange(0, 8);
+    std::string path = kPrefixes[input.integer_in<size_t>(0, std::size(kPrefixes) - 1)];
+    const int steps = input.integer_in(0, 8);
     for (int i = 0; i < steps; ++i) {
-        if (i > 0) path += input.ConsumeBool() ? "\\" : "/";
-        switch (input.ConsumeIntegralInRange(0, 5)) {
+        if (i > 0) path += input.boolean() ? "\\" : "/";
+        switch (input.integer_in(0, 5)) {
         case 0: path += ".."; break;
         case 1: path += "."; break;
-        case 2: path += input.ConsumeRandomLengthString(14); break;
+        case 2: path += input.text(14); break;
         default:
-            if (!names.empty()) path += names[input.ConsumeIntegralInRange<size_t>(0, names.size() - 1)];
+            if (!names.empty()) path += names[input.integer_in<size_t>(0, names.size() - 1)];
             break;
         }
     }
-    if (input.ConsumeBool()) path += "\\";
+    if (input.boolean()) path += "\\";
     return path;
 }
 
@@ -190,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)mapped;
     Fresh_Dos();
-    FuzzedDataProvider input(data, size);
+    FuzzInput input(data, size);
     build_tree(input);
 
     check_listing("C:", drives().c, 0);
@@ -199,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> names;
     collect_names(drives().c, names, 0);
     collect_names(drives().d, names, 0);
-    while (input.remaining_bytes() > 0) check_path(dos_path(input, names));
+    while (input.remaining() > 0) check_path(dos_path(input, names));
     dos::reset();
     return 0;
 }

@@ -3,7 +3,6 @@
 // output is cut into reads changes nothing of what is shown.
 //
 // Input: one byte of the cutting's seed, then the program's output.
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "platform/dos/exec_output.h"
 
 namespace {
@@ -41,9 +41,9 @@ std::string shown(const std::string& output, const std::vector<size_t>& cuts) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzedDataProvider input(data, size);
-    const uint8_t seed = input.ConsumeIntegral<uint8_t>();
-    const std::string output = input.ConsumeRemainingBytesAsString();
+    FuzzInput input(data, size);
+    const uint8_t seed = input.byte();
+    const std::string output = input.rest();
 
     const std::string whole = shown(output, {});
     std::vector<size_t> every_byte;

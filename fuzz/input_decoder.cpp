@@ -4,7 +4,6 @@
 //
 // Input: one byte of options (bit 0: Backspace sends DEL), one byte of the
 // cutting's seed, then the terminal's bytes.
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include <chrono>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "platform/terminal/input_decoder.h"
 
 namespace {
@@ -64,10 +64,10 @@ std::string describe(const std::vector<InputEvent>& events) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzedDataProvider input(data, size);
-    const bool backspace_sends_del = (input.ConsumeIntegral<uint8_t>() & 1) != 0;
-    const uint8_t seed = input.ConsumeIntegral<uint8_t>();
-    const std::string bytes = input.ConsumeRemainingBytesAsString();
+    FuzzInput input(data, size);
+    const bool backspace_sends_del = (input.byte() & 1) != 0;
+    const uint8_t seed = input.byte();
+    const std::string bytes = input.rest();
 
     const std::vector<InputEvent> whole = decode(backspace_sends_del, bytes, {});
 

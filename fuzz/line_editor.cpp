@@ -5,7 +5,6 @@
 // text as it was.
 //
 // Input: the shape (one byte), the starting text, then the keys.
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +16,7 @@
 
 #include "console/input.h"
 #include "dialogs/editor.h"
+#include "fuzz_input.h"
 #include "platform/keymap.h"
 #include "platform/runtime.h"
 #include "support/fresh.h"
@@ -46,16 +46,16 @@ Page page0() {
     return p;
 }
 
-platform::KeyStroke editing_key(FuzzedDataProvider& input) {
+platform::KeyStroke editing_key(FuzzInput& input) {
     static const platform::KeyStroke kKeys[] = {keys::Left, keys::Right, keys::Home, keys::End, keys::Del,
                                                 keys::Backspace, keys::CtrlBackspace, keys::F(1), keys::Ins,
                                                 keys::Up, keys::Tab, {0xE0, 0x4B}, {0xE0, 0x53}};
-    switch (input.ConsumeIntegralInRange(0, 2)) {
-    case 0: return kKeys[input.ConsumeIntegralInRange<size_t>(0, std::size(kKeys) - 1)];
-    case 1: return keys::for_char(input.ConsumeIntegral<uint8_t>());
+    switch (input.integer_in(0, 2)) {
+    case 0: return kKeys[input.integer_in<size_t>(0, std::size(kKeys) - 1)];
+    case 1: return keys::for_char(input.byte());
     default: {
-        const uint8_t ch = input.ConsumeIntegral<uint8_t>();
-        return {ch, input.ConsumeIntegral<uint8_t>()};
+        const uint8_t ch = input.byte();
+        return {ch, input.byte()};
     }
     }
 }
@@ -65,8 +65,8 @@ bool typeable(uint8_t ch) { return (ch >= 0x20 && ch <= 0x9F) || ch == 0x15; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzedDataProvider input(data, size);
-    const Shape shape = kShapes[input.ConsumeIntegralInRange<size_t>(0, std::size(kShapes) - 1)];
+    FuzzInput input(data, size);
+    const Shape shape = kShapes[input.integer_in<size_t>(0, std::size(kShapes) - 1)];
     platform::scripted::ScriptedHost& host = Fresh_Program();
 
     // The starting text: the main screen always starts empty, the selector with the path.
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (shape.limit == 80) {
         // What a path can hold: the settings file's text fields drop control bytes but 02h and 15h.
         std::string start;
-        for (const char c : input.ConsumeRandomLengthString(80)) {
+        for (const char c : input.text(80)) {
             const auto byte = static_cast<uint8_t>(c);
             if (byte >= 0x1C || byte == 0x02 || byte == 0x15) start += c;
         }
@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fail("the cursor left the field");
         }
     };
-    while (input.remaining_bytes() > 0) {
-        if (input.ConsumeIntegralInRange(0, 63) == 0) {
+    while (input.remaining() > 0) {
+        if (input.integer_in(0, 63) == 0) {
             host.call([] { platform::request_termination(); });
             break;
         }

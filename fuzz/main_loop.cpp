@@ -4,7 +4,6 @@
 // settings it saved load back as they were.
 //
 // Input: the length of the settings file (one byte), its bytes, then the steps.
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "app/settings.h"
 #include "app/transfer.h"
 #include "dialogs/selector.h"
+#include "fuzz_input.h"
 #include "platform/dos/dos.h"
 #include "platform/keymap.h"
 #include "platform/runtime.h"
@@ -53,7 +53,7 @@ const fs::path& drive_c() {
 }
 
 // The keys that steer the program, and any key at all.
-platform::KeyStroke any_key(FuzzedDataProvider& input) {
+platform::KeyStroke any_key(FuzzInput& input) {
     static const platform::KeyStroke kKeys[] = {
         keys::Esc, keys::Enter, keys::Tab, keys::Backspace, keys::CtrlBackspace, keys::Up, keys::Down,
         keys::Left, keys::Right, keys::Home, keys::End, keys::PgUp, keys::PgDn, keys::Ins, keys::Del,
@@ -62,9 +62,9 @@ platform::KeyStroke any_key(FuzzedDataProvider& input) {
         keys::for_char('S'), keys::for_char('C'), keys::for_char('0'), keys::for_char('F'),
         keys::for_char('\\'), keys::for_char('.'), keys::for_char('*'), keys::for_char(':'),
         keys::alt('x'), keys::alt('d')};
-    if (input.ConsumeBool()) return kKeys[input.ConsumeIntegralInRange<size_t>(0, std::size(kKeys) - 1)];
-    const uint8_t ch = input.ConsumeIntegral<uint8_t>();
-    const uint8_t scan = input.ConsumeIntegral<uint8_t>();
+    if (input.boolean()) return kKeys[input.integer_in<size_t>(0, std::size(kKeys) - 1)];
+    const uint8_t ch = input.byte();
+    const uint8_t scan = input.byte();
     return {ch, scan};
 }
 
@@ -89,24 +89,32 @@ void check_tail() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path cfg = drive_c() / "TOLVANE.CFG";
-    FuzzedDataProvider input(data, size);
-    const std::string settings = input.ConsumeBytesAsString(input.ConsumeIntegral<uint8_t>());
+    FuzzInput input(data, size);
+    const std::string settings = input.bytes(input.byte());
     std::error_code ignored;
     fs::remove(drive_c() / "TOLVANE.NEW", ignored);
     std::ofstream(cfg, std::ios::binary | std::ios::trunc) << settings;
 
     platform::scripted::ScriptedHost& host = Fresh_Program();
     platform::dos::reset_drives();
-    for (int step = 0; step < 200 && input.remaining_bytes() > 0; ++step) {
-        switch (input.ConsumeIntegralInRange(0, 7)) {
+    for (int step = 0; step < 200 && input.remaining() > 0; ++step) {
+        switch (input.integer_in(0, 7)) {
         case 0:
         case 1: host.key(any_key(input)); break;
-        case 2: host.move(input.ConsumeIntegralInRange(0, 90), input.ConsumeIntegralInRange(0, 30)); break;
-        case 3: host.buttons(input.ConsumeIntegralInRange(0, 7)); break;
-        case 4: host.click(input.ConsumeIntegralInRange(0, 79), input.ConsumeIntegralInRange(0, 24)); break;
-        case 5: host.paste(input.ConsumeRandomLengthString(100)); break;
-        case 6: host.idle(input.ConsumeIntegralInRange(1, 4)); break;
-        default: host.type(input.ConsumeRandomLengthString(6)); break;
+        case 2: {  // also beyond the screen's edges
+            const int col = input.integer_in(0, 90);
+            host.move(col, input.integer_in(0, 30));
+            break;
+        }
+        case 3: host.buttons(input.integer_in(0, 7)); break;
+        case 4: {
+            const int col = input.integer_in(0, 79);
+            host.click(col, input.integer_in(0, 24));
+            break;
+        }
+        case 5: host.paste(input.text(100)); break;
+        case 6: host.idle(input.integer_in(1, 4)); break;
+        default: host.type(input.text(6)); break;
         }
         host.call(check_tail);
     }
