@@ -11,13 +11,9 @@ BYTE TolvaneCtrl = 0;
 STRING TEXT = "";
 char COMMAND[127] = "";
 
-namespace {
-
 // The trailing blank separates the name from the tail in the echo; the launch
 // layer looks the tool up in the current directory by the name alone.
-const char kTool[] = "7800CTRL.EXE ";
-
-}  // namespace
+const char Transfer_Tool[] = "7800CTRL.EXE ";
 
 BYTE Build_Command() {
     COMMAND[0] = 0;
@@ -54,8 +50,8 @@ void Run_Transfer() {
     DOS_Cls();
     DOS_Set_Curs(0, 0);
     if (Build_Command() == 1) {
-        if (CommandLine == 1) DOS_Print({kTool, COMMAND, "\n\r", nullptr});
-        Exec(kTool, COMMAND);
+        if (CommandLine == 1) DOS_Print({Transfer_Tool, COMMAND, "\n\r", nullptr});
+        Exec(Transfer_Tool, COMMAND);
     } else {
         DOS_Print({"The command line would be longer than 126 characters: nothing was started.\n\r", nullptr});
     }

@@ -11,29 +11,48 @@ static const int Exec_Max_Tail = 126;
 // The handler that was in force before Error_Driver_On.
 static platform::dos::CriticalHandler Error_Driver_Previous = nullptr;
 
-void Exec(const char* program, const char* tail) {
-    Error = 0;
+// Fills the tail block and gives its text back in `text`; 0 when the tail is
+// longer than the block holds, since cut short it would name another file.
+static BYTE Exec_Fill_Tail(const char* tail, char* text) {
     int length = 0;
     while (tail[length] != 0) {
-        // A tail the block cannot hold is refused: cut short it would name another file.
-        if (length == Exec_Max_Tail) {
-            Error = 1;
-            return;
-        }
+        if (length == Exec_Max_Tail) return 0;
         Exec_Tail_Block[1 + length] = static_cast<BYTE>(tail[length]);
         ++length;
     }
     Exec_Tail_Block[0] = static_cast<BYTE>(length);
     Exec_Tail_Block[1 + length] = 0x0D;
-
-    char text[Exec_Max_Tail + 1];
     for (int i = 0; i < length; ++i) text[i] = static_cast<char>(Exec_Tail_Block[1 + i]);
     text[length] = 0;
+    return 1;
+}
 
-    const WORD dos_error = platform::dos::exec(program, text);
-    // A code the trap wrote while loading is not kept: the loader's own error wins.
+// A code the trap wrote while loading is not kept: the loader's own error wins.
+static void Exec_Set_Error(WORD dos_error) {
     if (dos_error == 1) Error = 1;
     else if (dos_error != 0) Error = static_cast<BYTE>(dos_error + 22);
+}
+
+void Exec(const char* program, const char* tail) {
+    Error = 0;
+    char text[Exec_Max_Tail + 1];
+    if (Exec_Fill_Tail(tail, text) == 0) {
+        Error = 1;
+        return;
+    }
+    Exec_Set_Error(platform::dos::exec(program, text));
+}
+
+WORD Exec_Attached(const char* program, const char* tail) {
+    Error = 0;
+    char text[Exec_Max_Tail + 1];
+    if (Exec_Fill_Tail(tail, text) == 0) {
+        Error = 1;
+        return 0;
+    }
+    int status = 0;
+    Exec_Set_Error(platform::dos::exec_attached(program, text, status));
+    return static_cast<WORD>(status);
 }
 
 void Error_Driver_On() {

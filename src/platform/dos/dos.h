@@ -33,6 +33,18 @@ std::string current_host_directory();
 // without case) to a host path. Returns 0 or the DOS error (2 or 3).
 uint16_t resolve(const char* dos_path, std::string& host_path);
 
+// The other way round: the DOS path (code page 437) of a host path, absolute
+// or relative to the process's working directory. The drive is the one whose
+// directory holds it most closely; every name on the way is written as DOS
+// lists it, its alias when the host name is no 8.3 name. A last name that
+// does not exist yet is kept as spelt when it is a valid 8.3 name.
+enum class HostPathFit { named, on_no_drive, no_directory, no_dos_name };
+HostPathFit dos_path_for(const std::string& host_path, std::string& dos_path);
+// Text between the host (UTF-8) and code page 437; false when the host text
+// holds a character code page 437 lacks.
+bool host_text_to_cp437(const std::string& host, std::string& cp437);
+std::string cp437_text_to_host(const std::string& cp437);
+
 // ---- Files (functions 3Ch to 40h, 4300h) -----------------------------------
 uint16_t create(const char* path, Handle& out);            // normal attributes, truncates
 uint16_t open(const char* path, uint8_t mode, Handle& out);  // 0 read, 1 write, 2 both; exclusive
@@ -72,6 +84,10 @@ uint16_t free_space(uint8_t drive, uint64_t& bytes);
 // as its one argument, in a pseudo-terminal whose output goes through the
 // teletype onto the active page. Returns 0 once it has run, else the DOS error.
 uint16_t exec(const char* program, const char* tail);
+// The same launch for the command line: the program shares the caller's
+// standard input, output and error, no pseudo-terminal and no picture.
+// `status` gets its exit status, 128 + N when signal N ended it.
+uint16_t exec_attached(const char* program, const char* tail, int& status);
 
 // ---- Critical errors (interrupt 24h) ---------------------------------------
 // A device error met by a call is offered to the handler, which answers with an

@@ -489,4 +489,99 @@ uint16_t exec(const char* program, const char* tail) {
     return 0;
 }
 
+namespace {
+
+// Runs in the forked child of exec_attached: only async-signal-safe calls until execve.
+[[noreturn]] void become_attached_program(int error_pipe, const char* cwd, const char* path, char* const* argv,
+                                          char* const* envp) {
+    struct sigaction dfl;
+    std::memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // The caller's three streams stay; nothing else of ours reaches the program.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    int err = ENOTDIR;  // the current directory has gone: path not found
+    if (::chdir(cwd) == 0) {
+        ::execve(path, argv, envp);
+        err = errno;
+    }
+    [[maybe_unused]] ssize_t n = ::write(error_pipe, &err, sizeof err);
+    ::_exit(127);
+}
+
+// Like system(3): while the program runs, the keyboard's interrupt and quit
+// are its to answer, and Tolvane lives on to report how it ended.
+class InterruptsIgnored {
+public:
+    InterruptsIgnored() {
+        struct sigaction ignore;
+        std::memset(&ignore, 0, sizeof ignore);
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGINT, &ignore, &saved_int_);
+        ::sigaction(SIGQUIT, &ignore, &saved_quit_);
+    }
+    ~InterruptsIgnored() {
+        ::sigaction(SIGINT, &saved_int_, nullptr);
+        ::sigaction(SIGQUIT, &saved_quit_, nullptr);
+    }
+    InterruptsIgnored(const InterruptsIgnored&) = delete;
+    InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+private:
+    struct sigaction saved_int_ {};
+    struct sigaction saved_quit_ {};
+};
+
+}  // namespace
+
+uint16_t exec_attached(const char* program, const char* tail, int& status) {
+    status = 0;
+    std::string path;
+    if (const uint16_t err = find_program(program, path)) return err;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return dos_error_for(errno);
+    if (S_ISDIR(st.st_mode)) return kAccessDenied;
+
+    std::vector<std::string> args = {path, detail::cp437_to_host(tail)};
+    std::vector<std::string> env;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) env.emplace_back(*e);
+    std::vector<char*> argv = pointers_to(args);
+    std::vector<char*> envp = pointers_to(env);
+    const std::string cwd = current_host_directory();
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return dos_error_for(errno);
+    Fd report_read(report[0]);
+    Fd report_write(report[1]);
+
+    InterruptsIgnored interrupts_ignored;
+    sigset_t all, saved;
+    sigfillset(&all);
+    ::sigprocmask(SIG_SETMASK, &all, &saved);
+    const pid_t pid = ::fork();
+    if (pid == 0) become_attached_program(report[1], cwd.c_str(), path.c_str(), argv.data(), envp.data());
+    const int fork_errno = errno;
+    ::sigprocmask(SIG_SETMASK, &saved, nullptr);
+    if (pid < 0) return dos_error_for(fork_errno);
+    report_write.reset();
+
+    int child_errno = 0;
+    ssize_t got;
+    do {
+        got = ::read(report_read.get(), &child_errno, sizeof child_errno);
+    } while (got < 0 && errno == EINTR);
+    int wait_status = 0;
+    while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+    }
+    if (got == static_cast<ssize_t>(sizeof child_errno)) return dos_error_for(child_errno);
+    if (WIFEXITED(wait_status)) status = WEXITSTATUS(wait_status);
+    else if (WIFSIGNALED(wait_status)) status = 128 + WTERMSIG(wait_status);
+    return 0;
+}
+
 }  // namespace platform::dos
