@@ -1,12 +1,15 @@
 # make run: build, then start Tolvane in this terminal.
 # make test: build, then run every test through CTest.
+# make install [PREFIX=/usr/local] [DESTDIR=...]: build, then install by CMake's rules.
+# make package: build, then a Debian package in $(BUILD).
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_FLAGS ?=
-DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev
+PREFIX ?= /usr/local
+DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test install package clean
 
 all: build
 
@@ -35,6 +38,12 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-asan
