@@ -3,8 +3,6 @@
 
 #include "system/types.h"
 
-extern BYTE MBActive;
-
 void Init_Port();
 // Dev OS 0.1: whether it excludes the 7800 type of a row, and the options it
 // sets when it is switched on (an excluded selection moves to Auto Detect).

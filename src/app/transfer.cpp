@@ -1,5 +1,6 @@
 #include "app/transfer.h"
 
+#include "app/globals.h"
 #include "app/settings.h"
 #include "console/input.h"
 #include "console/screen.h"
@@ -8,7 +9,6 @@
 #include "system/strings.h"
 
 BYTE TolvaneCtrl = 0;
-STRING TEXT = "";
 char COMMAND[127] = "";
 
 // The trailing blank separates the name from the tail in the echo; the launch

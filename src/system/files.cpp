@@ -61,6 +61,17 @@ WORD File_New(const char* name) {
     return handle;
 }
 
+WORD File_Create_New(const char* name) {
+    Error = 0;
+    dos::Handle handle = 0;
+    const WORD result = dos::create_new(name, handle);
+    if (result != 0) {
+        File_Set_Error(result);
+        return 0;
+    }
+    return handle;
+}
+
 void File_Close(WORD handle) {
     Error = 0;
     File_Set_Error(dos::close(handle));

@@ -10,6 +10,9 @@ extern BYTE Error;
 
 WORD File_Open(const char* name, BYTE mode);
 WORD File_New(const char* name);
+// Creates a file only where nothing holds the name yet, and never through a
+// link: 0 with Error set when the name is taken.
+WORD File_Create_New(const char* name);
 void File_Close(WORD handle);
 BYTE File_Read_Byte(WORD handle);
 void File_Read_String(WORD handle, char* dest);

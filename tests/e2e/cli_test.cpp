@@ -113,7 +113,7 @@ TEST(Shipped, InstallHonoursPrefixAndDestdir) {
     const std::string install = std::string("'") + TOLVANE_CMAKE + "' --install '" + TOLVANE_BUILD_DIR + "'";
     Shell r = Run_Shell(prefix.path, install + " --prefix '" + prefix.path.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* file : {"bin/tolvane", "share/man/man1/tolvane.1", "share/doc/tolvane/README.md",
+    for (const char* file : {"bin/tolvane", "bin/tolvane-cart", "share/man/man1/tolvane.1", "share/doc/tolvane/README.md",
                              "share/bash-completion/completions/tolvane"}) {
         EXPECT_TRUE(fs::is_regular_file(prefix.path / file)) << file;
     }
@@ -141,7 +141,7 @@ TEST(Shipped, TheDebianPackageHoldsTheProgramAndNamesItsLibraries) {
     EXPECT_NE(r.out.find("libncursesw6"), std::string::npos) << "found by shlibdeps: " << r.out;
     EXPECT_NE(r.out.find("Description: text-mode front end"), std::string::npos) << r.out;
     r = Run_Shell(out.path, "dpkg-deb -c '" + deb.string() + "'");
-    for (const char* file : {"./usr/bin/tolvane", "./usr/share/man/man1/tolvane.1", "./usr/share/doc/tolvane/README.md",
+    for (const char* file : {"./usr/bin/tolvane", "./usr/bin/tolvane-cart", "./usr/share/man/man1/tolvane.1", "./usr/share/doc/tolvane/README.md",
                              "./usr/share/bash-completion/completions/tolvane"}) {
         EXPECT_NE(r.out.find(std::string(file) + "\n"), std::string::npos) << file << "\n" << r.out;
     }

@@ -47,6 +47,9 @@ std::string cp437_text_to_host(const std::string& cp437);
 
 // ---- Files (functions 3Ch to 40h, 4300h) -----------------------------------
 uint16_t create(const char* path, Handle& out);            // normal attributes, truncates
+// Creates a file that does not exist yet (function 5Bh): 80 when anything holds
+// the name, a link that points nowhere included; never writes through a link.
+uint16_t create_new(const char* path, Handle& out);
 uint16_t open(const char* path, uint8_t mode, Handle& out);  // 0 read, 1 write, 2 both; exclusive
 uint16_t close(Handle h);
 uint16_t read(Handle h, void* buffer, uint16_t count, uint16_t& done);
@@ -57,6 +60,7 @@ uint16_t get_attributes(const char* path, uint8_t& attributes);
 // the old one takes its place whole.
 uint16_t rename(const char* from, const char* to);
 // Deletes a file (function 41h); directories and roots are refused with 5.
+// A link is removed itself, whatever it points to, even nothing.
 uint16_t remove(const char* path);
 // Whether the path is the root of a drive that counts as a CD-ROM drive.
 bool is_cdrom_root(const char* path);

@@ -26,6 +26,13 @@ constexpr uint16_t kAccessDenied = 5;
 constexpr uint16_t kInvalidHandle = 6;
 constexpr uint16_t kInvalidAccessCode = 12;
 constexpr uint16_t kSharingViolation = 32;
+constexpr uint16_t kFileExists = 80;
+
+// Whether the host entry at `host_path` is a symbolic link itself.
+bool is_link(const std::string& host_path) {
+    struct stat st {};
+    return ::lstat(host_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
 
 // Host descriptor per DOS handle, -1 when the handle is free.
 std::array<int, kHandleLimit> g_fds = [] {
@@ -80,6 +87,25 @@ uint16_t create(const char* path, Handle& out) {
         const int e = errno;
         ::close(fd);
         return detail::dos_error(e, Direction::write);
+    }
+    g_fds[h] = fd;
+    out = h;
+    return 0;
+}
+
+uint16_t create_new(const char* path, Handle& out) {
+    out = 0;
+    detail::Location where;
+    const uint16_t located = detail::locate(path, where);
+    if (located == 0) return where.is_directory ? kAccessDenied : kFileExists;
+    if (located != 2) return located;
+    const Handle h = free_handle();
+    if (h == 0) return kTooManyOpenFiles;
+    int fd = -1;
+    // Exclusive creation never follows a link, a dangling one included: the
+    // name must be free on the host too.
+    if (const uint16_t e = open_locked(where.host_path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, Direction::write, fd)) {
+        return e;
     }
     g_fds[h] = fd;
     out = h;
@@ -178,7 +204,14 @@ uint16_t rename(const char* from, const char* to) {
 
 uint16_t remove(const char* path) {
     detail::Location where;
-    if (const uint16_t located = detail::locate(path, where)) return located;
+    const uint16_t located = detail::locate(path, where);
+    // A link goes, never what it points to: one to a directory as well as one
+    // that points nowhere (which no listing shows, but which holds the name).
+    if ((located == 0 || located == 2) && !where.is_root && is_link(where.host_path)) {
+        if (::unlink(where.host_path.c_str()) != 0) return detail::dos_error(errno, Direction::write);
+        return 0;
+    }
+    if (located != 0) return located;
     if (where.is_root || where.is_directory) return kAccessDenied;
     if (::unlink(where.host_path.c_str()) != 0) return detail::dos_error(errno, Direction::write);
     return 0;
