@@ -199,6 +199,19 @@ TEST_F(CartridgeTest, ARoundTripWritesOnlyTheCartridgeAndTheDump) {
     EXPECT_EQ(after, expected);
 }
 
+TEST_F(CartridgeTest, ALinkLeftUnderTheNameOfTheNewCartridgeIsNotWrittenThrough) {
+    TempDir outside{"cart-outside"};
+    ASSERT_FALSE(outside.path.empty());
+    write_all(outside.path / "victim", "keep");
+    fs::create_symlink(outside.path / "victim", c.path / "CARTRIDGE.BIN.NEW");
+    fs::create_symlink(outside.path / "absent", c.path / "CARTRIDGE.TXT.NEW");
+    ASSERT_EQ(send(3000).status, 0);
+    EXPECT_EQ(cartridge(), pattern(3000, 7));
+    EXPECT_EQ(read_all(outside.path / "victim"), "keep");
+    EXPECT_FALSE(fs::exists(outside.path / "absent"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(c.path / "CARTRIDGE.BIN.NEW")));
+}
+
 TEST_F(CartridgeTest, ItPrintsWhatATransferToolPrintsWithAProgressLineForADumbTerminal) {
     Env paced = env;
     paced["TOLVANE_CART_SPEED"] = "1000";

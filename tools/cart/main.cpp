@@ -123,8 +123,9 @@ bool read_file(const std::string& path, size_t limit, cart::Bytes& bytes, std::s
     return true;
 }
 
-bool write_file(const std::string& path, const void* data, size_t size, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+bool write_file(const std::string& path, const void* data, size_t size, std::string& problem,
+                int how = O_CREAT | O_TRUNC) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | how, 0666);
     if (fd < 0) {
         problem = std::strerror(errno);
         return false;
@@ -149,10 +150,13 @@ bool write_file(const std::string& path, const void* data, size_t size, std::str
 }
 
 // Written beside the old one and renamed over it: a send that fails or is
-// interrupted leaves the cartridge as it was.
+// interrupted leaves the cartridge as it was. The new file is made afresh,
+// never through a link left under its name, so nothing outside the current
+// directory is written.
 bool replace_file(const char* name, const void* data, size_t size, std::string& problem) {
     const std::string fresh = std::string(name) + ".NEW";
-    if (!write_file(fresh, data, size, problem)) {
+    ::unlink(fresh.c_str());
+    if (!write_file(fresh, data, size, problem, O_CREAT | O_EXCL | O_NOFOLLOW)) {
         ::unlink(fresh.c_str());
         return false;
     }
