@@ -11,6 +11,7 @@
 #include "app/transfer.h"
 #include "dialogs/selector.h"
 #include "system/drives.h"
+#include "system/errors.h"
 #include "system/files.h"
 #include "system/launch.h"
 #include "system/strings.h"
@@ -296,15 +297,15 @@ void Print_Host_Text(FILE* stream, const char* dos_text) {
 int Launch_Failure() {
     char where[4] = "C:\\";
     where[0] = static_cast<char>('A' + Get_Disk() - 1);
-    if (Error == 24 || Error == 25) {  // file or path not found
+    if (Error == Error_Dos_Base + 2 || Error == Error_Dos_Base + 3) {  // file or path not found
         std::fprintf(stderr, "tolvane: 7800CTRL.EXE was not found in %s\n", where);
         return 127;
     }
     const char* reason = "it could not be loaded";
-    if (Error == 27) reason = "access denied (not executable, or not a file)";
-    else if (Error == 30) reason = "not enough memory";
-    else if (Error == 32) reason = "the environment is too large";
-    else if (Error == 33) reason = "not a program for this system";
+    if (Error == Error_Dos_Base + 5) reason = "access denied (not executable, or not a file)";
+    else if (Error == Error_Dos_Base + 8) reason = "not enough memory";
+    else if (Error == Error_Dos_Base + 10) reason = "the environment is too large";
+    else if (Error == Error_Dos_Base + 11) reason = "not a program for this system";
     std::fprintf(stderr, "tolvane: 7800CTRL.EXE could not be started: %s\n", reason);
     return 126;
 }

@@ -1,7 +1,7 @@
 #include "system/launch.h"
 
 #include "platform/dos/dos.h"
-#include "system/files.h"
+#include "system/errors.h"
 
 // The command tail as the loader takes it: length, characters, 0Dh. One
 // static block serves every launch; nothing is added to or taken from the tail.
@@ -29,15 +29,15 @@ static BYTE Exec_Fill_Tail(const char* tail, char* text) {
 
 // A code the trap wrote while loading is not kept: the loader's own error wins.
 static void Exec_Set_Error(WORD dos_error) {
-    if (dos_error == 1) Error = 1;
-    else if (dos_error != 0) Error = static_cast<BYTE>(dos_error + 22);
+    if (dos_error == platform::dos::kInvalidFunction) Error = Error_Launch_Refused;
+    else if (dos_error != 0) Error = static_cast<BYTE>(dos_error + Error_Dos_Base);
 }
 
 void Exec(const char* program, const char* tail) {
     Error = 0;
     char text[Exec_Max_Tail + 1];
     if (Exec_Fill_Tail(tail, text) == 0) {
-        Error = 1;
+        Error = Error_Launch_Refused;
         return;
     }
     Exec_Set_Error(platform::dos::exec(program, text));
@@ -47,7 +47,7 @@ WORD Exec_Attached(const char* program, const char* tail) {
     Error = 0;
     char text[Exec_Max_Tail + 1];
     if (Exec_Fill_Tail(tail, text) == 0) {
-        Error = 1;
+        Error = Error_Launch_Refused;
         return 0;
     }
     int status = 0;
@@ -63,6 +63,7 @@ void Error_Driver_On() {
 void Error_Driver_Off() { platform::dos::set_critical_handler(Error_Driver_Previous); }
 
 BYTE Error_Driver(BYTE device_error) {
-    Error = static_cast<BYTE>(device_error + 10);
-    return 3;  // fail: no retry, no prompt, the call fails with an error of its own
+    Error = static_cast<BYTE>(device_error + Error_Device_Base);
+    // No retry, no prompt: the call fails with an error of its own.
+    return platform::dos::kCriticalFail;
 }
