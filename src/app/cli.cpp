@@ -293,20 +293,19 @@ void Print_Host_Text(FILE* stream, const char* dos_text) {
     std::fputs(text, stream);
 }
 
-// How the launch failed, as shells report a program they could not run.
+// How the launch failed, in the transfer screen's words, with the status a
+// shell gives a program it could not run.
 int Launch_Failure() {
-    char where[4] = "C:\\";
-    where[0] = static_cast<char>('A' + Get_Disk() - 1);
+    STRING text;
     if (Error == Error_Dos_Base + 2 || Error == Error_Dos_Base + 3) {  // file or path not found
-        std::fprintf(stderr, "tolvane: 7800CTRL.EXE was not found in %s\n", where);
+        Get_Dir(text);
+        std::fprintf(stderr, "tolvane: 7800CTRL.EXE was not found in ");
+        Print_Host_Text(stderr, text);
+        std::fputs("\n", stderr);
         return 127;
     }
-    const char* reason = "it could not be loaded";
-    if (Error == Error_Dos_Base + 5) reason = "access denied (not executable, or not a file)";
-    else if (Error == Error_Dos_Base + 8) reason = "not enough memory";
-    else if (Error == Error_Dos_Base + 10) reason = "the environment is too large";
-    else if (Error == Error_Dos_Base + 11) reason = "not a program for this system";
-    std::fprintf(stderr, "tolvane: 7800CTRL.EXE could not be started: %s\n", reason);
+    Exec_Fault_Text(text);
+    std::fprintf(stderr, "tolvane: 7800CTRL.EXE could not be started: %s\n", text);
     return 126;
 }
 
@@ -333,9 +332,16 @@ int Transfer() {
         return 0;
     }
     std::fflush(stdout);
-    const WORD status = Exec_Attached(Transfer_Tool, COMMAND);
+    char file[96] = "";
+    Str_Add_Limit(file, 95, {File_Path, "\\", File_Name, nullptr});
+    Exec_Tool_File(file, Cli_Command == Cli_Dump ? "dump" : "send");
+    if (Error != 0) return Failure(Cli_Operand, ": no such directory");
+    Exec_Attached(Transfer_Tool, COMMAND);
     if (Error != 0) return Launch_Failure();
-    return status;
+    // As a shell reports it: a program a signal ended gives 128 and the signal's number.
+    const WORD code = Exec_Return_Code();
+    if ((code >> 8) == Exec_Ended_By_Signal) return 128 + (code & 0xFF);
+    return code & 0xFF;
 }
 
 }  // namespace

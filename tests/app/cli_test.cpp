@@ -384,8 +384,25 @@ TEST_F(CommandLine, ATransferRunsTheToolAndEndsWithItsStatus) {
         ASSERT_EQ(r.argv.size(), 2u) << "the tail is one argument";
         EXPECT_EQ(r.argv[1], "-f -tSEND C:\\ROMS\\GAME.BIN");
         EXPECT_EQ(r.values.at("cwd"), dir_.string());
+        EXPECT_EQ(r.values.at("tolvane_file"), At("ROMS/GAME.BIN"));
+        EXPECT_EQ(r.values.at("tolvane_action"), "send");
+        EXPECT_EQ(r.values.at("tolvane_drives"), "C=" + dir_.string());
         EXPECT_FALSE(fs::exists(cfg()));
     }
+    // A dump names the file it will make.
+    ::setenv("FIXTURE_TOOL_EXIT", "0", 1);
+    EXPECT_EQ(Cli({"dump", At("ROMS/NEW.BIN")}).status, 0);
+    const exec_fixture::Record r = exec_fixture::read_record(record);
+    EXPECT_EQ(r.values.at("tolvane_file"), At("ROMS/NEW.BIN"));
+    EXPECT_EQ(r.values.at("tolvane_action"), "dump");
+}
+
+TEST_F(CommandLine, AToolEndedByASignalGivesTheShellsStatus) {
+    Touch("A.BIN");
+    std::ofstream(dir_ / "7800CTRL.EXE") << "#!/bin/sh\nkill -TERM $$\n";
+    ::chmod((dir_ / "7800CTRL.EXE").c_str(), 0755);
+    const Outcome o = Cli({"send", At("A.BIN")});
+    EXPECT_EQ(o.status, 128 + 15);
 }
 
 TEST_F(CommandLine, AToolThatIsMissingOrCannotStart) {
@@ -393,9 +410,9 @@ TEST_F(CommandLine, AToolThatIsMissingOrCannotStart) {
     struct Case { const char* name; int status; const char* line; };
     const Case cases[] = {
         {"missing", 127, "tolvane: 7800CTRL.EXE was not found in C:\\\n"},
-        {"not executable", 126, "tolvane: 7800CTRL.EXE could not be started: access denied (not executable, or not a file)\n"},
-        {"a directory", 126, "tolvane: 7800CTRL.EXE could not be started: access denied (not executable, or not a file)\n"},
-        {"no program", 126, "tolvane: 7800CTRL.EXE could not be started: not a program for this system\n"},
+        {"not executable", 126, "tolvane: 7800CTRL.EXE could not be started: not executable\n"},
+        {"a directory", 126, "tolvane: 7800CTRL.EXE could not be started: a directory\n"},
+        {"no program", 126, "tolvane: 7800CTRL.EXE could not be started: a DOS program, which this system cannot run\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
