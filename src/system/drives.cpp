@@ -4,7 +4,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/sizes.h"
-#include "system/files.h"
+#include "system/errors.h"
 
 namespace dos = platform::dos;
 

@@ -1,7 +1,7 @@
 #include "system/launch.h"
 
 #include "platform/dos/dos.h"
-#include "system/files.h"
+#include "system/errors.h"
 
 // The command tail as the loader takes it: length, characters, 0Dh. One
 // static block serves every launch; nothing is added to or taken from the tail.
@@ -17,7 +17,7 @@ void Exec(const char* program, const char* tail) {
     while (tail[length] != 0) {
         // A tail the block cannot hold is refused: cut short it would name another file.
         if (length == Exec_Max_Tail) {
-            Error = 1;
+            Error = Error_Launch_Refused;
             return;
         }
         Exec_Tail_Block[1 + length] = static_cast<BYTE>(tail[length]);
@@ -32,8 +32,8 @@ void Exec(const char* program, const char* tail) {
 
     const WORD dos_error = platform::dos::exec(program, text);
     // A code the trap wrote while loading is not kept: the loader's own error wins.
-    if (dos_error == 1) Error = 1;
-    else if (dos_error != 0) Error = static_cast<BYTE>(dos_error + 22);
+    if (dos_error == platform::dos::kInvalidFunction) Error = Error_Launch_Refused;
+    else if (dos_error != 0) Error = static_cast<BYTE>(dos_error + Error_Dos_Base);
 }
 
 void Error_Driver_On() {
@@ -44,6 +44,7 @@ void Error_Driver_On() {
 void Error_Driver_Off() { platform::dos::set_critical_handler(Error_Driver_Previous); }
 
 BYTE Error_Driver(BYTE device_error) {
-    Error = static_cast<BYTE>(device_error + 10);
-    return 3;  // fail: no retry, no prompt, the call fails with an error of its own
+    Error = static_cast<BYTE>(device_error + Error_Device_Base);
+    // No retry, no prompt: the call fails with an error of its own.
+    return platform::dos::kCriticalFail;
 }

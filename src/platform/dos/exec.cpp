@@ -36,14 +36,6 @@ namespace platform::dos {
 
 namespace {
 
-// DOS error numbers of the loader.
-constexpr uint16_t kFileNotFound = 2;
-constexpr uint16_t kPathNotFound = 3;
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kNoMemory = 8;
-constexpr uint16_t kBadEnvironment = 10;
-constexpr uint16_t kBadFormat = 11;
-
 // After a hangup of the user's session the program gets this long to end by itself.
 constexpr auto kHangupGrace = std::chrono::seconds(2);
 
@@ -58,7 +50,7 @@ uint16_t dos_error_for(int err) {
     case ELIBBAD: return kBadFormat;
     case E2BIG: return kBadEnvironment;
     case ENOMEM:
-    case EAGAIN: return kNoMemory;  // the program does not fit
+    case EAGAIN: return kInsufficientMemory;  // the program does not fit
     default: return detail::dos_error(err, detail::Direction::read);
     }
 }
