@@ -1,12 +1,13 @@
 # make run: build, then start Tolvane in this terminal.
 # make test: build, then run every test through CTest.
+# make bench: build, then print the performance figures of the real program.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_FLAGS ?=
 DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test bench clean
 
 all: build
 
@@ -35,6 +36,9 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
+
+bench: build
+	@"$(abspath $(BUILD))/tools/bench"
 
 clean:
 	rm -rf $(BUILD) build-asan
