@@ -89,12 +89,16 @@ void InputDecoder::feed(std::string_view bytes, Clock::time_point now) {
     while (!pending_.empty()) {
         if (parse_one(false) == Parse::NeedMore) break;
     }
-    // The delay runs from the arrival of the bytes that are still unfinished.
-    if (!pending_.empty() && (before == 0 || pending_.size() < total)) pending_since_ = now;
+    // The delay runs from the arrival of the bytes that are still unfinished;
+    // the rest of an over-long sequence is awaited as long from its last bytes.
+    if (skipping_overlong_) pending_since_ = now;
+    else if (!pending_.empty() && (before == 0 || pending_.size() < total)) pending_since_ = now;
 }
 
 void InputDecoder::expire(Clock::time_point now) {
-    if (pending_.empty() || in_paste_ || now - pending_since_ < escape_delay_) return;
+    if (in_paste_ || now - pending_since_ < escape_delay_) return;
+    // An over-long sequence whose end never came is over: what comes next is typed.
+    skipping_overlong_ = false;
     while (!pending_.empty()) {
         if (parse_one(true) == Parse::NeedMore) break;
     }
@@ -102,7 +106,7 @@ void InputDecoder::expire(Clock::time_point now) {
 
 std::optional<Clock::time_point> InputDecoder::deadline() const {
     // A paste ends only with its closing sequence, however long it takes.
-    if (pending_.empty() || in_paste_) return std::nullopt;
+    if ((pending_.empty() && !skipping_overlong_) || in_paste_) return std::nullopt;
     return pending_since_ + escape_delay_;
 }
 
@@ -124,44 +128,12 @@ void InputDecoder::mouse(int col, int row) {
 }
 
 InputDecoder::Parse InputDecoder::parse_one(bool expired) {
-    if (in_paste_) {
-        const size_t end = pending_.find(kPasteEnd);
-        if (end != std::string::npos) {
-            paste_text(std::string_view(pending_).substr(0, end));
-            pending_.erase(0, end + kPasteEnd.size());
-            in_paste_ = false;
-            return Parse::Done;
-        }
-        // Keep back what may be the start of the closing sequence, and a
-        // character cut in the middle.
-        size_t keep = 0;
-        for (size_t k = std::min(pending_.size(), kPasteEnd.size() - 1); k > 0; --k) {
-            if (std::string_view(pending_).substr(pending_.size() - k) == kPasteEnd.substr(0, k)) {
-                keep = k;
-                break;
-            }
-        }
-        std::string_view body = std::string_view(pending_).substr(0, pending_.size() - keep);
-        size_t complete = body.size();
-        for (size_t back = 1; back <= 3 && back <= body.size(); ++back) {
-            const uint8_t b = static_cast<uint8_t>(body[body.size() - back]);
-            if ((b & 0xC0) == 0x80) continue;            // a continuation byte
-            if (b >= 0xC0) {
-                const size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-                if (need > back) complete = body.size() - back;
-            }
-            break;
-        }
-        paste_text(body.substr(0, complete));
-        pending_.erase(0, complete);
-        return Parse::NeedMore;
-    }
-
+    if (in_paste_) return parse_paste();
+    if (skipping_overlong_) return skip_overlong();
     const uint8_t b = static_cast<uint8_t>(pending_[0]);
     if (b == 0x1B) {
-        bool need_more = false;
-        const size_t used = parse_escape(expired, need_more);
-        if (need_more) return Parse::NeedMore;
+        const size_t used = parse_escape(expired);
+        if (used == kNeedMore) return Parse::NeedMore;
         pending_.erase(0, used);
         return Parse::Done;
     }
@@ -183,6 +155,40 @@ InputDecoder::Parse InputDecoder::parse_one(bool expired) {
     return Parse::Done;
 }
 
+// Inside a bracketed paste everything up to the closing sequence is text.
+InputDecoder::Parse InputDecoder::parse_paste() {
+    const size_t end = pending_.find(kPasteEnd);
+    if (end != std::string::npos) {
+        paste_text(std::string_view(pending_).substr(0, end));
+        pending_.erase(0, end + kPasteEnd.size());
+        in_paste_ = false;
+        return Parse::Done;
+    }
+    // Keep back what may be the start of the closing sequence, and a
+    // character cut in the middle.
+    size_t keep = 0;
+    for (size_t k = std::min(pending_.size(), kPasteEnd.size() - 1); k > 0; --k) {
+        if (std::string_view(pending_).substr(pending_.size() - k) == kPasteEnd.substr(0, k)) {
+            keep = k;
+            break;
+        }
+    }
+    std::string_view body = std::string_view(pending_).substr(0, pending_.size() - keep);
+    size_t complete = body.size();
+    for (size_t back = 1; back <= 3 && back <= body.size(); ++back) {
+        const uint8_t b = static_cast<uint8_t>(body[body.size() - back]);
+        if ((b & 0xC0) == 0x80) continue;            // a continuation byte
+        if (b >= 0xC0) {
+            const size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            if (need > back) complete = body.size() - back;
+        }
+        break;
+    }
+    paste_text(body.substr(0, complete));
+    pending_.erase(0, complete);
+    return Parse::NeedMore;
+}
+
 void InputDecoder::typed_byte(uint8_t b) {
     switch (b) {
     case 0x00: key({0, 0x03}); return;  // Ctrl+2 (Ctrl+@, Ctrl+Space)
@@ -198,73 +204,101 @@ void InputDecoder::typed_byte(uint8_t b) {
     }
 }
 
-size_t InputDecoder::parse_escape(bool expired, bool& need_more) {
+// What is left of an unfinished sequence once the delay has passed is an
+// Esc followed by ordinary typing.
+size_t InputDecoder::cut_short(bool expired) {
+    if (!expired) return kNeedMore;
+    key(keys::Esc);
+    return 1;
+}
+
+size_t InputDecoder::parse_escape(bool expired) {
     const std::string_view s = pending_;
-    // What is left of an unfinished sequence once the delay has passed is an
-    // Esc followed by ordinary typing.
-    auto unfinished = [&]() -> size_t {
-        if (!expired) {
-            need_more = true;
-            return 0;
-        }
-        key(keys::Esc);
-        return 1;
-    };
-    if (s.size() < 2) return unfinished();
-    const char second = s[1];
-
-    if (second == '[') {
-        if (s.size() < 3) return unfinished();
-        if (s[2] == 'M') {  // legacy mouse report: three raw bytes follow
-            if (s.size() < 6) return unfinished();
-            mouse_x10(static_cast<uint8_t>(s[3]), static_cast<uint8_t>(s[4]), static_cast<uint8_t>(s[5]));
-            return 6;
-        }
-        if (s[2] == '[') {  // the Linux console's F1 to F5
-            if (s.size() < 4) return unfinished();
-            if (s[3] >= 'A' && s[3] <= 'E') key(keys::F(s[3] - 'A' + 1));
-            return 4;
-        }
-        size_t i = 2;
-        while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) ++i;
-        while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F) ++i;
-        if (i > kLongestSequence) return i;  // no terminal sends this: drop it rather than type it
-        if (i >= s.size()) return unfinished();
-        const char final_byte = s[i];
-        if (final_byte < 0x40 || final_byte > 0x7E) return i;  // malformed: drop what came before
-        const std::string_view params = s.substr(2, i - 2);
-        if (final_byte == '~' && params == "200") {
-            in_paste_ = true;
-            paste_after_cr_ = false;
-        } else if (!params.empty() && params[0] == '<' && (final_byte == 'M' || final_byte == 'm')) {
-            mouse_sgr(params.substr(1), final_byte == 'm');
-        } else {
-            csi(params, final_byte);
-        }
-        return i + 1;
+    if (s.size() < 2) return cut_short(expired);
+    switch (s[1]) {
+    case '[': return parse_csi(s, expired);
+    case 'O': return parse_ss3(s, expired);
+    default: return parse_alt(static_cast<uint8_t>(s[1]));
     }
+}
 
-    if (second == 'O') {
-        if (s.size() < 3) {
-            // Nothing followed in time: Alt+Shift+O, not the start of a key sequence.
-            if (!expired) return unfinished();
-            key(keys::alt('O'));
-            return 2;
-        }
-        size_t i = 2;
-        while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
-        if (i >= s.size()) return unfinished();
-        ss3(s[i]);
-        return i + 1;
+size_t InputDecoder::parse_csi(std::string_view s, bool expired) {
+    if (s.size() < 3) return cut_short(expired);
+    if (s[2] == 'M') return parse_x10_mouse(s, expired);
+    if (s[2] == '[') return parse_linux_function_key(s, expired);
+    size_t i = 2;
+    while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) ++i;
+    while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F) ++i;
+    if (i > kLongestSequence) return overlong(i);
+    if (i >= s.size()) return cut_short(expired);
+    const char final_byte = s[i];
+    if (final_byte < 0x40 || final_byte > 0x7E) return i;  // malformed: drop what came before
+    const std::string_view params = s.substr(2, i - 2);
+    if (final_byte == '~' && params == "200") {
+        in_paste_ = true;
+        paste_after_cr_ = false;
+    } else if (!params.empty() && params[0] == '<' && (final_byte == 'M' || final_byte == 'm')) {
+        mouse_sgr(params.substr(1), final_byte == 'm');
+    } else {
+        csi(params, final_byte);
     }
+    return i + 1;
+}
 
-    if (second == 0x1B) {  // Esc, then whatever the second one starts
-        key(keys::Esc);
-        return 1;
+// The legacy mouse report: three raw bytes follow ESC [ M.
+size_t InputDecoder::parse_x10_mouse(std::string_view s, bool expired) {
+    if (s.size() < 6) return cut_short(expired);
+    mouse_x10(static_cast<uint8_t>(s[3]), static_cast<uint8_t>(s[4]), static_cast<uint8_t>(s[5]));
+    return 6;
+}
+
+// The Linux console's F1 to F5: ESC [ [ A to E.
+size_t InputDecoder::parse_linux_function_key(std::string_view s, bool expired) {
+    if (s.size() < 4) return cut_short(expired);
+    if (s[3] >= 'A' && s[3] <= 'E') key(keys::F(s[3] - 'A' + 1));
+    return 4;
+}
+
+size_t InputDecoder::parse_ss3(std::string_view s, bool expired) {
+    if (s.size() < 3) {
+        // Nothing followed in time: Alt+Shift+O, not the start of a key sequence.
+        if (!expired) return kNeedMore;
+        key(keys::alt('O'));
+        return 2;
     }
+    size_t i = 2;
+    while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
+    if (i > kLongestSequence) return overlong(i);
+    if (i >= s.size()) return cut_short(expired);
+    ss3(s[i]);
+    return i + 1;
+}
 
-    const uint8_t c = static_cast<uint8_t>(second);
-    if (c >= 0x80) {  // Esc, then a character beyond ASCII
+// No terminal sends a sequence this long: it is dropped rather than typed,
+// the `scanned` bytes now and the rest as it comes (skip_overlong), so that
+// the same bytes give the same keys however they are cut into reads.
+size_t InputDecoder::overlong(size_t scanned) {
+    skipping_overlong_ = true;
+    return scanned;
+}
+
+// The rest of an over-long sequence: parameter and intermediate bytes, then
+// its final byte, all dropped. Any other byte ends it and counts as typed.
+InputDecoder::Parse InputDecoder::skip_overlong() {
+    size_t n = 0;
+    while (n < pending_.size() && pending_[n] >= 0x20 && pending_[n] <= 0x3F) ++n;
+    if (n < pending_.size()) {
+        skipping_overlong_ = false;
+        if (pending_[n] >= 0x40 && pending_[n] <= 0x7E) ++n;
+    }
+    pending_.erase(0, n);
+    return Parse::Done;
+}
+
+// Esc and one more byte that starts no sequence: mostly a key with Alt held.
+size_t InputDecoder::parse_alt(uint8_t c) {
+    if (c == 0x1B || c >= 0x80) {
+        // Esc, then whatever the second Esc starts, or a character beyond ASCII.
         key(keys::Esc);
         return 1;
     }

@@ -51,7 +51,19 @@ public:
 private:
     enum class Parse { Done, NeedMore };
     Parse parse_one(bool expired);
-    size_t parse_escape(bool expired, bool& need_more);
+    Parse parse_paste();
+    // The sequence parsers answer how many pending bytes they took, or
+    // kNeedMore when the sequence is cut short and may still be completed.
+    static constexpr size_t kNeedMore = std::string::npos;
+    size_t parse_escape(bool expired);
+    size_t parse_csi(std::string_view s, bool expired);
+    size_t parse_x10_mouse(std::string_view s, bool expired);
+    size_t parse_linux_function_key(std::string_view s, bool expired);
+    size_t parse_ss3(std::string_view s, bool expired);
+    size_t parse_alt(uint8_t second);
+    size_t cut_short(bool expired);
+    size_t overlong(size_t scanned);
+    Parse skip_overlong();
     void key(KeyStroke k);
     void typed_byte(uint8_t b);
     void csi(std::string_view params, char final_byte);
@@ -66,6 +78,7 @@ private:
     std::string pending_;
     Clock::time_point pending_since_{};
     bool in_paste_ = false;
+    bool skipping_overlong_ = false;  // until the final byte of a sequence too long to keep
     bool paste_after_cr_ = false;
     uint8_t buttons_ = 0;
     std::vector<InputEvent> events_;

@@ -40,14 +40,27 @@ void wake() {
     errno = saved_errno;
 }
 
-void die_by(int sig) {
-    restore_terminal();
-    ::signal(sig, SIG_DFL);
+// Delivers `sig` again, now to `action`.
+void raise_to(int sig, const struct sigaction& action) {
+    ::sigaction(sig, &action, nullptr);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, sig);
     ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
     ::raise(sig);
+}
+
+void raise_to_default(int sig) {
+    struct sigaction fallback;
+    std::memset(&fallback, 0, sizeof fallback);
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    raise_to(sig, fallback);
+}
+
+void die_by(int sig) {
+    restore_terminal();
+    raise_to_default(sig);
 }
 
 void on_ending(int sig) {
@@ -64,8 +77,19 @@ void on_ending(int sig) {
     wake();
 }
 
-void on_crash(int sig) {
-    die_by(sig);
+void on_crash(int sig, siginfo_t* info, void*) {
+    // The handler that was there before (a sanitizer's, a debugger's) gets the
+    // crash as if this one had never been installed.
+    restore_terminal();
+    if (info != nullptr && info->si_code > 0) {
+        // A fault of the program itself: the faulting instruction runs again on
+        // return and the earlier handler sees it with its true address.
+        ::sigaction(sig, &g_previous[sig], nullptr);
+        return;
+    }
+    raise_to(sig, g_previous[sig]);
+    // Still here: the earlier handler returned or ignored it; a crash ends all the same.
+    raise_to_default(sig);
     _exit(128 + sig);
 }
 
@@ -85,6 +109,15 @@ void set_handler(int sig, void (*handler)(int), int flags) {
     ::sigaction(sig, &sa, &g_previous[sig]);
 }
 
+void set_crash_handler(int sig) {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_sigaction = on_crash;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER;
+    ::sigaction(sig, &sa, &g_previous[sig]);
+}
+
 }  // namespace
 
 bool install(const std::string& restore, const termios& saved) {
@@ -96,7 +129,7 @@ bool install(const std::string& restore, const termios& saved) {
     g_endings = 0;
     if (::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
     for (int sig : kEndingSignals) set_handler(sig, on_ending, SA_RESTART);
-    for (int sig : kCrashSignals) set_handler(sig, on_crash, SA_RESETHAND | SA_NODEFER);
+    for (int sig : kCrashSignals) set_crash_handler(sig);
     for (int sig : kNoteSignals) set_handler(sig, on_note, SA_RESTART);
     return true;
 }

@@ -1,6 +1,9 @@
 // How terminal input bytes become the PC's keys, mouse reports and pasted keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -287,6 +290,101 @@ TEST(TerminalInput, APasteIsNotCutShortByTheEscapeDelay) {
     EXPECT_EQ(d.take().size(), 2u);
     d.feed("q", t0);
     EXPECT_EQ(d.take(), typed({{'q', 0x10}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Everything fed at once, then the escape delay let pass.
+std::vector<InputEvent> decode_in_reads(const std::vector<std::string>& reads) {
+    InputDecoder d(true, kDelay);
+    for (const std::string& r : reads) d.feed(r, t0);
+    d.expire(t0 + kDelay);
+    return d.take();
+}
+
+// The bytes cut into reads at random places; every byte in some read.
+std::vector<std::string> cut_at_random(const std::string& bytes, std::mt19937& random) {
+    std::vector<std::string> reads;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const size_t len = std::uniform_int_distribution<size_t>(1, std::min<size_t>(bytes.size() - at, 12))(random);
+        reads.push_back(bytes.substr(at, len));
+        at += len;
+    }
+    return reads;
+}
+
+std::vector<std::string> byte_by_byte(const std::string& bytes) {
+    std::vector<std::string> reads;
+    for (char c : bytes) reads.emplace_back(1, c);
+    return reads;
+}
+
+TEST(TerminalInput, OverLongSequencesAreDroppedWholeHoweverTheyAreCut) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<InputEvent> events;
+    };
+    const Case cases[] = {
+        {"csi", "\x1b[" + std::string(70, '1') + "~x", typed({{'x', 0x2D}})},
+        {"csi with intermediates", "\x1b[" + std::string(40, '1') + std::string(40, ' ') + "qx", typed({{'x', 0x2D}})},
+        {"ss3", "\x1bO" + std::string(70, '1') + "Px", typed({{'x', 0x2D}})},
+        {"a key after one", "\x1b[" + std::string(70, ';') + "~\x1b[A", typed({keys::Up})},
+    };
+    for (const Case& c : cases) {
+        const auto whole = decode_in_reads({c.bytes});
+        EXPECT_EQ(whole, c.events) << c.name << ": got " << describe(whole);
+        const auto bytewise = decode_in_reads(byte_by_byte(c.bytes));
+        EXPECT_EQ(bytewise, c.events) << c.name << " byte by byte: got " << describe(bytewise);
+    }
+}
+
+TEST(TerminalInput, AnOverLongSequenceWhoseEndNeverComesEndsAfterTheDelay) {
+    InputDecoder d(true, kDelay);
+    d.feed("\x1b[" + std::string(70, '1'), t0);
+    ASSERT_TRUE(d.deadline().has_value());
+    d.expire(t0 + kDelay);
+    EXPECT_FALSE(d.deadline().has_value());
+    d.feed("5x", t0 + kDelay);
+    EXPECT_EQ(d.take(), typed({{'5', 0x06}, {'x', 0x2D}}));
+}
+
+// Any input, cut into reads anyhow within the escape delay, gives the events
+// it gives in one read.
+TEST(TerminalInput, TheCuttingOfTheBytesChangesNoEvent) {
+    const std::string fragments[] = {
+        "\x1b", "[", "O", "M", "<", ";", "1", "2", "0", "~", "a", "Q", "\r", "\n", "\t", "\x7f",
+        "\x1b[A", "\x1b[1;5D", "\x1bOP", "\x1b[<0;3;3M", "\x1b[<0;3;3m", "\x1b[M !!", "\x1b[[A",
+        "\x1b[200~", "\x1b[201~", "\x1b[20", "\xc3\xa9", "\xe2\x95\x90", "\xc3", "\xe2\x95", "\xff",
+        "\x80", std::string(30, '1'), std::string(30, ';'), std::string(20, ' '), std::string(1, '\0'),
+    };
+    std::mt19937 random(20261223);
+    std::uniform_int_distribution<size_t> pick(0, std::size(fragments) - 1);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const int count = std::uniform_int_distribution<int>(1, 24)(random);
+        for (int i = 0; i < count; ++i) bytes += fragments[pick(random)];
+        const auto whole = decode_in_reads({bytes});
+        auto show = [&] {
+            std::string hex;
+            char buf[4];
+            for (unsigned char c : bytes) {
+                std::snprintf(buf, sizeof buf, "%02X ", c);
+                hex += buf;
+            }
+            return hex;
+        };
+        const auto bytewise = decode_in_reads(byte_by_byte(bytes));
+        ASSERT_TRUE(bytewise == whole) << "byte by byte: " << show() << "\n got " << describe(bytewise)
+                                   << "\nwant " << describe(whole);
+        const auto reads = cut_at_random(bytes, random);
+        const auto cut = decode_in_reads(reads);
+        ASSERT_TRUE(cut == whole) << "in " << reads.size() << " reads: " << show() << "\n got " << describe(cut)
+                              << "\nwant " << describe(whole);
+    }
 }
 
 }  // namespace
