@@ -1,10 +1,13 @@
-# make run: build, then start Tolvane in this terminal.
+# make run: build, then start Tolvane in the demo workspace build/demo/ (made
+# when missing: the virtual cartridge as 7800CTRL.EXE, a few generated ROMs);
+# make run DIR=path starts it in that directory instead.
 # make test: build, then run every test through CTest.
 # make bench: build, then print the performance figures of the real program.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_FLAGS ?=
+DIR ?=
 DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev
 
 .PHONY: all deps build run test bench clean
@@ -32,7 +35,12 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@"$(abspath $(BUILD))/tolvane"
+ifeq ($(strip $(DIR)),)
+	@"$(abspath $(BUILD))/tools/demo_workspace" "$(abspath $(BUILD))/demo" "$(abspath $(BUILD))/tolvane-cart"
+	@cd "$(abspath $(BUILD))/demo" && "$(abspath $(BUILD))/tolvane"
+else
+	@cd "$(DIR)" && "$(abspath $(BUILD))/tolvane"
+endif
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_FLAGS)

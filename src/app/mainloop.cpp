@@ -1,7 +1,9 @@
 #include "app/mainloop.h"
 
 #include "app/actions.h"
+#include "app/globals.h"
 #include "app/mainscreen.h"
+#include "app/options.h"
 #include "app/settings.h"
 #include "app/transfer.h"
 #include "console/input.h"
@@ -11,8 +13,6 @@
 #include "platform/runtime.h"
 #include "system/launch.h"
 #include "system/strings.h"
-
-BYTE MBActive = 0;
 
 namespace {
 
@@ -101,13 +101,16 @@ void Switch_DevOS() {
     Display_DevOS();
 }
 
-// Bank and Address open empty over their old digits; nothing typed (or Esc)
-// keeps the old value, and only hexadecimal entries are taken.
-void Edit_Hex(char* setting, BYTE col, BYTE row, BYTE digits) {
+// Bank and Address open empty over their old digits, in the middle of the
+// field; nothing typed (or Esc) keeps the old value, and only hexadecimal
+// entries are taken.
+void Edit_Hex(char* setting, Option_Id id, BYTE digits) {
+    const Option& field = kOptions[id];
     Str_Copy(TEXT, "");
     DOS_Ink = 14;
     DOS_Paper = 3;
-    DOS_Edit(TEXT, col, row, digits, static_cast<BYTE>(digits + 1));
+    DOS_Edit(TEXT, static_cast<BYTE>(field.field_col + (field.field_width - digits) / 2), field.row, digits,
+             static_cast<BYTE>(digits + 1));
     DOS_Curs_Off();
     if (Str_Len(TEXT) == 0) Str_Copy(TEXT, setting);
     Str_Complement(TEXT, digits);
@@ -132,6 +135,104 @@ void Reset_Port() {
     Clear_Key();
 }
 
+// A press in a grid column notes its row; the release over the same row of
+// the same column selects it. A press released elsewhere stays pending until
+// the pointer, with no button down, is next over the grid.
+void Grid_Zone(BYTE column) {
+    const Grid_Column& zone = kGridColumns[column];
+    if (!Inside(zone.col, static_cast<WORD>(zone.col + Str_Len(zone.header) - 1), kGridTop, kGridTop + 9)) return;
+    Y = static_cast<BYTE>(MY - kGridTop);
+    const BYTE press = static_cast<BYTE>(column * 10 + Y);
+    const bool available = column == 0 || (Y != 8 && (DevOS1 == 0 || !Devos_Excludes(Y)));
+    if (Fresh_Press()) {
+        if (available) {
+            MBActive = 1;
+            BankModeSelected = press;
+        }
+    } else if (MB == 0 && BankModeSelected != kNoPress) {
+        // A press left pending may be resolved after Dev OS has gone on,
+        // which rules out the types it cannot send.
+        if (press == BankModeSelected && available) {
+            BankRow = Y;
+            BankCol = column;
+            Display_Selected();
+        }
+        BankModeSelected = kNoPress;
+    }
+}
+
+// The action a mouse press asks of an option, if the option takes it.
+bool Option_Pressed(const Option& option, Option_Action& action) {
+    if (!Inside(option.from_col, option.to_col, option.row, option.row) || MBActive != 0) return false;
+    if (option.devos_locks == 1 && DevOS1 == 1) return false;
+    switch (option.press) {
+    case Press_Any:
+        if (MB == 0) return false;
+        action = option.left;
+        return true;
+    case Press_Alone:
+        if (MB != 1 && MB != 2) return false;
+        action = MB == 1 ? option.left : option.right;
+        return true;
+    case Press_Released:
+    case Press_Released_Columns:
+        if (MB != 1) return false;
+        Wait_Release();
+        action = option.left;
+        if (MX < option.from_col || MX > option.to_col) return false;
+        return option.press == Press_Released_Columns || MY == option.row;
+    }
+    return false;
+}
+
+// What an option does: the settings it changes are drawn again; the actions
+// that the keys already have come as their keys.
+void Act(Option_Id id, Option_Action action) {
+    switch (action) {
+    case Act_Next_Type: RawKey = Scan_Down; break;
+    case Act_Previous_Type: RawKey = Scan_Up; break;
+    case Act_Switch_DevOS: Switch_DevOS(); break;
+    case Act_Toggle:
+        *kOptions[id].value ^= 1;
+        Display_Flag(id);
+        break;
+    case Act_Next_Port:
+        LPT = static_cast<BYTE>(LPT + 1);
+        if (LPT == 4) LPT = 1;
+        Display_LPT();
+        break;
+    case Act_Previous_Port:
+        LPT = static_cast<BYTE>(LPT - 1);
+        if (LPT == 0) LPT = 3;
+        Display_LPT();
+        break;
+    case Act_Edit_Bank:
+        Edit_Hex(Bank, Opt_Bank, 2);
+        Display_Bank();
+        break;
+    case Act_Edit_Address:
+        Edit_Hex(Address, Opt_Address, 4);
+        Display_Address();
+        break;
+    case Act_Send: Key = 's'; break;
+    case Act_Dump: Key = 'c'; break;
+    case Act_Reset_Port:
+        Key = 'r';
+        MBActive = 1;
+        break;
+    case Act_Switch_Echo:
+        Key = 'l';
+        MBActive = 1;
+        break;
+    case Act_Quit: Key = 'Q'; break;
+    }
+}
+
+void Take_Option(Option_Id id) {
+    Option_Action action;
+    if (Option_Pressed(kOptions[id], action)) Act(id, action);
+}
+
 // One pass of the loop. Returns true when the loop is to be left.
 bool Main_Pass() {
     Get_Key();
@@ -145,105 +246,13 @@ bool Main_Pass() {
 
     if (MB == 0) MBActive = 0;
 
-    if (Inside(2, 42, 5, 14)) {
-        Y = static_cast<BYTE>(MY - 5);
-        if (Fresh_Press()) {
-            MBActive = 1;
-            BankModeSelected = Y;
-        } else if (MB == 0 && BankModeSelected != kNoPress) {
-            if (Y == BankModeSelected) {
-                BankRow = Y;
-                BankCol = 0;
-                Display_Selected();
-            }
-            BankModeSelected = kNoPress;
-        }
-    }
-
-    if (Inside(49, 77, 5, 14)) {
-        Y = static_cast<BYTE>(MY - 5);
-        if (Fresh_Press()) {
-            if (Y != 8 && (DevOS1 == 0 || !Devos_Excludes(Y))) {
-                MBActive = 1;
-                BankModeSelected = static_cast<BYTE>(Y + 10);
-            }
-        } else if (MB == 0 && BankModeSelected != kNoPress) {
-            // A press left pending may be resolved after Dev OS has gone on,
-            // which rules out the types it cannot send.
-            if (Y + 10 == BankModeSelected && (DevOS1 == 0 || !Devos_Excludes(Y))) {
-                BankRow = Y;
-                BankCol = 1;
-                Display_Selected();
-            }
-            BankModeSelected = kNoPress;
-        }
-    }
-
-    if (Inside(28, 38, 17, 17) && MBActive == 0) {
-        if (MB == 1) RawKey = Scan_Down;
-        else if (MB == 2) RawKey = Scan_Up;
-    }
-
+    Grid_Zone(0);
+    Grid_Zone(1);
+    // The type code's clicks come as Down and Up, for the movement that follows.
+    Take_Option(Opt_Cart);
     Move_Selection();
-
-    if (Inside(7, 22, 17, 17) && Fresh_Press()) Switch_DevOS();
-
-    if (Inside(42, 59, 17, 17) && Fresh_Press() && DevOS1 == 0) {
-        ReadMode = static_cast<BYTE>(1 - ReadMode);
-        Display_ReadMode();
-    }
-    if (Inside(41, 59, 19, 19) && Fresh_Press() && DevOS1 == 0) {
-        WriteMode = static_cast<BYTE>(1 - WriteMode);
-        Display_WriteMode();
-    }
-
-    if (Inside(44, 58, 21, 21) && MBActive == 0 && (MB == 1 || MB == 2)) {
-        if (MB == 1) {
-            LPT = static_cast<BYTE>(LPT + 1);
-            if (LPT == 4) LPT = 1;
-        } else {
-            LPT = static_cast<BYTE>(LPT - 1);
-            if (LPT == 0) LPT = 3;
-        }
-        Display_LPT();
-    }
-
-    if (Inside(5, 22, 21, 21) && Fresh_Press() && DevOS1 == 0) {
-        double_bank ^= 1;
-        Display_Double();
-    }
-    if (Inside(4, 22, 19, 19) && Fresh_Press() && DevOS1 == 0) {
-        fast_transfert ^= 1;
-        Display_Fast();
-    }
-
-    if (Inside(28, 38, 19, 19) && Fresh_Press() && DevOS1 == 0) {
-        Edit_Hex(Bank, 35, 19, 2);
-        Display_Bank();
-    }
-    if (Inside(25, 38, 21, 21) && Fresh_Press() && DevOS1 == 0) {
-        Edit_Hex(Address, 34, 21, 4);
-        Display_Address();
-    }
-
-    if (Inside(63, 76, 17, 17) && Fresh_Press()) Key = 's';
-    if (Inside(63, 76, 19, 19) && Fresh_Press()) Key = 'c';
-    if (Inside(63, 76, 21, 21) && Fresh_Press()) {
-        Key = 'r';
-        MBActive = 1;
-    }
-    if (Inside(30, 49, 24, 24) && Fresh_Press()) {
-        Key = 'l';
-        MBActive = 1;
-    }
-
-    if (Inside(73, 76, 24, 24) && MB == 1 && MBActive == 0) {
-        Wait_Release();
-        if (MX >= 73 && MX <= 76) Key = 'Q';
-    }
-    if (MX == 2 && MY == 0 && MB == 1 && MBActive == 0) {
-        Wait_Release();
-        if (MX == 2 && MY == 0) Key = 'Q';
+    for (BYTE id = 0; id < Opt_Count; ++id) {
+        if (id != Opt_Cart) Take_Option(static_cast<Option_Id>(id));
     }
 
     if (Key == 'C' || Key == 'c') Choose_Cart_Dumping();
@@ -316,11 +325,7 @@ int Ctrl_Main() {
 }
 
 void Ctrl_Reset_State() {
-    MBActive = 0;
+    Globals_Reset_State();
     TolvaneCtrl = 0;
-    X = 0;
-    Y = 0;
-    I = 0;
-    TEXT[0] = 0;
     COMMAND[0] = 0;
 }

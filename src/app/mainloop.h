@@ -3,8 +3,6 @@
 
 #include "system/types.h"
 
-extern BYTE MBActive;
-
 void Init_Port();
 // The whole application: start, loop, save, closing screen. Returns the exit code.
 int Ctrl_Main();

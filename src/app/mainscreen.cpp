@@ -1,16 +1,12 @@
 #include "app/mainscreen.h"
 
-#include "app/mainloop.h"
+#include "app/globals.h"
+#include "app/options.h"
 #include "app/settings.h"
-#include "app/transfer.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/window.h"
 #include "system/strings.h"
-
-BYTE X = 0;
-BYTE Y = 0;
-BYTE I = 0;
 
 namespace {
 
@@ -49,29 +45,39 @@ const char kNotice[] = "  Tolvane 1.0 (C) 2026  ";  // fills the 24 cells from c
 static_assert(sizeof(kNotice) - 1 == 24);
 
 // The value fields' ink: dark grey marks an option that Dev OS locks.
-BYTE Field_Ink(bool locked_by_devos) { return locked_by_devos && DevOS1 == 1 ? 8 : 15; }
+BYTE Field_Ink(const Option& option) { return option.devos_locks == 1 && DevOS1 == 1 ? 8 : 15; }
 
-// Prints one value field in paper 3 with the mouse pointer kept off it.
-// The text is padded with blanks to the field's width, so that a short value
-// from a damaged settings file still covers the whole field.
-void Print_Field(BYTE col, BYTE row, BYTE width, bool locked_by_devos, std::initializer_list<const char*> pieces) {
+// Prints one option's value field in paper 3 with the mouse pointer kept off
+// it. The text is padded with blanks to the field's width, so that a short
+// value from a damaged settings file still covers the whole field.
+void Print_Field(Option_Id id, std::initializer_list<const char*> pieces) {
+    const Option& option = kOptions[id];
     STRING text = "";
     Str_Add(text, pieces);
-    Str_Complement_Right(text, width, ' ');
-    text[width] = 0;
+    Str_Complement_Right(text, option.field_width, ' ');
+    text[option.field_width] = 0;
     DOS_Paper = 3;
-    DOS_Ink = Field_Ink(locked_by_devos);
+    DOS_Ink = Field_Ink(option);
     DOS_Mouse_Off();
-    DOS_Set_Curs(col, row);
+    DOS_Set_Curs(option.field_col, option.row);
     DOS_Print({text, nullptr});
     DOS_Mouse_On();
 }
 
-// The settings loader keeps every flag at 0 or 1, the two entries of each list.
-const char* Option_Text(const char* const* list, BYTE value) { return list[value]; }
+// A label row is one string from column 4: each field's label at its column,
+// blanks between them.
+constexpr BYTE kLabelRowCol = 4;
+void Compose_Label_Row(char* text, BYTE row) {
+    Str_Copy(text, "");
+    for (const Option& option : kOptions) {
+        if (option.look != Look_Field || option.row != row) continue;
+        Str_Complement_Right(text, static_cast<BYTE>(option.label_col - kLabelRowCol), ' ');
+        Str_Add(text, {option.label, nullptr});
+    }
+}
 
 BYTE Marker_Col() { return static_cast<BYTE>(BankCol * 47 + 1); }
-BYTE Marker_Row() { return static_cast<BYTE>(BankRow + 5); }
+BYTE Marker_Row() { return static_cast<BYTE>(BankRow + kGridTop); }
 
 void Print_Marker(BYTE col, BYTE row) {
     DOS_Ink = 15;
@@ -81,9 +87,11 @@ void Print_Marker(BYTE col, BYTE row) {
 }
 
 void Draw_Buttons() {
-    DOS_Draw_Button_Shape("   Send File  ", 63, 17, 15, 5, 0, 2, 3, 14, 1, 1, 1, 1);
-    DOS_Draw_Button_Shape(" Cart Dumping ", 63, 19, 15, 5, 0, 2, 1, 14, 1, 1, 1, 1);
-    DOS_Draw_Button_Shape("   Reset LPT  ", 63, 21, 15, 5, 0, 2, 3, 14, 1, 1, 1, 1);
+    for (const Option& option : kOptions) {
+        if (option.look != Look_Button) continue;
+        DOS_Draw_Button_Shape(option.label, option.label_col, option.row, 15, 5, 0, 2, option.hotkey_pos, 14, 1, 1, 1,
+                              1);
+    }
 }
 
 }  // namespace
@@ -100,7 +108,7 @@ void Display_Selected() {
     DOS_Paper = 3;
     DOS_Ink = 15;
     DOS_Mouse_Off();
-    DOS_Set_Curs(33, 17);
+    DOS_Set_Curs(kOptions[Opt_Cart].field_col, kOptions[Opt_Cart].row);
     DOS_Print({" ", BankModeName, " ", nullptr});
     Clear_Col();
     Print_Marker(Marker_Col(), Marker_Row());
@@ -108,49 +116,43 @@ void Display_Selected() {
     MBActive = 1;
 }
 
-void Display_DevOS() {
-    Print_Field(18, 17, 5, false, {Option_Text(activeOp, DevOS1), nullptr});
+void Display_Flag(Option_Id id) {
+    // The settings loader keeps every flag at 0 or 1, the two entries of each list.
+    Print_Field(id, {kOptions[id].texts[*kOptions[id].value], nullptr});
     MBActive = 1;
 }
 
-void Display_Fast() {
-    Print_Field(18, 19, 5, true, {Option_Text(activeOp, fast_transfert), nullptr});
-    MBActive = 1;
-}
+void Display_DevOS() { Display_Flag(Opt_DevOS); }
 
-void Display_Double() {
-    Print_Field(18, 21, 5, true, {Option_Text(activeOp, double_bank), nullptr});
-    MBActive = 1;
-}
+void Display_Fast() { Display_Flag(Opt_Fast); }
 
-void Display_ReadMode() {
-    Print_Field(52, 17, 8, true, {Option_Text(ReadModeOp, ReadMode), nullptr});
-    MBActive = 1;
-}
+void Display_Double() { Display_Flag(Opt_Double); }
 
-void Display_WriteMode() {
-    Print_Field(52, 19, 8, true, {Option_Text(WriteModeOp, WriteMode), nullptr});
-    MBActive = 1;
-}
+void Display_ReadMode() { Display_Flag(Opt_ReadMode); }
+
+void Display_WriteMode() { Display_Flag(Opt_WriteMode); }
 
 void Display_LPT() {
     Num_To_String(TEXT, LPT);
-    Print_Field(52, 21, 8, false, {"  LPT", TEXT, "  ", nullptr});
+    Print_Field(Opt_LPT, {"  LPT", TEXT, "  ", nullptr});
     MBActive = 1;
 }
 
-void Display_Bank() { Print_Field(33, 19, 6, true, {"  ", Bank, "  ", nullptr}); }
+void Display_Bank() { Print_Field(Opt_Bank, {"  ", Bank, "  ", nullptr}); }
 
-void Display_Address() { Print_Field(33, 21, 6, true, {" ", Address, " ", nullptr}); }
+void Display_Address() { Print_Field(Opt_Address, {" ", Address, " ", nullptr}); }
 
 void Display_CommandLine() {
+    // Both labels are 20 characters, so either covers the other; the L stands
+    // apart in yellow.
+    const Option& label = kOptions[Opt_Echo];
     DOS_Paper = 4;
     DOS_Ink = 15;
     DOS_Mouse_Off();
-    DOS_Set_Curs(30, 24);
+    DOS_Set_Curs(label.label_col, label.row);
     DOS_Print({CommandLine == 1 ? "Display Command  ine" : "  Hide Command  ine ", nullptr});
     DOS_Ink = 14;
-    DOS_Set_Curs(CommandLine == 1 ? 46 : 45, 24);
+    DOS_Set_Curs(static_cast<BYTE>(label.label_col + (CommandLine == 1 ? 16 : 15)), label.row);
     DOS_Print({"L", nullptr});
     DOS_Mouse_On();
 }
@@ -180,31 +182,29 @@ void Draw_Main_Screen() {
     DOS_Bar(0, 0, 79, 0, kFullBlock);
     DOS_Bar(0, 24, 79, 24, kFullBlock);
 
-    DOS_Paper = 1;
-    DOS_Ink = 11;
-    DOS_Set_Curs(2, 3);
-    DOS_Print({"                 VCS 2600                ", nullptr});
-    DOS_Paper = 2;
-    DOS_Ink = 14;
-    DOS_Set_Curs(49, 3);
-    DOS_Print({"          ATARI 7800         ", nullptr});
+    for (const Grid_Column& column : kGridColumns) {
+        DOS_Paper = column.paper;
+        DOS_Ink = column.ink;
+        DOS_Set_Curs(column.col, 3);
+        DOS_Print({column.header, nullptr});
+    }
 
     DOS_Paper = 7;
     DOS_Ink = 1;
     for (Y = 0; Y < 10; ++Y) {
         STRING row;
         Compose_Grid_Row(row, kGridRows[Y]);
-        DOS_Set_Curs(4, static_cast<BYTE>(Y + 5));
+        DOS_Set_Curs(4, static_cast<BYTE>(Y + kGridTop));
         DOS_Print({row, nullptr});
     }
 
     DOS_Ink = 0;
-    DOS_Set_Curs(4, 17);
-    DOS_Print({"   Dev OS 0.1           Cart          Read Mode", nullptr});
-    DOS_Set_Curs(4, 19);
-    DOS_Print({"Fast Transfer           Bank         Write Addr", nullptr});
-    DOS_Set_Curs(4, 21);
-    DOS_Print({" Double Write        Address           LPT Port", nullptr});
+    for (BYTE row : {17, 19, 21}) {
+        STRING labels;
+        Compose_Label_Row(labels, row);
+        DOS_Set_Curs(kLabelRowCol, row);
+        DOS_Print({labels, nullptr});
+    }
 
     Display_7800_Special();
     Draw_Buttons();
@@ -227,17 +227,18 @@ void Draw_Main_Screen() {
 
     DOS_Ink = 14;
     DOS_Paper = 4;
-    DOS_Set_Curs(1, 0);
-    DOS_Print({"[-]", nullptr});
+    DOS_Set_Curs(kOptions[Opt_Close].label_col, kOptions[Opt_Close].row);
+    DOS_Print({kOptions[Opt_Close].label, nullptr});
     DOS_Set_Curs(6, 0);
     DOS_Print({kTitle, nullptr});
     DOS_Set_Curs(54, 0);
     DOS_Print({kNotice, nullptr});
+    const Option& quit = kOptions[Opt_Quit];
     DOS_Ink = 15;
-    DOS_Set_Curs(74, 24);
-    DOS_Print({"uit", nullptr});
+    DOS_Set_Curs(static_cast<BYTE>(quit.label_col + 1), quit.row);
+    DOS_Print({quit.label + 1, nullptr});
     DOS_Ink = 14;
-    DOS_Set_Curs(73, 24);
+    DOS_Set_Curs(quit.label_col, quit.row);
     DOS_Print({"Q", nullptr});
 
     Display_CommandLine();

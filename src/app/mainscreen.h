@@ -1,14 +1,13 @@
 // The main screen and its field renderers.
 #pragma once
 
+#include "app/options.h"
 #include "system/types.h"
-
-extern BYTE X;
-extern BYTE Y;
-extern BYTE I;
 
 void Draw_Main_Screen();
 void Display_Selected();
+// A flag option's value: Dev OS, Fast Transfer, Double Write, Read Mode, Write Addr.
+void Display_Flag(Option_Id id);
 void Display_DevOS();
 void Display_Fast();
 void Display_Double();

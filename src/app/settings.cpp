@@ -1,23 +1,24 @@
 #include "app/settings.h"
 
-#include "app/mainscreen.h"
+#include "app/globals.h"
 #include "dialogs/selector.h"
 #include "system/files.h"
 #include "system/strings.h"
 
-BYTE BankCol = 1;
-BYTE BankRow = 9;
-BYTE LPT = 1;
-BYTE DevOS1 = 0;
-BYTE double_bank = 0;
-BYTE fast_transfert = 1;
-BYTE ReadMode = 0;
-BYTE WriteMode = 0;
-STRING Bank = "00";
-STRING Address = "F000";
-BYTE CommandLine = 0;
-STRING BankModeName = "";
-BYTE BankModeSelected = 255;
+// The settings start at their defaults, which the table below gives.
+BYTE BankCol;
+BYTE BankRow;
+BYTE LPT;
+BYTE DevOS1;
+BYTE double_bank;
+BYTE fast_transfert;
+BYTE ReadMode;
+BYTE WriteMode;
+STRING Bank;
+STRING Address;
+BYTE CommandLine;
+STRING BankModeName;
+BYTE BankModeSelected;
 const char* const BankModeOp[21] = {"262K", "7816", "264K", "7832", "26P2", "7848", "26F8", "78AB", "26E0", "78AC",
                                     "26FA", "78S4", "26F6", "78SG", "26E7", "78S9", "26F4", "    ", "26F0", "TEST",
                                     nullptr};
@@ -35,23 +36,48 @@ const char kConfigName[] = "TOLVANE.CFG";
 const char kNewConfigName[] = "TOLVANE.NEW";
 constexpr uint8_t kReadOnlyAttribute = 0x01;
 
+// Every byte setting in the file's order, with its range and its default.
+// The first eight lead the file; CommandLine comes last, after the texts.
+struct Byte_Setting {
+    BYTE* value;
+    BYTE low;
+    BYTE high;
+    BYTE fallback;
+};
+constexpr Byte_Setting kByteSettings[] = {
+    {&BankCol, 0, 1, 1},        {&BankRow, 0, 9, 9},  {&LPT, 1, 3, 1},       {&DevOS1, 0, 1, 0},
+    {&double_bank, 0, 1, 0},    {&fast_transfert, 0, 1, 1}, {&ReadMode, 0, 1, 0}, {&WriteMode, 0, 1, 0},
+    {&CommandLine, 0, 1, 0},
+};
+constexpr BYTE kLeadingBytes = 8;
+constexpr const Byte_Setting& kCommandLineSetting = kByteSettings[kLeadingBytes];
+
+// The hexadecimal texts: empty, or up to `digits` hexadecimal digits.
+struct Hex_Setting {
+    char* value;
+    BYTE digits;
+    const char* fallback;
+};
+constexpr Hex_Setting kHexSettings[] = {{Bank, 2, "00"}, {Address, 4, "F000"}};
+
 // A value outside its range (a hand-edited or damaged file) takes its default,
 // so nothing downstream indexes past a table or draws past a field.
-BYTE In_Range(BYTE value, BYTE low, BYTE high, BYTE fallback) {
-    return value >= low && value <= high ? value : fallback;
+void Take_Byte(const Byte_Setting& setting, BYTE loaded) {
+    *setting.value = loaded >= setting.low && loaded <= setting.high ? loaded : setting.fallback;
 }
 
-// Bank and Address may be empty; otherwise up to `digits` hexadecimal digits.
-void Take_Hex(char* setting, const char* loaded, BYTE digits, const char* fallback) {
-    const bool valid = Str_Len(loaded) <= digits && Check_Hex_String(loaded) == 1;
-    Str_Copy(setting, valid ? loaded : fallback);
+void Take_Hex(const Hex_Setting& setting, const char* loaded) {
+    const bool valid = Str_Len(loaded) <= setting.digits && Check_Hex_String(loaded) == 1;
+    Str_Copy(setting.value, valid ? loaded : setting.fallback);
 }
 
-// Writes every setting in the file's layout. Returns 1 when every write and
-// the close succeeded.
+[[maybe_unused]] const bool kStartsAtDefaults = (Settings_Reset_State(), true);
+
+// Writes every setting in the file's layout into a file it creates. Returns 1
+// when every write and the close succeeded.
 BYTE Write_Settings(const char* name) {
     Error = 0;
-    File_Handle = File_New(name);
+    File_Handle = File_Create_New(name);
     if (File_Handle == 0 || Error != 0) {
         File_Handle = 0;
         return 0;
@@ -89,36 +115,30 @@ void Load_Config() {
         File_Handle = 0;
         return;
     }
-    BYTE bytes[8];
+    BYTE bytes[kLeadingBytes];
     for (BYTE& b : bytes) b = File_Read_Byte(File_Handle);
-    STRING bank = "";
-    STRING address = "";
+    STRING hex[2] = {"", ""};
     STRING path = "";
-    File_Read_String(File_Handle, bank);
-    File_Read_String(File_Handle, address);
+    for (STRING& text : hex) File_Read_String(File_Handle, text);
     File_Read_String(File_Handle, path);
     const BYTE command_line = File_Read_Byte(File_Handle);
     File_Close(File_Handle);
     File_Handle = 0;
 
-    BankCol = In_Range(bytes[0], 0, 1, 1);
-    BankRow = In_Range(bytes[1], 0, 9, 9);
-    LPT = In_Range(bytes[2], 1, 3, 1);
-    DevOS1 = In_Range(bytes[3], 0, 1, 0);
-    double_bank = In_Range(bytes[4], 0, 1, 0);
-    fast_transfert = In_Range(bytes[5], 0, 1, 1);
-    ReadMode = In_Range(bytes[6], 0, 1, 0);
-    WriteMode = In_Range(bytes[7], 0, 1, 0);
-    Take_Hex(Bank, bank, 2, "00");
-    Take_Hex(Address, address, 4, "F000");
+    for (BYTE i = 0; i < kLeadingBytes; ++i) Take_Byte(kByteSettings[i], bytes[i]);
+    for (BYTE i = 0; i < 2; ++i) Take_Hex(kHexSettings[i], hex[i]);
     Str_Copy(Path, path);
-    CommandLine = In_Range(command_line, 0, 1, 0);
+    Take_Byte(kCommandLineSetting, command_line);
 }
 
 void Save_Config() {
     // A settings file marked read-only could not be created anew, so it is
     // kept as it is rather than replaced by the rename.
     if ((File_Attributes(kConfigName) & kReadOnlyAttribute) != 0) return;
+    // What holds the new file's name (a file left by a crash, or a link someone
+    // put there) goes first: the new file is created afresh, never written
+    // through a link into some other file.
+    File_Delete(kNewConfigName);
     // A save that cannot be made is skipped without a word; the quit goes on,
     // and what was written of the new file goes away again.
     if (Write_Settings(kNewConfigName) == 0) {
@@ -131,17 +151,8 @@ void Save_Config() {
 }
 
 void Settings_Reset_State() {
-    BankCol = 1;
-    BankRow = 9;
-    LPT = 1;
-    DevOS1 = 0;
-    double_bank = 0;
-    fast_transfert = 1;
-    ReadMode = 0;
-    WriteMode = 0;
-    Str_Copy(Bank, "00");
-    Str_Copy(Address, "F000");
-    CommandLine = 0;
+    for (const Byte_Setting& setting : kByteSettings) *setting.value = setting.fallback;
+    for (const Hex_Setting& setting : kHexSettings) Str_Copy(setting.value, setting.fallback);
     Str_Copy(BankModeName, "");
     BankModeSelected = 255;
     File_Handle = 0;

@@ -28,5 +28,5 @@ extern WORD File_Handle;
 void Load_Config();
 void Save_Config();
 
-// For tests: every setting at its default, as at program start.
+// Every setting at its default: at program start, and for tests.
 void Settings_Reset_State();

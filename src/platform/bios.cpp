@@ -226,9 +226,12 @@ void mouse_hide() { pc().mouse.hide(); }
 MouseStatus mouse_status() {
     host().pump(pc(), Poll::Mouse);
     const MouseStatus status{static_cast<uint16_t>(pc().mouse.x()), static_cast<uint16_t>(pc().mouse.y()),
-                             pc().mouse.buttons()};
+                             pc().mouse.buttons(), static_cast<int8_t>(pc().mouse.take_wheel())};
     const std::optional<MouseStatus>& last = g_last_mouse_status;
-    if (last && (status.x != last->x || status.y != last->y || status.buttons != last->buttons)) g_took_input = true;
+    if (status.wheel != 0 ||
+        (last && (status.x != last->x || status.y != last->y || status.buttons != last->buttons))) {
+        g_took_input = true;
+    }
     g_last_mouse_status = status;
     return status;
 }

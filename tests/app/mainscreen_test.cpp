@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/mainloop.h"
+#include "app/globals.h"
 #include "app/mainscreen.h"
 #include "app/settings.h"
 #include "app/app_support.h"

@@ -313,6 +313,52 @@ TEST_F(SettingsFile, ASaveLeavesNoOtherFileBehind) {
     }
 }
 
+// Whatever holds the name TOLVANE.NEW before the save (left by a crash, or
+// planted by someone else) is removed, never written through: the new file is
+// created afresh, and TOLVANE.CFG ends a plain file of the settings.
+TEST_F(SettingsFile, TheSaveNeverWritesThroughWhatHoldsTheNewFilesName) {
+    char pattern[] = "/tmp/tolvane-elsewhere-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path elsewhere = pattern;
+    const Bytes precious = {'k', 'e', 'e', 'p'};
+    struct Case {
+        const char* name;
+        void (*plant)(const std::filesystem::path& new_file, const std::filesystem::path& elsewhere);
+    };
+    const Case cases[] = {
+        {"a link to a file elsewhere",
+         [](const std::filesystem::path& n, const std::filesystem::path& e) {
+             std::filesystem::create_symlink(e / "victim", n);
+         }},
+        {"a dangling link", [](const std::filesystem::path& n, const std::filesystem::path& e) {
+             std::filesystem::create_symlink(e / "created", n);
+         }},
+        {"a link to a directory", [](const std::filesystem::path& n, const std::filesystem::path& e) {
+             std::filesystem::create_directory_symlink(e / "folder", n);
+         }},
+        {"a stale file longer than the settings", [](const std::filesystem::path& n, const std::filesystem::path&) {
+             std::ofstream(n, std::ios::binary) << std::string(100, 'x');
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        std::error_code ignored;
+        std::filesystem::remove_all(elsewhere / "created", ignored);
+        std::filesystem::create_directories(elsewhere / "folder");
+        Write_File(elsewhere / "victim", precious);
+        c.plant(dir_ / "TOLVANE.NEW", elsewhere);
+        Save_Config();
+        EXPECT_EQ(Read_File(elsewhere / "victim"), precious);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(elsewhere / "created")));
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere / "folder"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(cfg())));
+        EXPECT_EQ(Read_File(cfg()), kDefaults);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir_ / "TOLVANE.NEW")));
+    }
+    std::filesystem::remove_all(elsewhere);
+}
+
 TEST_F(SettingsFile, AFileThatCannotBeOpenedKeepsTheDefaults) {
     for (const char* way : {"a directory of that name", "held open by another program"}) {
         SCOPED_TRACE(way);

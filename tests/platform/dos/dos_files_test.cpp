@@ -138,6 +138,45 @@ TEST_F(DosHandles, OpenAndCreateAnswerAsDos) {
     EXPECT_TRUE(std::filesystem::exists(Host("NEW.BIN")));
 }
 
+// Function 5Bh creates only where nothing holds the name; links are never
+// followed, neither by it nor by a delete.
+TEST_F(DosHandles, CreateNewAndDeleteLeaveWhatLinksPointToAlone) {
+    Make_File("GAME.BIN", "data");
+    Make_Dir("ROMS");
+    Make_File("ELSEWHERE/VICTIM", "keep");
+    Make_Dir("ELSEWHERE/FOLDER");
+    std::filesystem::create_symlink(Host("ELSEWHERE/VICTIM"), Host("TOFILE"));
+    std::filesystem::create_symlink(Host("ELSEWHERE/NOWHERE"), Host("DANGLING"));
+    std::filesystem::create_directory_symlink(Host("ELSEWHERE/FOLDER"), Host("TODIR"));
+    struct Case {
+        const char* path;
+        uint16_t error;
+    };
+    const Case creates[] = {
+        {"C:\\NEW.BIN", 0}, {"C:\\GAME.BIN", 80}, {"C:\\ROMS", 5}, {"C:\\TOFILE", 80},
+        {"C:\\DANGLING", 80}, {"C:\\TODIR", 5}, {"C:\\NODIR\\NEW.BIN", 3},
+    };
+    for (const Case& c : creates) {
+        dos::Handle h = 0;
+        EXPECT_EQ(dos::create_new(c.path, h), c.error) << c.path;
+        EXPECT_EQ(h == 0, c.error != 0) << c.path;
+        if (h) dos::close(h);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(Host("NEW.BIN")));
+    EXPECT_EQ(Read_Host("GAME.BIN"), "data");
+    EXPECT_EQ(Read_Host("ELSEWHERE/VICTIM"), "keep");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Host("ELSEWHERE/NOWHERE"))));
+
+    for (const char* link : {"TOFILE", "DANGLING", "TODIR"}) {
+        EXPECT_EQ(dos::remove((std::string("C:\\") + link).c_str()), 0) << link;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Host(link)))) << link;
+    }
+    EXPECT_EQ(Read_Host("ELSEWHERE/VICTIM"), "keep");
+    EXPECT_TRUE(std::filesystem::is_directory(Host("ELSEWHERE/FOLDER")));
+    EXPECT_EQ(dos::remove("C:\\ROMS"), 5);
+    EXPECT_EQ(dos::remove("C:\\DANGLING"), 2) << "gone now";
+}
+
 TEST_F(DosHandles, ASecondOpenerIsRefusedWhileTheFileIsOpen) {
     Make_File("GAME.BIN", "data");
     for (uint8_t first_mode = 0; first_mode <= 2; ++first_mode) {

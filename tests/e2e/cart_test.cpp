@@ -1,0 +1,119 @@
+// The round trip on the virtual cartridge: Tolvane in a pseudo-terminal sends
+// a generated ROM through tolvane-cart started as 7800CTRL.EXE, then dumps the
+// cartridge into a new file with the type of the ROM's size, and the dump
+// holds the ROM's bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "platform/dos/dos.h"
+#include "support/temp_dir.h"
+#include "support/vterm_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read_Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The selector at column 16, row 3.
+constexpr int kX = 16, kY = 3;
+bool Marks_On(const VtermSession& v, int row) {
+    return v.cell(kX + 3, kY + 2 + row).ch == U'►' && v.cell(kX + 17, kY + 2 + row).ch == U'◄';
+}
+std::string Path_Field(const VtermSession& v) {
+    std::string s = v.text(kX + 14, kY + 13, 30);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+TEST(VirtualCartridge, ARomSentThroughTolvaneComesBackWholeInADumpOfItsType) {
+    TempDir dir{"cart-e2e"};
+    ASSERT_FALSE(dir.path.empty());
+    fs::create_directories(dir.path / "ROMS");
+    std::string rom(4096, '\0');
+    for (size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    const std::string rom_name = "River Run (4K) v0.3.a26";
+    std::ofstream(dir.path / "ROMS" / rom_name, std::ios::binary) << rom;
+    fs::create_symlink(TOLVANE_CART_BINARY, dir.path / "7800CTRL.EXE");
+    // The name the file selector shows for it.
+    std::string error;
+    ASSERT_TRUE(platform::dos::configure_drives(("C=" + dir.path.string()).c_str(), error)) << error;
+    platform::dos::FindData found;
+    ASSERT_EQ(platform::dos::find_first("C:\\ROMS\\*.A26", 0, found), 0);
+    const std::string alias = found.name;
+
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY},
+                        {{"TOLVANE_DRIVES", "C=" + dir.path.string()}, {"TOLVANE_CART_SPEED", "0"}},
+                        dir.path.string()));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0;
+    })) << s.dump();
+
+    // Send File: the root lists 7800CTRL.EXE, then ROMS; in ROMS the ROM follows "." and "..".
+    s.send("s");
+    ASSERT_TRUE(s.wait_text(kX + 12, kY, "   Select File to Send   ")) << s.dump();
+    ASSERT_TRUE(s.wait_text(kX + 4, kY + 3, "ROMS")) << s.dump();
+    s.send("\t");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 0); })) << s.dump();
+    s.send("\x1b[B");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 1); })) << s.dump();
+    s.send("\r");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\ROMS\\*.*"; })) << s.dump();
+    ASSERT_TRUE(s.wait_text(kX + 4, kY + 4, alias)) << s.dump();
+    s.click(kX + 6, kY + 4);
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    EXPECT_TRUE(s.contains("C:\\ROMS\\" + alias + ", 4096 bytes")) << s.dump();
+    EXPECT_TRUE(s.contains("Done.")) << s.dump();
+    EXPECT_EQ(Read_Bytes(dir.path / "CARTRIDGE.BIN"), rom);
+    s.send(" ");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+
+    // The type of a 4 KB game: Home picks the 2K game, Down the next.
+    s.send("\x1b[H");
+    ASSERT_TRUE(s.wait_text(33, 17, " 262K ")) << s.dump();
+    s.send("\x1b[B");
+    ASSERT_TRUE(s.wait_text(33, 17, " 264K ")) << s.dump();
+
+    // Cart Dumping into a new file, its whole path typed.
+    s.send("c");
+    ASSERT_TRUE(s.wait_text(kX + 14, kY, "   Enter Save Name   ")) << s.dump();
+    s.send("p");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cursor().visible; })) << s.dump();
+    s.send("\x1bOP");  // F1 empties the field
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v).empty(); })) << s.dump();
+    s.paste("C:\\BACK.BIN");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\BACK.BIN"; })) << s.dump();
+    s.send("\r");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return !v.cursor().visible && v.text(kX + 4, kY + 2, 13) == std::string(13, ' ');
+    })) << s.dump();
+    s.send("o");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    EXPECT_TRUE(s.contains("264K 4K Game, 4096 bytes")) << s.dump();
+    EXPECT_TRUE(s.contains("Done.")) << s.dump();
+    s.send(" ");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    s.send("q");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
+    s.send(" ");
+    EXPECT_EQ(s.wait_exit(), 0);
+
+    EXPECT_EQ(Read_Bytes(dir.path / "BACK.BIN"), rom);
+    // Nothing else was written: the settings, the cartridge and the dump.
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path)) {
+        files.insert(entry.path().lexically_relative(dir.path).string());
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"7800CTRL.EXE", "BACK.BIN", "CARTRIDGE.BIN", "CARTRIDGE.TXT", "ROMS",
+                                            "ROMS/" + rom_name, "TOLVANE.CFG"}));
+}
+
+}  // namespace
