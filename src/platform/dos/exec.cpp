@@ -365,6 +365,7 @@ private:
     }
 
     void show_output(uint8_t code) {
+        if (code == 0x07 && !bell_.rings(host().now())) return;
         show(code);
         if (!owed_) {
             owed_ = true;
@@ -467,6 +468,7 @@ private:
     pid_t pid_;
     std::string to_child_;
     exec_output::Filter filter_;
+    exec_output::Bell bell_;
     bool owed_ = false;          // output that no picture holds yet
     Clock::time_point picture_due_{};  // the start of the retrace after the one it came in
     bool hung_up_ = false;
