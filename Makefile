@@ -4,12 +4,16 @@
 # make test: build, then run every test through CTest.
 # make fuzz: build the libFuzzer targets of fuzz/ with clang, ASan and UBSan, and
 #   run each for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600 for a long run by hand).
+# make bench: build, then print the performance figures of the real program.
+# make install [PREFIX=/usr/local] [DESTDIR=...]: build, then install by CMake's rules.
+# make package: build, then a Debian package in $(BUILD).
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_FLAGS ?=
+PREFIX ?= /usr/local
 DIR ?=
-DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev
+DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev
 
 # Only make fuzz needs clang and its fuzzer runtime.
 FUZZ_DEPS := clang libclang-rt-dev
@@ -17,7 +21,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
-.PHONY: all deps build run test clean fuzz fuzz-build
+.PHONY: all deps build run test bench install package fuzz fuzz-build clean
 
 all: build
 
@@ -51,6 +55,15 @@ endif
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
+
+bench: build
+	@"$(abspath $(BUILD))/tools/bench"
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 fuzz-build: DEBIAN_DEPS += $(FUZZ_DEPS)
 fuzz-build: deps
