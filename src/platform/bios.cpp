@@ -51,8 +51,19 @@ Clock::time_point next_retrace(Clock::time_point t) {
     return Clock::time_point((retrace_index(t) + 1) * kRetracePeriod);
 }
 
+// The host, with the timing started afresh when another one was installed:
+// a retrace or a button time of the last host means nothing on this one's clock.
+Host& timed_host() {
+    static unsigned timed_serial = 0;
+    if (timed_serial != host_serial()) {
+        bios::reset_timing();
+        timed_serial = host_serial();
+    }
+    return host();
+}
+
 void present_if_due() {
-    const int64_t index = retrace_index(host().now());
+    const int64_t index = retrace_index(timed_host().now());
     if (index == g_last_presented_retrace) return;
     g_last_presented_retrace = index;
     host().present(pc());
@@ -78,7 +89,7 @@ void teletype(uint8_t code) {
 }
 
 void wait_retrace() {
-    Host& h = host();
+    Host& h = timed_host();
     const Clock::time_point target = next_retrace(h.now());
     while (h.now() < target) h.sleep_until(pc(), target);
     present_if_due();
@@ -86,7 +97,7 @@ void wait_retrace() {
 }
 
 bool key_check() {
-    Host& h = host();
+    Host& h = timed_host();
     h.pump(pc(), Poll::Key);
     pc().keyboard.feed_from_paste_queue();
     if (pc().keyboard.available()) return true;
@@ -116,7 +127,7 @@ bool key_check() {
 }
 
 KeyStroke key_read() {
-    Host& h = host();
+    Host& h = timed_host();
     for (;;) {
         if (termination_requested()) return {0x1B, 0x01};
         // A key already waiting is taken without asking the host for more.
