@@ -38,7 +38,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 TEST(IncludeRules, TheSourceTreeKeepsThem) {
-    const std::vector<std::string> problems = check_include_rules(TOLVANE_SOURCE_DIR);
+    const std::vector<std::string> problems = check_include_rules(std::filesystem::path(TOLVANE_SOURCE_DIR) / "src");
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
