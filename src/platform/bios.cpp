@@ -150,7 +150,7 @@ void mouse_hide() { pc().mouse.hide(); }
 MouseStatus mouse_status() {
     host().pump(pc(), Poll::Mouse);
     return {static_cast<uint16_t>(pc().mouse.x()), static_cast<uint16_t>(pc().mouse.y()),
-            pc().mouse.buttons()};
+            pc().mouse.buttons(), static_cast<int8_t>(pc().mouse.take_wheel())};
 }
 
 void mouse_set_position(uint16_t x, uint16_t y) { pc().mouse.set_position(x, y); }

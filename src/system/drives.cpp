@@ -10,6 +10,13 @@ namespace dos = platform::dos;
 
 BYTE Get_Disk() { return static_cast<BYTE>(dos::current_drive() + 1); }
 
+void Get_Dir(char* dest) {
+    const std::string dir = dos::current_directory();
+    size_t i = 0;
+    for (; i < dir.size() && i < 80; ++i) dest[i] = dir[i];
+    dest[i] = 0;
+}
+
 BYTE Check_Disk(BYTE drive) {
     Error = 0;
     if (drive == 0) drive = Get_Disk();

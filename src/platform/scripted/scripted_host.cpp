@@ -40,6 +40,13 @@ ScriptedHost& ScriptedHost::buttons(uint8_t bits) {
     return *this;
 }
 
+ScriptedHost& ScriptedHost::wheel(int notches) {
+    Event e(Event::Wheel);
+    e.count = notches;
+    events_.push_back(std::move(e));
+    return *this;
+}
+
 ScriptedHost& ScriptedHost::idle(int polls) {
     Event e(Event::Idle);
     e.count = polls;
@@ -64,7 +71,7 @@ ScriptedHost& ScriptedHost::paste(std::string_view text) {
 std::string ScriptedHost::describe_head() const {
     if (script_done()) return "the script has ended";
     static const char* const kNames[] = {"a key", "a pointer move", "a button change", "an idle step",
-                                         "a call", "a paste"};
+                                         "a call", "a paste", "a wheel turn"};
     return std::string("the next step is ") + kNames[events_[next_].kind] + " (step " +
            std::to_string(next_ + 1) + " of " + std::to_string(events_.size()) + ")";
 }
@@ -97,9 +104,11 @@ bool ScriptedHost::deliver_one(Machine& pc, Poll what) {
             return true;
         case Event::Move:
         case Event::Buttons:
+        case Event::Wheel:
             if (what == Poll::Key) return took;
             if (e.kind == Event::Move) pc.mouse.set_position(e.col * 8, e.row * 8);
-            else pc.mouse.set_buttons(e.bits);
+            else if (e.kind == Event::Buttons) pc.mouse.set_buttons(e.bits);
+            else pc.mouse.turn_wheel(e.count);
             ++next_;
             // A blocking key read goes on to the key that follows.
             if (what == Poll::KeyWait) {

@@ -50,6 +50,7 @@ public:
     ScriptedHost& press(uint8_t bits = 1) { return buttons(bits); }
     ScriptedHost& release() { return buttons(0); }
     ScriptedHost& click(int col, int row, uint8_t bits = 1) { return move(col, row).press(bits).release(); }
+    ScriptedHost& wheel(int notches);           // positive towards the user (down)
     ScriptedHost& idle(int polls);
     ScriptedHost& call(std::function<void()> f);
     ScriptedHost& paste(std::string_view text);  // a bracketed paste of CP437 text
@@ -76,7 +77,7 @@ public:
 
 private:
     struct Event {
-        enum Kind { Key, Move, Buttons, Idle, Call, Paste } kind;
+        enum Kind { Key, Move, Buttons, Idle, Call, Paste, Wheel } kind;
         explicit Event(Kind k) : kind(k) {}
         KeyStroke stroke{};
         int col = 0;

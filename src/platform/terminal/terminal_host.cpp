@@ -259,7 +259,10 @@ void TerminalHost::deliver(Machine& pc) {
             // A window too small shows no screen: a press there would work a
             // control nobody sees, so the buttons count as up.
             term::InputEvent report = e;
-            if (!layout_.fits) report.buttons = 0;
+            if (!layout_.fits) {
+                report.buttons = 0;
+                report.wheel = 0;
+            }
             mouse_.add(report, pc.mouse, Clock::now());
             break;
         }
