@@ -4,6 +4,7 @@
 # make test: build, then run every test through CTest: the unit suites first,
 #   then the end-to-end suite (label e2e). CTEST_FLAGS go to both runs,
 #   E2E_CTEST_FLAGS to the end-to-end run alone (CI retries it there).
+# make bench: build, then print the performance figures of the real program.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -12,7 +13,7 @@ E2E_CTEST_FLAGS ?=
 DIR ?=
 DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test bench clean
 
 all: build
 
@@ -50,6 +51,9 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '^e2e$$' $(CTEST_FLAGS) || status=1; \
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L '^e2e$$' $(CTEST_FLAGS) $(E2E_CTEST_FLAGS) || status=1; \
 	exit $$status
+
+bench: build
+	@"$(abspath $(BUILD))/tools/bench"
 
 clean:
 	rm -rf $(BUILD) build-asan
