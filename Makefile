@@ -5,15 +5,18 @@
 #   then the end-to-end suite (label e2e). CTEST_FLAGS go to both runs,
 #   E2E_CTEST_FLAGS to the end-to-end run alone (CI retries it there).
 # make bench: build, then print the performance figures of the real program.
+# make install [PREFIX=/usr/local] [DESTDIR=...]: build, then install by CMake's rules.
+# make package: build, then a Debian package in $(BUILD).
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_FLAGS ?=
 E2E_CTEST_FLAGS ?=
+PREFIX ?= /usr/local
 DIR ?=
-DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev
+DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench install package clean
 
 all: build
 
@@ -54,6 +57,12 @@ test: build
 
 bench: build
 	@"$(abspath $(BUILD))/tools/bench"
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-asan
