@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::dos {
 
@@ -77,17 +78,33 @@ bool configure_drives(const char* map, std::string& error);
 void reset_drives();
 // The host directory a drive letter maps to; empty when the letter is absent.
 std::string drive_root(char letter);
+// The map in force in the form TOLVANE_DRIVES takes: "C=/srv/atari;D=/media/usb".
+std::string drive_map_text();
 
 // Current drive, counted from 0 for A: (function 19h).
 uint8_t current_drive();
 // The host directory of the current drive's current directory.
 std::string current_host_directory();
+// The current drive's current directory as DOS names it: "C:\\", "C:\\TOOLS".
+std::string current_directory();
 
 // Resolves a DOS path (drive, backslashes, "." and "..", names or aliases
 // without case) to a host path. Returns 0, kFileNotFound (only the last name
 // is missing: host_path names where it would be), kPathNotFound or the DOS
 // error of a host fault.
 uint16_t resolve(const char* dos_path, std::string& host_path);
+
+// The other way round: the DOS path (code page 437) of a host path, absolute
+// or relative to the process's working directory. The drive is the one whose
+// directory holds it most closely; every name on the way is written as DOS
+// lists it, its alias when the host name is no 8.3 name. A last name that
+// does not exist yet is kept as spelt when it is a valid 8.3 name.
+enum class HostPathFit { named, on_no_drive, no_directory, no_dos_name };
+HostPathFit dos_path_for(const std::string& host_path, std::string& dos_path);
+// Text between the host (UTF-8) and code page 437; false when the host text
+// holds a character code page 437 lacks.
+bool host_text_to_cp437(const std::string& host, std::string& cp437);
+std::string cp437_text_to_host(const std::string& cp437);
 
 // ---- Files (functions 3Ch to 40h, 4300h) -----------------------------------
 uint16_t create(const char* path, Handle& out);            // normal attributes, truncates
@@ -131,7 +148,37 @@ uint16_t free_space(uint8_t drive, uint64_t& bytes);
 // Runs `program` from the current directory of the current drive with the tail
 // as its one argument, in a pseudo-terminal whose output goes through the
 // teletype onto the active page. Returns 0 once it has run, else the DOS error.
-uint16_t exec(const char* program, const char* tail);
+// `environment` holds NAME=value strings that the program finds beside (and
+// in place of) the inherited variables of those names.
+using Environment = std::vector<std::string>;
+uint16_t exec(const char* program, const char* tail, const Environment& environment = {});
+// The same launch for the command line: the program shares the caller's
+// standard input, output and error and its TERM, with no pseudo-terminal and
+// no picture. How it ended is kept for exit_status() as after exec.
+uint16_t exec_attached(const char* program, const char* tail, const Environment& environment = {});
+
+// How the last program that ran ended (function 4Dh): `how` 0 when it ended by
+// itself, with its exit status in `code`; 1 when a signal ended it, with the
+// signal's number in `code`.
+struct ExitStatus {
+    uint8_t how = 0;
+    uint8_t code = 0;
+};
+constexpr uint8_t kEndedNormally = 0;
+constexpr uint8_t kEndedBySignal = 1;
+ExitStatus exit_status();
+// Why the last launch that failed could not start the program, in words for
+// the user ("not executable", "a directory", ...); empty after a launch that ran.
+std::string exec_failure();
+// The host's name of a signal ("SIGTERM"), or "unknown signal".
+std::string signal_name(int number);
+
+// What a transfer tool is told of its file beside the DOS path in its tail:
+// TOLVANE_FILE, the host path `dos_file` names (for a file still to be created,
+// the path it will have), TOLVANE_ACTION `action`, and TOLVANE_DRIVES, the map
+// in force as the user writes it. Returns 0, or the DOS error (3) of a path
+// whose directory does not exist.
+uint16_t tool_environment(const char* dos_file, const char* action, Environment& out);
 
 // ---- Critical errors (interrupt 24h) ---------------------------------------
 // A device error (kDevice...) met by a call is offered to the handler, which

@@ -158,9 +158,24 @@ std::string drive_root(char letter) {
     return g_roots[letter - 'A'];
 }
 
+std::string drive_map_text() {
+    drive_root('C');  // the default map, where none was configured
+    std::string text;
+    for (int drive = 0; drive < kDrives; ++drive) {
+        if (g_roots[drive].empty()) continue;
+        if (!text.empty()) text += ';';
+        text += static_cast<char>('A' + drive);
+        text += '=';
+        text += g_roots[drive];
+    }
+    return text;
+}
+
 uint8_t current_drive() { return g_current; }
 
 std::string current_host_directory() { return drive_root(static_cast<char>('A' + g_current)); }
+
+std::string current_directory() { return std::string(1, static_cast<char>('A' + g_current)) + ":\\"; }
 
 uint8_t drive_kind(uint8_t drive) {
     if (drive == 0) drive = static_cast<uint8_t>(g_current + 1);
