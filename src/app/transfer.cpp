@@ -14,11 +14,12 @@
 BYTE TolvaneCtrl = 0;
 char COMMAND[127] = "";
 
-namespace {
-
 // The trailing blank separates the name from the tail in the echo; the launch
 // layer looks the tool up in the current directory by the name alone.
-const char kTool[] = "7800CTRL.EXE ";
+const char Transfer_Tool[] = "7800CTRL.EXE ";
+
+namespace {
+
 const char kToolName[] = "7800CTRL.EXE";
 
 // Error after Exec when the loader found no program (DOS error 2).
@@ -93,11 +94,11 @@ void Run_Transfer() {
     DOS_Cls();
     DOS_Set_Curs(0, 0);
     if (Build_Command() == 1) {
-        if (CommandLine == 1) DOS_Print({kTool, COMMAND, "\n\r", nullptr});
+        if (CommandLine == 1) DOS_Print({Transfer_Tool, COMMAND, "\n\r", nullptr});
         char file[127] = "";
         Str_Add_Limit(file, kCommandTailLimit, {File_Path, "\\", File_Name, nullptr});
         Exec_Tool_File(file, TolvaneCtrl == 1 ? "dump" : "send");
-        Exec(kTool, COMMAND);
+        Exec(Transfer_Tool, COMMAND);
         Report_Launch();
     } else {
         DOS_Print({"The command line would be longer than 126 characters: nothing was started.\n\r", nullptr});

@@ -14,7 +14,10 @@ static platform::dos::Environment Exec_Tool_Environment;
 // The handler that was in force before Error_Driver_On.
 static platform::dos::CriticalHandler Error_Driver_Previous = nullptr;
 
-void Exec(const char* program, const char* tail) {
+// The screen's launch and the command line's differ only in the loader.
+typedef uint16_t (*Exec_Loader)(const char* program, const char* tail, const platform::dos::Environment& environment);
+
+static void Exec_With(Exec_Loader loader, const char* program, const char* tail) {
     Error = 0;
     int length = 0;
     while (tail[length] != 0) {
@@ -34,12 +37,16 @@ void Exec(const char* program, const char* tail) {
     for (int i = 0; i < length; ++i) text[i] = static_cast<char>(Exec_Tail_Block[1 + i]);
     text[length] = 0;
 
-    const WORD dos_error = platform::dos::exec(program, text, Exec_Tool_Environment);
+    const WORD dos_error = loader(program, text, Exec_Tool_Environment);
     Exec_Tool_Environment.clear();
     // A code the trap wrote while loading is not kept: the loader's own error wins.
     if (dos_error == platform::dos::kInvalidFunction) Error = Error_Launch_Refused;
     else if (dos_error != 0) Error = static_cast<BYTE>(dos_error + Error_Dos_Base);
 }
+
+void Exec(const char* program, const char* tail) { Exec_With(platform::dos::exec, program, tail); }
+
+void Exec_Attached(const char* program, const char* tail) { Exec_With(platform::dos::exec_attached, program, tail); }
 
 void Exec_Tool_File(const char* file, const char* action) {
     Error = 0;

@@ -4,6 +4,10 @@
 #include "system/types.h"
 
 void Exec(const char* program, const char* tail);
+// The same launch for the command line, with the caller's standard streams
+// instead of the screen; the rest as after Exec (the file named by
+// Exec_Tool_File, Error, Exec_Return_Code, Exec_Fault_Text).
+void Exec_Attached(const char* program, const char* tail);
 // The file (a DOS path) and the action ("send" or "dump") that the next Exec
 // names to its program in the environment, TOLVANE_FILE as the host path,
 // TOLVANE_ACTION and TOLVANE_DRIVES beside them; only that one launch has them.

@@ -94,6 +94,18 @@ std::string current_directory();
 // error of a host fault.
 uint16_t resolve(const char* dos_path, std::string& host_path);
 
+// The other way round: the DOS path (code page 437) of a host path, absolute
+// or relative to the process's working directory. The drive is the one whose
+// directory holds it most closely; every name on the way is written as DOS
+// lists it, its alias when the host name is no 8.3 name. A last name that
+// does not exist yet is kept as spelt when it is a valid 8.3 name.
+enum class HostPathFit { named, on_no_drive, no_directory, no_dos_name };
+HostPathFit dos_path_for(const std::string& host_path, std::string& dos_path);
+// Text between the host (UTF-8) and code page 437; false when the host text
+// holds a character code page 437 lacks.
+bool host_text_to_cp437(const std::string& host, std::string& cp437);
+std::string cp437_text_to_host(const std::string& cp437);
+
 // ---- Files (functions 3Ch to 40h, 4300h) -----------------------------------
 uint16_t create(const char* path, Handle& out);            // normal attributes, truncates
 // Creates a file that does not exist yet (function 5Bh): 80 when anything holds
@@ -140,6 +152,10 @@ uint16_t free_space(uint8_t drive, uint64_t& bytes);
 // in place of) the inherited variables of those names.
 using Environment = std::vector<std::string>;
 uint16_t exec(const char* program, const char* tail, const Environment& environment = {});
+// The same launch for the command line: the program shares the caller's
+// standard input, output and error and its TERM, with no pseudo-terminal and
+// no picture. How it ended is kept for exit_status() as after exec.
+uint16_t exec_attached(const char* program, const char* tail, const Environment& environment = {});
 
 // How the last program that ran ended (function 4Dh): `how` 0 when it ended by
 // itself, with its exit status in `code`; 1 when a signal ended it, with the

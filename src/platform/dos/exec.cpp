@@ -132,15 +132,17 @@ std::string_view variable_name(std::string_view entry) {
     return eq == std::string_view::npos ? entry : entry.substr(0, eq + 1);
 }
 
-std::vector<std::string> environment_for_child(const Environment& added) {
+// A program in our pseudo-terminal is told it is a dumb one; a program on the
+// caller's own streams keeps the caller's TERM.
+std::vector<std::string> environment_for_child(const Environment& added, bool dumb_terminal = true) {
     std::vector<std::string> env;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
         const std::string_view name = variable_name(*e);
-        bool replaced = name == "TERM=";
+        bool replaced = dumb_terminal && name == "TERM=";
         for (const std::string& a : added) replaced = replaced || variable_name(a) == name;
         if (!replaced) env.emplace_back(*e);
     }
-    env.emplace_back("TERM=dumb");
+    if (dumb_terminal) env.emplace_back("TERM=dumb");
     for (const std::string& a : added) env.push_back(a);
     return env;
 }
@@ -550,6 +552,111 @@ uint16_t exec(const char* program, const char* tail, const Environment& environm
 
     Session session(master_fd.release(), slave_fd.release(), pid);
     session.run();
+    return 0;
+}
+
+namespace {
+
+// Runs in the forked child of exec_attached: only async-signal-safe calls until execve.
+[[noreturn]] void become_attached_program(int error_pipe, const char* cwd, const char* path, char* const* argv,
+                                          char* const* envp) {
+    struct sigaction dfl;
+    std::memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // The caller's three streams stay; nothing else of ours reaches the program.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    int err = ENOTDIR;  // the current directory has gone: path not found
+    if (::chdir(cwd) == 0) {
+        ::execve(path, argv, envp);
+        err = errno;
+    }
+    [[maybe_unused]] ssize_t n = ::write(error_pipe, &err, sizeof err);
+    ::_exit(127);
+}
+
+// Like system(3): while the program runs, the keyboard's interrupt and quit
+// are its to answer, and Tolvane lives on to report how it ended.
+class InterruptsIgnored {
+public:
+    InterruptsIgnored() {
+        struct sigaction ignore;
+        std::memset(&ignore, 0, sizeof ignore);
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGINT, &ignore, &saved_int_);
+        ::sigaction(SIGQUIT, &ignore, &saved_quit_);
+    }
+    ~InterruptsIgnored() {
+        ::sigaction(SIGINT, &saved_int_, nullptr);
+        ::sigaction(SIGQUIT, &saved_quit_, nullptr);
+    }
+    InterruptsIgnored(const InterruptsIgnored&) = delete;
+    InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+private:
+    struct sigaction saved_int_ {};
+    struct sigaction saved_quit_ {};
+};
+
+}  // namespace
+
+uint16_t exec_attached(const char* program, const char* tail, const Environment& environment) {
+    g_exit_status = {};
+    g_failure.clear();
+    std::string path;
+    if (const uint16_t err = find_program(program, path)) {
+        if (err != kFileNotFound) g_failure = err == kPathNotFound ? "the current directory has gone" : "it cannot be read";
+        return err;
+    }
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int e = errno;
+        return failed(dos_error_for(e), e == ENOENT ? ENOTDIR : e, path);
+    }
+    if (S_ISDIR(st.st_mode)) return failed(kAccessDenied, EISDIR, path);
+
+    std::vector<std::string> args = {path, detail::cp437_to_host(tail)};
+    std::vector<std::string> env = environment_for_child(environment, false);
+    std::vector<char*> argv = pointers_to(args);
+    std::vector<char*> envp = pointers_to(env);
+    const std::string cwd = current_host_directory();
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return failed(dos_error_for(errno), errno, path);
+    Fd report_read(report[0]);
+    Fd report_write(report[1]);
+
+    InterruptsIgnored interrupts_ignored;
+    sigset_t all, saved;
+    sigfillset(&all);
+    ::sigprocmask(SIG_SETMASK, &all, &saved);
+    const pid_t pid = ::fork();
+    if (pid == 0) become_attached_program(report[1], cwd.c_str(), path.c_str(), argv.data(), envp.data());
+    const int fork_errno = errno;
+    ::sigprocmask(SIG_SETMASK, &saved, nullptr);
+    if (pid < 0) return failed(dos_error_for(fork_errno), fork_errno, path);
+    report_write.reset();
+
+    int child_errno = 0;
+    ssize_t got;
+    do {
+        got = ::read(report_read.get(), &child_errno, sizeof child_errno);
+    } while (got < 0 && errno == EINTR);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (got == static_cast<ssize_t>(sizeof child_errno)) {
+        // As after exec: the program was found, so a missing file is its interpreter.
+        if (child_errno == ENOENT) return failed(kBadFormat, ENOENT, path);
+        return failed(dos_error_for(child_errno), child_errno, path);
+    }
+    if (WIFSIGNALED(status)) g_exit_status = {kEndedBySignal, static_cast<uint8_t>(WTERMSIG(status))};
+    else g_exit_status = {kEndedNormally, static_cast<uint8_t>(WEXITSTATUS(status))};
     return 0;
 }
 

@@ -1,8 +1,10 @@
 // DOS paths over the drive map: drive letters, backslashes, "." and "..",
 // names and aliases looked up without case.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -221,5 +223,113 @@ uint16_t resolve(const char* dos_path, std::string& host_path) {
     host_path = where.host_path;
     return detail::error_of(located, where);
 }
+
+namespace {
+
+// The names below `root` that lead to `path`, when `root` holds it.
+bool names_below(const std::filesystem::path& root, const std::filesystem::path& path,
+                 std::vector<std::string>& names) {
+    names.clear();
+    auto r = root.begin();
+    auto p = path.begin();
+    for (; r != root.end(); ++r, ++p) {
+        if (r->empty()) continue;  // the empty last element of "/srv/"
+        if (p == path.end() || *p != *r) return false;
+    }
+    for (; p != path.end(); ++p) {
+        if (!p->empty()) names.push_back(p->string());
+    }
+    return true;
+}
+
+// The drive whose directory holds the path most closely; 0 when none does.
+char closest_drive(const std::filesystem::path& path, std::vector<std::string>& names, bool canonical) {
+    char best = 0;
+    size_t best_depth = 0;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string root = drive_root(letter);
+        if (root.empty()) continue;
+        std::error_code ignored;
+        const std::filesystem::path root_path =
+            canonical ? std::filesystem::weakly_canonical(root, ignored) : std::filesystem::path(root);
+        std::vector<std::string> below;
+        if (!names_below(root_path, path, below)) continue;
+        const size_t depth = static_cast<size_t>(std::distance(root_path.begin(), root_path.end()));
+        if (best == 0 || depth > best_depth) {
+            best = letter;
+            best_depth = depth;
+            names = below;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+HostPathFit dos_path_for(const std::string& host_path, std::string& dos_path) {
+    dos_path.clear();
+    if (host_path.empty()) return HostPathFit::no_directory;
+    std::filesystem::path path(host_path);
+    if (path.is_relative()) {
+        std::error_code e;
+        const std::filesystem::path cwd = std::filesystem::current_path(e);
+        if (e) return HostPathFit::no_directory;
+        path = cwd / path;
+    }
+    path = path.lexically_normal();
+    std::vector<std::string> names;
+    char drive = closest_drive(path, names, false);
+    if (drive == 0) {
+        // Reached through a link from outside every drive, or into one.
+        std::error_code ignored;
+        drive = closest_drive(std::filesystem::weakly_canonical(path, ignored), names, true);
+    }
+    if (drive == 0) return HostPathFit::on_no_drive;
+
+    std::string text = std::string(1, drive) + ":";
+    std::string host_dir = drive_root(drive);
+    if (names.empty()) {
+        dos_path = text + "\\";
+        return HostPathFit::named;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        const bool last = i + 1 == names.size();
+        std::vector<detail::Entry> entries;
+        if (detail::scan_directory(host_dir, entries) != 0) return HostPathFit::no_directory;
+        const detail::Entry* found = nullptr;
+        for (const detail::Entry& entry : entries) {
+            if (entry.host_name == names[i]) {
+                found = &entry;
+                break;
+            }
+        }
+        std::string dos_name;
+        if (found) {
+            if (!last && !(found->attributes & detail::kDirectory)) return HostPathFit::no_directory;
+            dos_name = found->dos_name;
+        } else {
+            if (!last) return HostPathFit::no_directory;
+            // A file still to be made: DOS creates it under the name as spelt.
+            std::string upper;
+            if (!detail::host_to_cp437(names[i], dos_name)) return HostPathFit::no_dos_name;
+            for (const char c : dos_name) upper += static_cast<char>(detail::upcase(static_cast<uint8_t>(c)));
+            if (!detail::is_valid_83(upper)) return HostPathFit::no_dos_name;
+        }
+        text += "\\" + dos_name;
+        host_dir = detail::join(host_dir, names[i]);
+    }
+    // A new name that another entry answers to without case would name that entry.
+    detail::Location where;
+    const detail::Located found = detail::locate(text.c_str(), where);
+    if ((found != detail::Located::entry && found != detail::Located::name_missing) || where.host_path != host_dir) {
+        return HostPathFit::no_dos_name;
+    }
+    dos_path = text;
+    return HostPathFit::named;
+}
+
+bool host_text_to_cp437(const std::string& host, std::string& cp437) { return detail::host_to_cp437(host, cp437); }
+
+std::string cp437_text_to_host(const std::string& cp437) { return detail::cp437_to_host(cp437); }
 
 }  // namespace platform::dos

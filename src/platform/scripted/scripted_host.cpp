@@ -122,6 +122,7 @@ bool ScriptedHost::deliver_one(Machine& pc, Poll what) {
 }
 
 void ScriptedHost::pump(Machine& pc, Poll what) {
+    ++polls_;
     if (deliver_one(pc, what)) {
         stuck_ = 0;
         return;
@@ -164,9 +165,20 @@ void ScriptedHost::present(const Machine& pc) {
     frames_.push_back(std::move(f));
 }
 
-void ScriptedHost::sleep_until(Machine&, Clock::time_point deadline) {
+bool ScriptedHost::sleep_until(Machine&, Clock::time_point deadline) {
     ++sleeps_;
     if (deadline > now_) now_ = deadline;
+    return false;
+}
+
+void ScriptedHost::sleep_until_input(Machine&) {
+    ++sleeps_;
+    ++input_sleeps_;
+    while (!script_done() && events_[next_].kind == Event::Idle) {
+        now_ += events_[next_].count * kRetracePeriod;
+        ++next_;
+    }
+    if (script_done()) throw ScriptError("the program sleeps until input, but the script has ended");
 }
 
 ScriptedHost& install_fresh() {

@@ -296,8 +296,9 @@ public:
         while (::read(fds_[0], &c, 1) == 1) pc.keyboard.push(keys::for_char(static_cast<uint8_t>(c)));
     }
     void present(const platform::Machine&) override {}
-    void sleep_until(platform::Machine&, platform::Clock::time_point deadline) override {
+    bool sleep_until(platform::Machine&, platform::Clock::time_point deadline) override {
         std::this_thread::sleep_until(deadline);
+        return false;
     }
     platform::Clock::time_point now() const override { return platform::Clock::now(); }
     void beep() override {}
