@@ -2,14 +2,18 @@
 # when missing: the virtual cartridge as 7800CTRL.EXE, a few generated ROMs);
 # make run DIR=path starts it in that directory instead.
 # make test: build, then run every test through CTest.
+# make bench: build, then print the performance figures of the real program.
+# make install [PREFIX=/usr/local] [DESTDIR=...]: build, then install by CMake's rules.
+# make package: build, then a Debian package in $(BUILD).
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_FLAGS ?=
+PREFIX ?= /usr/local
 DIR ?=
-DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev
+DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test bench install package clean
 
 all: build
 
@@ -43,6 +47,15 @@ endif
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
+
+bench: build
+	@"$(abspath $(BUILD))/tools/bench"
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-asan

@@ -10,6 +10,9 @@
 //       argv[I]=LENGTH:BYTES              one line for each argument, I from 0
 //       cwd=LENGTH:BYTES
 //       term=LENGTH:BYTES                 the value of TERM ("-1:" when unset)
+//       tolvane_file=LENGTH:BYTES         TOLVANE_FILE, TOLVANE_ACTION and
+//       tolvane_action=LENGTH:BYTES       TOLVANE_DRIVES, "-1:" when unset
+//       tolvane_drives=LENGTH:BYTES
 //       tty=1 size=COLSxROWS              whether stdin is a terminal and its size
 //       session=1 pgrp=1                  whether it leads its session, its group
 //       sigint=default|ignored|handled    the disposition it found for SIGINT
@@ -22,7 +25,8 @@
 //     an end of input appends "input=eof" and stops reading.
 //  5. FIXTURE_TOOL_SLEEP_MS=N: sleeps N milliseconds.
 //  6. FIXTURE_TOOL_AFTER: written to stdout like FIXTURE_TOOL_OUTPUT, after the sleep.
-//  7. Appends "end" to the record and exits with FIXTURE_TOOL_EXIT (default 0).
+//  7. Appends "end" to the record and exits with FIXTURE_TOOL_EXIT (default 0),
+//     or, with FIXTURE_TOOL_SIGNAL=N, ends itself by signal N.
 // Without any of these it only records its start and prints "Fixture tool\n".
 #include <fcntl.h>
 #include <signal.h>
@@ -115,6 +119,9 @@ int main(int argc, char** argv) {
     char cwd[4096];
     record += "cwd=" + field(::getcwd(cwd, sizeof cwd) ? cwd : "") + "\n";
     record += "term=" + field(std::getenv("TERM")) + "\n";
+    record += "tolvane_file=" + field(std::getenv("TOLVANE_FILE")) + "\n";
+    record += "tolvane_action=" + field(std::getenv("TOLVANE_ACTION")) + "\n";
+    record += "tolvane_drives=" + field(std::getenv("TOLVANE_DRIVES")) + "\n";
     winsize ws{};
     const bool tty = ::isatty(STDIN_FILENO) == 1;
     if (tty) ::ioctl(STDIN_FILENO, TIOCGWINSZ, &ws);
@@ -163,5 +170,9 @@ int main(int argc, char** argv) {
     if (quiet) write_all(STDOUT_FILENO, "Fixture tool\n");
     std::fputs("end\n", log);
     std::fclose(log);
+    if (const long sig = number("FIXTURE_TOOL_SIGNAL", 0); sig > 0) {
+        ::signal(static_cast<int>(sig), SIG_DFL);
+        ::raise(static_cast<int>(sig));
+    }
     return static_cast<int>(number("FIXTURE_TOOL_EXIT", 0));
 }

@@ -2,14 +2,14 @@
 
 #include "app/transfer.h"
 #include "dialogs/selector.h"
-#include "system/files.h"
+#include "system/errors.h"
 #include "system/strings.h"
 
 namespace {
 
 void choose(const char* title, BYTE action) {
     DOS_Select_File(title, 16, 3, 1);
-    if (Error == 2) return;
+    if (Error == Error_Cancelled) return;
     TolvaneCtrl = action;
     // The next choice, in this run or the next, opens where this one was made.
     // A directory too long to take the mask within 80 characters would leave a

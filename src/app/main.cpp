@@ -1,21 +1,24 @@
 // Tolvane's entry: check the drive map and the terminal before touching
 // anything, then hand the terminal to the emulated PC and run the front end.
+// With arguments it runs the command line instead and never touches the terminal.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "app/cli.h"
 #include "app/mainloop.h"
 #include "platform/dos/dos.h"
 #include "platform/runtime.h"
 #include "platform/terminal/terminal_host.h"
 
-int main() {
+int main(int argc, char** argv) {
     std::string error;
     const char* map = std::getenv("TOLVANE_DRIVES");
     if (!platform::dos::configure_drives(map, error)) {
         std::fprintf(stderr, "tolvane: %s%s\n", map ? "TOLVANE_DRIVES: " : "", error.c_str());
         return 1;
     }
+    if (argc > 1) return Cli_Main(argc, argv);
     std::unique_ptr<platform::Host> terminal = platform::terminal::start(error);
     if (!terminal) {
         std::fprintf(stderr, "tolvane: %s\n", error.c_str());

@@ -78,17 +78,9 @@ void Move_Selection() {
     Display_Selected();
 }
 
-bool Devos_Excludes(BYTE row) { return row == 3 || row == 4 || row == 5 || row == 7; }
-
 void Switch_DevOS() {
     DevOS1 = static_cast<BYTE>(1 - DevOS1);
-    if (DevOS1 == 1) {
-        fast_transfert = 0;
-        double_bank = 0;
-        ReadMode = 0;
-        WriteMode = 0;
-        if (BankCol == 1 && Devos_Excludes(BankRow)) BankRow = 9;
-    }
+    if (DevOS1 == 1) Devos_Lock();
     Wait_Retrace();
     Display_Fast();
     Display_Double();
@@ -294,6 +286,16 @@ void Show_Credits() {
 }
 
 }  // namespace
+
+BYTE Devos_Excludes(BYTE row) { return row == 3 || row == 4 || row == 5 || row == 7 ? 1 : 0; }
+
+void Devos_Lock() {
+    fast_transfert = 0;
+    double_bank = 0;
+    ReadMode = 0;
+    WriteMode = 0;
+    if (BankCol == 1 && Devos_Excludes(BankRow)) BankRow = 9;
+}
 
 void Init_Port() { platform::bios::printer_initialise(static_cast<uint8_t>(LPT - 1)); }
 

@@ -8,6 +8,8 @@ extern BYTE TolvaneCtrl;  // 0 none, 1 Cart Dumping, 2 Send File
 extern char COMMAND[127];
 
 constexpr BYTE kCommandTailLimit = 126;
+// The transfer tool as the echo shows it, with its separating blank.
+extern const char Transfer_Tool[];
 
 // Composes COMMAND from the settings and the chosen file. Returns 0 when the
 // whole tail would pass the system's limit; COMMAND is then cut short and must

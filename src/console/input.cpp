@@ -8,6 +8,7 @@ WORD MX = 0;
 WORD MY = 0;
 BYTE MB = 0;
 BYTE MS = 0;
+signed char MW = 0;
 
 void Wait_Key() {
     const platform::KeyStroke k = platform::bios::key_read();
@@ -39,6 +40,7 @@ void DOS_Mouse_Off() {
 void DOS_Get_Mouse() {
     const platform::bios::MouseStatus s = platform::bios::mouse_status();
     MB = s.buttons;
+    MW = s.wheel;
     MX = s.x >> 3;
     MY = s.y >> 3;
 }
@@ -51,6 +53,7 @@ void Console_Reset_State() {
     Key = RawKey = 0;
     MX = MY = 0;
     MB = MS = 0;
+    MW = 0;
     DOS_Ink = 15;
     DOS_Paper = 4;
 }

@@ -9,6 +9,7 @@ extern WORD MX;      // pointer column
 extern WORD MY;      // pointer row
 extern BYTE MB;      // button bits: 1 left, 2 right, 4 middle
 extern BYTE MS;      // shows minus hides, modulo 256
+extern signed char MW;  // wheel notches since the last read, positive down
 
 // Scan codes the program tests in RawKey.
 constexpr BYTE Scan_Esc = 0x01;

@@ -53,6 +53,8 @@ void DOS_Set_Char(BYTE X, BYTE Y, BYTE Ch) { active_cells()[Y * 160 + X * 2] = C
 
 void DOS_Set_Curs(BYTE X, BYTE Y) { platform::bios::set_cursor(X, Y); }
 
+BYTE DOS_Get_Curs_X() { return platform::bios::cursor().col; }
+
 void DOS_Curs_On() { platform::bios::set_cursor_shape(6, 7); }
 
 void DOS_Curs_Off() { platform::bios::set_cursor_shape(0x20, 0); }

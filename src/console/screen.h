@@ -14,6 +14,7 @@ void DOS_Bar(BYTE X1, BYTE Y1, BYTE X2, BYTE Y2, BYTE Ch);
 void DOS_Print(std::initializer_list<const char*> strings);
 void DOS_Set_Char(BYTE X, BYTE Y, BYTE Ch);
 void DOS_Set_Curs(BYTE X, BYTE Y);
+BYTE DOS_Get_Curs_X();
 void DOS_Curs_On();
 void DOS_Curs_Off();
 void DOS_Blink_On();

@@ -2,7 +2,7 @@
 
 #include "console/input.h"
 #include "console/screen.h"
-#include "system/files.h"
+#include "system/errors.h"
 #include "system/strings.h"
 
 namespace {
@@ -152,7 +152,7 @@ void DOS_Edit(char* S0, BYTE X1, BYTE Y1, BYTE N1, BYTE F1) {
         Error = 0;
         Str_Copy(S0, e.S1);
     } else {
-        Error = 2;
+        Error = Error_Cancelled;
     }
     DOS_Mouse_On();
 }

@@ -494,7 +494,7 @@ void DOS_Select_File(const char* S0, BYTE X, BYTE Y, BYTE S) {
     DOS_Copy_Page(DOS_Get_Page(), 7);
     DOS_Mouse_On();
     Kill_Dir_List();
-    Error = (s.T4 == kCloseCancel) ? 2 : 0;
+    Error = (s.T4 == kCloseCancel) ? Error_Cancelled : 0;
 }
 
 void Selector_Reset_State() {

@@ -6,6 +6,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
 #include <optional>
@@ -35,6 +37,91 @@ std::optional<Clock::time_point> g_buttons_last_down;
 // a frame instead of two.
 bool g_paced_since_key_check = false;
 
+// Everything a wait compares with the last wait to know whether the pass
+// between them changed what the user sees.
+struct Visible {
+    std::array<uint8_t, kCellBytes> cells{};
+    uint8_t page = 0;
+    CursorPos cursor;
+    uint8_t cursor_start = 0;
+    uint8_t cursor_end = 0;
+    bool blink = false;
+    int pointer_x = 0;
+    int pointer_y = 0;
+    uint8_t buttons = 0;
+    int show_counter = 0;
+
+    bool operator==(const Visible& o) const {
+        return cells == o.cells && page == o.page && cursor.col == o.cursor.col && cursor.row == o.cursor.row &&
+               cursor_start == o.cursor_start && cursor_end == o.cursor_end && blink == o.blink &&
+               pointer_x == o.pointer_x && pointer_y == o.pointer_y && buttons == o.buttons &&
+               show_counter == o.show_counter;
+    }
+};
+
+void capture(const Machine& m, Visible& v) {
+    const uint8_t page = m.video.active_page();
+    const uint8_t* cells = m.video.page(page);
+    std::copy(cells, cells + kCellBytes, v.cells.begin());
+    v.page = page;
+    v.cursor = m.video.cursor(page);
+    v.cursor_start = m.video.cursor_start();
+    v.cursor_end = m.video.cursor_end();
+    v.blink = m.video.blink();
+    v.pointer_x = m.mouse.x();
+    v.pointer_y = m.mouse.y();
+    v.buttons = m.mouse.buttons();
+    v.show_counter = m.mouse.counter();
+}
+
+// What the screen showed at the last wait; nothing before the first one.
+std::optional<Visible> g_at_last_wait;
+// Whether the program took a key or a mouse change since the last wait.
+bool g_took_input = false;
+// What the program last read from the mouse driver; a first read is no change.
+std::optional<bios::MouseStatus> g_last_mouse_status;
+
+bool buttons_busy(Clock::time_point now) {
+    if (pc().mouse.buttons() != 0) g_buttons_last_down = now;
+    return g_buttons_last_down && now - *g_buttons_last_down < kHeldButtonAfterglow;
+}
+
+// Input that reached the PC or the host and that the program has yet to see.
+bool input_pending(const Host& h) {
+    return pc().keyboard.available() || !pc().keyboard.paste_queue().empty() || termination_requested() ||
+           h.holds_input();
+}
+
+// Every wait of the program. The picture goes out as the wait begins. A wait
+// after a pass that took input ends at once, so that the pass that acts on it
+// follows without delay; one after a pass that changed nothing, with nothing
+// pending, sleeps until input. Otherwise it lasts until `target` or until
+// input arrives, except while a button is held or was just released: loops
+// count passes then (the scroll arrows), and the passes keep their pace.
+void pause(Clock::time_point target) {
+    Host& h = host();
+    h.present(pc());
+    g_last_presented_retrace = retrace_index(h.now());
+    const bool took = g_took_input;
+    g_took_input = false;
+    Visible now_visible;
+    capture(pc(), now_visible);
+    const bool changed = !g_at_last_wait || !(*g_at_last_wait == now_visible);
+    if (changed) g_at_last_wait = now_visible;
+    if (buttons_busy(h.now())) {
+        while (h.now() < target) h.sleep_until(pc(), target);
+        return;
+    }
+    if (took) return;
+    if (!changed && !input_pending(h)) {
+        h.sleep_until_input(pc());
+        return;
+    }
+    while (h.now() < target) {
+        if (h.sleep_until(pc(), target)) return;
+    }
+}
+
 }  // namespace
 
 namespace bios {
@@ -43,6 +130,9 @@ void reset_timing() {
     g_last_presented_retrace = -1;
     g_buttons_last_down.reset();
     g_paced_since_key_check = false;
+    g_at_last_wait.reset();
+    g_took_input = false;
+    g_last_mouse_status.reset();
 }
 
 }  // namespace bios
@@ -78,10 +168,7 @@ void teletype(uint8_t code) {
 }
 
 void wait_retrace() {
-    Host& h = host();
-    const Clock::time_point target = next_retrace(h.now());
-    while (h.now() < target) h.sleep_until(pc(), target);
-    present_if_due();
+    pause(next_retrace(host().now()));
     g_paced_since_key_check = true;
 }
 
@@ -93,17 +180,14 @@ bool key_check() {
     if (g_paced_since_key_check) {
         // The loop waits for the retrace itself (the main screen's does).
         g_paced_since_key_check = false;
-        present_if_due();
         return false;
     }
     // Nothing waits and the loop does not pace itself: give the processor
     // away. A held button keeps the wait short so that loops counting passes
     // (the scroll arrows) keep their pace.
-    present_if_due();
     const Clock::time_point now = h.now();
     Clock::time_point until;
-    if (pc().mouse.buttons() != 0) g_buttons_last_down = now;
-    if (g_buttons_last_down && now - *g_buttons_last_down < kHeldButtonAfterglow) {
+    if (buttons_busy(now)) {
         // On a fixed half-millisecond grid, so that a late wake-up shortens the
         // next wait and the passes keep their average pace.
         until = Clock::time_point((now.time_since_epoch() / kHeldButtonYield + 1) * kHeldButtonYield);
@@ -111,7 +195,7 @@ bool key_check() {
         until = next_retrace(now) - kYieldMargin;
         if (until <= now) until = next_retrace(now + kRetracePeriod) - kYieldMargin;
     }
-    h.sleep_until(pc(), until);
+    pause(until);
     return false;
 }
 
@@ -121,12 +205,15 @@ KeyStroke key_read() {
         if (termination_requested()) return {0x1B, 0x01};
         // A key already waiting is taken without asking the host for more.
         pc().keyboard.feed_from_paste_queue();
-        if (pc().keyboard.available()) return pc().keyboard.pop();
-        h.pump(pc(), Poll::KeyWait);
-        pc().keyboard.feed_from_paste_queue();
-        if (pc().keyboard.available()) return pc().keyboard.pop();
-        present_if_due();
-        h.sleep_until(pc(), next_retrace(h.now()));
+        if (!pc().keyboard.available()) {
+            h.pump(pc(), Poll::KeyWait);
+            pc().keyboard.feed_from_paste_queue();
+        }
+        if (pc().keyboard.available()) {
+            g_took_input = true;
+            return pc().keyboard.pop();
+        }
+        pause(next_retrace(h.now()));
         g_paced_since_key_check = true;
     }
 }
@@ -138,8 +225,15 @@ void mouse_hide() { pc().mouse.hide(); }
 
 MouseStatus mouse_status() {
     host().pump(pc(), Poll::Mouse);
-    return {static_cast<uint16_t>(pc().mouse.x()), static_cast<uint16_t>(pc().mouse.y()),
-            pc().mouse.buttons()};
+    const MouseStatus status{static_cast<uint16_t>(pc().mouse.x()), static_cast<uint16_t>(pc().mouse.y()),
+                             pc().mouse.buttons(), static_cast<int8_t>(pc().mouse.take_wheel())};
+    const std::optional<MouseStatus>& last = g_last_mouse_status;
+    if (status.wheel != 0 ||
+        (last && (status.x != last->x || status.y != last->y || status.buttons != last->buttons))) {
+        g_took_input = true;
+    }
+    g_last_mouse_status = status;
+    return status;
 }
 
 void mouse_set_position(uint16_t x, uint16_t y) { pc().mouse.set_position(x, y); }

@@ -32,8 +32,9 @@ struct MouseStatus {
     uint16_t x = 0;
     uint16_t y = 0;
     uint8_t buttons = 0;
+    int8_t wheel = 0;  // notches since the last call, positive down (BH of function 03h)
 };
-MouseStatus mouse_status();
+MouseStatus mouse_status();  // function 03h; reading the wheel counter clears it
 void mouse_set_position(uint16_t x, uint16_t y);
 
 // Printer service (interrupt 17h, function 1): initialises LPT(port + 1);

@@ -26,8 +26,18 @@ public:
     // Show the active page if anything visible changed since the last picture.
     virtual void present(const Machine& pc) = 0;
 
-    // Let time pass until `deadline` or until input arrives, whichever is first.
-    virtual void sleep_until(Machine& pc, Clock::time_point deadline) = 0;
+    // Let time pass until `deadline` or until input arrives, whichever is
+    // first. True when it ended because input arrived.
+    virtual bool sleep_until(Machine& pc, Clock::time_point deadline) = 0;
+
+    // Sleep until input arrives, however long that takes: the program has
+    // nothing to do until then. A host without that notion sleeps a frame.
+    virtual void sleep_until_input(Machine& pc) { sleep_until(pc, now() + kRetracePeriod); }
+
+    // Whether input the host has read still waits to reach the machine (an
+    // escape sequence's timer, mouse reports held back): a wait must then end
+    // in time to deliver it.
+    virtual bool holds_input() const { return false; }
 
     virtual Clock::time_point now() const = 0;
 

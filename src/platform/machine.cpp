@@ -103,6 +103,7 @@ void Mouse::reset() {
     x_ = 320;
     y_ = 96;
     buttons_ = 0;
+    wheel_ = 0;
     counter_ = -1;
 }
 

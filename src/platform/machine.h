@@ -2,6 +2,7 @@
 // buffer and the mouse driver's state. Knows the PC's rules, not the host's.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -121,6 +122,15 @@ public:
     uint8_t buttons() const { return buttons_; }
     void set_position(int x, int y);
     void set_buttons(uint8_t b) { buttons_ = b & 7; }
+    // The wheel, as the drivers with wheel support count it: notches turned
+    // since the program last read the state, positive towards the user
+    // (down), held within a signed byte.
+    void turn_wheel(int notches) { wheel_ = std::clamp(wheel_ + notches, -128, 127); }
+    int take_wheel() {
+        const int turned = wheel_;
+        wheel_ = 0;
+        return turned;
+    }
     // The driver's internal counter: starts at -1, show raises it to at most 0, hide lowers it.
     void show() { if (counter_ < 0) ++counter_; }
     void hide() { --counter_; }
@@ -131,6 +141,7 @@ private:
     int x_ = 320;
     int y_ = 96;
     uint8_t buttons_ = 0;
+    int wheel_ = 0;
     int counter_ = -1;
 };
 

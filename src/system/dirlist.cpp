@@ -7,7 +7,7 @@
 #include <new>
 
 #include "platform/dos/dos.h"
-#include "system/files.h"
+#include "system/errors.h"
 
 namespace dos = platform::dos;
 
@@ -28,8 +28,8 @@ static DIR_RECORD* Dir_List_Block = nullptr;
 static WORD Dir_List_Next_Base = 0;
 
 static const BYTE kSearchAll = 0x37;  // everything but the volume label
-static const BYTE kDriveNotReady = 12;
-static const BYTE kOutOfMemory = 30;
+static const BYTE kDriveNotReady = Error_Device_Base + dos::kDeviceNotReady;
+static const BYTE kOutOfMemory = Error_Dos_Base + dos::kInsufficientMemory;
 static const WORD kMostRecords = 65535;
 
 static void Free_Dir_List_Block() {

@@ -1,25 +1,14 @@
-// File access one DOS call at a time, and the Error byte every system service reports through.
+// File access one DOS call at a time.
 #include "system/files.h"
 
 #include <cstring>
 
 #include "platform/dos/dos.h"
-#include "system/dirlist.h"
-
-BYTE Error = 0;
+#include "system/errors.h"
 
 namespace dos = platform::dos;
 
-static const BYTE kEndOfFile = 9;
-static const BYTE kLineTooLong = 15;
-static const BYTE kInvalidFunctionOnCheck = 13;
-static const WORD kInvalidFunction = 1;
 static const int kLineLimit = 80;
-
-void File_Set_Error(WORD dos_error) {
-    // A code already in Error was written by the critical-error trap during the call.
-    if (dos_error != 0 && Error == 0) Error = static_cast<BYTE>(dos_error + 22);
-}
 
 BYTE File_Attributes(const char* name) {
     Error = 0;
@@ -87,7 +76,7 @@ BYTE File_Read_Byte(WORD handle) {
         return 0;
     }
     if (done == 0) {
-        Error = kEndOfFile;
+        Error = Error_End_Of_File;
         return 0;
     }
     if (Error != 0) return 0;
@@ -103,7 +92,7 @@ void File_Read_String(WORD handle, char* dest) {
         // 02h and 15h are text the line editor makes; other control bytes (line feeds too) drop out.
         if (value < 0x1C && value != 0x02 && value != 0x15) continue;
         if (length == kLineLimit) {
-            Error = kLineTooLong;
+            Error = Error_Line_Too_Long;
             break;
         }
         dest[length++] = static_cast<char>(value);
@@ -118,7 +107,7 @@ void File_Write_Byte(WORD handle, BYTE value) {
     if (result != 0) {
         File_Set_Error(result);
     } else if (done != 1) {
-        Error = kEndOfFile;
+        Error = Error_End_Of_File;
     }
 }
 
@@ -136,7 +125,7 @@ void File_Write_String(WORD handle, std::initializer_list<const char*> strings) 
             return;
         }
         if (done != count) {
-            Error = kEndOfFile;
+            Error = Error_End_Of_File;
             return;
         }
     }
@@ -149,15 +138,10 @@ BYTE Check_File(const char* name) {
     BYTE attributes = 0;
     const WORD result = dos::get_attributes(name, attributes);
     if (result == 0) return 1;
-    if (Error == 0 && result == kInvalidFunction) {
-        Error = kInvalidFunctionOnCheck;
+    if (Error == 0 && result == dos::kInvalidFunction) {
+        Error = Error_Check_Refused;
     } else {
         File_Set_Error(result);
     }
     return 0;
-}
-
-void System_Reset_State() {
-    Error = 0;
-    Kill_Dir_List();
 }

@@ -1,12 +1,10 @@
-// File access and the Error byte.
+// File access, one DOS call at a time; failures go to the Error byte.
 #pragma once
 
 #include <initializer_list>
 
+#include "system/errors.h"
 #include "system/types.h"
-
-// 0 for success; every file, directory, drive and launch operation leaves a code here.
-extern BYTE Error;
 
 WORD File_Open(const char* name, BYTE mode);
 WORD File_New(const char* name);
@@ -25,9 +23,3 @@ BYTE File_Attributes(const char* name);
 // Renames a file, replacing an existing target in one step.
 void File_Rename(const char* from, const char* to);
 void File_Delete(const char* name);
-
-// Applies the shared error rule after a platform call that answered `dos_error`.
-void File_Set_Error(WORD dos_error);
-
-// For tests: Error, handles and the directory list as at program start.
-void System_Reset_State();

@@ -1,23 +1,30 @@
 #include "system/launch.h"
 
 #include "platform/dos/dos.h"
-#include "system/files.h"
+#include "system/errors.h"
 
 // The command tail as the loader takes it: length, characters, 0Dh. One
 // static block serves every launch; nothing is added to or taken from the tail.
 static BYTE Exec_Tail_Block[128];
 static const int Exec_Max_Tail = 126;
 
+// What the next launch names to its program beside the tail.
+static platform::dos::Environment Exec_Tool_Environment;
+
 // The handler that was in force before Error_Driver_On.
 static platform::dos::CriticalHandler Error_Driver_Previous = nullptr;
 
-void Exec(const char* program, const char* tail) {
+// The screen's launch and the command line's differ only in the loader.
+typedef uint16_t (*Exec_Loader)(const char* program, const char* tail, const platform::dos::Environment& environment);
+
+static void Exec_With(Exec_Loader loader, const char* program, const char* tail) {
     Error = 0;
     int length = 0;
     while (tail[length] != 0) {
         // A tail the block cannot hold is refused: cut short it would name another file.
         if (length == Exec_Max_Tail) {
-            Error = 1;
+            Error = Error_Launch_Refused;
+            Exec_Tool_Environment.clear();
             return;
         }
         Exec_Tail_Block[1 + length] = static_cast<BYTE>(tail[length]);
@@ -30,11 +37,38 @@ void Exec(const char* program, const char* tail) {
     for (int i = 0; i < length; ++i) text[i] = static_cast<char>(Exec_Tail_Block[1 + i]);
     text[length] = 0;
 
-    const WORD dos_error = platform::dos::exec(program, text);
+    const WORD dos_error = loader(program, text, Exec_Tool_Environment);
+    Exec_Tool_Environment.clear();
     // A code the trap wrote while loading is not kept: the loader's own error wins.
-    if (dos_error == 1) Error = 1;
-    else if (dos_error != 0) Error = static_cast<BYTE>(dos_error + 22);
+    if (dos_error == platform::dos::kInvalidFunction) Error = Error_Launch_Refused;
+    else if (dos_error != 0) Error = static_cast<BYTE>(dos_error + Error_Dos_Base);
 }
+
+void Exec(const char* program, const char* tail) { Exec_With(platform::dos::exec, program, tail); }
+
+void Exec_Attached(const char* program, const char* tail) { Exec_With(platform::dos::exec_attached, program, tail); }
+
+void Exec_Tool_File(const char* file, const char* action) {
+    Error = 0;
+    Exec_Tool_Environment.clear();
+    File_Set_Error(platform::dos::tool_environment(file, action, Exec_Tool_Environment));
+}
+
+WORD Exec_Return_Code() {
+    const platform::dos::ExitStatus status = platform::dos::exit_status();
+    return static_cast<WORD>(status.how << 8 | status.code);
+}
+
+// Host text in a STRING: cut at 80 characters.
+static void Exec_Copy_Text(char* dest, const std::string& text) {
+    size_t i = 0;
+    for (; i < text.size() && i < 80; ++i) dest[i] = text[i];
+    dest[i] = 0;
+}
+
+void Exec_Fault_Text(char* dest) { Exec_Copy_Text(dest, platform::dos::exec_failure()); }
+
+void Exec_Signal_Name(char* dest, BYTE signal) { Exec_Copy_Text(dest, platform::dos::signal_name(signal)); }
 
 void Error_Driver_On() {
     Error_Driver_Previous = platform::dos::critical_handler();
@@ -44,6 +78,7 @@ void Error_Driver_On() {
 void Error_Driver_Off() { platform::dos::set_critical_handler(Error_Driver_Previous); }
 
 BYTE Error_Driver(BYTE device_error) {
-    Error = static_cast<BYTE>(device_error + 10);
-    return 3;  // fail: no retry, no prompt, the call fails with an error of its own
+    Error = static_cast<BYTE>(device_error + Error_Device_Base);
+    // No retry, no prompt: the call fails with an error of its own.
+    return platform::dos::kCriticalFail;
 }

@@ -4,6 +4,25 @@
 #include "system/types.h"
 
 void Exec(const char* program, const char* tail);
+// The same launch for the command line, with the caller's standard streams
+// instead of the screen; the rest as after Exec (the file named by
+// Exec_Tool_File, Error, Exec_Return_Code, Exec_Fault_Text).
+void Exec_Attached(const char* program, const char* tail);
+// The file (a DOS path) and the action ("send" or "dump") that the next Exec
+// names to its program in the environment, TOLVANE_FILE as the host path,
+// TOLVANE_ACTION and TOLVANE_DRIVES beside them; only that one launch has them.
+// Error is 3 when the file's directory does not exist, and nothing is named.
+void Exec_Tool_File(const char* file, const char* action);
+// How the program of the last Exec that ran ended, as function 4Dh tells it:
+// high byte 0 for an end of its own, with its exit status in the low byte; 1
+// for an end by a signal, with the signal's number in the low byte.
+WORD Exec_Return_Code();
+constexpr BYTE Exec_Ended_By_Signal = 1;
+// Why the last Exec could not start its program, in words ("not executable");
+// empty after a launch that ran.
+void Exec_Fault_Text(char* dest);
+// The name of a signal, such as "SIGTERM".
+void Exec_Signal_Name(char* dest, BYTE signal);
 void Error_Driver_On();
 void Error_Driver_Off();
 // Called by the platform for a device error met inside one of its calls.

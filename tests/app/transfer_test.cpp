@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_support.h"
+#include "platform/dos/exec_fixture.h"
 #include "app/settings.h"
 #include "app/transfer.h"
 #include "console/screen.h"
@@ -112,13 +113,19 @@ TEST(CommandTail, LongDirectoriesUpToTheSystemsLimit) {
 }
 
 class TransferScreen : public app_test::Front {
+public:
+    using app_test::Front::dir_;
+    using app_test::Front::Write_File;
+
 protected:
     void SetUp() override {
         app_test::Front::SetUp();
         ::setenv("FIXTURE_TOOL_LOG", Record_Path().c_str(), 1);
     }
     void TearDown() override {
-        for (const char* name : {"FIXTURE_TOOL_LOG", "FIXTURE_TOOL_OUTPUT", "FIXTURE_TOOL_LINES"}) ::unsetenv(name);
+        for (const char* name : {"FIXTURE_TOOL_LOG", "FIXTURE_TOOL_OUTPUT", "FIXTURE_TOOL_LINES", "FIXTURE_TOOL_EXIT",
+                                 "FIXTURE_TOOL_SIGNAL"})
+            ::unsetenv(name);
         std::error_code ignored;
         std::filesystem::remove(Record_Path(), ignored);
         app_test::Front::TearDown();
@@ -126,6 +133,7 @@ protected:
     // Outside the drive, so that a Restart() does not remove it.
     std::string Record_Path() const { return dir_.string() + ".record"; }
 
+public:
     // The fixture transfer tool as 7800CTRL.EXE in the start directory.
     void Install_Tool() {
         const std::filesystem::path target = dir_ / "7800CTRL.EXE";
@@ -162,6 +170,10 @@ TEST_F(TransferScreen, EchoThenPromptBelow) {
     for (const Case& c : {Case{1, 5}, Case{0, 4}}) {
         SCOPED_TRACE(int(c.echo));
         Restart();
+        Install_Tool();
+        ::setenv("FIXTURE_TOOL_OUTPUT", "", 1);  // a tool that prints nothing and succeeds
+        std::filesystem::create_directory(dir_ / "ROMS");
+        Write_File(dir_ / "ROMS" / "GAME.BIN", {1});
         for (int i = 0; i < 4000; ++i) platform::pc().video.page(0)[i] = 0x5A;
         Apply({}, 2, "C:\\ROMS", "GAME.BIN");
         CommandLine = c.echo;
@@ -271,12 +283,104 @@ TEST_F(TransferScreen, LongTailsReachTheToolWholeOrNotAtAll) {
     }
 }
 
-TEST_F(TransferScreen, AMissingToolShowsOnlyThePrompt) {
+// Only a tool that ran and ended with status 0 gets the plain prompt; every
+// other ending is said in one bright red line before it.
+TEST_F(TransferScreen, WhatWentWrongIsSaidBeforeThePrompt) {
+    struct Case {
+        const char* name;
+        void (*prepare)(TransferScreen&);
+        const char* line;  // on the row after the tool's output
+        int row;
+    };
+    const Case cases[] = {
+        {"no tool", [](TransferScreen&) {}, "7800CTRL.EXE was not found in C:\\", 0},
+        {"not executable",
+         [](TransferScreen& t) {
+             t.Install_Tool();
+             ::chmod((t.dir_ / "7800CTRL.EXE").c_str(), 0644);
+         },
+         "7800CTRL.EXE could not be started: not executable", 0},
+        {"a directory", [](TransferScreen& t) { std::filesystem::create_directory(t.dir_ / "7800CTRL.EXE"); },
+         "7800CTRL.EXE could not be started: a directory", 0},
+        {"a DOS program",
+         [](TransferScreen& t) {
+             t.Write_File(t.dir_ / "7800CTRL.EXE", {'M', 'Z', 0x90, 0});
+             ::chmod((t.dir_ / "7800CTRL.EXE").c_str(), 0755);
+         },
+         "7800CTRL.EXE could not be started: a DOS program, which this system cannot run", 0},
+        {"status 3",
+         [](TransferScreen& t) {
+             t.Install_Tool();
+             ::setenv("FIXTURE_TOOL_EXIT", "3", 1);
+         },
+         "7800CTRL.EXE ended with status 3", 1},
+        {"a signal",
+         [](TransferScreen& t) {
+             t.Install_Tool();
+             ::setenv("FIXTURE_TOOL_SIGNAL", "15", 1);
+         },
+         "7800CTRL.EXE was ended by signal 15 (SIGTERM)", 1},
+        {"output without a line end",
+         [](TransferScreen& t) {
+             t.Install_Tool();
+             ::setenv("FIXTURE_TOOL_OUTPUT", "Error: no cartridge", 1);
+             ::setenv("FIXTURE_TOOL_EXIT", "2", 1);
+         },
+         "7800CTRL.EXE ended with status 2", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        for (const char* name : {"FIXTURE_TOOL_OUTPUT", "FIXTURE_TOOL_EXIT", "FIXTURE_TOOL_SIGNAL"}) ::unsetenv(name);
+        c.prepare(*this);
+        Write_File(dir_ / "A.BIN", {1});
+        Apply({}, 2, "C:", "A.BIN");
+        host().key(keys::Enter);
+        Run_Transfer();
+        const std::string line = c.line;
+        EXPECT_EQ(Text(0, c.row, 80), line + std::string(80 - line.size(), ' '));
+        for (int col = 0; col < static_cast<int>(line.size()); ++col) {
+            EXPECT_EQ(Attr(col, c.row), 0x0C) << "bright red on black, column " << col;
+        }
+        EXPECT_EQ(Text(25, c.row + 5, 31), "*** Press a Key to Continue ***");
+        EXPECT_EQ(Attr(25, c.row + 5), 0x8F);
+    }
+}
+
+TEST_F(TransferScreen, ASuccessSaysNothingOfItself) {
+    Install_Tool();
+    Write_File(dir_ / "A.BIN", {1});
     Apply({}, 2, "C:", "A.BIN");
     host().key(keys::Enter);
     Run_Transfer();
-    EXPECT_EQ(Text(0, 0, 80), std::string(80, ' '));
-    EXPECT_EQ(Text(25, 4, 31), "*** Press a Key to Continue ***");
+    EXPECT_EQ(Text(0, 0, 13), "Fixture tool ");
+    EXPECT_EQ(Text(0, 1, 80), std::string(80, ' '));
+    EXPECT_EQ(Text(25, 5, 31), "*** Press a Key to Continue ***");
+}
+
+// A wrapper script learns the host path and the action of what Tolvane chose.
+TEST_F(TransferScreen, TheToolIsToldTheHostPathAndTheAction) {
+    struct Case { BYTE action; const char* name; const char* host_name; const char* word; };
+    const Case cases[] = {
+        {2, "RIVERR~1.A26", "River Raid (USA).a26", "send"},
+        {1, "NEW.BIN", "NEW.BIN", "dump"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        Restart();
+        Install_Tool();
+        std::filesystem::create_directory(dir_ / "ROMS");
+        Write_File(dir_ / "ROMS" / "River Raid (USA).a26", {1});
+        Apply({}, c.action, "C:\\ROMS", c.name);
+        host().key(keys::Enter);
+        Run_Transfer();
+        exec_fixture::Record r = exec_fixture::read_record(Record_Path());
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.argv.at(1), std::string(c.action == 1 ? "-f -tTEST" : "-f -tSEND") + " C:\\ROMS\\" + c.name);
+        EXPECT_EQ(r.values["tolvane_file"], (dir_ / "ROMS" / c.host_name).string());
+        EXPECT_EQ(r.values["tolvane_action"], c.word);
+        EXPECT_EQ(r.values["tolvane_drives"], "C=" + dir_.string());
+    }
 }
 
 }  // namespace

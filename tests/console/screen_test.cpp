@@ -5,6 +5,7 @@
 
 #include "console/console_cells.h"
 #include "console/screen.h"
+#include "platform/keymap.h"
 #include "support/fresh.h"
 
 namespace {
@@ -191,6 +192,7 @@ TEST_F(Screen, WaitRetracePresentsTheChangedPicture) {
     ASSERT_FALSE(host_->frames().empty());
     EXPECT_EQ(host_->frames().back().ch(0, 0), 'W');
     const size_t n = host_->frames().size();
+    host_->key(platform::keys::Esc);  // the unchanged screen sleeps until this key comes
     Wait_Retrace();
     EXPECT_EQ(host_->frames().size(), n);  // nothing changed, no new picture
 }

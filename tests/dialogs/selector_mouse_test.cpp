@@ -382,16 +382,29 @@ TEST_F(SelectorMouse, ANewPressHalfASecondAfterTheLastStepsAtOnce) {
     EXPECT_LT(std::chrono::duration<double>(pressed_again - released).count(), 0.6);
 }
 
-TEST_F(SelectorMouse, AnIdleDialogPollsOncePerRetrace) {
+TEST_F(SelectorMouse, AnIdleDialogSleepsUntilInputAndPollsNoMore) {
     using Clock = platform::Clock;
     Clock::time_point start{}, end{};
-    script().idle(4).call([&] { start = script().now(); });
-    script().idle(2 * 140).call([&] { end = script().now(); });
+    long polls_at_start = 0, polls_at_end = 0;
+    int input_sleeps = 0;
+    script().idle(4).call([&] {
+        start = script().now();
+        polls_at_start = script().polls();
+        input_sleeps = script().input_sleeps();
+    });
+    script().idle(2 * 140).call([&] {
+        end = script().now();
+        polls_at_end = script().polls();
+        input_sleeps = script().input_sleeps() - input_sleeps;
+    });
     script().key(keys::Esc).idle(1);
     Open();
-    // 140 passes at 70 retraces a second.
-    const double seconds = std::chrono::duration<double>(end - start).count();
-    EXPECT_NEAR(seconds, 2.0, 0.05);
+    // The 280 polls an idle dialog once made in two seconds pass as a sleep:
+    // a poll that takes the idle step's first turn, one look at the unchanged
+    // screen, and the sleep until the next step.
+    EXPECT_LE(polls_at_end - polls_at_start, 3);
+    EXPECT_EQ(input_sleeps, 1);
+    EXPECT_GT(end - start, 100 * platform::kRetracePeriod);
 }
 
 TEST_F(SelectorMouse, WithThePointerHiddenTheMouseIsIgnored) {

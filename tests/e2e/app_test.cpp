@@ -94,10 +94,10 @@ TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
     EXPECT_EQ(Read_File(dir.path / "TOLVANE.CFG"), want);
 }
 
-// A hangup or termination on the main screen ends the program as a quit does:
+// A hangup, termination or quit signal on the main screen ends the program as a quit does:
 // the settings are written and the terminal is given back.
 TEST(Tolvane, ATerminationSignalSavesTheSettingsAndEnds) {
-    for (int sig : {SIGTERM, SIGHUP}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(sig);
         TempDir dir{"e2e"};
         ASSERT_FALSE(dir.path.empty());
@@ -114,6 +114,36 @@ TEST(Tolvane, ATerminationSignalSavesTheSettingsAndEnds) {
         EXPECT_EQ(file[0], 0);
         EXPECT_EQ(file[1], 0);
     }
+}
+
+// Under a file size limit too small for the settings, the save fails as on a
+// full disk: the old file stays whole and no new file is left beside it.
+TEST(Tolvane, ASaveBeyondTheFileSizeLimitKeepsTheOldFile) {
+    TempDir dir{"e2e"};
+    ASSERT_FALSE(dir.path.empty());
+    const std::vector<uint8_t> old = {0, 4, 2, 0, 0, 1, 0, 0, '1', '1', 0x0D, '2', '2', '2', '2', 0x0D,
+                                      'C', ':', '\\', '*', '.', '*', 0x0D, 0};
+    {
+        std::ofstream out(dir.path / "TOLVANE.CFG", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
+    }
+    VtermSession s;
+    ASSERT_TRUE(s.start({"prlimit", "--fsize=10", TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}},
+                        dir.path.string()));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0 && v.cell(45, 12).fg == ansi(0);
+    })) << s.dump();
+    s.move(50, 21);
+    s.drain(std::chrono::milliseconds(100));
+    s.click(50, 21);  // LPT2 to LPT3: a setting that differs from the file
+    ASSERT_TRUE(s.wait_text(52, 21, "  LPT3  ")) << s.dump();
+    s.send("q");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
+    s.send(" ");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_FALSE(s.alt_screen());
+    EXPECT_EQ(Read_File(dir.path / "TOLVANE.CFG"), old);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "TOLVANE.NEW"));
 }
 
 }  // namespace

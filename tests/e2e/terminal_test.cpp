@@ -286,6 +286,13 @@ TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack) {
         {"SIGSEGV: restored, then the signal", SIGSEGV, 128 + SIGSEGV},
         {"SIGABRT", SIGABRT, 128 + SIGABRT},
         {"SIGBUS", SIGBUS, 128 + SIGBUS},
+        {"SIGQUIT: asks to end, as SIGTERM does", SIGQUIT, 0},
+        {"SIGUSR1: restored, then the signal", SIGUSR1, 128 + SIGUSR1},
+        {"SIGUSR2", SIGUSR2, 128 + SIGUSR2},
+        {"SIGALRM", SIGALRM, 128 + SIGALRM},
+        {"SIGVTALRM", SIGVTALRM, 128 + SIGVTALRM},
+        {"SIGPROF", SIGPROF, 128 + SIGPROF},
+        {"SIGXCPU", SIGXCPU, 128 + SIGXCPU},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,6 +301,23 @@ TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack) {
         if (c.signal == 0) s.send("\x1b[21~");
         else ::kill(s.pid(), c.signal);
         EXPECT_EQ(s.wait_exit(), c.status);
+        expect_terminal_given_back(s);
+    }
+}
+
+// A write to a closed pipe or past the file size limit fails with an error the
+// caller handles; the signals that would otherwise end the program are ignored.
+TEST(TerminalDemo, SigpipeAndSigxfszAreIgnored) {
+    for (int sig : {SIGPIPE, SIGXFSZ}) {
+        SCOPED_TRACE(sig);
+        VtermSession s;
+        start_demo(s);
+        ::kill(s.pid(), sig);
+        s.send("a");
+        EXPECT_TRUE(s.wait_text(8, 18, "ch 61h scan 1Eh")) << s.dump();
+        EXPECT_TRUE(s.running());
+        s.send("\x1b[21~");
+        EXPECT_EQ(s.wait_exit(), 0);
         expect_terminal_given_back(s);
     }
 }

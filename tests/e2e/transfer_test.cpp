@@ -114,4 +114,63 @@ TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
     EXPECT_EQ(cfg.substr(16, 12), "C:\\ROMS\\*.*\r");
 }
 
+// Opens the selector with `key` and accepts `dos_path` typed into its path field.
+void Choose_By_Path(VtermSession& s, const char* key, const std::string& dos_path) {
+    s.send(key);
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(kX + 3, kY + 15, 9) == "File Size" && Path_Field(v).find("*.*") != std::string::npos;
+    })) << s.dump();
+    s.send("p");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cursor().visible; })) << s.dump();
+    s.send("\x1bOP");  // F1 empties the field
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v).empty(); })) << s.dump();
+    s.paste(dos_path);
+    ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Path_Field(v) == dos_path; })) << s.dump();
+    s.send("\r");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return !v.cursor().visible; })) << s.dump();
+    s.send("o");
+}
+
+// A tool that failed, and one that is not there, are told apart from a success.
+TEST(Transfers, TheScreenSaysHowTheToolEnded) {
+    TempDir drive_c{"transfer"}, logs{"transfer"};
+    ASSERT_FALSE(drive_c.path.empty());
+    std::ofstream(drive_c.path / "GAME.BIN", std::ios::binary) << "rom";
+    const fs::path tool = drive_c.path / "7800CTRL.EXE";
+    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", tool);
+    ::chmod(tool.c_str(), 0755);
+
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY},
+                        {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()},
+                         {"FIXTURE_TOOL_LOG", (logs.path / "record.txt").string()},
+                         {"FIXTURE_TOOL_OUTPUT", "No cartridge answers on LPT1\\r\\n"},
+                         {"FIXTURE_TOOL_EXIT", "3"}},
+                        drive_c.path.string()));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0; }))
+        << s.dump();
+
+    Choose_By_Path(s, "s", "C:\\GAME.BIN");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    EXPECT_EQ(s.text(0, 0, 28), "No cartridge answers on LPT1");
+    EXPECT_EQ(s.text(0, 1, 32), "7800CTRL.EXE ended with status 3");
+    EXPECT_EQ(s.cell(0, 1).fg, 9) << "bright red";
+    EXPECT_EQ(s.cell(0, 1).bg, 0);
+    EXPECT_EQ(s.text(25, 6, 31), "*** Press a Key to Continue ***");
+    s.send(" ");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+
+    fs::remove(tool);
+    Choose_By_Path(s, "s", "C:\\GAME.BIN");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    EXPECT_EQ(s.text(0, 0, 34), "7800CTRL.EXE was not found in C:\\ ") << "the current directory, as DOS names it";
+    EXPECT_EQ(s.text(25, 5, 31), "*** Press a Key to Continue ***");
+    s.send(" ");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    s.send("q");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
+    s.send(" ");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
 }  // namespace

@@ -111,16 +111,19 @@ TEST(MouseDriver, PositionsClampToTheVirtualScreen) {
 
 TEST(Retrace, WaitsForTheNextRetraceOnTheVirtualClock) {
     platform::scripted::ScriptedHost& host = Fresh_Machine();
+    uint8_t* cell = platform::pc().video.page(0);
     const auto t0 = host.now();
+    cell[0] = 'A';  // a picture that changes: no wait sleeps until input
     platform::bios::wait_retrace();
     const auto t1 = host.now();
+    cell[0] = 'B';
     platform::bios::wait_retrace();
     const auto t2 = host.now();
     EXPECT_GT(t1, t0);
     EXPECT_EQ(t2 - t1, platform::kRetracePeriod);
 }
 
-TEST(Presenting, OnlyWhenTheProgramWaitsAndAtMostOncePerRetrace) {
+TEST(Presenting, AsEveryWaitBeginsAndNeverWhileKeysAreTaken) {
     platform::scripted::ScriptedHost& host = Fresh_Machine();
     host.type("ab").idle(3).type("c");  // two looks and one blocking read find nothing
     platform::pc().video.page(0)[0] = 'X';
@@ -130,31 +133,33 @@ TEST(Presenting, OnlyWhenTheProgramWaitsAndAtMostOncePerRetrace) {
     ASSERT_TRUE(platform::bios::key_check());
     EXPECT_EQ(platform::bios::key_read().ch, 'b');
     EXPECT_EQ(host.presents(), 0);
-    // A look that finds no key waits, and shows the picture first; the next
-    // look within the same retrace shows nothing more.
+    // A look that finds no key waits, and shows the picture first; so does
+    // the next look, within the same retrace: a change is never held back.
     EXPECT_FALSE(platform::bios::key_check());
     ASSERT_EQ(host.presents(), 1);
     EXPECT_EQ(host.frames().back().ch(0, 0), 'X');
     platform::pc().video.page(0)[0] = 'Y';
     EXPECT_FALSE(platform::bios::key_check());
-    EXPECT_EQ(host.presents(), 1);
-    // A blocking read that has to wait shows the picture of its retrace.
-    EXPECT_EQ(platform::bios::key_read().ch, 'c');
     EXPECT_EQ(host.presents(), 2);
     EXPECT_EQ(host.frames().back().ch(0, 0), 'Y');
+    // A blocking read that has to wait shows the picture as it starts waiting.
     platform::pc().video.page(0)[0] = 'Z';
-    platform::bios::wait_retrace();
-    EXPECT_EQ(host.presents(), 3);
+    EXPECT_EQ(platform::bios::key_read().ch, 'c');
     EXPECT_EQ(host.frames().back().ch(0, 0), 'Z');
+    platform::pc().video.page(0)[0] = 'W';
+    platform::bios::wait_retrace();
+    EXPECT_EQ(host.frames().back().ch(0, 0), 'W');
 }
 
 TEST(KeyService, ALoopPacedByTheRetraceSleepsOnceAFrameAndAPollingLoopYieldsEveryPass) {
     platform::scripted::ScriptedHost& host = Fresh_Machine();
     host.idle(100);
+    uint8_t* cell = platform::pc().video.page(0);
     platform::bios::wait_retrace();
     const int before = host.sleeps();
     const auto t0 = host.now();
-    for (int i = 0; i < 10; ++i) {  // the main screen's pass
+    for (int i = 0; i < 10; ++i) {  // the main screen's pass, drawing something each time
+        ++cell[0];
         platform::bios::key_check();
         platform::bios::mouse_status();
         platform::bios::wait_retrace();
@@ -164,7 +169,10 @@ TEST(KeyService, ALoopPacedByTheRetraceSleepsOnceAFrameAndAPollingLoopYieldsEver
 
     const int polled = host.sleeps();
     const auto t1 = host.now();
-    for (int i = 0; i < 10; ++i) platform::bios::key_check();  // a dialog polling without waits
+    for (int i = 0; i < 10; ++i) {  // a dialog polling without waits
+        ++cell[0];
+        platform::bios::key_check();
+    }
     EXPECT_EQ(host.sleeps() - polled, 9) << "the first poll after a retrace wait needs no yield";
     EXPECT_GT(host.now() - t1, 8 * platform::kRetracePeriod);
 }

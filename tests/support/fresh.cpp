@@ -6,6 +6,7 @@
 #include "dialogs/selector.h"
 #include "support/fresh_machine.h"
 #include "system/files.h"
+#include "system/reset.h"
 
 platform::scripted::ScriptedHost& Fresh_Program() {
     platform::scripted::ScriptedHost& host = Fresh_Dos();

@@ -7,6 +7,7 @@
 #include "system/system_fixture.h"
 #include "system/dirlist.h"
 #include "system/files.h"
+#include "system/reset.h"
 
 namespace {
 

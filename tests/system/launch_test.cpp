@@ -110,6 +110,119 @@ TEST(Exec, ATailTooLongForTheLoaderIsNotLaunched) {
     EXPECT_FALSE(dir.record().exists);
 }
 
+// The transfer screen tells the user why a tool did not start.
+TEST(Exec, AFailedLaunchSaysWhyInWords) {
+    struct Case { const char* name; void (*prepare)(const LaunchDir&); BYTE error; const char* words; };
+    const Case cases[] = {
+        {"missing", [](const LaunchDir&) {}, 24, ""},
+        {"not executable", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "#!/bin/sh\n", 0644); }, 27,
+         "not executable"},
+        {"a directory", [](const LaunchDir& d) { d.make_dir("7800CTRL.EXE"); }, 27, "a directory"},
+        {"a DOS program", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "MZ\x90\x00 for DOS", 0755); }, 33,
+         "a DOS program, which this system cannot run"},
+        {"no program at all", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "", 0755); }, 33,
+         "not a program for this system"},
+        // The loader reports the interpreter's absence as ENOENT, which must not read as a missing tool.
+        {"a script whose interpreter is missing",
+         [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "#!/nonexistent/interpreter\n", 0755); }, 33,
+         "the interpreter it names is missing"},
+        {"the current directory has gone", [](const LaunchDir& d) { std::filesystem::remove_all(d.path()); }, 25,
+         "the current directory has gone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh_Program();
+        LaunchDir dir;
+        c.prepare(dir);
+        Exec("7800CTRL.EXE ", "-f");
+        EXPECT_EQ(Error, c.error);
+        STRING words;
+        Exec_Fault_Text(words);
+        EXPECT_STREQ(words, c.words);
+        EXPECT_EQ(Exec_Return_Code(), 0) << "nothing ran";
+    }
+}
+
+TEST(Exec, TheReturnCodeTellsHowTheProgramEnded) {
+    struct Case { const char* variable; const char* value; WORD code; const char* signal_name; };
+    const Case cases[] = {
+        {"FIXTURE_TOOL_EXIT", "0", 0x0000, nullptr},
+        {"FIXTURE_TOOL_EXIT", "3", 0x0003, nullptr},
+        {"FIXTURE_TOOL_EXIT", "255", 0x00FF, nullptr},
+        {"FIXTURE_TOOL_SIGNAL", "15", 0x010F, "SIGTERM"},
+        {"FIXTURE_TOOL_SIGNAL", "9", 0x0109, "SIGKILL"},
+        {"FIXTURE_TOOL_SIGNAL", "11", 0x010B, "SIGSEGV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        Fresh_Program();
+        LaunchDir dir;
+        dir.install_tool("7800CTRL.EXE");
+        exec_fixture::ScopedEnv how(c.variable, c.value);
+        Exec("7800CTRL.EXE ", "-f");
+        EXPECT_EQ(Error, 0) << "it ran";
+        EXPECT_EQ(Exec_Return_Code(), c.code);
+        if (c.signal_name) {
+            STRING name;
+            Exec_Signal_Name(name, static_cast<BYTE>(c.code & 0xFF));
+            EXPECT_STREQ(name, c.signal_name);
+        }
+        // A launch that fails afterwards reports no status of the earlier run.
+        std::filesystem::remove(dir.path() + "/7800CTRL.EXE");
+        Exec("7800CTRL.EXE ", "-f");
+        EXPECT_EQ(Exec_Return_Code(), 0);
+    }
+}
+
+// A wrapper script cannot turn an alias back into a host path: the tool is told it.
+TEST(ExecToolFile, TheToolLearnsTheHostPathTheActionAndTheDriveMap) {
+    struct Case { const char* name; const char* file; const char* action; const char* host; };
+    const Case cases[] = {
+        {"an alias of a long name", "C:\\ROMS\\PITFAL~1.A26", "send", "/ROMS/Pitfall II - Lost Caverns (USA).a26"},
+        {"a name typed in another case", "c:\\roms\\my_game.bin", "send", "/ROMS/MY_GAME.BIN"},
+        {"a dump into a new file", "C:\\ROMS\\NEW.BIN", "dump", "/ROMS/NEW.BIN"},
+        {"a file in the root", "C:\\GAME.A78", "dump", "/GAME.A78"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh_Program();
+        LaunchDir dir;
+        dir.install_tool("7800CTRL.EXE");
+        dir.make_dir("ROMS");
+        dir.write_file("ROMS/Pitfall II - Lost Caverns (USA).a26", "rom", 0644);
+        dir.write_file("ROMS/MY_GAME.BIN", "rom", 0644);
+        // Whatever map Tolvane was given, the tool sees the one in force.
+        exec_fixture::ScopedEnv stale("TOLVANE_DRIVES", "C=/somewhere/else");
+        Exec_Tool_File(c.file, c.action);
+        EXPECT_EQ(Error, 0);
+        const std::string tail = std::string("-f -tSEND ") + c.file;
+        Exec("7800CTRL.EXE ", tail.c_str());
+        ASSERT_EQ(Error, 0);
+        exec_fixture::Record r = dir.record();
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.argv.at(1), tail) << "the tail itself is unchanged";
+        EXPECT_EQ(r.values["tolvane_file"], dir.path() + c.host);
+        EXPECT_EQ(r.values["tolvane_action"], c.action);
+        EXPECT_EQ(r.values["tolvane_drives"], "C=" + dir.path());
+
+        // The next launch names no file of its own.
+        Exec("7800CTRL.EXE ", tail.c_str());
+        r = dir.record();
+        EXPECT_EQ(r.values["tolvane_file"], "(unset)");
+        EXPECT_EQ(r.values["tolvane_action"], "(unset)");
+    }
+}
+
+TEST(ExecToolFile, AFileInADirectoryThatIsNotThereNamesNothing) {
+    Fresh_Program();
+    LaunchDir dir;
+    dir.install_tool("7800CTRL.EXE");
+    Exec_Tool_File("C:\\NOWHERE\\NEW.BIN", "dump");
+    EXPECT_EQ(Error, 25);
+    Exec("7800CTRL.EXE ", "-f");
+    EXPECT_EQ(dir.record().values["tolvane_file"], "(unset)");
+}
+
 // ---- The critical-error trap -------------------------------------------------------
 
 BYTE Earlier_Handler(BYTE) { return 0; }

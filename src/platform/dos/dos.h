@@ -1,17 +1,72 @@
 // MS-DOS over the host: drives mapped onto host directories, DOS paths and
 // 8.3 names, handles, directory searches, program launch, drive queries and
 // the critical-error hook. Every call answers as the DOS service it stands
-// for: 0 on success, otherwise the DOS error number (2 file not found,
-// 3 path not found, 5 access denied, 18 no more files, 32 sharing violation...).
+// for: 0 on success, otherwise one of the DOS error numbers below.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::dos {
 
 using Handle = uint16_t;
+
+// ---- Error numbers ---------------------------------------------------------
+// The numbers DOS gives them; the system adds 22 to keep them in its Error byte.
+constexpr uint16_t kNoError = 0;
+constexpr uint16_t kInvalidFunction = 1;
+constexpr uint16_t kFileNotFound = 2;
+constexpr uint16_t kPathNotFound = 3;
+constexpr uint16_t kTooManyOpenFiles = 4;
+constexpr uint16_t kAccessDenied = 5;
+constexpr uint16_t kInvalidHandle = 6;
+constexpr uint16_t kInsufficientMemory = 8;
+constexpr uint16_t kBadEnvironment = 10;
+constexpr uint16_t kBadFormat = 11;
+constexpr uint16_t kInvalidAccessCode = 12;
+constexpr uint16_t kInvalidDrive = 15;
+constexpr uint16_t kNotSameDevice = 17;
+constexpr uint16_t kNoMoreFiles = 18;
+constexpr uint16_t kWriteProtected = 19;
+constexpr uint16_t kDriveNotReady = 21;
+constexpr uint16_t kWriteFault = 29;
+constexpr uint16_t kReadFault = 30;
+constexpr uint16_t kGeneralFailure = 31;
+constexpr uint16_t kSharingViolation = 32;
+constexpr uint16_t kFileExists = 80;
+constexpr uint16_t kFailedAfterHandler = 83;  // a device error the critical-error handler was asked about
+
+// Device errors as interrupt 24h hands them to the critical-error handler;
+// the system adds 10 to keep them in its Error byte.
+constexpr uint8_t kDeviceWriteProtected = 0;
+constexpr uint8_t kDeviceUnknownUnit = 1;
+constexpr uint8_t kDeviceNotReady = 2;
+constexpr uint8_t kDeviceUnknownCommand = 3;
+constexpr uint8_t kDeviceDataError = 4;
+constexpr uint8_t kDeviceBadRequestLength = 5;
+constexpr uint8_t kDeviceSeekError = 6;
+constexpr uint8_t kDeviceUnknownMedia = 7;
+constexpr uint8_t kDeviceSectorNotFound = 8;
+constexpr uint8_t kDeviceOutOfPaper = 9;
+constexpr uint8_t kDeviceWriteFault = 10;
+constexpr uint8_t kDeviceReadFault = 11;
+constexpr uint8_t kDeviceGeneralFailure = 12;
+constexpr uint8_t kDeviceInvalidDiskChange = 15;
+
+// The critical-error handler's answers.
+constexpr uint8_t kCriticalIgnore = 0;
+constexpr uint8_t kCriticalRetry = 1;
+constexpr uint8_t kCriticalAbort = 2;
+constexpr uint8_t kCriticalFail = 3;
+
+// The kinds drive_kind reports (the values Check_Disk gives).
+constexpr uint8_t kNoDrive = 0;
+constexpr uint8_t kFloppyDrive = 4;  // the 1.44 MB type the setup memory would record
+constexpr uint8_t kFixedDrive = 6;
+constexpr uint8_t kCdromDrive = 7;
+constexpr uint8_t kOtherDrive = 8;  // network or memory disk, or a drive whose query met a device error
 
 // ---- Drive map -----------------------------------------------------------
 // By default C: is the start directory, D: the home directory, E: the root of
@@ -23,15 +78,33 @@ bool configure_drives(const char* map, std::string& error);
 void reset_drives();
 // The host directory a drive letter maps to; empty when the letter is absent.
 std::string drive_root(char letter);
+// The map in force in the form TOLVANE_DRIVES takes: "C=/srv/atari;D=/media/usb".
+std::string drive_map_text();
 
 // Current drive, counted from 0 for A: (function 19h).
 uint8_t current_drive();
 // The host directory of the current drive's current directory.
 std::string current_host_directory();
+// The current drive's current directory as DOS names it: "C:\\", "C:\\TOOLS".
+std::string current_directory();
 
 // Resolves a DOS path (drive, backslashes, "." and "..", names or aliases
-// without case) to a host path. Returns 0 or the DOS error (2 or 3).
+// without case) to a host path. Returns 0, kFileNotFound (only the last name
+// is missing: host_path names where it would be), kPathNotFound or the DOS
+// error of a host fault.
 uint16_t resolve(const char* dos_path, std::string& host_path);
+
+// The other way round: the DOS path (code page 437) of a host path, absolute
+// or relative to the process's working directory. The drive is the one whose
+// directory holds it most closely; every name on the way is written as DOS
+// lists it, its alias when the host name is no 8.3 name. A last name that
+// does not exist yet is kept as spelt when it is a valid 8.3 name.
+enum class HostPathFit { named, on_no_drive, no_directory, no_dos_name };
+HostPathFit dos_path_for(const std::string& host_path, std::string& dos_path);
+// Text between the host (UTF-8) and code page 437; false when the host text
+// holds a character code page 437 lacks.
+bool host_text_to_cp437(const std::string& host, std::string& cp437);
+std::string cp437_text_to_host(const std::string& cp437);
 
 // ---- Files (functions 3Ch to 40h, 4300h) -----------------------------------
 uint16_t create(const char* path, Handle& out);            // normal attributes, truncates
@@ -47,7 +120,7 @@ uint16_t get_attributes(const char* path, uint8_t& attributes);
 // `to` in one step as the host's rename does, so that a file written beside
 // the old one takes its place whole.
 uint16_t rename(const char* from, const char* to);
-// Deletes a file (function 41h); directories and roots are refused with 5.
+// Deletes a file (function 41h); directories and roots are refused with kAccessDenied.
 // A link is removed itself, whatever it points to, even nothing.
 uint16_t remove(const char* path);
 // Whether the path is the root of a drive that counts as a CD-ROM drive.
@@ -65,23 +138,52 @@ uint16_t find_first(const char* mask, uint8_t search_attributes, FindData& dta);
 uint16_t find_next(FindData& dta);
 
 // ---- Drives (functions 1Ch, 36h; CMOS and CD-ROM checks) --------------------
-// The kind Check_Disk reports for a drive (1 = A:): 0 absent, 4 a mapped A: or
-// B:, 6 fixed, 7 ISO 9660 or UDF, 8 network or memory disk. Never waits for a medium.
+// The kind of a drive (1 = A:): kFloppyDrive for a mapped A: or B:,
+// kCdromDrive for ISO 9660 or UDF. Never waits for a medium.
 uint8_t drive_kind(uint8_t drive);
-// Bytes free to the user on a drive (1 = A:); returns 15 (invalid drive) when absent.
+// Bytes free to the user on a drive (1 = A:); kInvalidDrive when absent.
 uint16_t free_space(uint8_t drive, uint64_t& bytes);
 
 // ---- Program launch (function 4B00h) ---------------------------------------
 // Runs `program` from the current directory of the current drive with the tail
 // as its one argument, in a pseudo-terminal whose output goes through the
 // teletype onto the active page. Returns 0 once it has run, else the DOS error.
-uint16_t exec(const char* program, const char* tail);
+// `environment` holds NAME=value strings that the program finds beside (and
+// in place of) the inherited variables of those names.
+using Environment = std::vector<std::string>;
+uint16_t exec(const char* program, const char* tail, const Environment& environment = {});
+// The same launch for the command line: the program shares the caller's
+// standard input, output and error and its TERM, with no pseudo-terminal and
+// no picture. How it ended is kept for exit_status() as after exec.
+uint16_t exec_attached(const char* program, const char* tail, const Environment& environment = {});
+
+// How the last program that ran ended (function 4Dh): `how` 0 when it ended by
+// itself, with its exit status in `code`; 1 when a signal ended it, with the
+// signal's number in `code`.
+struct ExitStatus {
+    uint8_t how = 0;
+    uint8_t code = 0;
+};
+constexpr uint8_t kEndedNormally = 0;
+constexpr uint8_t kEndedBySignal = 1;
+ExitStatus exit_status();
+// Why the last launch that failed could not start the program, in words for
+// the user ("not executable", "a directory", ...); empty after a launch that ran.
+std::string exec_failure();
+// The host's name of a signal ("SIGTERM"), or "unknown signal".
+std::string signal_name(int number);
+
+// What a transfer tool is told of its file beside the DOS path in its tail:
+// TOLVANE_FILE, the host path `dos_file` names (for a file still to be created,
+// the path it will have), TOLVANE_ACTION `action`, and TOLVANE_DRIVES, the map
+// in force as the user writes it. Returns 0, or the DOS error (3) of a path
+// whose directory does not exist.
+uint16_t tool_environment(const char* dos_file, const char* action, Environment& out);
 
 // ---- Critical errors (interrupt 24h) ---------------------------------------
-// A device error met by a call is offered to the handler, which answers with an
-// action (3 = fail). Device errors: 0 write-protected, 1 unknown unit, 2 drive
-// not ready, ... 10 write fault, 11 read fault, 12 general failure, 15 invalid
-// disk change. Without a handler the call fails with its own error number.
+// A device error (kDevice...) met by a call is offered to the handler, which
+// answers with an action (kCritical...); the call then fails with kFailedAfterHandler.
+// Without a handler the call fails with its own error number.
 using CriticalHandler = uint8_t (*)(uint8_t device_error);
 CriticalHandler critical_handler();
 void set_critical_handler(CriticalHandler handler);

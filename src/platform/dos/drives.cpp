@@ -158,31 +158,46 @@ std::string drive_root(char letter) {
     return g_roots[letter - 'A'];
 }
 
+std::string drive_map_text() {
+    drive_root('C');  // the default map, where none was configured
+    std::string text;
+    for (int drive = 0; drive < kDrives; ++drive) {
+        if (g_roots[drive].empty()) continue;
+        if (!text.empty()) text += ';';
+        text += static_cast<char>('A' + drive);
+        text += '=';
+        text += g_roots[drive];
+    }
+    return text;
+}
+
 uint8_t current_drive() { return g_current; }
 
 std::string current_host_directory() { return drive_root(static_cast<char>('A' + g_current)); }
 
+std::string current_directory() { return std::string(1, static_cast<char>('A' + g_current)) + ":\\"; }
+
 uint8_t drive_kind(uint8_t drive) {
     if (drive == 0) drive = static_cast<uint8_t>(g_current + 1);
-    if (drive > kDrives) return 0;
+    if (drive > kDrives) return kNoDrive;
     const std::string root = drive_root(static_cast<char>('A' + drive - 1));
-    if (root.empty()) return 0;
+    if (root.empty()) return kNoDrive;
     // Floppy letters are answered from the map alone: no medium is touched.
-    if (drive <= 2) return 4;
+    if (drive <= 2) return kFloppyDrive;
     struct stat st {};
     if (::stat(root.c_str(), &st) != 0) {
         const int e = errno;
         if (is_device_fault(e)) {
             detail::dos_error(e, detail::Direction::read);
-            return 8;
+            return kOtherDrive;
         }
-        return 0;
+        return kNoDrive;
     }
-    if (!S_ISDIR(st.st_mode)) return 0;
+    if (!S_ISDIR(st.st_mode)) return kNoDrive;
     struct statfs fs {};
     if (::statfs(root.c_str(), &fs) != 0) {
         detail::dos_error(errno, detail::Direction::read);
-        return 8;
+        return kOtherDrive;
     }
     return detail::kind_for_filesystem(static_cast<uint64_t>(fs.f_type));
 }
@@ -190,13 +205,13 @@ uint8_t drive_kind(uint8_t drive) {
 uint16_t free_space(uint8_t drive, uint64_t& bytes) {
     bytes = 0;
     if (drive == 0) drive = static_cast<uint8_t>(g_current + 1);
-    if (drive > kDrives) return 15;
+    if (drive > kDrives) return kInvalidDrive;
     const std::string root = drive_root(static_cast<char>('A' + drive - 1));
-    if (root.empty()) return 15;
+    if (root.empty()) return kInvalidDrive;
     struct statvfs vfs {};
     if (::statvfs(root.c_str(), &vfs) != 0) {
         const int e = errno;
-        return e == ENOENT || e == ENOTDIR ? 15 : detail::dos_error(e, detail::Direction::read);
+        return e == ENOENT || e == ENOTDIR ? kInvalidDrive : detail::dos_error(e, detail::Direction::read);
     }
     bytes = static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
     return 0;
@@ -211,7 +226,7 @@ uint8_t kind_for_filesystem(uint64_t filesystem_type) {
     switch (filesystem_type) {
         case 0x9660:      // ISO 9660
         case 0x15013346:  // UDF
-            return 7;
+            return kCdromDrive;
         case 0x6969:      // NFS
         case 0x517B:      // SMB
         case 0xFF534D42:  // CIFS
@@ -222,9 +237,9 @@ uint8_t kind_for_filesystem(uint64_t filesystem_type) {
         case 0x00C36400:  // Ceph
         case 0x01021994:  // tmpfs
         case 0x858458F6:  // ramfs
-            return 8;
+            return kOtherDrive;
         default:
-            return 6;
+            return kFixedDrive;
     }
 }
 

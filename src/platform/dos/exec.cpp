@@ -36,14 +36,6 @@ namespace platform::dos {
 
 namespace {
 
-// DOS error numbers of the loader.
-constexpr uint16_t kFileNotFound = 2;
-constexpr uint16_t kPathNotFound = 3;
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kNoMemory = 8;
-constexpr uint16_t kBadEnvironment = 10;
-constexpr uint16_t kBadFormat = 11;
-
 // After a hangup of the user's session the program gets this long to end by itself.
 constexpr auto kHangupGrace = std::chrono::seconds(2);
 
@@ -58,7 +50,7 @@ uint16_t dos_error_for(int err) {
     case ELIBBAD: return kBadFormat;
     case E2BIG: return kBadEnvironment;
     case ENOMEM:
-    case EAGAIN: return kNoMemory;  // the program does not fit
+    case EAGAIN: return kInsufficientMemory;  // the program does not fit
     default: return detail::dos_error(err, detail::Direction::read);
     }
 }
@@ -134,13 +126,69 @@ private:
     int fd_ = -1;
 };
 
-std::vector<std::string> environment_for_child() {
+// The name part of NAME=value, with its '='.
+std::string_view variable_name(std::string_view entry) {
+    const size_t eq = entry.find('=');
+    return eq == std::string_view::npos ? entry : entry.substr(0, eq + 1);
+}
+
+// A program in our pseudo-terminal is told it is a dumb one; a program on the
+// caller's own streams keeps the caller's TERM.
+std::vector<std::string> environment_for_child(const Environment& added, bool dumb_terminal = true) {
     std::vector<std::string> env;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-        if (std::strncmp(*e, "TERM=", 5) != 0) env.emplace_back(*e);
+        const std::string_view name = variable_name(*e);
+        bool replaced = dumb_terminal && name == "TERM=";
+        for (const std::string& a : added) replaced = replaced || variable_name(a) == name;
+        if (!replaced) env.emplace_back(*e);
     }
-    env.emplace_back("TERM=dumb");
+    if (dumb_terminal) env.emplace_back("TERM=dumb");
+    for (const std::string& a : added) env.push_back(a);
     return env;
+}
+
+// How the last launch went, for function 4Dh and for the user.
+ExitStatus g_exit_status;
+std::string g_failure;
+
+bool starts_with_mz(const std::string& path) {
+    char magic[2] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    const ssize_t n = ::read(fd, magic, sizeof magic);
+    ::close(fd);
+    return n == 2 && magic[0] == 'M' && magic[1] == 'Z';
+}
+
+// The words for a host error that kept an existing program from starting.
+std::string failure_words(int err, const std::string& path) {
+    switch (err) {
+    case EACCES:
+    case EPERM: return "not executable";
+    case EISDIR: return "a directory";
+    case ENOEXEC:
+    case EINVAL:
+    case ELIBBAD:
+        return starts_with_mz(path) ? "a DOS program, which this system cannot run"
+                                    : "not a program for this system";
+    case ENOENT: return "the interpreter it names is missing";
+    case ENOTDIR: return "the current directory has gone";
+    case ETXTBSY: return "it is being written";
+    case E2BIG: return "the environment is too large";
+    case ENOMEM:
+    case EAGAIN: return "not enough memory";
+    default: {
+        std::string words = std::strerror(err);
+        if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z') words[0] = static_cast<char>(words[0] + 32);
+        return words;
+    }
+    }
+}
+
+// The launch failed: the reason is kept for the user, the DOS error returned.
+uint16_t failed(uint16_t dos_error, int err, const std::string& path) {
+    g_failure = failure_words(err, path);
+    return dos_error;
 }
 
 std::vector<char*> pointers_to(std::vector<std::string>& strings) {
@@ -319,6 +367,7 @@ private:
     }
 
     void show_output(uint8_t code) {
+        if (code == 0x07 && !bell_.rings(host().now())) return;
         show(code);
         if (!owed_) {
             owed_ = true;
@@ -382,6 +431,11 @@ private:
             if (r < 0 && errno == EINTR) continue;
             if (r == 0) return false;
             pid_ = -1;  // ended (or reaped by someone else: ECHILD)
+            if (r > 0 && WIFSIGNALED(status)) {
+                g_exit_status = {kEndedBySignal, static_cast<uint8_t>(WTERMSIG(status))};
+            } else if (r > 0 && WIFEXITED(status)) {
+                g_exit_status = {kEndedNormally, static_cast<uint8_t>(WEXITSTATUS(status))};
+            }
             return true;
         }
     }
@@ -416,6 +470,7 @@ private:
     pid_t pid_;
     std::string to_child_;
     exec_output::Filter filter_;
+    exec_output::Bell bell_;
     bool owed_ = false;          // output that no picture holds yet
     Clock::time_point picture_due_{};  // the start of the retrace after the one it came in
     bool hung_up_ = false;
@@ -426,16 +481,24 @@ private:
 
 }  // namespace
 
-uint16_t exec(const char* program, const char* tail) {
+uint16_t exec(const char* program, const char* tail, const Environment& environment) {
+    g_exit_status = {};
+    g_failure.clear();
     std::string path;
-    if (const uint16_t err = find_program(program, path)) return err;
+    if (const uint16_t err = find_program(program, path)) {
+        if (err != kFileNotFound) g_failure = err == kPathNotFound ? "the current directory has gone" : "it cannot be read";
+        return err;
+    }
     struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) return dos_error_for(errno);
-    if (S_ISDIR(st.st_mode)) return kAccessDenied;
+    if (::stat(path.c_str(), &st) != 0) {
+        const int e = errno;
+        return failed(dos_error_for(e), e == ENOENT ? ENOTDIR : e, path);
+    }
+    if (S_ISDIR(st.st_mode)) return failed(kAccessDenied, EISDIR, path);
 
     // The tail is one argument holding exactly its characters, in UTF-8 as a Linux program reads text.
     std::vector<std::string> args = {path, detail::cp437_to_host(tail)};
-    std::vector<std::string> env = environment_for_child();
+    std::vector<std::string> env = environment_for_child(environment);
     std::vector<char*> argv = pointers_to(args);
     std::vector<char*> envp = pointers_to(env);
     const std::string cwd = current_host_directory();
@@ -446,7 +509,7 @@ uint16_t exec(const char* program, const char* tail) {
     winsize size{};
     size.ws_col = kCols;
     size.ws_row = kRows;
-    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return dos_error_for(errno);
+    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return failed(dos_error_for(errno), errno, path);
     Fd master_fd(master);
     Fd slave_fd(slave);
     ::fcntl(master, F_SETFD, FD_CLOEXEC);
@@ -457,7 +520,7 @@ uint16_t exec(const char* program, const char* tail) {
     }
 
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return dos_error_for(errno);
+    if (::pipe2(report, O_CLOEXEC) != 0) return failed(dos_error_for(errno), errno, path);
     Fd report_read(report[0]);
     Fd report_write(report[1]);
 
@@ -468,7 +531,7 @@ uint16_t exec(const char* program, const char* tail) {
     if (pid == 0) become_program(slave, report[1], cwd.c_str(), path.c_str(), argv.data(), envp.data());
     const int fork_errno = errno;
     ::sigprocmask(SIG_SETMASK, &saved, nullptr);
-    if (pid < 0) return dos_error_for(fork_errno);
+    if (pid < 0) return failed(dos_error_for(fork_errno), fork_errno, path);
     report_write.reset();
 
     // The pipe closes unread when execve succeeds, or brings its errno.
@@ -481,11 +544,139 @@ uint16_t exec(const char* program, const char* tail) {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        return dos_error_for(child_errno);
+        // The program is there (it was found above): a file missing now is the
+        // interpreter its first line names, a format fault, not a missing program.
+        if (child_errno == ENOENT) return failed(kBadFormat, ENOENT, path);
+        return failed(dos_error_for(child_errno), child_errno, path);
     }
 
     Session session(master_fd.release(), slave_fd.release(), pid);
     session.run();
+    return 0;
+}
+
+namespace {
+
+// Runs in the forked child of exec_attached: only async-signal-safe calls until execve.
+[[noreturn]] void become_attached_program(int error_pipe, const char* cwd, const char* path, char* const* argv,
+                                          char* const* envp) {
+    struct sigaction dfl;
+    std::memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // The caller's three streams stay; nothing else of ours reaches the program.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    int err = ENOTDIR;  // the current directory has gone: path not found
+    if (::chdir(cwd) == 0) {
+        ::execve(path, argv, envp);
+        err = errno;
+    }
+    [[maybe_unused]] ssize_t n = ::write(error_pipe, &err, sizeof err);
+    ::_exit(127);
+}
+
+// Like system(3): while the program runs, the keyboard's interrupt and quit
+// are its to answer, and Tolvane lives on to report how it ended.
+class InterruptsIgnored {
+public:
+    InterruptsIgnored() {
+        struct sigaction ignore;
+        std::memset(&ignore, 0, sizeof ignore);
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGINT, &ignore, &saved_int_);
+        ::sigaction(SIGQUIT, &ignore, &saved_quit_);
+    }
+    ~InterruptsIgnored() {
+        ::sigaction(SIGINT, &saved_int_, nullptr);
+        ::sigaction(SIGQUIT, &saved_quit_, nullptr);
+    }
+    InterruptsIgnored(const InterruptsIgnored&) = delete;
+    InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+private:
+    struct sigaction saved_int_ {};
+    struct sigaction saved_quit_ {};
+};
+
+}  // namespace
+
+uint16_t exec_attached(const char* program, const char* tail, const Environment& environment) {
+    g_exit_status = {};
+    g_failure.clear();
+    std::string path;
+    if (const uint16_t err = find_program(program, path)) {
+        if (err != kFileNotFound) g_failure = err == kPathNotFound ? "the current directory has gone" : "it cannot be read";
+        return err;
+    }
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int e = errno;
+        return failed(dos_error_for(e), e == ENOENT ? ENOTDIR : e, path);
+    }
+    if (S_ISDIR(st.st_mode)) return failed(kAccessDenied, EISDIR, path);
+
+    std::vector<std::string> args = {path, detail::cp437_to_host(tail)};
+    std::vector<std::string> env = environment_for_child(environment, false);
+    std::vector<char*> argv = pointers_to(args);
+    std::vector<char*> envp = pointers_to(env);
+    const std::string cwd = current_host_directory();
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return failed(dos_error_for(errno), errno, path);
+    Fd report_read(report[0]);
+    Fd report_write(report[1]);
+
+    InterruptsIgnored interrupts_ignored;
+    sigset_t all, saved;
+    sigfillset(&all);
+    ::sigprocmask(SIG_SETMASK, &all, &saved);
+    const pid_t pid = ::fork();
+    if (pid == 0) become_attached_program(report[1], cwd.c_str(), path.c_str(), argv.data(), envp.data());
+    const int fork_errno = errno;
+    ::sigprocmask(SIG_SETMASK, &saved, nullptr);
+    if (pid < 0) return failed(dos_error_for(fork_errno), fork_errno, path);
+    report_write.reset();
+
+    int child_errno = 0;
+    ssize_t got;
+    do {
+        got = ::read(report_read.get(), &child_errno, sizeof child_errno);
+    } while (got < 0 && errno == EINTR);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (got == static_cast<ssize_t>(sizeof child_errno)) {
+        // As after exec: the program was found, so a missing file is its interpreter.
+        if (child_errno == ENOENT) return failed(kBadFormat, ENOENT, path);
+        return failed(dos_error_for(child_errno), child_errno, path);
+    }
+    if (WIFSIGNALED(status)) g_exit_status = {kEndedBySignal, static_cast<uint8_t>(WTERMSIG(status))};
+    else g_exit_status = {kEndedNormally, static_cast<uint8_t>(WEXITSTATUS(status))};
+    return 0;
+}
+
+ExitStatus exit_status() { return g_exit_status; }
+
+std::string exec_failure() { return g_failure; }
+
+std::string signal_name(int number) {
+    if (const char* abbrev = ::sigabbrev_np(number)) return std::string("SIG") + abbrev;
+    return "unknown signal";
+}
+
+uint16_t tool_environment(const char* dos_file, const char* action, Environment& out) {
+    out.clear();
+    std::string host_path;
+    const uint16_t found = resolve(dos_file, host_path);
+    if (found != 0 && found != kFileNotFound) return found;
+    out.push_back("TOLVANE_FILE=" + host_path);
+    out.push_back(std::string("TOLVANE_ACTION=") + action);
+    out.push_back("TOLVANE_DRIVES=" + drive_map_text());
     return 0;
 }
 

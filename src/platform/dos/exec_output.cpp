@@ -96,4 +96,10 @@ void Filter::finish(const Sink& sink) {
     state_ = State::Text;
 }
 
+bool Bell::rings(std::chrono::steady_clock::time_point now) {
+    if (last_rung_ && now - *last_rung_ < kGap) return false;
+    last_rung_ = now;
+    return true;
+}
+
 }  // namespace platform::exec_output

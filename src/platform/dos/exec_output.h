@@ -4,8 +4,10 @@
 // programs that ignore TERM=dumb must not reach the screen as litter.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,17 @@ private:
     State state_ = State::Text;
     bool osc_ = false;
     std::string utf8_;  // the start of a character cut between two reads
+};
+
+// A program that prints bells by the thousand rings a few times a second,
+// not once a byte: a bell within kGap of the last one that rang is silent.
+class Bell {
+public:
+    static constexpr auto kGap = std::chrono::milliseconds(250);
+    bool rings(std::chrono::steady_clock::time_point now);
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> last_rung_;
 };
 
 // The code page 437 code a character shows as; '?' where the code page has none.

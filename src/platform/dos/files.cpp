@@ -16,17 +16,11 @@ namespace platform::dos {
 namespace {
 
 using detail::Direction;
+using detail::Located;
 
 // DOS keeps 0 to 4 for its devices (CON, AUX, PRN); files start at 5.
 constexpr Handle kFirstFileHandle = 5;
 constexpr size_t kHandleLimit = 255;
-
-constexpr uint16_t kTooManyOpenFiles = 4;
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kInvalidHandle = 6;
-constexpr uint16_t kInvalidAccessCode = 12;
-constexpr uint16_t kSharingViolation = 32;
-constexpr uint16_t kFileExists = 80;
 
 // Whether the host entry at `host_path` is a symbolic link itself.
 bool is_link(const std::string& host_path) {
@@ -42,6 +36,9 @@ std::array<int, kHandleLimit> g_fds = [] {
 }();
 
 int fd_of(Handle h) { return h >= kFirstFileHandle && h < kHandleLimit ? g_fds[h] : -1; }
+
+// Whether a path names an entry, or a missing one in a directory that is there.
+bool names_a_place(Located located) { return located == Located::entry || located == Located::name_missing; }
 
 Handle free_handle() {
     for (Handle h = kFirstFileHandle; h < kHandleLimit; ++h) {
@@ -75,8 +72,8 @@ uint16_t open_locked(const std::string& host_path, int flags, Direction directio
 uint16_t create(const char* path, Handle& out) {
     out = 0;
     detail::Location where;
-    const uint16_t located = detail::locate(path, where);
-    if (located != 0 && located != 2) return located;
+    const Located located = detail::locate(path, where);
+    if (!names_a_place(located)) return detail::error_of(located, where);
     if (where.is_directory) return kAccessDenied;
     const Handle h = free_handle();
     if (h == 0) return kTooManyOpenFiles;
@@ -96,9 +93,9 @@ uint16_t create(const char* path, Handle& out) {
 uint16_t create_new(const char* path, Handle& out) {
     out = 0;
     detail::Location where;
-    const uint16_t located = detail::locate(path, where);
-    if (located == 0) return where.is_directory ? kAccessDenied : kFileExists;
-    if (located != 2) return located;
+    const Located located = detail::locate(path, where);
+    if (located == Located::entry) return where.is_directory ? kAccessDenied : kFileExists;
+    if (located != Located::name_missing) return detail::error_of(located, where);
     const Handle h = free_handle();
     if (h == 0) return kTooManyOpenFiles;
     int fd = -1;
@@ -117,7 +114,9 @@ uint16_t open(const char* path, uint8_t mode, Handle& out) {
     const uint8_t access = mode & 0x07;
     if (access > 2) return kInvalidAccessCode;
     detail::Location where;
-    if (const uint16_t located = detail::locate(path, where)) return located;
+    if (const Located located = detail::locate(path, where); located != Located::entry) {
+        return detail::error_of(located, where);
+    }
     if (where.is_directory) return kAccessDenied;
     const Handle h = free_handle();
     if (h == 0) return kTooManyOpenFiles;
@@ -180,22 +179,26 @@ uint16_t write(Handle h, const void* buffer, uint16_t count, uint16_t& done) {
 uint16_t get_attributes(const char* path, uint8_t& attributes) {
     attributes = 0;
     // As on DOS, an empty name names nothing, not the current directory.
-    if (path == nullptr || path[0] == 0) return 2;
+    if (path == nullptr || path[0] == 0) return kFileNotFound;
     detail::Location where;
-    if (const uint16_t located = detail::locate(path, where)) return located;
+    if (const Located located = detail::locate(path, where); located != Located::entry) {
+        return detail::error_of(located, where);
+    }
     attributes = where.is_root ? detail::kDirectory : where.entry.attributes;
     return 0;
 }
 
 uint16_t rename(const char* from, const char* to) {
     detail::Location source;
-    if (const uint16_t located = detail::locate(from, source)) return located;
+    if (const Located located = detail::locate(from, source); located != Located::entry) {
+        return detail::error_of(located, source);
+    }
     if (source.is_root) return kAccessDenied;
     detail::Location target;
-    const uint16_t located = detail::locate(to, target);
-    if (located != 0 && located != 2) return located;
+    const Located located = detail::locate(to, target);
+    if (!names_a_place(located)) return detail::error_of(located, target);
     if (target.is_directory) return kAccessDenied;
-    if (source.drive != target.drive) return 17;  // not the same device
+    if (source.drive != target.drive) return kNotSameDevice;
     if (::rename(source.host_path.c_str(), target.host_path.c_str()) != 0) {
         return detail::dos_error(errno, Direction::write);
     }
@@ -204,14 +207,14 @@ uint16_t rename(const char* from, const char* to) {
 
 uint16_t remove(const char* path) {
     detail::Location where;
-    const uint16_t located = detail::locate(path, where);
+    const Located located = detail::locate(path, where);
     // A link goes, never what it points to: one to a directory as well as one
     // that points nowhere (which no listing shows, but which holds the name).
-    if ((located == 0 || located == 2) && !where.is_root && is_link(where.host_path)) {
+    if (names_a_place(located) && !where.is_root && is_link(where.host_path)) {
         if (::unlink(where.host_path.c_str()) != 0) return detail::dos_error(errno, Direction::write);
         return 0;
     }
-    if (located != 0) return located;
+    if (located != Located::entry) return detail::error_of(located, where);
     if (where.is_root || where.is_directory) return kAccessDenied;
     if (::unlink(where.host_path.c_str()) != 0) return detail::dos_error(errno, Direction::write);
     return 0;
@@ -221,7 +224,7 @@ bool is_cdrom_root(const char* path) {
     if (!path || path[0] == 0 || path[1] != ':' || path[2] != '\\' || path[3] != 0) return false;
     const uint8_t letter = detail::upcase(static_cast<uint8_t>(path[0]));
     if (letter < 'A' || letter > 'Z') return false;
-    return drive_kind(static_cast<uint8_t>(letter - 'A' + 1)) == 7;
+    return drive_kind(static_cast<uint8_t>(letter - 'A' + 1)) == kCdromDrive;
 }
 
 namespace detail {

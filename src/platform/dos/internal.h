@@ -9,7 +9,7 @@
 
 namespace platform::dos::detail {
 
-// ---- Names (dos_names.cpp) -------------------------------------------------
+// ---- Names (names.cpp) -----------------------------------------------------
 // DOS attribute bits.
 constexpr uint8_t kReadOnly = 0x01;
 constexpr uint8_t kHidden = 0x02;
@@ -48,35 +48,42 @@ int scan_directory(const std::string& host_dir, std::vector<Entry>& entries);
 // Whether an 8.3 name (or "." / "..") matches a DOS mask, field by field.
 bool mask_matches(std::string_view mask, std::string_view name);
 
-// ---- Errors (dos_errors.cpp) -----------------------------------------------
+// ---- Errors (errors.cpp) ---------------------------------------------------
 enum class Direction { read, write };
 // The DOS error for a host errno met while reading or writing. While a
 // critical handler is set, device faults are offered to it first and the call
-// fails with 83 (failed after the handler answered).
+// fails with kFailedAfterHandler.
 uint16_t dos_error(int host_errno, Direction direction);
 
-// ---- Paths (dos_paths.cpp) -------------------------------------------------
+// ---- Paths (paths.cpp) -----------------------------------------------------
+// How far a DOS path leads.
+enum class Located {
+    entry,         // to an entry or a drive's root
+    name_missing,  // to the directory of its last name, which is not there
+    path_missing,  // nowhere: the drive or a directory on the way is missing
+    fault,         // the host failed on the way
+};
 struct Location {
-    std::string host_path;  // where the entry is or would be on the host
+    std::string host_path;  // where the entry is, or would be when only its name is missing
     char drive = 0;         // 'A' to 'Z'
-    bool exists = false;
     bool is_directory = false;
     bool is_root = false;
     Entry entry;            // the entry itself when it exists and is not a root
+    uint16_t fault = 0;     // the DOS error of a host fault
 };
-// Walks a DOS path. Returns 0 when it reaches an entry, 2 when only its last
-// component is missing (host_path then names where it would be), 3 when the
-// drive or a directory on the way is missing, or the DOS error of a host fault.
-uint16_t locate(const char* dos_path, Location& where);
+Located locate(const char* dos_path, Location& where);
+// The DOS error a service answers when it needed the entry: kNoError for one,
+// kFileNotFound, kPathNotFound or the fault's error.
+uint16_t error_of(Located located, const Location& where);
 std::string join(const std::string& directory, const std::string& name);
 
-// ---- Drives (dos_drives.cpp) -----------------------------------------------
+// ---- Drives (drives.cpp) ---------------------------------------------------
 // The drive kind for a host file system type (statfs f_type) of drives C: and up.
 uint8_t kind_for_filesystem(uint64_t filesystem_type);
 
-// ---- Searches (dos_search.cpp) ---------------------------------------------
+// ---- Searches (search.cpp) -------------------------------------------------
 void forget_searches();
-// ---- Handles (dos_files.cpp) -----------------------------------------------
+// ---- Handles (files.cpp) ---------------------------------------------------
 void close_all_handles();
 
 }  // namespace platform::dos::detail

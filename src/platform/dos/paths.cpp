@@ -1,8 +1,10 @@
 // DOS paths over the drive map: drive letters, backslashes, "." and "..",
 // names and aliases looked up without case.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -71,90 +73,144 @@ std::string join(const std::string& directory, const std::string& name) {
     return directory + "/" + name;
 }
 
-uint16_t locate(const char* dos_path, Location& where) {
-    where = Location{};
+namespace {
+
+// A DOS path taken apart: its drive and its names, "." and ".." among them.
+struct SplitPath {
+    char drive = 0;
+    std::vector<std::string> parts;
+    bool wants_directory = false;  // it ends with a separator
+};
+
+// False when the drive letter is no letter.
+bool split(const char* dos_path, SplitPath& split_path) {
     std::string_view path = dos_path ? dos_path : "";
-    char drive = static_cast<char>('A' + current_drive());
+    split_path.drive = static_cast<char>('A' + current_drive());
     if (path.size() >= 2 && path[1] == ':') {
-        drive = static_cast<char>(upcase(static_cast<uint8_t>(path[0])));
+        split_path.drive = static_cast<char>(upcase(static_cast<uint8_t>(path[0])));
         path.remove_prefix(2);
     }
-    if (drive < 'A' || drive > 'Z') return 3;
-    const std::string root = drive_root(drive);
-    if (root.empty()) return 3;
-    where.drive = drive;
-
+    if (split_path.drive < 'A' || split_path.drive > 'Z') return false;
     // Every drive's current directory is its root, so relative and absolute
     // paths start from the same place.
-    std::vector<std::string> parts;
     size_t start = 0;
     while (start < path.size()) {
         size_t end = start;
         while (end < path.size() && !is_separator(path[end])) ++end;
-        if (end > start) parts.emplace_back(path.substr(start, end - start));
+        if (end > start) split_path.parts.emplace_back(path.substr(start, end - start));
         start = end + 1;
     }
-    const bool wants_directory = !path.empty() && is_separator(path.back());
+    split_path.wants_directory = !path.empty() && is_separator(path.back());
+    return true;
+}
 
-    std::string host_dir = root;
+// Where a walk down the names has got to.
+struct Walk {
+    std::string root;
+    std::string host_dir;
     std::vector<std::string> stack;  // host directories below the root
     Entry last;
     bool at_entry = false;  // whether `last` describes host_dir's final step
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const std::string& part = parts[i];
-        const bool final_part = i + 1 == parts.size();
+};
+
+Located fault(Location& where, uint16_t dos_error) {
+    where.fault = dos_error;
+    return Located::fault;
+}
+
+// Follows the names from the root. Ends with Located::entry when every name
+// was found, with the walk standing on the last one.
+Located walk_down(const SplitPath& path, Walk& walk, Location& where) {
+    walk.host_dir = walk.root;
+    for (size_t i = 0; i < path.parts.size(); ++i) {
+        const std::string& part = path.parts[i];
+        const bool final_part = i + 1 == path.parts.size();
         if (part == ".") continue;
         if (part == "..") {
-            if (!stack.empty()) stack.pop_back();  // never above the root
-            host_dir = root;
-            for (const std::string& step : stack) host_dir = join(host_dir, step);
-            at_entry = false;
+            if (!walk.stack.empty()) walk.stack.pop_back();  // never above the root
+            walk.host_dir = walk.root;
+            for (const std::string& step : walk.stack) walk.host_dir = join(walk.host_dir, step);
+            walk.at_entry = false;
             continue;
         }
         Entry entry;
         int host_errno = 0;
-        const Found found = find_in(host_dir, part, entry, host_errno);
-        if (found == Found::fault) return host_errno == ENOENT ? 3 : dos_error(host_errno, Direction::read);
-        if (found == Found::missing) {
-            if (!final_part || wants_directory) return 3;
-            if (forbidden_in_new_name(part)) return 3;
-            where.host_path = join(host_dir, cp437_to_host(part));
-            return 2;
+        const Found found = find_in(walk.host_dir, part, entry, host_errno);
+        if (found == Found::fault) {
+            if (host_errno == ENOENT) return Located::path_missing;
+            return fault(where, dos_error(host_errno, Direction::read));
         }
-        if (!final_part && !(entry.attributes & kDirectory)) return 3;
-        if (final_part && wants_directory && !(entry.attributes & kDirectory)) return 3;
-        host_dir = join(host_dir, entry.host_name);
-        stack.push_back(entry.host_name);
-        last = std::move(entry);
-        at_entry = true;
+        if (found == Found::missing) {
+            if (!final_part || path.wants_directory) return Located::path_missing;
+            if (forbidden_in_new_name(part)) return Located::path_missing;
+            where.host_path = join(walk.host_dir, cp437_to_host(part));
+            return Located::name_missing;
+        }
+        const bool is_directory = (entry.attributes & kDirectory) != 0;
+        if (!is_directory && (!final_part || path.wants_directory)) return Located::path_missing;
+        walk.host_dir = join(walk.host_dir, entry.host_name);
+        walk.stack.push_back(entry.host_name);
+        walk.last = std::move(entry);
+        walk.at_entry = true;
     }
-    where.host_path = host_dir;
-    where.exists = true;
-    if (stack.empty()) {
+    return Located::entry;
+}
+
+// Fills in the entry a walk ended on: a root is checked on the host, a
+// directory reached by "." or ".." is described afresh.
+Located describe_end(Walk& walk, Location& where) {
+    if (walk.stack.empty()) {
         // A drive whose directory went away (an unplugged disk) has no root either.
         struct stat st {};
-        if (::stat(host_dir.c_str(), &st) != 0) {
+        if (::stat(walk.host_dir.c_str(), &st) != 0) {
             const int e = errno;
             where = Location{};
-            return e == ENOENT || e == ENOTDIR ? 3 : dos_error(e, Direction::read);
+            if (e == ENOENT || e == ENOTDIR) return Located::path_missing;
+            return fault(where, dos_error(e, Direction::read));
         }
         if (!S_ISDIR(st.st_mode)) {
             where = Location{};
-            return 3;
+            return Located::path_missing;
         }
+        where.host_path = walk.host_dir;
         where.is_root = true;
         where.is_directory = true;
-        return 0;
+        return Located::entry;
     }
-    if (!at_entry) {
-        // Ended on "." or "..": the directory reached is described afresh.
-        std::string parent = root;
-        for (size_t i = 0; i + 1 < stack.size(); ++i) parent = join(parent, stack[i]);
-        if (!describe_entry(parent, stack.back(), last)) return 3;
+    if (!walk.at_entry) {
+        std::string parent = walk.root;
+        for (size_t i = 0; i + 1 < walk.stack.size(); ++i) parent = join(parent, walk.stack[i]);
+        if (!describe_entry(parent, walk.stack.back(), walk.last)) return Located::path_missing;
     }
-    where.is_directory = (last.attributes & kDirectory) != 0;
-    where.entry = std::move(last);
-    return 0;
+    where.host_path = walk.host_dir;
+    where.is_directory = (walk.last.attributes & kDirectory) != 0;
+    where.entry = std::move(walk.last);
+    return Located::entry;
+}
+
+}  // namespace
+
+Located locate(const char* dos_path, Location& where) {
+    where = Location{};
+    SplitPath path;
+    if (!split(dos_path, path)) return Located::path_missing;
+    Walk walk;
+    walk.root = drive_root(path.drive);
+    if (walk.root.empty()) return Located::path_missing;
+    where.drive = path.drive;
+    const Located walked = walk_down(path, walk, where);
+    if (walked != Located::entry) return walked;
+    return describe_end(walk, where);
+}
+
+uint16_t error_of(Located located, const Location& where) {
+    switch (located) {
+        case Located::entry: return kNoError;
+        case Located::name_missing: return kFileNotFound;
+        case Located::path_missing: return kPathNotFound;
+        case Located::fault: return where.fault;
+    }
+    return kGeneralFailure;
 }
 
 }  // namespace platform::dos::detail
@@ -163,9 +219,117 @@ namespace platform::dos {
 
 uint16_t resolve(const char* dos_path, std::string& host_path) {
     detail::Location where;
-    const uint16_t result = detail::locate(dos_path, where);
+    const detail::Located located = detail::locate(dos_path, where);
     host_path = where.host_path;
-    return result;
+    return detail::error_of(located, where);
 }
+
+namespace {
+
+// The names below `root` that lead to `path`, when `root` holds it.
+bool names_below(const std::filesystem::path& root, const std::filesystem::path& path,
+                 std::vector<std::string>& names) {
+    names.clear();
+    auto r = root.begin();
+    auto p = path.begin();
+    for (; r != root.end(); ++r, ++p) {
+        if (r->empty()) continue;  // the empty last element of "/srv/"
+        if (p == path.end() || *p != *r) return false;
+    }
+    for (; p != path.end(); ++p) {
+        if (!p->empty()) names.push_back(p->string());
+    }
+    return true;
+}
+
+// The drive whose directory holds the path most closely; 0 when none does.
+char closest_drive(const std::filesystem::path& path, std::vector<std::string>& names, bool canonical) {
+    char best = 0;
+    size_t best_depth = 0;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string root = drive_root(letter);
+        if (root.empty()) continue;
+        std::error_code ignored;
+        const std::filesystem::path root_path =
+            canonical ? std::filesystem::weakly_canonical(root, ignored) : std::filesystem::path(root);
+        std::vector<std::string> below;
+        if (!names_below(root_path, path, below)) continue;
+        const size_t depth = static_cast<size_t>(std::distance(root_path.begin(), root_path.end()));
+        if (best == 0 || depth > best_depth) {
+            best = letter;
+            best_depth = depth;
+            names = below;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+HostPathFit dos_path_for(const std::string& host_path, std::string& dos_path) {
+    dos_path.clear();
+    if (host_path.empty()) return HostPathFit::no_directory;
+    std::filesystem::path path(host_path);
+    if (path.is_relative()) {
+        std::error_code e;
+        const std::filesystem::path cwd = std::filesystem::current_path(e);
+        if (e) return HostPathFit::no_directory;
+        path = cwd / path;
+    }
+    path = path.lexically_normal();
+    std::vector<std::string> names;
+    char drive = closest_drive(path, names, false);
+    if (drive == 0) {
+        // Reached through a link from outside every drive, or into one.
+        std::error_code ignored;
+        drive = closest_drive(std::filesystem::weakly_canonical(path, ignored), names, true);
+    }
+    if (drive == 0) return HostPathFit::on_no_drive;
+
+    std::string text = std::string(1, drive) + ":";
+    std::string host_dir = drive_root(drive);
+    if (names.empty()) {
+        dos_path = text + "\\";
+        return HostPathFit::named;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        const bool last = i + 1 == names.size();
+        std::vector<detail::Entry> entries;
+        if (detail::scan_directory(host_dir, entries) != 0) return HostPathFit::no_directory;
+        const detail::Entry* found = nullptr;
+        for (const detail::Entry& entry : entries) {
+            if (entry.host_name == names[i]) {
+                found = &entry;
+                break;
+            }
+        }
+        std::string dos_name;
+        if (found) {
+            if (!last && !(found->attributes & detail::kDirectory)) return HostPathFit::no_directory;
+            dos_name = found->dos_name;
+        } else {
+            if (!last) return HostPathFit::no_directory;
+            // A file still to be made: DOS creates it under the name as spelt.
+            std::string upper;
+            if (!detail::host_to_cp437(names[i], dos_name)) return HostPathFit::no_dos_name;
+            for (const char c : dos_name) upper += static_cast<char>(detail::upcase(static_cast<uint8_t>(c)));
+            if (!detail::is_valid_83(upper)) return HostPathFit::no_dos_name;
+        }
+        text += "\\" + dos_name;
+        host_dir = detail::join(host_dir, names[i]);
+    }
+    // A new name that another entry answers to without case would name that entry.
+    detail::Location where;
+    const detail::Located found = detail::locate(text.c_str(), where);
+    if ((found != detail::Located::entry && found != detail::Located::name_missing) || where.host_path != host_dir) {
+        return HostPathFit::no_dos_name;
+    }
+    dos_path = text;
+    return HostPathFit::named;
+}
+
+bool host_text_to_cp437(const std::string& host, std::string& cp437) { return detail::host_to_cp437(host, cp437); }
+
+std::string cp437_text_to_host(const std::string& cp437) { return detail::cp437_to_host(cp437); }
 
 }  // namespace platform::dos

@@ -13,9 +13,6 @@ namespace platform::dos {
 
 namespace {
 
-constexpr uint16_t kPathNotFound = 3;
-constexpr uint16_t kNoMoreFiles = 18;
-
 struct Match {
     char name[13];
     uint8_t attributes;
@@ -71,8 +68,9 @@ uint16_t find_first(const char* mask, uint8_t search_attributes, FindData& dta) 
     }
     if (pattern.empty()) return kPathNotFound;
     detail::Location where;
-    const uint16_t located = detail::locate(directory.c_str(), where);
-    if (located != 0) return located == 2 ? kPathNotFound : located;
+    const detail::Located located = detail::locate(directory.c_str(), where);
+    if (located == detail::Located::name_missing) return kPathNotFound;
+    if (located != detail::Located::entry) return detail::error_of(located, where);
     if (!where.is_directory) return kPathNotFound;
 
     std::vector<detail::Entry> entries;

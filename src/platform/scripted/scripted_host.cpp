@@ -40,6 +40,13 @@ ScriptedHost& ScriptedHost::buttons(uint8_t bits) {
     return *this;
 }
 
+ScriptedHost& ScriptedHost::wheel(int notches) {
+    Event e(Event::Wheel);
+    e.count = notches;
+    events_.push_back(std::move(e));
+    return *this;
+}
+
 ScriptedHost& ScriptedHost::idle(int polls) {
     Event e(Event::Idle);
     e.count = polls;
@@ -64,7 +71,7 @@ ScriptedHost& ScriptedHost::paste(std::string_view text) {
 std::string ScriptedHost::describe_head() const {
     if (script_done()) return "the script has ended";
     static const char* const kNames[] = {"a key", "a pointer move", "a button change", "an idle step",
-                                         "a call", "a paste"};
+                                         "a call", "a paste", "a wheel turn"};
     return std::string("the next step is ") + kNames[events_[next_].kind] + " (step " +
            std::to_string(next_ + 1) + " of " + std::to_string(events_.size()) + ")";
 }
@@ -97,9 +104,11 @@ bool ScriptedHost::deliver_one(Machine& pc, Poll what) {
             return true;
         case Event::Move:
         case Event::Buttons:
+        case Event::Wheel:
             if (what == Poll::Key) return took;
             if (e.kind == Event::Move) pc.mouse.set_position(e.col * 8, e.row * 8);
-            else pc.mouse.set_buttons(e.bits);
+            else if (e.kind == Event::Buttons) pc.mouse.set_buttons(e.bits);
+            else pc.mouse.turn_wheel(e.count);
             ++next_;
             // A blocking key read goes on to the key that follows.
             if (what == Poll::KeyWait) {
@@ -113,6 +122,7 @@ bool ScriptedHost::deliver_one(Machine& pc, Poll what) {
 }
 
 void ScriptedHost::pump(Machine& pc, Poll what) {
+    ++polls_;
     if (deliver_one(pc, what)) {
         stuck_ = 0;
         return;
@@ -155,9 +165,20 @@ void ScriptedHost::present(const Machine& pc) {
     frames_.push_back(std::move(f));
 }
 
-void ScriptedHost::sleep_until(Machine&, Clock::time_point deadline) {
+bool ScriptedHost::sleep_until(Machine&, Clock::time_point deadline) {
     ++sleeps_;
     if (deadline > now_) now_ = deadline;
+    return false;
+}
+
+void ScriptedHost::sleep_until_input(Machine&) {
+    ++sleeps_;
+    ++input_sleeps_;
+    while (!script_done() && events_[next_].kind == Event::Idle) {
+        now_ += events_[next_].count * kRetracePeriod;
+        ++next_;
+    }
+    if (script_done()) throw ScriptError("the program sleeps until input, but the script has ended");
 }
 
 ScriptedHost& install_fresh() {

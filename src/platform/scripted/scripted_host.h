@@ -8,6 +8,11 @@
 // polls of either kind; call(f) runs f when the script reaches it. A program
 // that waits for a key after the script has ended, or polls on with nothing
 // it can take, fails with ScriptError instead of looping for ever.
+//
+// Time: a wait lets the virtual clock jump to its end; input never arrives
+// in the middle of one. A program that sleeps until input finds its clock at
+// the next step that is not an idle one (the idle polls it would have made
+// pass as frames); when the script has ended there, it fails with ScriptError.
 #pragma once
 
 #include <array>
@@ -50,6 +55,7 @@ public:
     ScriptedHost& press(uint8_t bits = 1) { return buttons(bits); }
     ScriptedHost& release() { return buttons(0); }
     ScriptedHost& click(int col, int row, uint8_t bits = 1) { return move(col, row).press(bits).release(); }
+    ScriptedHost& wheel(int notches);           // positive towards the user (down)
     ScriptedHost& idle(int polls);
     ScriptedHost& call(std::function<void()> f);
     ScriptedHost& paste(std::string_view text);  // a bracketed paste of CP437 text
@@ -60,6 +66,8 @@ public:
     int beeps() const { return beeps_; }
     int presents() const { return presents_; }
     int sleeps() const { return sleeps_; }  // how often the program gave the processor away
+    int input_sleeps() const { return input_sleeps_; }  // of those, how often until input
+    long polls() const { return polls_; }  // how often the program asked for input
     // The picture the host would show now: the active page's cells as video
     // memory holds them, and where the pointer stands over them while it is shown.
     Frame snapshot(const Machine& pc) const;
@@ -67,7 +75,8 @@ public:
     // Host
     void pump(Machine& pc, Poll what) override;
     void present(const Machine& pc) override;
-    void sleep_until(Machine& pc, Clock::time_point deadline) override;
+    bool sleep_until(Machine& pc, Clock::time_point deadline) override;
+    void sleep_until_input(Machine& pc) override;
     Clock::time_point now() const override { return now_; }
     void beep() override { ++beeps_; }
 
@@ -76,7 +85,7 @@ public:
 
 private:
     struct Event {
-        enum Kind { Key, Move, Buttons, Idle, Call, Paste } kind;
+        enum Kind { Key, Move, Buttons, Idle, Call, Paste, Wheel } kind;
         explicit Event(Kind k) : kind(k) {}
         KeyStroke stroke{};
         int col = 0;
@@ -98,6 +107,8 @@ private:
     int beeps_ = 0;
     int presents_ = 0;
     int sleeps_ = 0;
+    int input_sleeps_ = 0;
+    long polls_ = 0;
 };
 
 // A freshly started program: the machine as at power-on, a new scripted host

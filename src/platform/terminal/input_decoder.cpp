@@ -19,6 +19,17 @@ constexpr int kShift = 1;
 constexpr int kAlt = 2;
 constexpr int kCtrl = 4;
 
+// A wheel report's notch: buttons 4 and 5 (codes 64 and 65) turn it away
+// from the user and towards; 6 and 7 tilt a wheel sideways, which a PC
+// driver does not count.
+int wheel_notch(int code) {
+    switch (code & 3) {
+    case 0: return -1;
+    case 1: return 1;
+    default: return 0;
+    }
+}
+
 // The PC driver's button bits for a report's button number: left, middle, right.
 constexpr uint8_t kButtonBits[3] = {1, 4, 2};
 
@@ -118,12 +129,13 @@ std::vector<InputEvent> InputDecoder::take() {
 
 void InputDecoder::key(KeyStroke k) { events_.push_back({InputEvent::Kind::Key, k}); }
 
-void InputDecoder::mouse(int col, int row) {
+void InputDecoder::mouse(int col, int row, int wheel) {
     InputEvent e;
     e.kind = InputEvent::Kind::Mouse;
     e.col = col < 0 ? 0 : col;
     e.row = row < 0 ? 0 : row;
     e.buttons = buttons_;
+    e.wheel = wheel;
     events_.push_back(e);
 }
 
@@ -401,8 +413,12 @@ void InputDecoder::mouse_sgr(std::string_view params_text, bool release) {
     const int col = p.values[1] - 1;
     const int row = p.values[2] - 1;
     if (code & 64) {
-        // The wheel: a position, no button.
-    } else if (code & 32) {
+        // The wheel: a position and a notch, no button; a release (which no
+        // terminal should send for it) turns nothing.
+        mouse(col, row, release ? 0 : wheel_notch(code));
+        return;
+    }
+    if (code & 32) {
         // Motion: in any-motion tracking the report also says whether a button is held,
         // which mends a release that went missing.
         if ((code & 3) == 3) buttons_ = 0;
@@ -416,7 +432,10 @@ void InputDecoder::mouse_sgr(std::string_view params_text, bool release) {
 void InputDecoder::mouse_x10(uint8_t cb, uint8_t cx, uint8_t cy) {
     const int code = cb - 32;
     if (code & 64) {
-    } else if (code & 32) {
+        mouse(cx - 33, cy - 33, wheel_notch(code));
+        return;
+    }
+    if (code & 32) {
         if ((code & 3) == 3) buttons_ = 0;
     } else if ((code & 3) == 3) {
         buttons_ = 0;  // this encoding does not say which button went up

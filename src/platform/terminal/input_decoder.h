@@ -26,6 +26,7 @@ struct InputEvent {
     int col = 0;          // Mouse: terminal cell, from 0
     int row = 0;
     uint8_t buttons = 0;  // Mouse: driver bits held after the report (1 left, 2 right, 4 middle)
+    int wheel = 0;        // Mouse: wheel notches of the report, positive towards the user
     bool operator==(const InputEvent&) const = default;
 };
 
@@ -71,7 +72,7 @@ private:
     void mouse_sgr(std::string_view params, bool release);
     void mouse_x10(uint8_t cb, uint8_t cx, uint8_t cy);
     void paste_text(std::string_view bytes);
-    void mouse(int col, int row);
+    void mouse(int col, int row, int wheel = 0);
 
     bool backspace_sends_del_;
     Clock::duration escape_delay_;

@@ -20,6 +20,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/mouse_feed.h"
@@ -66,7 +67,9 @@ public:
 
     void pump(Machine& pc, Poll what) override;
     void present(const Machine& pc) override;
-    void sleep_until(Machine& pc, Clock::time_point deadline) override;
+    bool sleep_until(Machine& pc, Clock::time_point deadline) override;
+    void sleep_until_input(Machine& pc) override;
+    bool holds_input() const override;
     Clock::time_point now() const override { return Clock::now(); }
     void beep() override { write_all("\a"); }
     int input_fd() const override { return STDIN_FILENO; }
@@ -78,6 +81,8 @@ private:
     void take_terminal();
     void give_back();
     void read_input(Machine& pc);
+    // Sleeps until input, a signal, the escape timer or the deadline; true unless the deadline came.
+    bool wait_for_input(Machine& pc, std::optional<Clock::time_point> deadline);
     void deliver(Machine& pc);
     void handle_signals();
     void query_size();
@@ -259,7 +264,10 @@ void TerminalHost::deliver(Machine& pc) {
             // A window too small shows no screen: a press there would work a
             // control nobody sees, so the buttons count as up.
             term::InputEvent report = e;
-            if (!layout_.fits) report.buttons = 0;
+            if (!layout_.fits) {
+                report.buttons = 0;
+                report.wheel = 0;
+            }
             mouse_.add(report, pc.mouse, Clock::now());
             break;
         }
@@ -274,31 +282,43 @@ void TerminalHost::pump(Machine& pc, Poll what) {
     if (what == Poll::Mouse) mouse_.looked();  // the program reads the driver's state now
 }
 
-void TerminalHost::sleep_until(Machine& pc, Clock::time_point deadline) {
+bool TerminalHost::sleep_until(Machine& pc, Clock::time_point deadline) { return wait_for_input(pc, deadline); }
+
+void TerminalHost::sleep_until_input(Machine& pc) { wait_for_input(pc, std::nullopt); }
+
+bool TerminalHost::holds_input() const { return decoder_.deadline().has_value() || mouse_.queued() > 0; }
+
+bool TerminalHost::wait_for_input(Machine& pc, std::optional<Clock::time_point> deadline) {
     for (;;) {
         handle_signals();
+        // A resize or a resume owes the terminal a whole picture: the program
+        // is to present it before sleeping on.
+        if (full_redraw_) return true;
         const Clock::time_point now = Clock::now();
-        if (now >= deadline) return;
-        Clock::time_point wake = deadline;
-        if (auto escape = decoder_.deadline()) wake = std::min(wake, *escape);
-        const auto wait = std::max(Clock::duration::zero(), wake - now);
-        const auto secs = std::chrono::duration_cast<std::chrono::seconds>(wait);
-        timespec ts{static_cast<time_t>(secs.count()),
-                    static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(wait - secs).count())};
+        if (deadline && now >= *deadline) return false;
+        std::optional<Clock::time_point> wake = deadline;
+        if (auto escape = decoder_.deadline()) wake = wake ? std::min(*wake, *escape) : *escape;
+        timespec ts{};
+        if (wake) {
+            const auto wait = std::max(Clock::duration::zero(), *wake - now);
+            const auto secs = std::chrono::duration_cast<std::chrono::seconds>(wait);
+            ts = {static_cast<time_t>(secs.count()),
+                  static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(wait - secs).count())};
+        }
         pollfd fds[2] = {{input_closed_ ? -1 : STDIN_FILENO, POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
-        const int r = ::ppoll(fds, 2, &ts, nullptr);
+        const int r = ::ppoll(fds, 2, wake ? &ts : nullptr, nullptr);
         if (r < 0) {
             if (errno == EINTR) continue;
-            return;
+            return true;
         }
         if (r > 0) {
             if (fds[0].revents) read_input(pc);
-            return;  // input or a signal: the caller has something to look at
+            return true;  // input or a signal: the caller has something to look at
         }
         if (decoder_.deadline() && Clock::now() >= *decoder_.deadline()) {
             decoder_.expire(Clock::now());
             deliver(pc);
-            if (pc.keyboard.available()) return;
+            if (pc.keyboard.available()) return true;
         }
     }
 }

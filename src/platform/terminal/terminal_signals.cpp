@@ -25,9 +25,16 @@ volatile sig_atomic_t g_endings = 0;
 
 constexpr unsigned kEnding = 8;
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int kNoteSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+// Signals nobody here uses whose default action ends the process: the
+// terminal is given back first, then they end it as they would have.
+constexpr int kFatalSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+// A write to a closed pipe or past the file size limit fails with an error
+// the writer handles (a save cut short keeps the old settings) instead of
+// ending the program there.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
 struct sigaction g_previous[NSIG];
 
@@ -77,6 +84,11 @@ void on_ending(int sig) {
     wake();
 }
 
+void on_fatal(int sig) {
+    die_by(sig);
+    _exit(128 + sig);
+}
+
 void on_crash(int sig, siginfo_t* info, void*) {
     // The handler that was there before (a sanitizer's, a debugger's) gets the
     // crash as if this one had never been installed.
@@ -109,6 +121,18 @@ void set_handler(int sig, void (*handler)(int), int flags) {
     ::sigaction(sig, &sa, &g_previous[sig]);
 }
 
+// Only where the signal still has its default action: one that the parent
+// ignored, or that a profiler or sanitizer handles, stays theirs.
+void set_fatal_handler(int sig) {
+    struct sigaction current;
+    if (::sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+        (current.sa_flags & SA_SIGINFO) != 0) {
+        g_previous[sig] = current;
+        return;
+    }
+    set_handler(sig, on_fatal, 0);
+}
+
 void set_crash_handler(int sig) {
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
@@ -131,6 +155,8 @@ bool install(const std::string& restore, const termios& saved) {
     for (int sig : kEndingSignals) set_handler(sig, on_ending, SA_RESTART);
     for (int sig : kCrashSignals) set_crash_handler(sig);
     for (int sig : kNoteSignals) set_handler(sig, on_note, SA_RESTART);
+    for (int sig : kFatalSignals) set_fatal_handler(sig);
+    for (int sig : kIgnoredSignals) set_handler(sig, SIG_IGN, 0);
     return true;
 }
 
@@ -138,6 +164,8 @@ void uninstall() {
     for (int sig : kEndingSignals) ::sigaction(sig, &g_previous[sig], nullptr);
     for (int sig : kCrashSignals) ::sigaction(sig, &g_previous[sig], nullptr);
     for (int sig : kNoteSignals) ::sigaction(sig, &g_previous[sig], nullptr);
+    for (int sig : kFatalSignals) ::sigaction(sig, &g_previous[sig], nullptr);
+    for (int sig : kIgnoredSignals) ::sigaction(sig, &g_previous[sig], nullptr);
     for (int& fd : g_pipe) {
         if (fd >= 0) ::close(fd);
         fd = -1;

@@ -1,6 +1,7 @@
 // The signals that concern the terminal: the ones that end the program (the
 // terminal is given back on every way out), window size changes, and the job
-// control stop and continue. Handlers only note what happened and wake the
+// control stop and continue; a broken pipe and an exceeded file size are
+// ignored, so that the write fails with an error instead. Handlers only note what happened and wake the
 // host through a pipe; only an ending that cannot wait restores from inside.
 #pragma once
 

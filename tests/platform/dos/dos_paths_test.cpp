@@ -23,6 +23,9 @@ TEST_F(DosDriveMap, TheDefaultMapIsStartDirectoryHomeAndRoot) {
     for (const char absent : {'A', 'B', 'F', 'Z'}) EXPECT_EQ(dos::drive_root(absent), "") << absent;
     EXPECT_EQ(dos::current_drive(), 2) << "C:";
     EXPECT_EQ(dos::current_host_directory(), cwd);
+    std::string expected = std::string("C=") + cwd;
+    if (!dos::drive_root('D').empty()) expected += ";D=" + dos::drive_root('D');
+    EXPECT_EQ(dos::drive_map_text(), expected + ";E=/") << "the form TOLVANE_DRIVES takes";
 }
 
 TEST_F(DosDriveMap, TheVariableReplacesTheWholeMap) {
@@ -33,6 +36,8 @@ TEST_F(DosDriveMap, TheVariableReplacesTheWholeMap) {
     EXPECT_EQ(dos::drive_root('d'), Host("usb").string());
     EXPECT_EQ(dos::drive_root('E'), "") << "the default E: is gone";
     EXPECT_EQ(dos::current_host_directory(), Host("atari").string());
+    EXPECT_EQ(dos::drive_map_text(), "C=" + Host("atari").string() + ";D=" + Host("usb").string())
+        << "as written, without what the map text allowed to be loose";
 }
 
 TEST_F(DosDriveMap, ABadEntryIsRefusedWithOneLineAndTheMapStays) {

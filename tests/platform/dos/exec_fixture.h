@@ -23,7 +23,7 @@ struct Record {
     bool exists = false;
     int argc = -1;
     std::vector<std::string> argv;
-    std::map<std::string, std::string> values;  // cwd, term, tty, session, sigint
+    std::map<std::string, std::string> values;  // cwd, term, tolvane_file..., tty, session, sigint
     std::vector<std::string> inputs;
     bool input_eof = false;
     bool ended = false;
@@ -73,7 +73,7 @@ inline Record read_record(const std::string& path) {
             } else {
                 r.inputs.push_back(take_field(text, pos));
             }
-        } else if (key == "cwd" || key == "term") {
+        } else if (key == "cwd" || key == "term" || key.rfind("tolvane_", 0) == 0) {
             r.values[key] = take_field(text, pos);
         } else {
             // "tty=1 size=80x25" and the like: the rest of the line.

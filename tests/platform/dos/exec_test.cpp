@@ -89,6 +89,8 @@ TEST(ExecOutput, LandsOnTheActivePageWhereTheTeletypePutsIt) {
         {"UTF-8 becomes code page 437, a byte that is no UTF-8 shows as it is", "\xC3\xA9\xE2\x94\x80\\xB0\xE2\x82\xAC",
          "\x82\xC4\xB0?", 9, 3, 0},
         {"the bell rings and writes nothing", "a\\ab", "ab", 7, 3, 1},
+        {"a flood of bells rings a few times a second, not once a byte",
+         "\\a\\a\\a\\a\\a\\a\\a\\a\\a\\a\\a\\a\\a\\a\\a\\a\\a\\a\\a\\ax", "x", 6, 3, 1},
         {"a tab goes to the next eighth column", "A\\tB", "A  B", 9, 3, 0},
         {"backspace moves back over what stays", "abc\\b\\bX", "aXc", 7, 3, 0},
         {"control codes in a sequence act, the rest of it does not show", "\\e[1\\r2m", "", 0, 3, 0},
@@ -190,6 +192,18 @@ TEST(ExecOutput, SequencesAndCharactersCutBetweenReadsStillWork) {
     }
 }
 
+TEST(ExecOutput, ABellRingsOnlyAQuarterSecondAfterTheLastThatRang) {
+    platform::exec_output::Bell bell;
+    const std::chrono::steady_clock::time_point t0{};
+    using std::chrono::milliseconds;
+    struct Step {
+        int at_ms;
+        bool rings;
+    };
+    const Step steps[] = {{0, true}, {10, false}, {249, false}, {250, true}, {260, false}, {499, false}, {600, true}};
+    for (const Step& step : steps) EXPECT_EQ(bell.rings(t0 + milliseconds(step.at_ms)), step.rings) << step.at_ms;
+}
+
 // ---- Keys ---------------------------------------------------------------------
 
 TEST(ExecKeys, KeysBecomeTerminalBytesAndComeBack) {
@@ -282,8 +296,9 @@ public:
         while (::read(fds_[0], &c, 1) == 1) pc.keyboard.push(keys::for_char(static_cast<uint8_t>(c)));
     }
     void present(const platform::Machine&) override {}
-    void sleep_until(platform::Machine&, platform::Clock::time_point deadline) override {
+    bool sleep_until(platform::Machine&, platform::Clock::time_point deadline) override {
         std::this_thread::sleep_until(deadline);
+        return false;
     }
     platform::Clock::time_point now() const override { return platform::Clock::now(); }
     void beep() override {}

@@ -26,7 +26,7 @@ std::string describe(const std::vector<InputEvent>& events) {
     char buf[64];
     for (const InputEvent& e : events) {
         if (e.kind == Kind::Mouse) {
-            std::snprintf(buf, sizeof buf, "[mouse %d,%d b%d]", e.col, e.row, e.buttons);
+            std::snprintf(buf, sizeof buf, "[mouse %d,%d b%d w%d]", e.col, e.row, e.buttons, e.wheel);
         } else {
             std::snprintf(buf, sizeof buf, "[%s %02X/%02X]", e.kind == Kind::Key ? "key" : "paste", e.key.ch,
                           e.key.scan);
@@ -110,6 +110,7 @@ TEST(TerminalInput, KeysBecomeBiosPairs) {
         {"f1 linux console", "\x1b[[A", {keys::F(1)}},
         {"f5 linux console", "\x1b[[E", {keys::F(5)}},
         {"shift f1", "\x1b[1;2P", {{0, 0x54}}},
+        {"shift f7", "\x1b[18;2~", {{0, 0x5A}}},
         {"ctrl f5", "\x1b[15;5~", {{0, 0x62}}},
         {"alt f10", "\x1b[21;3~", {{0, 0x71}}},
         {"f11 is extended only", "\x1b[23~", {}},
@@ -214,12 +215,13 @@ struct MouseCase {
     std::vector<InputEvent> events;
 };
 
-InputEvent mouse(int col, int row, uint8_t buttons) {
+InputEvent mouse(int col, int row, uint8_t buttons, int wheel = 0) {
     InputEvent e;
     e.kind = Kind::Mouse;
     e.col = col;
     e.row = row;
     e.buttons = buttons;
+    e.wheel = wheel;
     return e;
 }
 
@@ -233,7 +235,15 @@ TEST(TerminalInput, MouseReportsGivePositionAndButtonBits) {
         {"drag with left", "\x1b[<0;3;3M\x1b[<32;4;3M", {mouse(2, 2, 1), mouse(3, 2, 1)}},
         {"motion without buttons mends a lost release", "\x1b[<0;3;3M\x1b[<35;4;3M",
          {mouse(2, 2, 1), mouse(3, 2, 0)}},
-        {"wheel moves nothing but the position", "\x1b[<64;9;9M", {mouse(8, 8, 0)}},
+        // The wheel: a position and a notch, away from the user (up) or towards;
+        // its buttons 6 and 7 (a tilt) turn nothing; a held button stays held.
+        {"wheel up", "\x1b[<64;9;9M", {mouse(8, 8, 0, -1)}},
+        {"wheel down", "\x1b[<65;9;9M", {mouse(8, 8, 0, 1)}},
+        {"wheel up with shift", "\x1b[<68;9;9M", {mouse(8, 8, 0, -1)}},
+        {"wheel tilted", "\x1b[<66;9;9M\x1b[<67;9;9M", {mouse(8, 8, 0), mouse(8, 8, 0)}},
+        {"wheel released, which turns nothing", "\x1b[<65;9;9m", {mouse(8, 8, 0)}},
+        {"wheel while the left button is held", "\x1b[<0;3;3M\x1b[<65;3;3M", {mouse(2, 2, 1), mouse(2, 2, 1, 1)}},
+        {"legacy wheel", "\x1b[M`!!\x1b[Ma!!", {mouse(0, 0, 0, -1), mouse(0, 0, 0, 1)}},
         {"with ctrl held", "\x1b[<16;2;2M", {mouse(1, 1, 1)}},
         {"legacy press and release", "\x1b[M !!\x1b[M#!!", {mouse(0, 0, 1), mouse(0, 0, 0)}},
         {"legacy right", std::string("\x1b[M\"") + char(33 + 79) + char(33 + 24), {mouse(79, 24, 2)}},

@@ -68,6 +68,26 @@ TEST(TerminalMouse, AProgramNotReadingTheMouseFindsTheLatestState) {
     EXPECT_EQ(d.poll(), "3,3 b2") << "stale clicks are not replayed";
 }
 
+// Wheel notches reach the driver's counter however the moves around them are
+// merged, and reading the counter clears it.
+TEST(TerminalMouse, WheelNotchesAddUpInTheDriversCounter) {
+    Driver d;
+    InputEvent down = report(4, 4, 0);
+    down.wheel = 1;
+    InputEvent up = report(6, 4, 1);
+    up.wheel = -1;
+    d.arrive({down, down, report(5, 4, 0), down});
+    EXPECT_EQ(d.poll(), "4,4 b0");
+    EXPECT_EQ(d.mouse.take_wheel(), 3);
+    EXPECT_EQ(d.mouse.take_wheel(), 0) << "read once";
+    d.arrive({report(6, 4, 1), up, report(6, 4, 0)});
+    EXPECT_EQ(d.poll(), "6,4 b1");
+    EXPECT_EQ(d.mouse.take_wheel(), -1) << "a notch while the button is held comes with it";
+    EXPECT_EQ(d.poll(), "6,4 b0");
+    for (int i = 0; i < 300; ++i) d.mouse.turn_wheel(1);
+    EXPECT_EQ(d.mouse.take_wheel(), 127) << "the counter is a signed byte";
+}
+
 TEST(TerminalMouse, PositionsAreMeasuredFromTheCentredScreen) {
     Driver d;
     d.layout = term::layout(100, 30);

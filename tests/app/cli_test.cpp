@@ -1,0 +1,434 @@
+// The command line, run in this process against a temporary drive C:: the
+// tail of a dry run against the one the screen composes, the options, the
+// files, the lookup of DOS paths and the launch with our own streams.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app_support.h"
+#include "app/cli.h"
+#include "app/mainscreen.h"
+#include "app/settings.h"
+#include "app/transfer.h"
+#include "dialogs/selector.h"
+#include "platform/dos/exec_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::string First_Error_Line() const { return err.substr(0, err.find('\n')); }
+};
+
+class CommandLine : public app_test::Front {
+protected:
+    void TearDown() override {
+        for (const char* name : {"FIXTURE_TOOL_LOG", "FIXTURE_TOOL_OUTPUT", "FIXTURE_TOOL_EXIT"}) ::unsetenv(name);
+        app_test::Front::TearDown();
+    }
+
+    Outcome Cli(std::vector<std::string> args) {
+        args.insert(args.begin(), "tolvane");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        Outcome o;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        o.status = Cli_Main(static_cast<int>(args.size()), argv.data());
+        o.out = testing::internal::GetCapturedStdout();
+        o.err = testing::internal::GetCapturedStderr();
+        return o;
+    }
+    std::string At(const std::string& relative) const { return (dir_ / relative).string(); }
+    void Touch(const std::string& relative) { Write_File(dir_ / relative, {1, 2, 3}); }
+
+    void Install_Tool(const std::string& record) {
+        const fs::path target = dir_ / "7800CTRL.EXE";
+        fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", target, fs::copy_options::overwrite_existing);
+        ::chmod(target.c_str(), 0755);
+        ::setenv("FIXTURE_TOOL_LOG", record.c_str(), 1);
+    }
+};
+
+// A settings file of the eight bytes, Bank, Address and the selector's path.
+app_test::Bytes Config(BYTE col, BYTE row, BYTE lpt, BYTE devos, BYTE dbl, BYTE fast, BYTE read, BYTE write,
+                       const std::string& bank, const std::string& address) {
+    app_test::Bytes b = {col, row, lpt, devos, dbl, fast, read, write};
+    for (const std::string& text : {bank, address, std::string("C:\\*.*")}) {
+        b.insert(b.end(), text.begin(), text.end());
+        b.push_back(0x0D);
+    }
+    b.push_back(0);
+    return b;
+}
+
+// The four tails of the design's table, each from a settings file and from
+// options alone, come out of a dry run as the screen composes them from the
+// same settings file and the file the selector would have left.
+TEST_F(CommandLine, DryRunPrintsTheTailTheScreenComposes) {
+    TempDir drive_d{"cli-d"};
+    ASSERT_FALSE(drive_d.path.empty());
+    struct Case {
+        const char* name;
+        app_test::Bytes config;  // empty: no settings file
+        std::vector<std::string> options;
+        BYTE action;
+        const char* file;  // below C:, or D:\A\B.BIN
+        const char* dos_dir;
+        const char* dos_name;
+        const char* line;
+    };
+    const app_test::Bytes bank_dump = Config(0, 6, 2, 0, 0, 0, 1, 0, "1F", "F000");
+    const app_test::Bytes custom_send = Config(1, 9, 3, 0, 1, 1, 0, 1, "00", "1000");
+    const Case cases[] = {
+        {"defaults, Send File", {}, {}, 2, "ROMS/GAME.BIN", "C:\\ROMS", "GAME.BIN",
+         "7800CTRL.EXE -f -tSEND C:\\ROMS\\GAME.BIN"},
+        {"defaults, Cart Dumping", {}, {}, 1, "DUMPS/CART.BIN", "C:\\DUMPS", "CART.BIN",
+         "7800CTRL.EXE -f -tTEST C:\\DUMPS\\CART.BIN"},
+        {"Bank dump from the file", bank_dump, {}, 1, "X.BIN", "C:", "X.BIN",
+         "7800CTRL.EXE -l2 -n1F -wF000 -t26F6 C:\\X.BIN"},
+        {"Bank dump from options", {}, {"--port", "2", "--no-fast", "--read-mode", "bank", "--bank", "1f", "--type", "26f6"},
+         1, "X.BIN", "C:", "X.BIN", "7800CTRL.EXE -l2 -n1F -wF000 -t26F6 C:\\X.BIN"},
+        {"custom send from the file", custom_send, {}, 2, "D:A/B.BIN", "D:\\A", "B.BIN",
+         "7800CTRL.EXE -l3 -f -d -w1000 -tSEND D:\\A\\B.BIN"},
+        {"custom send from options", {}, {"--port=3", "--double", "--write-addr=custom", "--address", "1000"}, 2,
+         "D:A/B.BIN", "D:\\A", "B.BIN", "7800CTRL.EXE -l3 -f -d -w1000 -tSEND D:\\A\\B.BIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        std::string error;
+        ASSERT_TRUE(platform::dos::configure_drives(("C=" + dir_.string() + ";D=" + drive_d.path.string()).c_str(), error));
+        fs::create_directories(dir_ / "ROMS");
+        fs::create_directories(dir_ / "DUMPS");
+        fs::create_directories(drive_d.path / "A");
+        Touch("ROMS/GAME.BIN");
+        Write_File(drive_d.path / "A" / "B.BIN", {1});
+        if (!c.config.empty()) Write_File(cfg(), c.config);
+        const std::string file = std::strncmp(c.file, "D:", 2) == 0 ? (drive_d.path / (c.file + 2)).string() : At(c.file);
+
+        std::vector<std::string> args = c.options;
+        args.insert(args.begin(), "--dry-run");
+        args.push_back(c.action == 1 ? "dump" : "send");
+        args.push_back(file);
+        const Outcome o = Cli(args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, std::string(c.line) + "\n");
+        EXPECT_EQ(o.err, "");
+        EXPECT_FALSE(fs::exists(dir_ / "TOLVANE.NEW"));
+        if (c.config.empty()) {
+            EXPECT_FALSE(fs::exists(cfg())) << "the command line never writes the settings";
+        } else {
+            EXPECT_EQ(Read_File(cfg()), c.config) << "the command line never writes the settings";
+        }
+
+        if (!c.options.empty()) continue;  // the screen has no options to give
+        // The screen: the settings loaded, the main screen drawn, the selector's choice.
+        Fresh_Program();
+        Load_Config();
+        Draw_Main_Screen();
+        TolvaneCtrl = c.action;
+        std::strcpy(File_Path, c.dos_dir);
+        std::strcpy(File_Name, c.dos_name);
+        ASSERT_EQ(Build_Command(), 1);
+        EXPECT_EQ(o.out, std::string(Transfer_Tool) + COMMAND + "\n");
+    }
+}
+
+TEST_F(CommandLine, OptionsOverTheStoredSettings) {
+    // Stored: the 7800 type 78AB, which Dev OS excludes, LPT1, Fast on.
+    const app_test::Bytes stored = Config(1, 3, 1, 0, 0, 1, 0, 0, "00", "F000");
+    // Stored with Dev OS on, as its switch leaves the options.
+    const app_test::Bytes stored_devos = Config(1, 9, 1, 1, 0, 0, 0, 0, "00", "F000");
+    struct Case {
+        const char* name;
+        const app_test::Bytes& config;
+        std::vector<std::string> options;
+        const char* command;
+        int status;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {"the stored type goes into a dump", stored, {}, "dump", 0, "-f -t78AB C:\\A.BIN"},
+        {"--type is taken without case", stored, {"--type", "78sg"}, "dump", 0, "-f -t78SG C:\\A.BIN"},
+        {"--type of a 2600 game", stored, {"--type=262k"}, "dump", 0, "-f -t262K C:\\A.BIN"},
+        {"--type does nothing to a send", stored, {"--type", "78SG"}, "send", 0, "-f -tSEND C:\\A.BIN"},
+        {"the last of --fast and --no-fast wins", stored, {"--fast", "--no-fast"}, "send", 0, "-tSEND C:\\A.BIN"},
+        {"--port 1 adds no piece", stored, {"--port", "1"}, "send", 0, "-f -tSEND C:\\A.BIN"},
+        {"--double belongs to a send", stored, {"--double"}, "dump", 0, "-f -t78AB C:\\A.BIN"},
+        {"a short --bank and --address get leading zeros", stored,
+         {"--read-mode=BANK", "--bank", "a", "--address", "1f"}, "dump", 0, "-f -n0A -w001F -t78AB C:\\A.BIN"},
+        {"--write-addr custom sends the stored address", stored, {"--write-addr", "Custom"}, "send", 0,
+         "-f -wF000 -tSEND C:\\A.BIN"},
+        {"--dev-os sets its four options as its switch does", stored, {"--dev-os"}, "send", 0, "-tSEND C:\\A.BIN"},
+        {"--dev-os moves an excluded type to Auto Detect", stored, {"--dev-os"}, "dump", 0, "-tTEST C:\\A.BIN"},
+        {"--dev-os with an available 7800 type", stored, {"--dev-os", "--type", "7848"}, "dump", 0,
+         "-t7848 C:\\A.BIN"},
+        {"--dev-os with options that agree with its locks", stored, {"--no-fast", "--dev-os", "--read-mode", "normal"},
+         "dump", 0, "-tTEST C:\\A.BIN"},
+        {"a stored Dev OS locks too", stored_devos, {"--fast"}, "send", 2, ""},
+        {"--no-dev-os frees the options", stored_devos, {"--no-dev-os", "--fast", "--double"}, "send", 0,
+         "-f -d -tSEND C:\\A.BIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Touch("A.BIN");
+        Write_File(cfg(), c.config);
+        std::vector<std::string> args = c.options;
+        args.insert(args.begin(), "--dry-run");
+        args.push_back(c.command);
+        args.push_back(At("A.BIN"));
+        const Outcome o = Cli(args);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        if (c.status == 0) {
+            EXPECT_EQ(o.out, std::string("7800CTRL.EXE ") + c.tail + "\n");
+        }
+        EXPECT_EQ(Read_File(cfg()), c.config);
+    }
+}
+
+TEST_F(CommandLine, BadUsageIsOneLineAndTheUsageWithStatusTwo) {
+    struct Case { std::vector<std::string> args; const char* line; };
+    const Case cases[] = {
+        {{"--frobnicate", "send", "A.BIN"}, "tolvane: unknown option --frobnicate"},
+        {{"flash", "A.BIN"}, "tolvane: unknown command flash"},
+        {{"--type", "SEND", "dump", "A.BIN"}, "tolvane: --type: not a cartridge type code: SEND"},
+        {{"--type", "    ", "dump", "A.BIN"}, "tolvane: --type: not a cartridge type code:     "},
+        {{"--port", "4", "send", "A.BIN"}, "tolvane: --port: not 1, 2 or 3: 4"},
+        {{"--port", "02", "send", "A.BIN"}, "tolvane: --port: not 1, 2 or 3: 02"},
+        {{"--read-mode", "fast", "dump", "A.BIN"}, "tolvane: --read-mode: not normal or bank: fast"},
+        {{"--write-addr", "", "send", "A.BIN"}, "tolvane: --write-addr: not auto or custom: "},
+        {{"--bank", "123", "dump", "A.BIN"}, "tolvane: --bank: not one or two hexadecimal digits: 123"},
+        {{"--bank", "G0", "dump", "A.BIN"}, "tolvane: --bank: not one or two hexadecimal digits: G0"},
+        {{"--address", "", "send", "A.BIN"}, "tolvane: --address: not one to four hexadecimal digits: "},
+        {{"--address", "12345", "send", "A.BIN"}, "tolvane: --address: not one to four hexadecimal digits: 12345"},
+        {{"send", "A.BIN", "--port"}, "tolvane: a value is missing after --port"},
+        {{"send"}, "tolvane: the command needs a FILE"},
+        {{"resolve"}, "tolvane: resolve needs a DOS path"},
+        {{"--dry-run"}, "tolvane: no command given"},
+        {{"send", "A.BIN", "B.BIN"}, "tolvane: one operand too many: B.BIN"},
+        {{"--dev-os", "--fast", "send", "A.BIN"}, "tolvane: --fast: locked while Dev OS is on"},
+        {{"--dev-os", "--double", "send", "A.BIN"}, "tolvane: --double: locked while Dev OS is on"},
+        {{"--dev-os", "--read-mode", "bank", "dump", "A.BIN"}, "tolvane: --read-mode bank: locked while Dev OS is on"},
+        {{"--dev-os", "--write-addr", "custom", "send", "A.BIN"},
+         "tolvane: --write-addr custom: locked while Dev OS is on"},
+        {{"--dev-os", "--bank", "01", "dump", "A.BIN"}, "tolvane: --bank: locked while Dev OS is on"},
+        {{"--dev-os", "--address", "1000", "send", "A.BIN"}, "tolvane: --address: locked while Dev OS is on"},
+        {{"--dev-os", "--type", "78ab", "dump", "A.BIN"}, "tolvane: 78AB: not available while Dev OS is on"},
+        {{"--dev-os", "--type", "78S9", "dump", "A.BIN"}, "tolvane: 78S9: not available while Dev OS is on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Restart();
+        Touch("A.BIN");
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args) {
+            if (a == "A.BIN") a = At("A.BIN");
+        }
+        const Outcome o = Cli(args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.First_Error_Line(), c.line);
+        EXPECT_NE(o.err.find("\nUsage: tolvane"), std::string::npos) << "the usage follows the line";
+        EXPECT_FALSE(fs::exists(cfg()));
+    }
+}
+
+TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
+    const Outcome help = Cli({"send", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tolvane", 0), 0u);
+    EXPECT_EQ(help.err, "");
+    const Outcome version = Cli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Tolvane 1.0\n");
+}
+
+// Which files a transfer may name, and the DOS paths they get.
+TEST_F(CommandLine, FilesBecomeTheirDosPaths) {
+    struct Case {
+        const char* name;
+        const char* command;
+        const char* file;  // below drive C:
+        int status;
+        const char* line;  // of the dry run, or of the error
+    };
+    const std::string deep = std::string(60, 'D');
+    const Case cases[] = {
+        {"a long host name goes by its alias", "send", "ROMS/River Raid (USA).a26", 0,
+         "7800CTRL.EXE -f -tSEND C:\\ROMS\\RIVERR~1.A26"},
+        {"a directory of a long name too", "send", "My Roms/GAME.BIN", 0, "7800CTRL.EXE -f -tSEND C:\\MYROMS~1\\GAME.BIN"},
+        {"a new file for a dump is named as spelt", "dump", "ROMS/new.bin", 0, "7800CTRL.EXE -f -tTEST C:\\ROMS\\new.bin"},
+        {"a dump may replace a file", "dump", "ROMS/GAME.BIN", 0, "7800CTRL.EXE -f -tTEST C:\\ROMS\\GAME.BIN"},
+        {"a dots and a trailing slash are walked", "send", "ROMS/./../ROMS/GAME.BIN", 0,
+         "7800CTRL.EXE -f -tSEND C:\\ROMS\\GAME.BIN"},
+        {"a send of a file that is not there", "send", "ROMS/NONE.BIN", 1, "NONE.BIN: no such file"},
+        {"a send that differs in case only is not that file", "send", "ROMS/game.bin", 1, "game.bin: no such file"},
+        {"a dump whose name another file answers to", "dump", "ROMS/game.bin", 1,
+         "game.bin: a new file needs a DOS name (8.3) of its own"},
+        {"a dump into a new long name", "dump", "ROMS/Long name.bin", 1,
+         "Long name.bin: a new file needs a DOS name (8.3) of its own"},
+        {"a dump into a missing directory", "dump", "NOPE/X.BIN", 1, "X.BIN: no such directory"},
+        {"a directory is no file", "send", "ROMS", 1, "ROMS: is a directory"},
+        {"a directory is no file for a dump", "dump", "ROMS", 1, "ROMS: is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        fs::create_directories(dir_ / "ROMS");
+        fs::create_directories(dir_ / "My Roms");
+        Touch("ROMS/GAME.BIN");
+        Touch("ROMS/River Raid (USA).a26");
+        Touch("My Roms/GAME.BIN");
+        const Outcome o = Cli({"--dry-run", c.command, At(c.file)});
+        EXPECT_EQ(o.status, c.status) << o.err;
+        if (c.status == 0) {
+            EXPECT_EQ(o.out, std::string(c.line) + "\n");
+        } else {
+            EXPECT_EQ(o.out, "");
+            const std::string line = o.First_Error_Line();
+            EXPECT_EQ(line.substr(line.size() - std::min(line.size(), std::strlen(c.line))), c.line) << line;
+            EXPECT_EQ(o.err.find("Usage"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(CommandLine, AFileOnNoDriveAndADirectoryTooLong) {
+    TempDir elsewhere{"cli-elsewhere"};
+    ASSERT_FALSE(elsewhere.path.empty());
+    Write_File(elsewhere.path / "A.BIN", {1});
+    Outcome o = Cli({"--dry-run", "send", (elsewhere.path / "A.BIN").string()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find(": on no drive"), std::string::npos) << o.err;
+
+    // The selector keeps a directory within 80 characters, and so does this:
+    // "C:" and eight "\DDDDDDDn" are 74, a ninth of five letters makes 80.
+    std::string relative;
+    for (int i = 0; i < 8; ++i) relative += "DDDDDDD" + std::to_string(i) + "/";
+    for (const char* last : {"DDDDD", "DDDDDD"}) {
+        SCOPED_TRACE(last);
+        fs::create_directories(dir_ / (relative + last));
+        Touch(relative + last + "/NNNNNNNN.BIN");
+        o = Cli({"--dry-run", "--port", "2", "--read-mode", "bank", "--type", "26F6", "dump",
+                 At(relative + last + "/NNNNNNNN.BIN")});
+        if (std::strlen(last) == 5) {
+            EXPECT_EQ(o.status, 0) << o.err;
+            EXPECT_EQ(o.out.size(), std::string("7800CTRL.EXE -l2 -f -n00 -wF000 -t26F6 \n").size() + 80 + 13);
+        } else {
+            EXPECT_EQ(o.status, 1);
+            EXPECT_EQ(o.out, "");
+            EXPECT_NE(o.err.find("longer than 80 characters"), std::string::npos) << o.err;
+        }
+    }
+}
+
+TEST_F(CommandLine, ResolveNamesTheHostPath) {
+    fs::create_directories(dir_ / "ROMS");
+    Touch("ROMS/Pitfall II - Lost Caverns (USA).a26");
+    Touch("ROMS/GAME.BIN");
+    struct Case { const char* dos_path; int status; std::string host; };
+    const Case cases[] = {
+        {"C:\\ROMS\\PITFAL~1.A26", 0, At("ROMS/Pitfall II - Lost Caverns (USA).a26")},
+        {"c:\\roms\\game.bin", 0, At("ROMS/GAME.BIN")},
+        {"C:\\ROMS", 0, At("ROMS")},
+        {"C:\\", 0, dir_.string()},
+        {"C:\\ROMS\\NONE.BIN", 1, ""},
+        {"C:\\NONE\\GAME.BIN", 1, ""},
+        {"Q:\\GAME.BIN", 1, ""},
+        {"C:\\ROMS\\CAFÉ.BIN", 1, ""},
+        {"C:\\ROMS\\日本.BIN", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dos_path);
+        const Outcome o = Cli({"resolve", c.dos_path});
+        EXPECT_EQ(o.status, c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(o.out, c.host + "\n");
+            EXPECT_EQ(o.err, "");
+        } else {
+            EXPECT_EQ(o.out, "");
+            EXPECT_EQ(o.err, std::string("tolvane: ") + c.dos_path + ": names no file or directory\n");
+        }
+    }
+}
+
+TEST_F(CommandLine, ATransferRunsTheToolAndEndsWithItsStatus) {
+    TempDir logs{"cli-logs"};
+    ASSERT_FALSE(logs.path.empty());
+    const std::string record = (logs.path / "record.txt").string();
+    Install_Tool(record);
+    fs::create_directories(dir_ / "ROMS");
+    Touch("ROMS/GAME.BIN");
+    ::setenv("FIXTURE_TOOL_OUTPUT", "Sending\\n", 1);
+    for (const char* exit_status : {"0", "3"}) {
+        SCOPED_TRACE(exit_status);
+        ::setenv("FIXTURE_TOOL_EXIT", exit_status, 1);
+        const Outcome o = Cli({"send", At("ROMS/GAME.BIN")});
+        EXPECT_EQ(o.status, std::atoi(exit_status));
+        EXPECT_EQ(o.out, "Sending\n") << "the tool writes to our own standard output";
+        EXPECT_EQ(o.err, "");
+        const exec_fixture::Record r = exec_fixture::read_record(record);
+        ASSERT_TRUE(r.ended);
+        ASSERT_EQ(r.argv.size(), 2u) << "the tail is one argument";
+        EXPECT_EQ(r.argv[1], "-f -tSEND C:\\ROMS\\GAME.BIN");
+        EXPECT_EQ(r.values.at("cwd"), dir_.string());
+        EXPECT_EQ(r.values.at("tolvane_file"), At("ROMS/GAME.BIN"));
+        EXPECT_EQ(r.values.at("tolvane_action"), "send");
+        EXPECT_EQ(r.values.at("tolvane_drives"), "C=" + dir_.string());
+        EXPECT_FALSE(fs::exists(cfg()));
+    }
+    // A dump names the file it will make.
+    ::setenv("FIXTURE_TOOL_EXIT", "0", 1);
+    EXPECT_EQ(Cli({"dump", At("ROMS/NEW.BIN")}).status, 0);
+    const exec_fixture::Record r = exec_fixture::read_record(record);
+    EXPECT_EQ(r.values.at("tolvane_file"), At("ROMS/NEW.BIN"));
+    EXPECT_EQ(r.values.at("tolvane_action"), "dump");
+}
+
+TEST_F(CommandLine, AToolEndedByASignalGivesTheShellsStatus) {
+    Touch("A.BIN");
+    std::ofstream(dir_ / "7800CTRL.EXE") << "#!/bin/sh\nkill -TERM $$\n";
+    ::chmod((dir_ / "7800CTRL.EXE").c_str(), 0755);
+    const Outcome o = Cli({"send", At("A.BIN")});
+    EXPECT_EQ(o.status, 128 + 15);
+}
+
+TEST_F(CommandLine, AToolThatIsMissingOrCannotStart) {
+    Touch("A.BIN");
+    struct Case { const char* name; int status; const char* line; };
+    const Case cases[] = {
+        {"missing", 127, "tolvane: 7800CTRL.EXE was not found in C:\\\n"},
+        {"not executable", 126, "tolvane: 7800CTRL.EXE could not be started: not executable\n"},
+        {"a directory", 126, "tolvane: 7800CTRL.EXE could not be started: a directory\n"},
+        {"no program", 126, "tolvane: 7800CTRL.EXE could not be started: a DOS program, which this system cannot run\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(dir_ / "7800CTRL.EXE", ignored);
+        const std::string name = c.name;
+        if (name == "not executable") Touch("7800CTRL.EXE");
+        if (name == "a directory") fs::create_directory(dir_ / "7800CTRL.EXE");
+        if (name == "no program") {
+            Write_File(dir_ / "7800CTRL.EXE", {'M', 'Z', 0x90, 0x00, 0x03, 0x00});
+            ::chmod((dir_ / "7800CTRL.EXE").c_str(), 0755);
+        }
+        const Outcome o = Cli({"send", At("A.BIN")});
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.err, c.line);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The command line of the real binary, and what is shipped with it: run from
+// a shell and from a Makefile, installed by CMake's rules, packed for Debian,
+// its manual page and its bash completion.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "platform/dos/exec_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read_File(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Shell {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a shell command in `dir`, its output and errors kept apart.
+Shell Run_Shell(const fs::path& dir, const std::string& command) {
+    TempDir capture{"cli-capture"};
+    Shell r;
+    if (capture.path.empty()) return r;
+    const std::string line = "cd '" + dir.string() + "' && { " + command + " ; } </dev/null >'" +
+                             (capture.path / "out").string() + "' 2>'" + (capture.path / "err").string() + "'";
+    const int raw = std::system(line.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Read_File(capture.path / "out");
+    r.err = Read_File(capture.path / "err");
+    return r;
+}
+
+const std::string kTolvane = TOLVANE_BINARY;
+
+class Workspace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir_.path.empty());
+        ASSERT_FALSE(logs_.path.empty());
+        fs::create_directories(dir_.path / "ROMS");
+        std::ofstream(dir_.path / "ROMS" / "GAME.BIN", std::ios::binary) << std::string(4096, 'x');
+        std::ofstream(dir_.path / "game.bin", std::ios::binary) << std::string(2048, 'y');
+    }
+    void Install_Tool() {
+        const fs::path tool = dir_.path / "7800CTRL.EXE";
+        fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", tool, fs::copy_options::overwrite_existing);
+        ::chmod(tool.c_str(), 0755);
+    }
+    std::string Record() const { return (logs_.path / "record.txt").string(); }
+
+    TempDir dir_{"cli-work"};
+    TempDir logs_{"cli-logs"};
+};
+
+// Relative host paths from the start directory, which is drive C: by default.
+TEST_F(Workspace, DryRunOfTheBinaryTakesPathsFromTheStartDirectory) {
+    Shell r = Run_Shell(dir_.path, kTolvane + " --dry-run send ROMS/GAME.BIN");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "7800CTRL.EXE -f -tSEND C:\\ROMS\\GAME.BIN\n");
+    r = Run_Shell(dir_.path / "ROMS",
+            kTolvane + " --dry-run --port 2 --no-fast --read-mode bank --bank 1F --type 26F6 dump ../ROMS/NEW.BIN");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "7800CTRL.EXE -l2 -n1F -wF000 -t26F6 C:\\NEW.BIN\n") << "started in ROMS, C: is ROMS";
+    EXPECT_FALSE(fs::exists(dir_.path / "TOLVANE.CFG"));
+    EXPECT_FALSE(fs::exists(dir_.path / "ROMS" / "TOLVANE.CFG"));
+    // A broken drive map stops the command line as it stops the screen.
+    r = Run_Shell(dir_.path, "TOLVANE_DRIVES='D=/' " + kTolvane + " --dry-run send ROMS/GAME.BIN");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+}
+
+// The rule a homebrew Makefile holds, with the fixture tool as 7800CTRL.EXE.
+TEST_F(Workspace, AMakefileRuleSendsTheGame) {
+    Install_Tool();
+    std::ofstream(dir_.path / "Makefile") << "flash: game.bin ; " << kTolvane << " send game.bin\n";
+    Shell r = Run_Shell(dir_.path, "FIXTURE_TOOL_LOG='" + Record() + "' FIXTURE_TOOL_OUTPUT='Sent.\\n' make -s flash");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Sent.\n") << "the tool writes to make's own output";
+    const exec_fixture::Record sent = exec_fixture::read_record(Record());
+    ASSERT_TRUE(sent.ended);
+    ASSERT_EQ(sent.argv.size(), 2u);
+    EXPECT_EQ(sent.argv[1], "-f -tSEND C:\\game.bin") << "a valid 8.3 name as the host spells it, as the selector lists it";
+    EXPECT_EQ(sent.values.at("tty"), "0 size=0x0") << "no pseudo-terminal: the caller's standard input";
+
+    // A tool that fails fails the rule.
+    r = Run_Shell(dir_.path, "FIXTURE_TOOL_LOG='" + Record() + "' FIXTURE_TOOL_EXIT=3 make -s flash");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("Error 3"), std::string::npos) << r.err;
+    r = Run_Shell(dir_.path, "FIXTURE_TOOL_LOG='" + Record() + "' FIXTURE_TOOL_EXIT=3 " + kTolvane + " send game.bin");
+    EXPECT_EQ(r.status, 3);
+}
+
+TEST(Shipped, InstallHonoursPrefixAndDestdir) {
+    TempDir prefix{"cli-prefix"}, root{"cli-destdir"};
+    ASSERT_FALSE(prefix.path.empty());
+    ASSERT_FALSE(root.path.empty());
+    const std::string install = std::string("'") + TOLVANE_CMAKE + "' --install '" + TOLVANE_BUILD_DIR + "'";
+    Shell r = Run_Shell(prefix.path, install + " --prefix '" + prefix.path.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* file : {"bin/tolvane", "bin/tolvane-cart", "share/man/man1/tolvane.1", "share/doc/tolvane/README.md",
+                             "share/bash-completion/completions/tolvane"}) {
+        EXPECT_TRUE(fs::is_regular_file(prefix.path / file)) << file;
+    }
+    r = Run_Shell(prefix.path, "'" + (prefix.path / "bin/tolvane").string() + "' --version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Tolvane 1.0\n");
+
+    r = Run_Shell(root.path, "DESTDIR='" + root.path.string() + "' " + install + " --prefix /opt/tolvane");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(root.path / "opt/tolvane/bin/tolvane"));
+}
+
+TEST(Shipped, TheDebianPackageHoldsTheProgramAndNamesItsLibraries) {
+    TempDir out{"cli-package"};
+    ASSERT_FALSE(out.path.empty());
+    Shell r = Run_Shell(out.path, std::string("'") + TOLVANE_CPACK + "' -G DEB --config '" + TOLVANE_BUILD_DIR +
+                                "/CPackConfig.cmake' -B '" + out.path.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const fs::path deb = out.path / "tolvane_1.0_amd64.deb";
+    ASSERT_TRUE(fs::exists(deb)) << r.out;
+    r = Run_Shell(out.path, "dpkg-deb -f '" + deb.string() + "' Package Version Depends Description");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Package: tolvane\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Version: 1.0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("libncursesw6"), std::string::npos) << "found by shlibdeps: " << r.out;
+    EXPECT_NE(r.out.find("Description: text-mode front end"), std::string::npos) << r.out;
+    r = Run_Shell(out.path, "dpkg-deb -c '" + deb.string() + "'");
+    for (const char* file : {"./usr/bin/tolvane", "./usr/bin/tolvane-cart", "./usr/share/man/man1/tolvane.1", "./usr/share/doc/tolvane/README.md",
+                             "./usr/share/bash-completion/completions/tolvane"}) {
+        EXPECT_NE(r.out.find(std::string(file) + "\n"), std::string::npos) << file << "\n" << r.out;
+    }
+    // Unpacked into a throw-away root, the program runs.
+    r = Run_Shell(out.path, "dpkg-deb -x '" + deb.string() + "' root && root/usr/bin/tolvane --version");
+    EXPECT_EQ(r.out, "Tolvane 1.0\n") << r.err;
+}
+
+TEST(Shipped, TheManualPageIsCleanAndNamesEveryOption) {
+    const fs::path page = fs::path(TOLVANE_SOURCE_DIR) / "docs" / "tolvane.1";
+    Shell r = Run_Shell(TOLVANE_SOURCE_DIR, "groff -man -ww -z '" + page.string() + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "") << "groff warns";
+    r = Run_Shell(TOLVANE_SOURCE_DIR, "'" + kTolvane + "' --help");
+    ASSERT_EQ(r.status, 0);
+    const std::string text = Read_File(page);
+    const std::regex option("--[a-z][a-z-]*");
+    std::set<std::string> options;
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), option), end; it != end; ++it) options.insert(it->str());
+    EXPECT_GE(options.size(), 15u);
+    for (const std::string& o : options) {
+        std::string roff;
+        for (char c : o) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(text.find(roff), std::string::npos) << o << " is missing from the manual page";
+    }
+    for (const char* section : {"SYNOPSIS", "KEYS", "MOUSE", "COMMAND LINE", "ENVIRONMENT", "FILES", "EXIT STATUS",
+                                "EXAMPLES"}) {
+        EXPECT_NE(text.find(std::string(".SH ") + section + "\n"), std::string::npos) << section;
+    }
+}
+
+// The completion as bash calls it: the words so far, the word being completed.
+TEST(Shipped, BashCompletionOffersCommandsOptionsAndValues) {
+    const std::string script = std::string(TOLVANE_SOURCE_DIR) + "/completion/tolvane";
+    struct Case { const char* words; const char* offered; };
+    const Case cases[] = {
+        {"tolvane \"\"", "send dump resolve"},
+        {"tolvane --dry-run s", "send"},
+        {"tolvane --dry-r", "--dry-run"},
+        {"tolvane --port \"\"", "1 2 3"},
+        {"tolvane --type 78s", "78S4 78SG 78S9"},
+        {"tolvane --read-mode \"\"", "normal bank"},
+        {"tolvane --write-addr c", "custom"},
+        {"tolvane --port 2 send RO", "ROMS"},
+        {"tolvane resolve \"\"", ""},
+    };
+    TempDir dir{"cli-completion"};
+    ASSERT_FALSE(dir.path.empty());
+    fs::create_directories(dir.path / "ROMS");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        const std::string command = "bash -c 'source \"" + script + "\"; COMP_WORDS=(" + c.words +
+                                    "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _tolvane; echo \"${COMPREPLY[*]}\"'";
+        const Shell r = Run_Shell(dir.path, command);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, std::string(c.offered) + "\n");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The program's waits on the virtual clock: which end at once, which sleep
+// until input, and which keep the retrace's pace.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/bios.h"
+#include "platform/keymap.h"
+#include "platform/runtime.h"
+#include "support/fresh_machine.h"
+
+namespace {
+
+namespace bios = platform::bios;
+using platform::kRetracePeriod;
+using platform::scripted::ScriptedHost;
+
+// One pass of the main screen's loop: a look for a key, the mouse, the retrace.
+bool Main_Pass() {
+    const bool key = bios::key_check();
+    if (key) bios::key_read();
+    bios::mouse_status();
+    bios::wait_retrace();
+    return key;
+}
+
+TEST(Waits, AfterAPassThatTookAKeyOrAMouseChangeEndAtOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(ScriptedHost&)> script;
+    };
+    const Case cases[] = {
+        {"a key", [](ScriptedHost& h) { h.type("a"); }},
+        {"a pointer move", [](ScriptedHost& h) { h.move(5, 5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedHost& host = Fresh_Machine();
+        // The loop runs on the retrace grid, its mouse read once.
+        host.idle(2);
+        c.script(host);
+        host.key(platform::keys::Esc);
+        platform::pc().video.page(0)[0] = 'A';
+        Main_Pass();  // shows the change, then sleeps until the input comes
+        const auto t0 = host.now();
+        Main_Pass();
+        EXPECT_EQ(host.now(), t0) << "the pass that acts on it follows at once";
+    }
+}
+
+TEST(Waits, AnUnchangedScreenSleepsUntilInputAndPollsNoMore) {
+    ScriptedHost& host = Fresh_Machine();
+    host.idle(500).type("x");
+    platform::pc().video.page(0)[0] = 'A';
+    const auto t0 = host.now();
+    int passes = 0;
+    while (!Main_Pass()) ++passes;
+    EXPECT_EQ(host.input_sleeps(), 1);
+    EXPECT_LE(passes, 2);
+    EXPECT_LE(host.polls(), 6) << "the 500 idle polls pass while the program sleeps";
+    EXPECT_GE(host.now() - t0, 400 * kRetracePeriod);
+}
+
+TEST(Waits, NoneSleepsUntilInputWhileSomethingIsPendingOrAButtonIsBusy) {
+    struct Case {
+        const char* what;
+        std::function<void(ScriptedHost&)> before;
+    };
+    const Case cases[] = {
+        {"a key in the buffer that the loop does not read",
+         [](ScriptedHost&) { platform::pc().keyboard.push(platform::keys::Esc); }},
+        {"pasted keys still queued", [](ScriptedHost&) { platform::pc().keyboard.paste_queue().push_back({'a', 0x1E}); }},
+        {"a termination request", [](ScriptedHost&) { platform::request_termination(); }},
+        {"a held button", [](ScriptedHost& h) { h.press(1); }},
+        {"a button released just now", [](ScriptedHost& h) { h.press(1).release(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedHost& host = Fresh_Machine();
+        c.before(host);
+        host.idle(40);
+        // The loop that waits for the button to come up: retrace and mouse only.
+        const auto t0 = host.now();
+        for (int i = 0; i < 10; ++i) {
+            bios::mouse_status();
+            bios::wait_retrace();
+        }
+        EXPECT_EQ(host.input_sleeps(), 0);
+        EXPECT_GE(host.now() - t0, 9 * kRetracePeriod) << "the waits keep the retrace's pace";
+        platform::clear_termination_request();
+        platform::pc().keyboard.reset();
+    }
+}
+
+TEST(Waits, AScriptThatEndsWhileTheProgramSleepsFailsClearly) {
+    ScriptedHost& host = Fresh_Machine();
+    host.idle(3);
+    bios::wait_retrace();  // the first picture
+    try {
+        bios::wait_retrace();
+        FAIL() << "the sleep should have ended the script";
+    } catch (const platform::scripted::ScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("sleeps until input"), std::string::npos) << e.what();
+    }
+}
+
+TEST(Waits, ABlockingKeyReadSleepsUntilTheKeyAfterOnePicture) {
+    ScriptedHost& host = Fresh_Machine();
+    host.idle(200).type("k");
+    platform::pc().video.page(0)[0] = 'Q';
+    EXPECT_EQ(bios::key_read().ch, 'k');
+    ASSERT_FALSE(host.frames().empty());
+    EXPECT_EQ(host.frames().back().ch(0, 0), 'Q');
+    EXPECT_EQ(host.input_sleeps(), 1);
+    EXPECT_LE(host.polls(), 4);
+}
+
+}  // namespace
