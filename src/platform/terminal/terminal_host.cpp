@@ -301,6 +301,9 @@ bool TerminalHost::holds_input() const { return decoder_.deadline().has_value() 
 bool TerminalHost::wait_for_input(Machine& pc, std::optional<Clock::time_point> deadline) {
     for (;;) {
         handle_signals();
+        // A request to end may have come before this wait, its wake-up byte
+        // already read away: it is not waited out.
+        if (termination_requested()) return true;
         // A resize or a resume owes the terminal a whole picture: the program
         // is to present it before sleeping on.
         if (full_redraw_) return true;
