@@ -1,13 +1,6 @@
 // Host names as DOS shows them: valid 8.3 names as they are, every other name
-// under a short alias; directory scans and DOS mask matching.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// under a short alias; DOS mask matching.
 #include <algorithm>
-#include <cerrno>
-#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -289,63 +282,6 @@ void assign_dos_names(std::vector<Entry>& entries) {
         next = number + 1;
         entries[i].dos_name = alias_text(base, number, ext);
     }
-}
-
-namespace {
-
-// Attributes and size of one host entry; false for what DOS never lists
-// (devices, FIFOs, sockets, dangling links).
-bool describe_at(int dir_fd, const char* name, Entry& entry) {
-    struct stat st {};
-    // Follows links: a link counts as what it points to, a dangling one not at all.
-    if (::fstatat(dir_fd, name, &st, 0) != 0) return false;
-    if (S_ISDIR(st.st_mode)) {
-        entry.attributes = kDirectory;
-        entry.size = 0;
-    } else if (S_ISREG(st.st_mode)) {
-        entry.attributes = kArchive;
-        entry.size = static_cast<uint64_t>(st.st_size);
-    } else {
-        return false;
-    }
-    if (name[0] == '.') entry.attributes |= kHidden;
-    if (::faccessat(dir_fd, name, W_OK, AT_EACCESS) != 0) entry.attributes |= kReadOnly;
-    entry.host_name = name;
-    return true;
-}
-
-}  // namespace
-
-bool describe_entry(const std::string& host_dir, const std::string& name, Entry& entry) {
-    const int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool listed = describe_at(fd, name.c_str(), entry);
-    ::close(fd);
-    return listed;
-}
-
-int scan_directory(const std::string& host_dir, std::vector<Entry>& entries) {
-    entries.clear();
-    const int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        const int e = errno;
-        ::close(fd);
-        return e;
-    }
-    const std::unique_ptr<DIR, int (*)(DIR*)> guard(dir, ::closedir);
-    while (const dirent* d = ::readdir(dir)) {
-        const std::string_view name = d->d_name;
-        if (name == "." || name == "..") continue;
-        Entry entry;
-        if (!describe_at(fd, d->d_name, entry)) continue;
-        entries.push_back(std::move(entry));
-    }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.host_name < b.host_name; });
-    assign_dos_names(entries);
-    return 0;
 }
 
 bool mask_matches(std::string_view mask, std::string_view name) {
