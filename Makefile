@@ -1,7 +1,9 @@
 # make run: build, then start Tolvane in the demo workspace build/demo/ (made
 # when missing: the virtual cartridge as 7800CTRL.EXE, a few generated ROMs);
 # make run DIR=path starts it in that directory instead.
-# make test: build, then run every test through CTest.
+# make test: build, then run every test through CTest: the unit suites first,
+#   then the end-to-end suite (label e2e). CTEST_FLAGS go to both runs,
+#   E2E_CTEST_FLAGS to the end-to-end run alone (CI retries it there).
 # make bench: build, then print the performance figures of the real program.
 # make install [PREFIX=/usr/local] [DESTDIR=...]: build, then install by CMake's rules.
 # make package: build, then a Debian package in $(BUILD).
@@ -9,6 +11,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_FLAGS ?=
+E2E_CTEST_FLAGS ?=
 PREFIX ?= /usr/local
 DIR ?=
 DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev
@@ -45,8 +48,12 @@ else
 	@cd "$(DIR)" && "$(abspath $(BUILD))/tolvane"
 endif
 
+# Both runs go ahead whatever the first one found, and either failing fails make.
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
+	@status=0; \
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '^e2e$$' $(CTEST_FLAGS) || status=1; \
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L '^e2e$$' $(CTEST_FLAGS) $(E2E_CTEST_FLAGS) || status=1; \
+	exit $$status
 
 bench: build
 	@"$(abspath $(BUILD))/tools/bench"

@@ -7,10 +7,17 @@
 
 namespace {
 
+// The file of the last choice, for Send_Again: File_Path and File_Name do not
+// keep it, since a cancelled choice empties them.
+STRING Last_File_Path = "";
+STRING Last_File_Name = "";
+
 void choose(const char* title, BYTE action) {
     DOS_Select_File(title, 16, 3, 1);
     if (Error == Error_Cancelled) return;
     TolvaneCtrl = action;
+    Str_Copy(Last_File_Path, File_Path);
+    Str_Copy(Last_File_Name, File_Name);
     // The next choice, in this run or the next, opens where this one was made.
     // A directory too long to take the mask within 80 characters would leave a
     // cut mask in Path and in the settings file: the nearest parent that fits
@@ -27,3 +34,15 @@ void choose(const char* title, BYTE action) {
 void Choose_Cart_Dumping() { choose("   Enter Save Name   ", 1); }
 
 void Choose_Send_File() { choose("   Select File to Send   ", 2); }
+
+void Send_Again() {
+    if (Last_File_Name[0] == 0) return;
+    Str_Copy(File_Path, Last_File_Path);
+    Str_Copy(File_Name, Last_File_Name);
+    TolvaneCtrl = 2;
+}
+
+void Actions_Reset_State() {
+    Last_File_Path[0] = 0;
+    Last_File_Name[0] = 0;
+}

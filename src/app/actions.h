@@ -1,5 +1,11 @@
-// Send File and Cart Dumping: choose the file, record the action.
+// Send File and Cart Dumping: choose the file, record the action; and send again.
 #pragma once
 
 void Choose_Cart_Dumping();
 void Choose_Send_File();
+// Send File of the file last sent or dumped in this run, without the
+// selector; nothing before the first.
+void Send_Again();
+
+// For tests: no file sent or dumped yet.
+void Actions_Reset_State();

@@ -14,7 +14,9 @@
 int main(int argc, char** argv) {
     std::string error;
     const char* map = std::getenv("TOLVANE_DRIVES");
-    if (!platform::dos::configure_drives(map, error)) {
+    // The tool and TOLVANE.CFG are looked for where Tolvane was started, so
+    // the start directory is the current directory, on whichever drive holds it.
+    if (!platform::dos::configure_drives(map, error) || !platform::dos::start_here(error)) {
         std::fprintf(stderr, "tolvane: %s%s\n", map ? "TOLVANE_DRIVES: " : "", error.c_str());
         return 1;
     }

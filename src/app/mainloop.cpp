@@ -2,6 +2,7 @@
 
 #include "app/actions.h"
 #include "app/globals.h"
+#include "app/help.h"
 #include "app/mainscreen.h"
 #include "app/options.h"
 #include "app/settings.h"
@@ -177,6 +178,26 @@ bool Option_Pressed(const Option& option, Option_Action& action) {
     return false;
 }
 
+bool Typed(Option_Key key) {
+    if (key.ch != 0) return Key == key.ch;
+    return key.scan != 0 && Key == 0 && RawKey == key.scan;
+}
+
+// The action the key of this pass asks of an option, if the option takes it:
+// Dev OS locks an option's keys as it locks its clicks.
+bool Option_Keyed(const Option& option, Option_Action& action) {
+    if (option.devos_locks == 1 && DevOS1 == 1) return false;
+    if (Typed(option.left_key)) {
+        action = option.left;
+        return true;
+    }
+    if (Typed(option.right_key)) {
+        action = option.right;
+        return true;
+    }
+    return false;
+}
+
 // What an option does: the settings it changes are drawn again; the actions
 // that the keys already have come as their keys.
 void Act(Option_Id id, Option_Action action) {
@@ -222,6 +243,7 @@ void Act(Option_Id id, Option_Action action) {
 
 void Take_Option(Option_Id id) {
     Option_Action action;
+    if (Option_Keyed(kOptions[id], action)) Act(id, action);
     if (Option_Pressed(kOptions[id], action)) Act(id, action);
 }
 
@@ -240,15 +262,22 @@ bool Main_Pass() {
 
     Grid_Zone(0);
     Grid_Zone(1);
-    // The type code's clicks come as Down and Up, for the movement that follows.
+    // The type code's clicks and keys come as Down and Up, for the movement
+    // that follows.
     Take_Option(Opt_Cart);
     Move_Selection();
     for (BYTE id = 0; id < Opt_Count; ++id) {
         if (id != Opt_Cart) Take_Option(static_cast<Option_Id>(id));
     }
 
+    if ((RawKey == Scan_F1 && Key == 0) || Key == '?') {
+        Show_Help();
+        Key = 0;
+        RawKey = 0;
+    }
     if (Key == 'C' || Key == 'c') Choose_Cart_Dumping();
     if (Key == 'S' || Key == 's') Choose_Send_File();
+    if (Key == 'A' || Key == 'a') Send_Again();
     if (Key == 'R' || Key == 'r') Reset_Port();
     if (Key == 'L' || Key == 'l') {
         CommandLine = static_cast<BYTE>(1 - CommandLine);
@@ -328,6 +357,7 @@ int Ctrl_Main() {
 
 void Ctrl_Reset_State() {
     Globals_Reset_State();
+    Actions_Reset_State();
     TolvaneCtrl = 0;
     COMMAND[0] = 0;
 }

@@ -1,8 +1,9 @@
 // The main screen's controls: the two columns of the type grid, and the
 // options, buttons and marks below it. For each: where it is drawn, where the
-// mouse takes it, whether Dev OS locks it and what its clicks do. The screen
-// is drawn from these tables and the main loop acts from them, so that a
-// control is drawn where it is clicked.
+// mouse takes it, whether Dev OS locks it, what its clicks do and the keys
+// that do the same. The screen is drawn from these tables and the main loop
+// acts from them, so that a control is drawn where it is clicked and a key
+// does exactly what the click does.
 #pragma once
 
 #include "system/types.h"
@@ -51,6 +52,13 @@ enum Option_Look : BYTE {
     Look_Mark,    // text drawn by its own renderer at its place
 };
 
+// A key that works a control as a click does: a character, or an extended
+// key by its scan code with character 0; {0, 0} for none.
+struct Option_Key {
+    BYTE ch;
+    BYTE scan;
+};
+
 struct Option {
     Option_Look look;
     const char* label;  // the label, or the button's face
@@ -67,6 +75,8 @@ struct Option {
     Option_Action right;
     BYTE* value;                // a flag option's setting, 0 or 1
     const char* const* texts;   // a flag option's value texts
+    Option_Key left_key;        // does the left action
+    Option_Key right_key;       // does the right action
 };
 
 enum Option_Id : BYTE {

@@ -14,6 +14,7 @@ extern signed char MW;  // wheel notches since the last read, positive down
 // Scan codes the program tests in RawKey.
 constexpr BYTE Scan_Esc = 0x01;
 constexpr BYTE Scan_Backspace = 0x0E;
+constexpr BYTE Scan_Tab = 0x0F;  // with character 0: Shift+Tab
 constexpr BYTE Scan_F1 = 0x3B;
 constexpr BYTE Scan_Home = 0x47;
 constexpr BYTE Scan_Up = 0x48;

@@ -27,6 +27,7 @@ constexpr BYTE kNoPress = 0xFF;
 constexpr BYTE kCloseOk = 0xFE;
 constexpr BYTE kCloseCancel = 0xFF;
 constexpr WORD kRepeatPasses = 777;
+constexpr BYTE kWheelEntries = 3;  // the list scrolls by this many entries a notch
 
 constexpr BYTE kAttrDirectory = 0x10;
 
@@ -219,12 +220,40 @@ void drawing_phase(Selector& s) {
 
 // ---- Input phase ------------------------------------------------------------
 
+// The list's first row: from 0 up to where the last entry fills its last row.
+WORD last_top() { return Dir_List_Num > 10 ? static_cast<WORD>(Dir_List_Num - 10) : 0; }
+
+void show_from(Selector& s, WORD top) {
+    if (top == s.LL) return;
+    s.LL = top;
+    s.N = 1;
+}
+
+void focus_list(Selector& s) {
+    if (list_has_focus(s) || Dir_List_Num == 0) return;
+    s.P = kFocusList;
+    s.C = 1;
+    ask_for_size(s);
+}
+
+// The wheel over the dialog scrolls the list window within its ends, as
+// paging does, and gives the list the focus.
+void wheel_step(Selector& s) {
+    if (Dir_List_Num == 0) return;
+    focus_list(s);
+    int top = s.LL + kWheelEntries * MW;
+    if (top < 0) top = 0;
+    if (top > last_top()) top = last_top();
+    show_from(s, static_cast<WORD>(top));
+}
+
 void mouse_step(Selector& s) {
     DOS_Get_Mouse();
     s.T6 = 0;
     if (MB == 0) s.T5 = 0;
-    s.L = (MX < s.X || MX > s.X + Z) ? 0 : static_cast<BYTE>(MX - s.X);
-    s.H = (MY < s.Y || MY > s.Y + 17) ? 0 : static_cast<BYTE>(MY - s.Y);
+    const bool over_dialog = MX >= s.X && MX <= s.X + Z && MY >= s.Y && MY <= s.Y + 17;
+    s.L = over_dialog ? static_cast<BYTE>(MX - s.X) : 0;
+    s.H = over_dialog ? static_cast<BYTE>(MY - s.Y) : 0;
 
     const BYTE under = control_at(s.L, s.H);
     if (under != 0xFF) {
@@ -235,6 +264,10 @@ void mouse_step(Selector& s) {
             if (under == kFocusList) ask_for_size(s);
         }
     }
+
+    // After the focus that follows the pointer, so that a notch over a
+    // button still gives the list the focus for this pass.
+    if (over_dialog && MW != 0) wheel_step(s);
 
     if (MB == 1) {
         if (s.T6 == 0) {
@@ -303,6 +336,18 @@ void list_step(Selector& s) {
             --s.B;
         }
     }
+    // Home and End by the scan code alone, as the arrows: the keypad's 7 and
+    // 1 go there too.
+    if (RawKey == Scan_Home) {
+        show_from(s, 0);
+        s.B = 0;
+        ask_for_size(s);
+    }
+    if (RawKey == Scan_End && Dir_List_Num > 0) {
+        show_from(s, last_top());
+        s.B = static_cast<WORD>(Dir_List_Num - 1 - s.LL);
+        ask_for_size(s);
+    }
     if (in_list_zone(s.L, s.H)) s.B = static_cast<WORD>(s.H - 2);
     if (s.LL + s.B >= Dir_List_Num) s.B = static_cast<WORD>(Dir_List_Num - s.LL - 1);
     DOS_Set_Char(s.X + 3, static_cast<BYTE>(s.Y + 2 + s.B), 0x10);
@@ -311,6 +356,22 @@ void list_step(Selector& s) {
 
 void tab_key(Selector& s) {
     s.P = (s.P >= kFocusList) ? kFocusPath : static_cast<BYTE>(s.P + 1);
+    s.C = 1;
+    if (s.P == kFocusList) {
+        s.B = 0;
+        ask_for_size(s);
+    }
+    Clear_Key();
+}
+
+// Shift+Tab: the order of Tab backwards. From Path it goes to the list, or
+// past it to Quit while the list is empty, which could not keep the focus.
+void back_tab_key(Selector& s) {
+    if (s.P == kFocusPath) {
+        s.P = Dir_List_Num > 0 ? kFocusList : kFocusQuit;
+    } else {
+        --s.P;
+    }
     s.C = 1;
     if (s.P == kFocusList) {
         s.B = 0;
@@ -419,8 +480,7 @@ void page_keys(Selector& s) {
         Clear_Key();
     } else if (RawKey == Scan_PgDn && s.LL + 10 < Dir_List_Num) {
         const WORD next = static_cast<WORD>(s.LL + 9);
-        const WORD last_top = static_cast<WORD>(Dir_List_Num - 10);
-        s.LL = next < last_top ? next : last_top;
+        s.LL = next < last_top() ? next : last_top();
         s.N = 1;
         Clear_Key();
     }
@@ -432,6 +492,7 @@ void input_phase(Selector& s) {
     if (MS == 1) mouse_step(s);
     if (list_has_focus(s)) list_step(s);
     if (Key == 9) tab_key(s);
+    if (Key == 0 && RawKey == Scan_Tab) back_tab_key(s);
     shortcut_keys(s);
     if (Key == 13) enter_key(s);
     page_keys(s);

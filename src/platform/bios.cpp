@@ -81,6 +81,17 @@ bool g_took_input = false;
 // What the program last read from the mouse driver; a first read is no change.
 std::optional<bios::MouseStatus> g_last_mouse_status;
 
+// The host, with the timing started afresh when another one was installed:
+// a retrace or a button time of the last host means nothing on this one's clock.
+Host& timed_host() {
+    static unsigned timed_serial = 0;
+    if (timed_serial != host_serial()) {
+        bios::reset_timing();
+        timed_serial = host_serial();
+    }
+    return host();
+}
+
 bool buttons_busy(Clock::time_point now) {
     if (pc().mouse.buttons() != 0) g_buttons_last_down = now;
     return g_buttons_last_down && now - *g_buttons_last_down < kHeldButtonAfterglow;
@@ -99,7 +110,7 @@ bool input_pending(const Host& h) {
 // input arrives, except while a button is held or was just released: loops
 // count passes then (the scroll arrows), and the passes keep their pace.
 void pause(Clock::time_point target) {
-    Host& h = host();
+    Host& h = timed_host();
     h.present(pc());
     g_last_presented_retrace = retrace_index(h.now());
     const bool took = g_took_input;
@@ -142,7 +153,7 @@ Clock::time_point next_retrace(Clock::time_point t) {
 }
 
 void present_if_due() {
-    const int64_t index = retrace_index(host().now());
+    const int64_t index = retrace_index(timed_host().now());
     if (index == g_last_presented_retrace) return;
     g_last_presented_retrace = index;
     host().present(pc());
@@ -168,12 +179,12 @@ void teletype(uint8_t code) {
 }
 
 void wait_retrace() {
-    pause(next_retrace(host().now()));
+    pause(next_retrace(timed_host().now()));
     g_paced_since_key_check = true;
 }
 
 bool key_check() {
-    Host& h = host();
+    Host& h = timed_host();
     h.pump(pc(), Poll::Key);
     pc().keyboard.feed_from_paste_queue();
     if (pc().keyboard.available()) return true;
@@ -200,7 +211,7 @@ bool key_check() {
 }
 
 KeyStroke key_read() {
-    Host& h = host();
+    Host& h = timed_host();
     for (;;) {
         if (termination_requested()) return {0x1B, 0x01};
         // A key already waiting is taken without asking the host for more.
@@ -224,7 +235,7 @@ void mouse_show() { pc().mouse.show(); }
 void mouse_hide() { pc().mouse.hide(); }
 
 MouseStatus mouse_status() {
-    host().pump(pc(), Poll::Mouse);
+    timed_host().pump(pc(), Poll::Mouse);
     const MouseStatus status{static_cast<uint16_t>(pc().mouse.x()), static_cast<uint16_t>(pc().mouse.y()),
                              pc().mouse.buttons(), static_cast<int8_t>(pc().mouse.take_wheel())};
     const std::optional<MouseStatus>& last = g_last_mouse_status;

@@ -5,6 +5,10 @@
 
 namespace platform {
 
+namespace {
+constexpr KeyStroke kEsc{0x1B, 0x01};
+}  // namespace
+
 void Video::reset() {
     memory_.fill(0);
     // A PC boots into a cleared page of light grey on black.
@@ -78,18 +82,22 @@ bool Keyboard::push(KeyStroke k) {
 }
 
 bool Keyboard::typed(KeyStroke k, bool follows_in_burst) {
+    if (k == kEsc) std::erase_if(paste_, [](const Waiting& w) { return w.pasted; });
     if (follows_in_burst || !paste_.empty()) {
         // Typed keys waiting to enter count against the buffer's 15 places.
-        if (count() + static_cast<int>(paste_.size()) >= kSlots - 1) return false;
-        paste_.push_back(k);
+        const auto typed_waiting = std::count_if(paste_.begin(), paste_.end(), [](const Waiting& w) { return !w.pasted; });
+        if (count() + typed_waiting >= kSlots - 1) return false;
+        paste_.push_back({k, false});
         return true;
     }
     return push(k);
 }
 
+void Keyboard::pasted(KeyStroke k) { paste_.push_back({k, true}); }
+
 void Keyboard::feed_from_paste_queue() {
     if (available() || paste_.empty()) return;
-    push(paste_.front());
+    push(paste_.front().key);
     paste_.pop_front();
 }
 

@@ -92,14 +92,23 @@ public:
 
     // A key the user typed. Keys that reach the host together (over a slow
     // line, say) enter one at a time, as if typed apart: the first goes into
-    // the buffer, those that follow it in the burst wait in the paste queue.
-    // False when the buffer and the keys waiting fill its 15 places (the
-    // BIOS beeps and drops the key).
+    // the buffer, those that follow it in the burst wait in the paste queue,
+    // and so does every key typed while keys wait there, behind them. False
+    // when the buffer and the typed keys waiting fill its 15 places (the BIOS
+    // beeps and drops the key); pasted keys waiting do not count. Esc typed
+    // while pasted keys wait drops them: the rest of the paste is not wanted.
     bool typed(KeyStroke k, bool follows_in_burst);
+    // A key of a bracketed paste: it waits in the paste queue.
+    void pasted(KeyStroke k);
 
-    // Keys of a bracketed paste wait here and enter the buffer one at a time,
-    // each when the program next looks for a key and finds the buffer empty.
-    std::deque<KeyStroke>& paste_queue() { return paste_; }
+    // Keys waiting to enter the buffer, oldest first. They enter one at a
+    // time, each when the program next looks for a key and finds the buffer
+    // empty, so that the queue drains as fast as the program reads keys.
+    struct Waiting {
+        KeyStroke key;
+        bool pasted = false;
+    };
+    std::deque<Waiting>& paste_queue() { return paste_; }
     // The next waiting key enters the buffer when the buffer is empty.
     void feed_from_paste_queue();
 
@@ -107,7 +116,7 @@ private:
     std::array<KeyStroke, kSlots> slots_{};
     int head_ = 0;
     int tail_ = 0;
-    std::deque<KeyStroke> paste_;
+    std::deque<Waiting> paste_;
 };
 
 // The mouse driver's state, in virtual coordinates of 8 units per cell.

@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/bios.h"
-
 namespace platform {
 
 namespace {
 
 Machine g_pc;
 std::unique_ptr<Host> g_host;
+unsigned g_host_serial = 0;
 volatile sig_atomic_t g_termination = 0;
 
 }  // namespace
@@ -30,8 +29,10 @@ bool host_installed() { return g_host != nullptr; }
 
 void install_host(std::unique_ptr<Host> h) {
     g_host = std::move(h);
-    bios::reset_timing();
+    ++g_host_serial;
 }
+
+unsigned host_serial() { return g_host_serial; }
 
 bool termination_requested() { return g_termination != 0; }
 void request_termination() { g_termination = 1; }

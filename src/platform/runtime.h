@@ -15,6 +15,9 @@ namespace platform {
 Host& host();
 void install_host(std::unique_ptr<Host> h);
 bool host_installed();
+// Counts the hosts installed, so that a service keeping state on a host's
+// clock (the BIOS timing) can tell that it has to start afresh.
+unsigned host_serial();
 Machine& pc();
 
 // Set when the user's session asks the program to end (hangup, termination,

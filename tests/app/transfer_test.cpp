@@ -252,6 +252,49 @@ TEST_F(TransferScreen, SendFileRunsTheToolWithTheTailAndComesBack) {
     EXPECT_EQ(std::string(saved.begin() + 16, saved.end() - 2), "C:\\ROMS\\*.*") << "the selector opens there next";
 }
 
+// a sends the file last sent or dumped again, without the selector: the
+// tool gets the tail of the first send, and the settings as they are now.
+TEST_F(TransferScreen, SendAgainRunsTheToolWithTheSameTail) {
+    Install_Tool();
+    std::filesystem::create_directory(dir_ / "ROMS");
+    Write_File(dir_ / "ROMS" / "GAME.BIN", {1, 2, 3});
+    std::string first, again, after_cancel, with_fast_off, dumped, after_dump;
+    auto take_tail = [this](std::string& into) {
+        return [this, &into] {
+            into = Tool_Tail();
+            std::filesystem::remove(Record_Path());
+        };
+    };
+    auto no_selector = [] { EXPECT_NE(Ch(16, 3), 0xC9) << "no selector"; };
+    host().type("s").idle(2);
+    host().type("P").idle(2).key(keys::F(1)).type("C:\\ROMS\\GAME.BIN").key(keys::Enter).idle(2).type("O");
+    host().idle(2).call(take_tail(first));
+    host().type("x").idle(3);
+    host().type("a").idle(2).call(no_selector).call(take_tail(again));
+    host().type("x").idle(3);
+    // A cancelled choice forgets nothing.
+    host().type("s").idle(2).key(keys::Esc).idle(3);
+    host().type("a").idle(2).call(take_tail(after_cancel));
+    host().type("x").idle(3);
+    host().key(keys::F(3)).idle(1).type("a").idle(2).call(take_tail(with_fast_off));
+    host().type("x").idle(3);
+    // A dump's file is the one sent next.
+    host().type("c").idle(2);
+    host().type("P").idle(2).key(keys::F(1)).type("C:\\ROMS\\DUMP.BIN").key(keys::Enter).idle(2).type("O");
+    host().idle(2).call(take_tail(dumped));
+    host().type("x").idle(3);
+    host().type("A").idle(2).call(no_selector).call(take_tail(after_dump));
+    host().type("x").idle(3);
+    Then_Quit();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(first, "-f -tSEND C:\\ROMS\\GAME.BIN");
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(after_cancel, first);
+    EXPECT_EQ(with_fast_off, "-tSEND C:\\ROMS\\GAME.BIN");
+    EXPECT_EQ(dumped, "-tTEST C:\\ROMS\\DUMP.BIN");
+    EXPECT_EQ(after_dump, "-tSEND C:\\ROMS\\DUMP.BIN");
+}
+
 TEST_F(TransferScreen, ThePromptFollowsWhateverTheToolPrinted) {
     Install_Tool();
     ::setenv("FIXTURE_TOOL_LINES", "30", 1);

@@ -127,6 +127,66 @@ TEST_F(SelectorKeys, TabVisitsEveryControlInOrder) {
     EXPECT_EQ(seen, std::vector<int>(std::begin(order), std::end(order)));
 }
 
+// Shift+Tab walks the order of Tab backwards; with the list empty it passes
+// from Path to Quit, as Tab passes over the list.
+TEST_F(SelectorKeys, ShiftTabVisitsEveryControlBackwards) {
+    const platform::KeyStroke shift_tab{0, 0x0F};
+    for (bool with_entries : {true, false}) {
+        SCOPED_TRACE(with_entries ? "a list with entries" : "an empty list");
+        if (with_entries) Make_File("GAME.BIN", 1);
+        else std::filesystem::remove(root_ / "c" / "GAME.BIN");
+        // From Quit: Ok, Disk F to Disk A, Path, then the list (when it has
+        // entries), Quit; a Tab goes forward again.
+        std::vector<int> order = {7, 6, 5, 4, 3, 2, 1, 0};
+        if (with_entries) order.push_back(9);
+        order.push_back(8);
+        order.push_back(7);
+        std::vector<int> seen;
+        Settle();
+        for (size_t i = 0; i < order.size(); ++i) {
+            script().key(shift_tab).idle(1);
+            Then([&] { seen.push_back(Shown_Focus()); });
+        }
+        script().key(keys::Tab).idle(1);
+        Then([&] { seen.push_back(Shown_Focus()); });
+        script().key(keys::Esc).idle(1);
+        Open();
+        order.push_back(8);
+        EXPECT_EQ(seen, order);
+    }
+}
+
+// Home and End, while the list has the focus, go to its first and last
+// entry; the keypad's 7 and 1 too, as its arrows move the cursor.
+TEST_F(SelectorKeys, HomeAndEndGoToTheFirstAndLastEntry) {
+    Make_Numbered(25);
+    const std::string blank(10, ' ');
+    const Step steps[] = {
+        {"End without the focus does nothing", keys::End, {"F00.BIN", -1, blank}},
+        {"Tab into the list", keys::Tab, {"F00.BIN", 0, Size_Text(0)}},
+        {"End", keys::End, {"F15.BIN", 9, Size_Text(24)}},
+        {"End again", keys::End, {"F15.BIN", 9, Size_Text(24)}},
+        {"Up", keys::Up, {"F15.BIN", 8, Size_Text(23)}},
+        {"Home", keys::Home, {"F00.BIN", 0, Size_Text(0)}},
+        {"Down", keys::Down, {"F00.BIN", 1, Size_Text(1)}},
+        {"keypad 1", {'1', 0x4F}, {"F15.BIN", 9, Size_Text(24)}},
+        {"keypad 7", {'7', 0x47}, {"F00.BIN", 0, Size_Text(0)}},
+    };
+    std::vector<platform::KeyStroke> ks;
+    for (const Step& s : steps) ks.push_back(s.key);
+    const std::vector<ListView> seen = Run_Keys(ks);
+    ASSERT_EQ(seen.size(), std::size(steps));
+    for (size_t i = 0; i < std::size(steps); ++i) EXPECT_EQ(seen[i], steps[i].after) << steps[i].what;
+}
+
+TEST_F(SelectorKeys, EndInAShortListGoesToItsLastRow) {
+    Make_Numbered(4);
+    const std::vector<ListView> seen = Run_Keys({keys::Tab, keys::End, keys::Home});
+    EXPECT_EQ(seen, (std::vector<ListView>{{"F00.BIN", 0, Size_Text(0)},
+                                           {"F00.BIN", 3, Size_Text(3)},
+                                           {"F00.BIN", 0, Size_Text(0)}}));
+}
+
 // Enter acts on whatever holds the focus, reached here by Tab alone.
 struct EnterCase {
     const char* what;

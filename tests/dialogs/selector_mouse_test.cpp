@@ -300,6 +300,70 @@ TEST_F(SelectorMouse, PointerOnTheListWinsOverTheArrowKeys) {
     EXPECT_EQ(seen, (V{{"F00.BIN", 3}, {"F01.BIN", 9}, {"F00.BIN", 0}}));
 }
 
+// The wheel, anywhere over the dialog, scrolls the list window by three
+// entries a notch and stops at its ends as paging does; it gives the list the
+// focus, and the cursor row follows the pointer as ever.
+TEST_F(SelectorMouse, WheelScrollsThreeEntriesANotchWithinTheListsEnds) {
+    Make_Numbered(25);
+    struct Turn {
+        const char* what;
+        int col, row;  // relative to the window
+        int notches;
+        std::string top;
+        int marks;
+    };
+    const Turn turns[] = {
+        {"down over the list", 8, 5, 1, "F03.BIN", 3},
+        {"two notches at once", 8, 5, 2, "F09.BIN", 3},
+        {"over the frame's corner", 0, 0, 1, "F12.BIN", 3},
+        {"over the window's last cell", 48, 17, 1, "F15.BIN", 3},
+        {"down past the end stops where the last entry fills the last row", 30, 15, 1, "F15.BIN", 3},
+        {"up", 30, 15, -1, "F12.BIN", 3},
+        {"up past the start stops at the first entry", 8, 9, -5, "F00.BIN", 7},
+        {"outside the dialog nothing scrolls", 49, 5, 3, "F00.BIN", 7},
+        {"below the dialog nothing scrolls", 8, 18, 3, "F00.BIN", 7},
+    };
+    std::vector<std::pair<std::string, int>> seen;
+    for (const Turn& t : turns) {
+        Move_To(t.col, t.row).wheel(t.notches);
+        Then([&] { seen.emplace_back(List_Row(0), Marks_Row()); });
+    }
+    script().key(keys::Esc).idle(1);
+    Open();
+    ASSERT_EQ(seen.size(), std::size(turns));
+    for (size_t i = 0; i < std::size(turns); ++i) {
+        EXPECT_EQ(seen[i].first, turns[i].top) << turns[i].what;
+        EXPECT_EQ(seen[i].second, turns[i].marks) << turns[i].what << ": the list has the focus, its cursor stays";
+    }
+}
+
+TEST_F(SelectorMouse, WheelGivesTheListTheFocusAndItsSize) {
+    Make_Numbered(12);
+    int focus = -3;
+    std::string top;
+    std::string size;
+    Move_To(30, 15).wheel(1);  // over the size fields, away from every control
+    Then([&] {
+        focus = Shown_Focus();
+        top = List_Row(0);
+        size = Size_Field();
+    });
+    script().key(keys::Esc).idle(1);
+    Open();
+    EXPECT_EQ(focus, 9);
+    EXPECT_EQ(top, "F02.BIN") << "twelve entries scroll by two at most";
+    EXPECT_EQ(size, "         2");
+}
+
+TEST_F(SelectorMouse, WheelOverAnEmptyListLeavesTheFocus) {
+    int focus = -3;
+    Move_To(30, 15).wheel(2);
+    Then([&] { focus = Shown_Focus(); });
+    script().key(keys::Esc).idle(1);
+    Open();
+    EXPECT_EQ(focus, kQuit);
+}
+
 TEST_F(SelectorMouse, RightButtonOnAnArrowPagesOncePerPress) {
     Make_Numbered(25);
     std::vector<std::pair<std::string, int>> seen;

@@ -116,6 +116,33 @@ TEST(Tolvane, ATerminationSignalSavesTheSettingsAndEnds) {
     }
 }
 
+// A paste is for a path: a long one is cut with one bell, and a key typed
+// after it is read once the rest of the paste is, not dropped.
+TEST(Tolvane, AKeyTypedAfterALongPasteIsNotLost) {
+    for (const bool ends : {true, false}) {
+        SCOPED_TRACE(ends ? "a paste with its end" : "a paste whose end never comes");
+        TempDir dir{"e2e"};
+        ASSERT_FALSE(dir.path.empty());
+        VtermSession s;
+        ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
+        ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit"; })) << s.dump();
+        s.clear_output();
+        if (ends) {
+            s.paste(std::string(3000, 'z'));
+        } else {
+            s.send("\x1b[200~" + std::string(3000, 'z'));
+            s.drain(std::chrono::milliseconds(1200));  // the paste ends after a second of silence
+        }
+        s.send("q");
+        ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***", std::chrono::milliseconds(15000))) << s.dump();
+        size_t bells = 0;
+        for (char c : s.output()) bells += c == '\a';
+        EXPECT_EQ(bells, 1u) << "one bell for the part of the paste that was dropped";
+        s.send(" ");
+        EXPECT_EQ(s.wait_exit(), 0);
+    }
+}
+
 // Under a file size limit too small for the settings, the save fails as on a
 // full disk: the old file stays whole and no new file is left beside it.
 TEST(Tolvane, ASaveBeyondTheFileSizeLimitKeepsTheOldFile) {

@@ -274,6 +274,18 @@ TEST_F(RefusedStart, TheDefaultMapWhenTheStartDirectoryIsGone) {
     EXPECT_EQ(Snapshot(top_.path), files_before) << "a file was created or changed";
 }
 
+// Started outside every mapped directory, the tool and the settings file would
+// be looked for in a directory the user did not start in.
+TEST_F(RefusedStart, AStartDirectoryOnNoDrive) {
+    const auto files_before = Snapshot(top_.path);
+    const Outcome o = Run_Tolvane(
+        {{"TOLVANE_DRIVES", "C=" + Drive().string()}, {"HOME", Home().string()}, {"TERM", "xterm"}}, {},
+        Stream::terminal, Stream::terminal, Start());
+    Expect_Refused(o, "a start directory on no drive");
+    EXPECT_NE(o.error_text.find("start directory"), std::string::npos) << o.error_text;
+    EXPECT_EQ(Snapshot(top_.path), files_before) << "a file was created or changed";
+}
+
 TEST_F(RefusedStart, NoTerminal) {
     struct Case {
         const char* why;

@@ -173,4 +173,45 @@ TEST(Transfers, TheScreenSaysHowTheToolEnded) {
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
+// Started in C:\\TOOLS, Tolvane looks for the tool and keeps its settings
+// there, and the tail still names the file by its DOS path.
+TEST(Transfers, TheStartDirectoryIsTheCurrentDirectory) {
+    TempDir drive_c{"transfer"}, logs{"transfer"};
+    ASSERT_FALSE(drive_c.path.empty());
+    const fs::path tools = drive_c.path / "tools";
+    fs::create_directories(tools);
+    std::ofstream(drive_c.path / "GAME.BIN", std::ios::binary) << "rom";
+    const std::string record = (logs.path / "record.txt").string();
+
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY},
+                        {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()}, {"FIXTURE_TOOL_LOG", record}},
+                        tools.string()));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0; }))
+        << s.dump();
+    Choose_By_Path(s, "s", "C:\\GAME.BIN");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    EXPECT_EQ(s.text(0, 0, 39), "7800CTRL.EXE was not found in C:\\TOOLS ") << s.dump();
+    s.send(" ");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+
+    const fs::path tool = tools / "7800CTRL.EXE";
+    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", tool);
+    ::chmod(tool.c_str(), 0755);
+    Choose_By_Path(s, "s", "C:\\GAME.BIN");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    exec_fixture::Record sent = exec_fixture::read_record(record);
+    ASSERT_TRUE(sent.ended) << s.dump();
+    EXPECT_EQ(sent.argv.at(1), "-f -tSEND C:\\GAME.BIN");
+    EXPECT_EQ(sent.values["cwd"], tools.string());
+    s.send(" ");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    s.send("q");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
+    s.send(" ");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_TRUE(fs::exists(tools / "TOLVANE.CFG")) << "the settings are kept where Tolvane was started";
+    EXPECT_FALSE(fs::exists(drive_c.path / "TOLVANE.CFG"));
+}
+
 }  // namespace

@@ -99,7 +99,7 @@ TEST(Keyboard, KeysArrivingTogetherEnterOneAtATime) {
     // A later burst waits behind the keys still queued, so the order holds.
     EXPECT_TRUE(kb.typed({'d', 0x20}, false));
     EXPECT_EQ(kb.count(), 1);
-    EXPECT_EQ(kb.paste_queue().back().ch, 'd');
+    EXPECT_EQ(kb.paste_queue().back().key.ch, 'd');
     // A burst fills the 15 places and no more.
     platform::Keyboard burst;
     int taken = 0;
@@ -116,8 +116,8 @@ TEST(Keyboard, AQueuedKeyEntersOnlyAnEmptyBufferAndOneAtATime) {
     kb.feed_from_paste_queue();  // nothing queued: nothing happens
     EXPECT_FALSE(kb.available());
     kb.push({'a', 0x1E});
-    kb.paste_queue().push_back({'b', 0x30});
-    kb.paste_queue().push_back({'c', 0x2E});
+    kb.pasted({'b', 0x30});
+    kb.pasted({'c', 0x2E});
     kb.feed_from_paste_queue();  // a key waits: the queue waits too
     EXPECT_EQ(kb.count(), 1);
     EXPECT_EQ(kb.paste_queue().size(), 2u);
@@ -128,6 +128,45 @@ TEST(Keyboard, AQueuedKeyEntersOnlyAnEmptyBufferAndOneAtATime) {
     kb.feed_from_paste_queue();
     EXPECT_EQ(kb.pop().ch, 'c');
     EXPECT_TRUE(kb.paste_queue().empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::string drain(platform::Keyboard& kb) {
+    std::string read;
+    for (;;) {
+        kb.feed_from_paste_queue();
+        if (!kb.available()) return read;
+        read += static_cast<char>(kb.pop().ch);
+    }
+}
+
+TEST(Keyboard, KeysTypedDuringAPasteWaitBehindItAndAreNotDropped) {
+    platform::Keyboard kb;
+    for (int i = 0; i < 300; ++i) kb.pasted(keys::for_char('p'));
+    EXPECT_TRUE(kb.typed(keys::for_char('q'), false));
+    // Only typed keys count against the buffer's places.
+    int taken = 1;
+    for (int i = 0; i < 20; ++i) taken += kb.typed(keys::for_char('k'), true) ? 1 : 0;
+    EXPECT_EQ(taken, 15);
+    EXPECT_EQ(drain(kb), std::string(300, 'p') + "q" + std::string(14, 'k'));
+}
+
+TEST(Keyboard, EscTypedDuringAPasteDropsWhatIsLeftOfIt) {
+    platform::Keyboard kb;
+    EXPECT_TRUE(kb.typed(keys::for_char('a'), false));
+    EXPECT_TRUE(kb.typed(keys::for_char('b'), true));  // typed before the paste: kept
+    for (char c : std::string("pasted")) kb.pasted(keys::for_char(c));
+    EXPECT_EQ(kb.pop().ch, 'a');
+    kb.feed_from_paste_queue();
+    EXPECT_EQ(kb.pop().ch, 'b');
+    kb.feed_from_paste_queue();
+    EXPECT_EQ(kb.pop().ch, 'p');  // what entered before the Esc stays read
+    EXPECT_TRUE(kb.typed(keys::Esc, false));
+    kb.pasted(keys::for_char('n'));  // a later paste is kept
+    EXPECT_EQ(drain(kb), "\x1bn");
 }
 
 }  // namespace

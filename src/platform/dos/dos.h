@@ -74,8 +74,16 @@ constexpr uint8_t kOtherDrive = 8;  // network or memory disk, or a drive whose 
 // default) replaces the whole map: "C=/srv/atari;D=/media/usb". On a bad
 // entry returns false with a one-line reason and leaves the map unchanged.
 bool configure_drives(const char* map, std::string& error);
-// The current drive is C: and each drive's current directory its root again.
+// The current drive and directory are the start directory's again (the root
+// of C: unless start_in placed them), every other drive's its root.
 void reset_drives();
+// Makes `host_directory` the start directory: the current drive is the one
+// whose mapped directory holds it (the deepest, when several do) and the
+// current directory is where it lies below that. Returns false with a
+// one-line reason, and changes nothing, when no drive holds it.
+bool start_in(const std::string& host_directory, std::string& error);
+// start_in the process's working directory.
+bool start_here(std::string& error);
 // The host directory a drive letter maps to; empty when the letter is absent.
 std::string drive_root(char letter);
 // The map in force in the form TOLVANE_DRIVES takes: "C=/srv/atari;D=/media/usb".

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
@@ -23,11 +24,15 @@ namespace {
 constexpr int kDrives = 26;
 constexpr int kDriveC = 2;
 
-// Host directory of each letter; empty for an absent drive. The current
-// directory of every drive is its root: nothing in the system changes it.
+// Host directory of each letter; empty for an absent drive.
 std::array<std::string, kDrives> g_roots;
 bool g_configured = false;
 uint8_t g_current = kDriveC;
+// The current directory of each drive, as host names below its root. Nothing
+// in the system changes it: the start directory is the one that is not a root.
+std::array<std::vector<std::string>, kDrives> g_directories;
+uint8_t g_start_drive = kDriveC;
+std::vector<std::string> g_start_directory;
 CriticalHandler g_critical = nullptr;
 
 bool is_directory(const std::string& path) {
@@ -141,11 +146,70 @@ bool configure_drives(const char* map_text, std::string& error) {
     if (!ok) return false;
     g_roots = roots;
     g_configured = true;
+    g_start_drive = kDriveC;
+    g_start_directory.clear();
     reset_drives();
     return true;
 }
 
-void reset_drives() { g_current = kDriveC; }
+void reset_drives() {
+    for (auto& directory : g_directories) directory.clear();
+    g_current = g_start_drive;
+    g_directories[g_current] = g_start_directory;
+}
+
+bool start_in(const std::string& host_directory, std::string& error) {
+    drive_root('C');  // the default map, where none was configured
+    char* real = ::realpath(host_directory.c_str(), nullptr);
+    if (real == nullptr) {
+        error = "the start directory " + printable(host_directory) + " cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    const std::string start = real;
+    std::free(real);
+    // The deepest mapped directory that holds the start directory wins; C: first among equals.
+    int best = -1;
+    size_t best_length = 0;
+    std::string below;
+    for (int i = 0; i < kDrives; ++i) {
+        const int drive = (kDriveC + i) % kDrives;
+        if (g_roots[drive].empty()) continue;
+        char* mapped = ::realpath(g_roots[drive].c_str(), nullptr);
+        if (mapped == nullptr) continue;
+        const std::string root = mapped;
+        std::free(mapped);
+        const bool inside = start == root || root == "/" ||
+                            (start.compare(0, root.size(), root) == 0 && start[root.size()] == '/');
+        if (!inside || (best >= 0 && root.size() <= best_length)) continue;
+        best = drive;
+        best_length = root.size();
+        below = start == root ? "" : start.substr(root == "/" ? 1 : root.size() + 1);
+    }
+    if (best < 0) {
+        error = "the start directory " + printable(start) + " lies on none of its drives";
+        return false;
+    }
+    g_start_drive = static_cast<uint8_t>(best);
+    g_start_directory.clear();
+    size_t at = 0;
+    while (at < below.size()) {
+        size_t slash = below.find('/', at);
+        if (slash == std::string::npos) slash = below.size();
+        if (slash > at) g_start_directory.push_back(below.substr(at, slash - at));
+        at = slash + 1;
+    }
+    reset_drives();
+    return true;
+}
+
+bool start_here(std::string& error) {
+    std::array<char, 4096> cwd{};
+    if (!::getcwd(cwd.data(), cwd.size())) {
+        error = std::string("the start directory cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    return start_in(cwd.data(), error);
+}
 
 std::string drive_root(char letter) {
     if (!g_configured) {
@@ -173,9 +237,39 @@ std::string drive_map_text() {
 
 uint8_t current_drive() { return g_current; }
 
-std::string current_host_directory() { return drive_root(static_cast<char>('A' + g_current)); }
+std::string current_host_directory() {
+    std::string path = drive_root(static_cast<char>('A' + g_current));
+    for (const std::string& name : g_directories[g_current]) path = detail::join(path, name);
+    return path;
+}
 
-std::string current_directory() { return std::string(1, static_cast<char>('A' + g_current)) + ":\\"; }
+std::string current_directory() {
+    std::string text = std::string(1, static_cast<char>('A' + g_current)) + ":";
+    std::string host = drive_root(static_cast<char>('A' + g_current));
+    for (const std::string& name : g_directories[g_current]) {
+        // Each step under the name DOS lists it by, which for a long name is its alias.
+        std::vector<detail::Entry> entries;
+        std::string dos_name;
+        if (detail::scan_directory(host, entries) == 0) {
+            for (const detail::Entry& e : entries) {
+                if (e.host_name == name) dos_name = e.dos_name;
+            }
+        }
+        if (dos_name.empty()) detail::host_to_cp437(name, dos_name);
+        // DOS keeps and reports the current directory in upper case.
+        for (char& c : dos_name) c = static_cast<char>(detail::upcase(static_cast<uint8_t>(c)));
+        text += "\\" + dos_name;
+        host = detail::join(host, name);
+    }
+    if (text.size() == 2) text += "\\";
+    return text;
+}
+
+namespace detail {
+
+const std::vector<std::string>& current_directory_of(char drive) { return g_directories[drive - 'A']; }
+
+}  // namespace detail
 
 uint8_t drive_kind(uint8_t drive) {
     if (drive == 0) drive = static_cast<uint8_t>(g_current + 1);

@@ -284,7 +284,7 @@ void give_back_keys(const std::vector<KeyStroke>& unread) {
     size_t i = 0;
     while (i < all.size() && kb.push(all[i])) ++i;
     auto& queue = kb.paste_queue();
-    queue.insert(queue.begin(), all.begin() + static_cast<std::ptrdiff_t>(i), all.end());
+    for (size_t back = all.size(); back > i; --back) queue.push_front({all[back - 1], false});
 }
 
 // One launched program: its pseudo-terminal, its output on the page, its input.

@@ -101,6 +101,8 @@ uint16_t error_of(Located located, const Location& where);
 std::string join(const std::string& directory, const std::string& name);
 
 // ---- Drives (drives.cpp) ---------------------------------------------------
+// A drive's ('A' to 'Z') current directory, as host names below its root.
+const std::vector<std::string>& current_directory_of(char drive);
 // The drive kind for a host file system type (statfs f_type) of drives C: and up.
 uint8_t kind_for_filesystem(uint64_t filesystem_type);
 

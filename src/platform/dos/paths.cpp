@@ -63,6 +63,7 @@ struct SplitPath {
     char drive = 0;
     std::vector<std::string> parts;
     bool wants_directory = false;  // it ends with a separator
+    bool from_root = false;        // it starts with a separator
 };
 
 // False when the drive letter is no letter.
@@ -74,8 +75,7 @@ bool split(const char* dos_path, SplitPath& split_path) {
         path.remove_prefix(2);
     }
     if (split_path.drive < 'A' || split_path.drive > 'Z') return false;
-    // Every drive's current directory is its root, so relative and absolute
-    // paths start from the same place.
+    split_path.from_root = !path.empty() && is_separator(path[0]);
     size_t start = 0;
     while (start < path.size()) {
         size_t end = start;
@@ -101,10 +101,13 @@ Located fault(Location& where, uint16_t dos_error) {
     return Located::fault;
 }
 
-// Follows the names from the root. Ends with Located::entry when every name
-// was found, with the walk standing on the last one.
+// Follows the names from the root, or from the drive's current directory for
+// a path that does not start with a separator. Ends with Located::entry when
+// every name was found, with the walk standing on the last one.
 Located walk_down(const SplitPath& path, Walk& walk, Location& where) {
+    if (!path.from_root) walk.stack = current_directory_of(path.drive);
     walk.host_dir = walk.root;
+    for (const std::string& step : walk.stack) walk.host_dir = join(walk.host_dir, step);
     for (size_t i = 0; i < path.parts.size(); ++i) {
         const std::string& part = path.parts[i];
         const bool final_part = i + 1 == path.parts.size();

@@ -99,7 +99,7 @@ bool ScriptedHost::deliver_one(Machine& pc, Poll what) {
             return true;
         case Event::Paste:
             if (what == Poll::Mouse) return took;
-            for (char c : e.text) pc.keyboard.paste_queue().push_back(keys::for_char(static_cast<uint8_t>(c)));
+            for (char c : e.text) pc.keyboard.pasted(keys::for_char(static_cast<uint8_t>(c)));
             ++next_;
             return true;
         case Event::Move:

@@ -100,6 +100,7 @@ void InputDecoder::feed(std::string_view bytes, Clock::time_point now) {
     while (!pending_.empty()) {
         if (parse_one(false) == Parse::NeedMore) break;
     }
+    if (in_paste_) paste_heard_ = now;
     // The delay runs from the arrival of the bytes that are still unfinished;
     // the rest of an over-long sequence is awaited as long from its last bytes.
     if (skipping_overlong_) pending_since_ = now;
@@ -107,7 +108,11 @@ void InputDecoder::feed(std::string_view bytes, Clock::time_point now) {
 }
 
 void InputDecoder::expire(Clock::time_point now) {
-    if (in_paste_ || now - pending_since_ < escape_delay_) return;
+    if (in_paste_) {
+        if (now - paste_heard_ < kPasteSilence) return;
+        end_paste_by_silence();
+    }
+    if (now - pending_since_ < escape_delay_) return;
     // An over-long sequence whose end never came is over: what comes next is typed.
     skipping_overlong_ = false;
     while (!pending_.empty()) {
@@ -116,8 +121,9 @@ void InputDecoder::expire(Clock::time_point now) {
 }
 
 std::optional<Clock::time_point> InputDecoder::deadline() const {
-    // A paste ends only with its closing sequence, however long it takes.
-    if ((pending_.empty() && !skipping_overlong_) || in_paste_) return std::nullopt;
+    // A paste is not cut short by the escape delay, only by a longer silence.
+    if (in_paste_) return paste_heard_ + kPasteSilence;
+    if (pending_.empty() && !skipping_overlong_) return std::nullopt;
     return pending_since_ + escape_delay_;
 }
 
@@ -247,8 +253,7 @@ size_t InputDecoder::parse_csi(std::string_view s, bool expired) {
     if (final_byte < 0x40 || final_byte > 0x7E) return i;  // malformed: drop what came before
     const std::string_view params = s.substr(2, i - 2);
     if (final_byte == '~' && params == "200") {
-        in_paste_ = true;
-        paste_after_cr_ = false;
+        start_paste();
     } else if (!params.empty() && params[0] == '<' && (final_byte == 'M' || final_byte == 'm')) {
         mouse_sgr(params.substr(1), final_byte == 'm');
     } else {
@@ -445,6 +450,21 @@ void InputDecoder::mouse_x10(uint8_t cb, uint8_t cx, uint8_t cy) {
     mouse(cx - 33, cy - 33);
 }
 
+void InputDecoder::start_paste() {
+    in_paste_ = true;
+    paste_after_cr_ = false;
+    paste_kept_ = 0;
+    paste_cut_ = false;
+}
+
+// The closing sequence never came (a terminal that lost it, or a paste that
+// is not one): the paste ends with what it held, and what follows is typed.
+void InputDecoder::end_paste_by_silence() {
+    paste_text(pending_);
+    pending_.clear();
+    in_paste_ = false;
+}
+
 void InputDecoder::paste_text(std::string_view bytes) {
     while (!bytes.empty()) {
         char32_t c = 0;
@@ -473,7 +493,14 @@ void InputDecoder::paste_text(std::string_view bytes) {
                 k = {static_cast<uint8_t>(code), 0};
             }
         }
-        if (deliver) events_.push_back({InputEvent::Kind::Paste, k});
+        if (!deliver) continue;
+        if (paste_kept_ >= kPasteKeep) {
+            if (!paste_cut_) events_.push_back({InputEvent::Kind::PasteCut, {}});
+            paste_cut_ = true;
+            continue;
+        }
+        ++paste_kept_;
+        events_.push_back({InputEvent::Kind::Paste, k});
     }
 }
 

@@ -18,8 +18,9 @@ namespace platform::term {
 struct InputEvent {
     enum class Kind {
         Key,    // typed: into the type-ahead buffer
-        Paste,  // part of a bracketed paste: into the paste queue
-        Mouse,  // a pointer report
+        Paste,     // part of a bracketed paste: into the paste queue
+        Mouse,     // a pointer report
+        PasteCut,  // the paste is longer than is kept: the rest is dropped (one bell)
     };
     Kind kind = Kind::Key;
     KeyStroke key;
@@ -35,6 +36,12 @@ public:
     // `backspace_sends_del`: the terminal's Backspace sends 7Fh (terminfo kbs=^?),
     // so 08h is Ctrl+Backspace; otherwise the other way round.
     // `escape_delay`: how long a lone Esc waits for the rest of a sequence.
+    // A paste is for a path or a name: what goes beyond this many characters
+    // is dropped. A paste whose closing sequence does not come within
+    // kPasteSilence of its last bytes ends there.
+    static constexpr int kPasteKeep = 256;
+    static constexpr auto kPasteSilence = std::chrono::seconds(1);
+
     explicit InputDecoder(bool backspace_sends_del = true,
                           Clock::duration escape_delay = std::chrono::milliseconds(100));
 
@@ -71,6 +78,8 @@ private:
     void ss3(char final_byte);
     void mouse_sgr(std::string_view params, bool release);
     void mouse_x10(uint8_t cb, uint8_t cx, uint8_t cy);
+    void start_paste();
+    void end_paste_by_silence();
     void paste_text(std::string_view bytes);
     void mouse(int col, int row, int wheel = 0);
 
@@ -81,6 +90,9 @@ private:
     bool in_paste_ = false;
     bool skipping_overlong_ = false;  // until the final byte of a sequence too long to keep
     bool paste_after_cr_ = false;
+    Clock::time_point paste_heard_{};  // when the last bytes of the paste came
+    int paste_kept_ = 0;
+    bool paste_cut_ = false;
     uint8_t buttons_ = 0;
     std::vector<InputEvent> events_;
 };

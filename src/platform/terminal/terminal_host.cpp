@@ -258,7 +258,10 @@ void TerminalHost::deliver(Machine& pc) {
             burst = true;
             break;
         case term::InputEvent::Kind::Paste:
-            pc.keyboard.paste_queue().push_back(e.key);
+            pc.keyboard.pasted(e.key);
+            break;
+        case term::InputEvent::Kind::PasteCut:
+            beep();
             break;
         case term::InputEvent::Kind::Mouse: {
             // A window too small shows no screen: a press there would work a

@@ -71,6 +71,84 @@ TEST_F(DosDriveMap, ABadEntryIsRefusedWithOneLineAndTheMapStays) {
     }
 }
 
+// Started inside a mapped directory, Tolvane stands where it was started.
+TEST_F(DosDriveMap, TheStartDirectoryIsTheCurrentDirectoryOnTheDriveThatHoldsIt) {
+    Make_File("atari/tools/7800CTRL.EXE");
+    Make_File("atari/My Tools/deep/x.bin");
+    Make_File("atari/GAME.BIN");
+    Make_Dir("usb/roms");
+    const std::string atari = Host("atari").string();
+    struct Case { const char* map; const char* start; uint8_t drive; const char* dos; const char* host; };
+    const Case cases[] = {
+        {"C=@atari", "atari", 2, "C:\\", "atari"},
+        {"C=@atari", "atari/tools", 2, "C:\\TOOLS", "atari/tools"},
+        {"C=@atari", "atari/tools/", 2, "C:\\TOOLS", "atari/tools"},
+        {"C=@atari", "atari/My Tools/deep", 2, "C:\\MYTOOL~1\\DEEP", "atari/My Tools/deep"},
+        {"C=@usb;D=@atari", "atari/tools", 3, "D:\\TOOLS", "atari/tools"},
+        // The deepest mapped directory holds it, whatever its letter.
+        {"C=@atari;F=@atari/tools", "atari/tools", 5, "F:\\", "atari/tools"},
+        {"C=@atari;D=@atari", "atari/tools", 2, "C:\\TOOLS", "atari/tools"},
+        {"C=@atari;E=/", "usb/roms", 4, nullptr, "usb/roms"},  // the host's root holds everything
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.map) + " from " + c.start);
+        std::string map = c.map;
+        for (size_t at; (at = map.find('@')) != std::string::npos;) map.replace(at, 1, root_.string() + "/");
+        Map(map);
+        std::string error;
+        ASSERT_TRUE(dos::start_in(Host(c.start).string(), error)) << error;
+        EXPECT_EQ(dos::current_drive(), c.drive);
+        const std::string dos_dir = dos::current_directory();
+        if (c.dos) EXPECT_EQ(dos_dir, c.dos);
+        else EXPECT_EQ(dos_dir.substr(dos_dir.size() - 9), "\\USB\\ROMS") << dos_dir;
+        EXPECT_EQ(dos::current_host_directory(), Host(c.host).string());
+        // A freshly started program stands there again.
+        dos::reset();
+        EXPECT_EQ(dos::current_directory(), dos_dir);
+    }
+}
+
+TEST_F(DosDriveMap, PathsWithoutARootStartInTheCurrentDirectory) {
+    Make_File("atari/tools/7800CTRL.EXE");
+    Make_File("atari/GAME.BIN");
+    Map("C=" + Host("atari").string() + ";D=" + Host("atari/tools").string() + "/..");
+    std::string error;
+    ASSERT_TRUE(dos::start_in(Host("atari/tools").string(), error)) << error;
+    struct Case { const char* dos; uint16_t found; const char* host; };
+    const Case cases[] = {
+        {"7800CTRL.EXE", 0, "atari/tools/7800CTRL.EXE"},
+        {"C:7800CTRL.EXE", 0, "atari/tools/7800CTRL.EXE"},
+        {"TOLVANE.CFG", 2, "atari/tools/TOLVANE.CFG"},
+        {"..\\GAME.BIN", 0, "atari/GAME.BIN"},
+        {"\\GAME.BIN", 0, "atari/GAME.BIN"},
+        {"C:\\GAME.BIN", 0, "atari/GAME.BIN"},
+        {"C:\\TOOLS\\7800CTRL.EXE", 0, "atari/tools/7800CTRL.EXE"},
+        {"D:GAME.BIN", 0, "atari/GAME.BIN"},  // every other drive stands at its root
+        {"", 0, "atari/tools"},
+    };
+    for (const Case& c : cases) {
+        std::string host;
+        EXPECT_EQ(dos::resolve(c.dos, host), c.found) << c.dos;
+        EXPECT_EQ(std::filesystem::path(host).lexically_normal(), Host(c.host).lexically_normal()) << c.dos;
+    }
+}
+
+TEST_F(DosDriveMap, AStartDirectoryOnNoDriveIsRefusedAndChangesNothing) {
+    Make_Dir("atari/tools");
+    Make_Dir("elsewhere");
+    Make_Dir("atari-not");
+    Map("C=" + Host("atari").string());
+    for (const char* start : {"elsewhere", "atari-not", "", "missing"}) {
+        SCOPED_TRACE(start);
+        std::string error;
+        EXPECT_FALSE(dos::start_in(*start ? Host(start).string() : "/", error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+        EXPECT_EQ(dos::current_drive(), 2);
+        EXPECT_EQ(dos::current_directory(), "C:\\");
+    }
+}
+
 class DosPaths : public DosTest {
 protected:
     void SetUp() override {

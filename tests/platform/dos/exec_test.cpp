@@ -52,7 +52,7 @@ std::vector<KeyStroke> drain_keyboard() {
     auto& kb = platform::pc().keyboard;
     for (;;) {
         if (!kb.available() && !kb.paste_queue().empty()) {
-            kb.push(kb.paste_queue().front());
+            kb.push(kb.paste_queue().front().key);
             kb.paste_queue().pop_front();
         }
         if (!kb.available()) break;
@@ -272,7 +272,7 @@ TEST(ExecKeys, UnreadKeysBeyondTheBufferWaitInOrder) {
     dir.install_tool("tool");
     type_keys(typed("abcdefghij"));
     // More than the 15 slots of the buffer: a paste that the program never reads.
-    for (char c : std::string("klmnopqrst")) platform::pc().keyboard.paste_queue().push_back(keys::for_char(c));
+    for (char c : std::string("klmnopqrst")) platform::pc().keyboard.pasted(keys::for_char(c));
 
     EXPECT_EQ(platform::dos::exec("tool", ""), 0);
 

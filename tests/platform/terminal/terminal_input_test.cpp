@@ -27,6 +27,8 @@ std::string describe(const std::vector<InputEvent>& events) {
     for (const InputEvent& e : events) {
         if (e.kind == Kind::Mouse) {
             std::snprintf(buf, sizeof buf, "[mouse %d,%d b%d w%d]", e.col, e.row, e.buttons, e.wheel);
+        } else if (e.kind == Kind::PasteCut) {
+            std::snprintf(buf, sizeof buf, "[paste cut]");
         } else {
             std::snprintf(buf, sizeof buf, "[%s %02X/%02X]", e.kind == Kind::Key ? "key" : "paste", e.key.ch,
                           e.key.scan);
@@ -294,9 +296,10 @@ TEST(TerminalInput, PasteBecomesKeysForThePasteQueue) {
 TEST(TerminalInput, APasteIsNotCutShortByTheEscapeDelay) {
     InputDecoder d(true, kDelay);
     d.feed("\x1b[200~ab\x1b[20", t0);
-    EXPECT_FALSE(d.deadline().has_value());
-    d.expire(t0 + std::chrono::seconds(5));
-    d.feed("1~", t0 + std::chrono::seconds(5));
+    EXPECT_EQ(d.deadline(), t0 + InputDecoder::kPasteSilence) << "only a second of silence ends a paste";
+    const auto later = t0 + InputDecoder::kPasteSilence - std::chrono::milliseconds(1);
+    d.expire(later);
+    d.feed("1~", later);
     EXPECT_EQ(d.take().size(), 2u);
     d.feed("q", t0);
     EXPECT_EQ(d.take(), typed({{'q', 0x10}}));
@@ -305,6 +308,39 @@ TEST(TerminalInput, APasteIsNotCutShortByTheEscapeDelay) {
 }  // namespace
 
 namespace {
+
+std::vector<InputEvent> pasted_keys(const std::string& text) {
+    std::vector<InputEvent> out;
+    for (char c : text) out.push_back({Kind::Paste, keys::for_char(static_cast<uint8_t>(c))});
+    return out;
+}
+
+TEST(TerminalInput, APasteKeepsItsFirstCharactersAndMarksTheCutOnce) {
+    InputDecoder d(true, kDelay);
+    d.feed("\x1b[200~", t0);
+    for (int i = 0; i < 100; ++i) d.feed(std::string(100, 'x'), t0);  // 10,000 characters
+    d.feed("\x1b[201~q\x1b[200~ab\x1b[201~", t0);
+    auto want = pasted_keys(std::string(InputDecoder::kPasteKeep, 'x'));
+    want.push_back({Kind::PasteCut, {}});
+    want.push_back({Kind::Key, {'q', 0x10}});
+    for (const InputEvent& e : pasted_keys("ab")) want.push_back(e);  // the next paste is kept again
+    const auto got = d.take();
+    EXPECT_TRUE(got == want) << describe(got);
+}
+
+TEST(TerminalInput, APasteWithoutItsEndEndsAfterASecondOfSilence) {
+    InputDecoder d(true, kDelay);
+    d.feed("\x1b[200~ab", t0);
+    d.feed("c\x1b[2", t0 + std::chrono::milliseconds(500));
+    d.expire(t0 + std::chrono::milliseconds(1499));
+    EXPECT_TRUE(d.take() == pasted_keys("abc"));
+    EXPECT_EQ(d.deadline(), t0 + std::chrono::milliseconds(1500));
+    d.expire(t0 + std::chrono::milliseconds(1500));
+    EXPECT_TRUE(d.take() == pasted_keys("[2")) << "what it held is pasted";
+    EXPECT_FALSE(d.deadline().has_value());
+    d.feed("q\x1b[A", t0 + std::chrono::seconds(2));
+    EXPECT_EQ(d.take(), typed({{'q', 0x10}, keys::Up})) << "and what follows is typed";
+}
 
 // Everything fed at once, then the escape delay let pass.
 std::vector<InputEvent> decode_in_reads(const std::vector<std::string>& reads) {
