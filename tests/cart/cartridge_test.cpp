@@ -212,6 +212,19 @@ TEST_F(CartridgeTest, ALinkLeftUnderTheNameOfTheNewCartridgeIsNotWrittenThrough)
     EXPECT_FALSE(fs::exists(fs::symlink_status(c.path / "CARTRIDGE.BIN.NEW")));
 }
 
+TEST_F(CartridgeTest, ACartridgeWhoseRecordCannotBeWrittenStaysAsItWas) {
+    ASSERT_EQ(send(3000, 1).status, 0);
+    const std::string record = read_all(c.path / "CARTRIDGE.TXT");
+    fs::create_directories(c.path / "CARTRIDGE.TXT.NEW" / "in the way");
+    const ToolRun r = send(5000, 2);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot be written"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Done."), std::string::npos) << r.out;
+    EXPECT_EQ(cartridge(), pattern(3000, 1));
+    EXPECT_EQ(read_all(c.path / "CARTRIDGE.TXT"), record);
+    EXPECT_FALSE(fs::exists(c.path / "CARTRIDGE.BIN.NEW"));
+}
+
 TEST_F(CartridgeTest, ItPrintsWhatATransferToolPrintsWithAProgressLineForADumbTerminal) {
     Env paced = env;
     paced["TOLVANE_CART_SPEED"] = "1000";

@@ -96,6 +96,9 @@ const Malformed kMalformed[] = {
     {"-l22 -tSEND C:\\ROMS\\GAME.BIN", "-l22"},
     {"-f1 -tSEND C:\\ROMS\\GAME.BIN", "-f1"},
     {"-dd -tSEND C:\\ROMS\\GAME.BIN", "-dd"},
+    // Control bytes are shown, not sent to the terminal, and do not split the line.
+    {"-\x1b[2J -tSEND C:\\ROMS\\GAME.BIN", "-\\x1B[2J"},
+    {"-tSEND C:\\ROMS\\GAME.BIN\nX", "C:\\ROMS\\GAME.BIN\\x0AX"},
     // Bad hexadecimal: a digit that is none, too few, too many, none at all.
     {"-n1G -wF000 -t26F6 C:\\X.BIN", "-n1G"},
     {"-n1 -wF000 -t26F6 C:\\X.BIN", "-n1"},

@@ -40,9 +40,27 @@ constexpr double kFastFactor = 3;
 
 std::string g_name = "tolvane-cart";  // as started: 7800CTRL.EXE in a workspace
 
+// Text from the tail as one line shows it: a control byte must neither split
+// the line nor reach the terminal as a command.
+std::string printable(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 int complain(int status, const std::string& line) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", g_name.c_str(), line.c_str());
+    std::fprintf(stderr, "%s: %s\n", printable(g_name).c_str(), printable(line).c_str());
     return status;
 }
 
@@ -149,23 +167,25 @@ bool write_file(const std::string& path, const void* data, size_t size, std::str
     return true;
 }
 
-// Written beside the old one and renamed over it: a send that fails or is
-// interrupted leaves the cartridge as it was. The new file is made afresh,
-// never through a link left under its name, so nothing outside the current
-// directory is written.
-bool replace_file(const char* name, const void* data, size_t size, std::string& problem) {
-    const std::string fresh = std::string(name) + ".NEW";
-    ::unlink(fresh.c_str());
-    if (!write_file(fresh, data, size, problem, O_CREAT | O_EXCL | O_NOFOLLOW)) {
-        ::unlink(fresh.c_str());
-        return false;
+// Each file is written whole beside the old one, and only then are they all
+// renamed over them: a send that fails or is interrupted leaves the cartridge
+// and its record as they were. A new file is made afresh, never through a
+// link left under its name, so nothing outside the current directory is written.
+bool replace_files(const std::vector<std::pair<std::string, std::string>>& files, std::string& problem) {
+    const auto fresh = [](const std::string& name) { return name + ".NEW"; };
+    bool written = true;
+    for (const auto& [name, bytes] : files) {
+        ::unlink(fresh(name).c_str());
+        written = written && write_file(fresh(name), bytes.data(), bytes.size(), problem, O_CREAT | O_EXCL | O_NOFOLLOW);
     }
-    if (::rename(fresh.c_str(), name) != 0) {
-        problem = std::strerror(errno);
-        ::unlink(fresh.c_str());
-        return false;
+    for (const auto& [name, bytes] : files) {
+        if (written && ::rename(fresh(name).c_str(), name.c_str()) != 0) {
+            problem = std::strerror(errno);
+            written = false;
+        }
+        ::unlink(fresh(name).c_str());
     }
-    return true;
+    return written;
 }
 
 void print_header(const cart::Tail& tail, double kilobytes_per_second) {
@@ -193,12 +213,12 @@ int send(const cart::Tail& tail, const std::string& host_path, double bytes_per_
     char address[8] = "auto";
     if (tail.has_address) std::snprintf(address, sizeof address, "%04X", tail.address);
     std::printf("Type:   SEND, write address %s%s\n", address, tail.double_write ? ", double write" : "");
-    std::printf("File:   %s, %zu bytes\n", tail.path.c_str(), rom.size());
+    std::printf("File:   %s, %zu bytes\n", printable(tail.path).c_str(), rom.size());
     std::fflush(stdout);
     cart::show_progress(stdout, "Sending", rom.size(), bytes_per_second);
     const std::string record = cart::send_record(tail, rom.size());
-    if (!replace_file(cart::kCartridgeFile, rom.data(), rom.size(), problem) ||
-        !replace_file(cart::kRecordFile, record.data(), record.size(), problem)) {
+    if (!replace_files({{cart::kCartridgeFile, std::string(rom.begin(), rom.end())}, {cart::kRecordFile, record}},
+                       problem)) {
         return complain(kRefused, std::string("the cartridge cannot be written: ") + problem);
     }
     std::printf("Done.\n");
@@ -214,13 +234,15 @@ int dump(const cart::Tail& tail, const std::string& host_path, double bytes_per_
     if (!read_file(cart::kCartridgeFile, cart::kLargestCartridge, cartridge, problem)) {
         return complain(kRefused, std::string("the cartridge cannot be read: ") + problem);
     }
+    // A file larger than any cartridge was not made by a send; the cartridge holds what fits.
+    if (cartridge.size() > cart::kLargestCartridge) cartridge.resize(cart::kLargestCartridge);
     const cart::CartType* type = cart::find_type(tail.type);
     const size_t size = type->size != 0 ? type->size : cartridge.size();
     if (size == 0) return complain(kRefused, "the cartridge is empty: send a ROM first");
     std::printf("Type:   %s %s, %zu bytes\n", tail.type.c_str(), std::string(type->label).c_str(), size);
     const size_t start = cart::dump_start(tail);
     if (tail.has_bank) std::printf("Read:   bank %02X at %04X, from byte %zu\n", tail.bank, tail.address, start);
-    std::printf("File:   %s\n", tail.path.c_str());
+    std::printf("File:   %s\n", printable(tail.path).c_str());
     std::fflush(stdout);
     cart::show_progress(stdout, "Reading", size, bytes_per_second);
     const cart::Bytes image = cart::dump_image(cartridge, start, size);

@@ -122,6 +122,11 @@ bool parse_tail(const std::vector<std::string>& pieces, Tail& tail, TailError& e
             if (piece.find_first_of("*?") != std::string::npos) {
                 return fail(error, piece, "a path with a wildcard names no single file");
             }
+            for (const char c : piece) {
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                    return fail(error, piece, "a DOS path holds no control character");
+                }
+            }
             tail.path = piece;
             next = Rank::done;
             continue;

@@ -1,0 +1,44 @@
+// The pictures in the README are the program's own: drawn again by
+// tools/snapshot, they must equal the committed files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read_File(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Pictures, TheCommittedPicturesMatchTheProgram) {
+    TempDir out{"pictures"};
+    ASSERT_FALSE(out.path.empty());
+    const std::string command = std::string("'") + TOLVANE_TOOLS_DIR + "/snapshot' '" + out.path.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const fs::path docs = fs::path(TOLVANE_SOURCE_DIR) / "docs";
+    const std::string readme = Read_File(fs::path(TOLVANE_SOURCE_DIR) / "README.md");
+    for (const char* name : {"main.svg", "selector.svg", "transfer.svg"}) {
+        SCOPED_TRACE(name);
+        const std::string drawn = Read_File(out.path / name);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_TRUE(drawn == Read_File(docs / name))
+            << "docs/" << name << " no longer shows the program: run build/tools/snapshot docs and commit it";
+        EXPECT_NE(readme.find(std::string("(docs/") + name + ")"), std::string::npos) << "the README shows it";
+    }
+    // The prompt blinks: drawn in its lit phase, white on black, not on grey paper.
+    const std::string transfer = Read_File(out.path / "transfer.svg");
+    EXPECT_NE(transfer.find("fill=\"#FFFFFF\">*** Press a Key to Continue ***<"),
+              std::string::npos);
+    EXPECT_EQ(transfer.find("#555555"), std::string::npos);
+}
+
+}  // namespace
