@@ -11,10 +11,12 @@
 // the Quit controls are left out; at the end the program is quit as a user
 // would (Esc until the main screen, q, a key), or ended by SIGTERM when that
 // does not work. Prints the figures; exits 1 when a check failed.
+#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -65,6 +67,21 @@ void make_hostile_directory(const fs::path& dir) {
     fs::create_symlink("missing target", dir / "dangling.bin");
 }
 
+std::string printable(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F) {
+            out += c;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+        }
+    }
+    return out;
+}
+
 // Terminal bytes of keys a user presses, q and Q left out.
 std::string random_key(std::mt19937& random) {
     static const char* const kSequences[] = {
@@ -88,7 +105,10 @@ std::string random_paste(std::mt19937& random) {
     case 2: return std::string(50 + random() % 2000, 'x');  // far longer than a path
     default: {
         std::string text;
-        for (int n = static_cast<int>(random() % 40); n > 0; --n) text += static_cast<char>(' ' + random() % 95);
+        for (int n = static_cast<int>(random() % 40); n > 0; --n) {
+            const char c = static_cast<char>(' ' + random() % 95);
+            text += c == 'q' || c == 'Q' ? 'x' : c;  // pasted text is typed: a q would quit
+        }
         return text + "\r\n\xe2\x94\x80\xe2\x98\xba";
     }
     }
@@ -163,10 +183,10 @@ termios fresh_modes() {
     return t;
 }
 
-bool modes_restored(int master) {
+bool modes_restored(int terminal) {
     const termios want = fresh_modes();
     termios now{};
-    if (::tcgetattr(master, &now) != 0) return false;
+    if (terminal < 0 || ::tcgetattr(terminal, &now) != 0) return false;
     const tcflag_t lflags = ICANON | ECHO | ISIG | IEXTEN;
     const tcflag_t iflags = ICRNL | IXON;
     return (now.c_lflag & lflags) == (want.c_lflag & lflags) && (now.c_iflag & iflags) == (want.c_iflag & iflags) &&
@@ -198,6 +218,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "soak: %s did not show its main screen\n%s", program.c_str(), s.dump().c_str());
         return 2;
     }
+    // The soak's own hold on the terminal: its modes can be read after the
+    // program has gone, and the reading side does not see the pty close.
+    const int terminal = ::open(::ptsname(s.master_fd()), O_RDWR | O_NOCTTY | O_CLOEXEC);
     s.drain(Ms(500));
     const pid_t pid = s.pid();
     const Figures start = figures_of(pid);
@@ -208,8 +231,12 @@ int main(int argc, char** argv) {
     Size window{80, 25};
     bool on_transfer_screen = false;
     const auto end = Clock::now() + std::chrono::seconds(seconds);
+    std::string last_action;
     while (Clock::now() < end && s.running()) {
-        switch (random() % 20) {
+        const unsigned action = random() % 20;
+        last_action = "action " + std::to_string(action) + " in a window of " + std::to_string(window.cols) + " x " +
+                      std::to_string(window.rows);
+        switch (action) {
         case 0:
         case 1: {  // a click, or a press held over a few moves
             const int col = static_cast<int>(random() % std::max(window.cols, 1));
@@ -253,12 +280,16 @@ int main(int argc, char** argv) {
             s.drain(Ms(random() % 1200));
             ++pauses;
             break;
-        default:
-            s.send(random_key(random));
+        default: {
+            const std::string key = random_key(random);
+            s.send(key);
+            last_action += ", key " + printable(key);
             ++keys;
             break;
         }
+        }
         s.drain(Ms(random() % 15));
+        s.wait_exit(Ms(0));
         const bool transfer_screen = s.contains("Press a Key to Continue");
         if (transfer_screen && !on_transfer_screen) ++transfers;
         on_transfer_screen = transfer_screen;
@@ -297,7 +328,7 @@ int main(int argc, char** argv) {
     const size_t paste_off = tail.rfind("\x1b[?2004l");
     const bool paste_restored = paste_off != std::string::npos && (paste_on == std::string::npos || paste_off > paste_on);
     const bool restored = status && !s.alt_screen() && s.mouse_mode() == 0 && s.cursor().visible && paste_restored &&
-                          modes_restored(s.master_fd());
+                          modes_restored(terminal);
     std::string why;
     const bool settings = settings_whole(workspace.path / "TOLVANE.CFG", why);
     const bool no_new = !fs::exists(workspace.path / "TOLVANE.NEW");
@@ -305,7 +336,8 @@ int main(int argc, char** argv) {
     std::printf("soak: %d s of %s, seed %u\n", seconds, program.c_str(), seed);
     std::printf("  input: %ld keys, %ld clicks, %ld moves, %ld pastes, %ld window sizes, %ld pauses; %ld transfer screens seen\n",
                 keys, clicks, moves, pastes, resizes, pauses, transfers);
-    std::printf("  ran throughout: %s\n", ran_throughout ? "yes" : "no, it ended before the time");
+    std::printf("  ran throughout: %s\n",
+                ran_throughout ? "yes" : ("no, it ended before the time, after " + last_action).c_str());
     std::printf("  resident memory: %ld kB at the start, %ld kB at the end, %ld kB at most\n", start.rss_kb,
                 last.rss_kb, peak.rss_kb);
     std::printf("  descriptors: %d at the start, %d at the end, %d at most\n", start.fds, last.fds, peak.fds);
@@ -313,7 +345,7 @@ int main(int argc, char** argv) {
     std::printf("  terminal restored: %s (alternate screen %s, mouse reports %s, cursor %s, paste mode %s, modes %s)\n",
                 restored ? "yes" : "NO", s.alt_screen() ? "still on" : "left", s.mouse_mode() ? "still on" : "off",
                 s.cursor().visible ? "shown" : "hidden", paste_restored ? "off" : "left on",
-                modes_restored(s.master_fd()) ? "as before" : "changed");
+                modes_restored(terminal) ? "as before" : "changed");
     std::printf("  TOLVANE.CFG: %s (%s)%s\n", settings ? "whole" : "DAMAGED", why.c_str(),
                 no_new ? "" : ", TOLVANE.NEW left behind");
     const bool flat = start.fds == last.fds;
