@@ -14,7 +14,7 @@ CTEST_FLAGS ?=
 E2E_CTEST_FLAGS ?=
 PREFIX ?= /usr/local
 DIR ?=
-DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev
+DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file
 
 .PHONY: all deps build run test bench install package clean
 
