@@ -25,6 +25,8 @@ const char kToolName[] = "7800CTRL.EXE";
 // Error after Exec when the loader found no program (DOS error 2).
 constexpr BYTE kToolNotFound = Error_Dos_Base + 2;
 
+constexpr BYTE kAttrDirectory = 0x10;
+
 // One line on the transfer screen that tells what went wrong, on a line of its own.
 void Say(std::initializer_list<const char*> words) {
     DOS_Ink = 12;
@@ -33,6 +35,31 @@ void Say(std::initializer_list<const char*> words) {
     DOS_Print(words);
     DOS_Print({"\n\r", nullptr});
     DOS_Ink = 15;
+}
+
+// Whether the chosen name can go to the tool: no name, and a mask still in the
+// path field, name no file; a send needs a file that is there, and neither
+// action takes a directory for one.
+BYTE Names_A_File(const char* file) {
+    if (File_Name[0] == 0) return 0;
+    for (const char* c = File_Name; *c != 0; ++c) {
+        if (*c == '*' || *c == '?') return 0;
+    }
+    const BYTE attributes = File_Attributes(file);
+    if (Error != 0) return TolvaneCtrl == 1 ? 1 : 0;  // a dump may create its file
+    return (attributes & kAttrDirectory) ? 0 : 1;
+}
+
+// A dump would overwrite a file that is there: only Y goes on.
+BYTE Confirm_Replace(const char* file) {
+    DOS_Print({file, " exists. Replace it? (Y/N)", nullptr});
+    Wait_Key();
+    if (Key != 'Y' && Key != 'y') return 0;
+    DOS_Ink = 15;
+    DOS_Paper = 0;
+    DOS_Cls();
+    DOS_Set_Curs(0, 0);
+    return 1;
 }
 
 // A tool that ran and ended with status 0 needs no words; anything else does.
@@ -94,12 +121,17 @@ void Run_Transfer() {
     DOS_Cls();
     DOS_Set_Curs(0, 0);
     if (Build_Command() == 1) {
-        if (CommandLine == 1) DOS_Print({Transfer_Tool, COMMAND, "\n\r", nullptr});
         char file[127] = "";
         Str_Add_Limit(file, kCommandTailLimit, {File_Path, "\\", File_Name, nullptr});
-        Exec_Tool_File(file, TolvaneCtrl == 1 ? "dump" : "send");
-        Exec(Transfer_Tool, COMMAND);
-        Report_Launch();
+        if (Names_A_File(file) == 0) {
+            Say({file, " names no file: nothing was sent.", nullptr});
+        } else {
+            if (TolvaneCtrl == 1 && Check_File(file) == 1 && Confirm_Replace(file) == 0) return;
+            if (CommandLine == 1) DOS_Print({Transfer_Tool, COMMAND, "\n\r", nullptr});
+            Exec_Tool_File(file, TolvaneCtrl == 1 ? "dump" : "send");
+            Exec(Transfer_Tool, COMMAND);
+            Report_Launch();
+        }
     } else {
         DOS_Print({"The command line would be longer than 126 characters: nothing was started.\n\r", nullptr});
     }

@@ -282,6 +282,8 @@ TEST_F(TransferScreen, SendAgainRunsTheToolWithTheSameTail) {
     host().type("c").idle(2);
     host().type("P").idle(2).key(keys::F(1)).type("C:\\ROMS\\DUMP.BIN").key(keys::Enter).idle(2).type("O");
     host().idle(2).call(take_tail(dumped));
+    // What a tool that dumps leaves behind: a send needs a file that is there.
+    host().call([this] { Write_File(dir_ / "ROMS" / "DUMP.BIN", {9}); });
     host().type("x").idle(3);
     host().type("A").idle(2).call(no_selector).call(take_tail(after_dump));
     host().type("x").idle(3);
@@ -399,6 +401,72 @@ TEST_F(TransferScreen, ASuccessSaysNothingOfItself) {
     EXPECT_EQ(Text(0, 0, 13), "Fixture tool ");
     EXPECT_EQ(Text(0, 1, 80), std::string(80, ' '));
     EXPECT_EQ(Text(25, 5, 31), "*** Press a Key to Continue ***");
+}
+
+// Nothing is sent that is not there: the tool is not run, one line says so.
+TEST_F(TransferScreen, ANameThatNamesNoFileIsNotRun) {
+    struct Case { const char* why; BYTE action; const char* path; const char* name; const char* shown; };
+    const Case cases[] = {
+        {"a send of a file that is not there", 2, "C:\\ROMS", "GONE.BIN", "C:\\ROMS\\GONE.BIN"},
+        {"the mask of the path field", 2, "C:\\ROMS", "*.*", "C:\\ROMS\\*.*"},
+        {"a mask for a dump", 1, "C:\\ROMS", "*.BIN", "C:\\ROMS\\*.BIN"},
+        {"a question mark", 2, "C:\\ROMS", "GAME.BI?", "C:\\ROMS\\GAME.BI?"},
+        {"no name", 2, "C:\\ROMS", "", "C:\\ROMS\\"},
+        {"no name for a dump", 1, "C:", "", "C:\\"},
+        {"a directory to send", 2, "C:", "ROMS", "C:\\ROMS"},
+        {"a directory to dump into", 1, "C:", "ROMS", "C:\\ROMS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Restart();
+        std::filesystem::remove(Record_Path());
+        Install_Tool();
+        std::filesystem::create_directory(dir_ / "ROMS");
+        Write_File(dir_ / "ROMS" / "GAME.BIN", {1});
+        Apply({}, c.action, c.path, c.name);
+        CommandLine = 1;
+        host().key(keys::for_char('x'));
+        Run_Transfer();
+        EXPECT_EQ(Tool_Tail(), "(not run)");
+        const std::string line = std::string(c.shown) + " names no file: nothing was sent.";
+        EXPECT_EQ(Text(0, 0, 80), line + std::string(80 - line.size(), ' ')) << "no echo either";
+        EXPECT_EQ(Attr(0, 0), 0x0C);
+        EXPECT_EQ(Text(25, 5, 31), "*** Press a Key to Continue ***");
+        EXPECT_EQ(platform::pc().keyboard.count(), 0) << "the prompt took its key";
+    }
+}
+
+// A dump into a file that is there asks first; only Y lets the tool run.
+TEST_F(TransferScreen, ADumpOverAFileThatIsThereAsksFirst) {
+    struct Case { platform::KeyStroke key; bool runs; };
+    const Case cases[] = {
+        {keys::for_char('y'), true}, {keys::for_char('Y'), true},    {keys::for_char('n'), false},
+        {keys::for_char('N'), false}, {keys::Esc, false},             {keys::Enter, false},
+        {keys::for_char('x'), false},
+    };
+    const std::string question = "C:\\ROMS\\COMBAT.BIN exists. Replace it? (Y/N)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.key.ch));
+        Restart();
+        std::filesystem::remove(Record_Path());
+        Install_Tool();
+        std::filesystem::create_directory(dir_ / "ROMS");
+        Write_File(dir_ / "ROMS" / "COMBAT.BIN", {1, 2, 3});
+        Apply({}, 1, "C:\\ROMS", "COMBAT.BIN");
+        host().key(c.key).key(keys::for_char('z'));
+        Run_Transfer();
+        if (c.runs) {
+            EXPECT_EQ(Tool_Tail(), "-f -tTEST C:\\ROMS\\COMBAT.BIN");
+            EXPECT_EQ(Text(0, 0, 13), "Fixture tool ") << "the question is cleared away before the tool runs";
+            EXPECT_EQ(Text(25, 5, 31), "*** Press a Key to Continue ***");
+        } else {
+            EXPECT_EQ(Tool_Tail(), "(not run)");
+            EXPECT_EQ(Text(0, 0, static_cast<int>(question.size())), question);
+            EXPECT_EQ(Attr(0, 0), 0x0F);
+            EXPECT_EQ(Text(0, 5, 80), std::string(80, ' ')) << "no prompt: back to the main screen at once";
+            EXPECT_EQ(Read_File(dir_ / "ROMS" / "COMBAT.BIN"), (app_test::Bytes{1, 2, 3}));
+        }
+    }
 }
 
 // A wrapper script learns the host path and the action of what Tolvane chose.

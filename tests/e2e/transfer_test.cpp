@@ -214,4 +214,56 @@ TEST(Transfers, TheStartDirectoryIsTheCurrentDirectory) {
     EXPECT_FALSE(fs::exists(drive_c.path / "TOLVANE.CFG"));
 }
 
+// A dump asks before it replaces a file; Ok on a mask sends nothing.
+TEST(Transfers, NothingLostByADumpNothingSentThatIsNotThere) {
+    TempDir drive_c{"transfer"}, logs{"transfer"};
+    ASSERT_FALSE(drive_c.path.empty());
+    fs::create_directories(drive_c.path / "ROMS");
+    std::ofstream(drive_c.path / "ROMS" / "COMBAT.BIN", std::ios::binary) << "my only copy";
+    const fs::path tool = drive_c.path / "7800CTRL.EXE";
+    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", tool);
+    ::chmod(tool.c_str(), 0755);
+    const std::string record = (logs.path / "record.txt").string();
+
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY},
+                        {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()}, {"FIXTURE_TOOL_LOG", record}},
+                        drive_c.path.string()));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0; }))
+        << s.dump();
+    const std::string question = "C:\\ROMS\\COMBAT.BIN exists. Replace it? (Y/N)";
+
+    Choose_By_Path(s, "c", "C:\\ROMS\\COMBAT.BIN");
+    ASSERT_TRUE(s.wait_text(0, 0, question)) << s.dump();
+    s.send("n");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << "straight back to the main screen\n" << s.dump();
+    EXPECT_FALSE(fs::exists(record)) << "the tool did not run";
+
+    Choose_By_Path(s, "c", "C:\\ROMS\\COMBAT.BIN");
+    ASSERT_TRUE(s.wait_text(0, 0, question)) << s.dump();
+    s.send("Y");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    EXPECT_EQ(exec_fixture::read_record(record).argv.at(1), "-f -tTEST C:\\ROMS\\COMBAT.BIN");
+    EXPECT_EQ(s.text(0, 0, 12), "Fixture tool");
+    fs::remove(record);
+    s.send(" ");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+
+    // The selector opens on C:\\ROMS\\*.*; Ok at once takes the mask.
+    s.send("s");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(kX + 3, kY + 15, 9) == "File Size" && Path_Field(v) == "C:\\ROMS\\*.*";
+    })) << s.dump();
+    s.send("o");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    EXPECT_EQ(s.text(0, 0, 44), "C:\\ROMS\\*.* names no file: nothing was sent.");
+    EXPECT_FALSE(fs::exists(record)) << "the tool did not run";
+    s.send(" ");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    s.send("q");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
+    s.send(" ");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
 }  // namespace

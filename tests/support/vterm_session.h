@@ -66,6 +66,8 @@ public:
     void press(int col, int row, int button = 0);
     void release(int col, int row, int button = 0);
     void click(int col, int row, int button = 0) { press(col, row, button); release(col, row, button); }
+    // The wheel, one report a notch: positive towards the user (SGR button 65), negative away (64).
+    void wheel(int col, int row, int notches);
 
     // A new window size: the pty's (the child gets SIGWINCH) and the screen's.
     void resize(int cols, int rows);
