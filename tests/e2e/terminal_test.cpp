@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
+#include <string>
 #include <cstdlib>
 
 #include "support/vterm_session.h"
@@ -251,6 +253,59 @@ TEST(TerminalDemo, ASmallTerminalAsksForMoreAndTheProgramRunsOn) {
     EXPECT_TRUE(s.wait_text(8, 18, "ch 62h scan 30h")) << s.dump();
     EXPECT_EQ(s.text(2, 0, 20), "Tolvane console demo");
     EXPECT_FALSE(s.contains("at least"));
+}
+
+// The peak resident memory of a process, in kB (VmHWM); -1 when unknown.
+long peak_rss_kb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+// Every window size a terminal can report works, and what the host keeps of
+// the window stays bounded: the screen centred, or the one-line request.
+TEST(TerminalDemo, EveryWindowSizeWorksAndMemoryStaysBounded) {
+    VtermSession s;
+    start_demo(s);
+    const long at_start = peak_rss_kb(s.pid());
+    ASSERT_GT(at_start, 0);
+    struct Size {
+        int cols, rows;
+    };
+    for (Size size : {Size{0, 0}, Size{1, 1}, Size{0, 25}, Size{80, 0}, Size{1000, 400}, Size{1001, 400},
+                      Size{5000, 5000}, Size{30000, 30000}, Size{65535, 65535}, Size{65535, 1}, Size{1, 65535}}) {
+        SCOPED_TRACE(std::to_string(size.cols) + " x " + std::to_string(size.rows));
+        s.resize_pty(size.cols, size.rows);
+        s.drain(milliseconds(150));
+        ASSERT_TRUE(s.running());
+    }
+    s.resize(100, 30);
+    ASSERT_TRUE(s.wait_text(12, 2, "Tolvane console demo")) << s.dump();
+    s.send("a");
+    EXPECT_TRUE(s.wait_text(18, 20, "ch 61h scan 1Eh")) << s.dump();
+    // Some 35 MB at the largest window the screen is shown in, and no more beyond it.
+    const long grown_mb = (peak_rss_kb(s.pid()) - at_start) / 1024;
+    EXPECT_LT(grown_mb, 48);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(peak_rss_kb(s.pid()) / 1024, 64);
+#endif
+    s.send("\x1b[21~");
+    EXPECT_EQ(s.wait_exit(), 0);
+    expect_terminal_given_back(s);
+}
+
+TEST(TerminalDemo, ATooLargeTerminalAsksForLessAndTheProgramRunsOn) {
+    VtermSession s;
+    start_demo(s);
+    s.resize(1001, 30);
+    EXPECT_TRUE(s.wait_contains("at most 1000 × 400 (it is 1001 × 30)")) << s.dump();
+    EXPECT_FALSE(s.contains("F10 quits"));
+    s.resize(1000, 30);
+    EXPECT_TRUE(s.wait_text(462, 2, "Tolvane console demo")) << s.dump();
+    EXPECT_FALSE(s.contains("at most"));
 }
 
 // With no screen shown, a click lands on whatever control lies there unseen

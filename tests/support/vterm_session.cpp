@@ -205,6 +205,10 @@ void VtermSession::resize(int cols, int rows) {
     cols_ = cols;
     rows_ = rows;
     vterm_set_size(vt_, rows, cols);
+    resize_pty(cols, rows);
+}
+
+void VtermSession::resize_pty(int cols, int rows) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_row = static_cast<unsigned short>(rows);

@@ -71,6 +71,9 @@ public:
 
     // A new window size: the pty's (the child gets SIGWINCH) and the screen's.
     void resize(int cols, int rows);
+    // The pty's window size alone (the child gets SIGWINCH); the screen read
+    // back keeps its own, for sizes no screen here could hold.
+    void resize_pty(int cols, int rows);
 
     // Reads what the child wrote until pred holds or the timeout passes.
     bool wait_for(const std::function<bool(const VtermSession&)>& pred, Ms timeout = Ms(5000));
