@@ -4,6 +4,8 @@
 # make test: build, then run every test through CTest: the unit suites first,
 #   then the end-to-end suite (label e2e). CTEST_FLAGS go to both runs,
 #   E2E_CTEST_FLAGS to the end-to-end run alone (CI retries it there).
+# make fuzz: build the libFuzzer targets of fuzz/ with clang, ASan and UBSan, and
+#   run each for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600 for a long run by hand).
 # make bench: build, then print the performance figures of the real program.
 # make install [PREFIX=/usr/local] [DESTDIR=...]: build, then install by CMake's rules.
 # make package: build, then a Debian package in $(BUILD).
@@ -16,7 +18,13 @@ PREFIX ?= /usr/local
 DIR ?=
 DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev
 
-.PHONY: all deps build run test bench install package clean
+# Only make fuzz needs clang and its fuzzer runtime.
+FUZZ_DEPS := clang libclang-rt-dev
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
+FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*.cpp)))
+
+.PHONY: all deps build run test bench install package fuzz fuzz-build clean
 
 all: build
 
@@ -64,5 +72,27 @@ install: build
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
+fuzz-build: DEBIAN_DEPS += $(FUZZ_DEPS)
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+# Each target starts from its seeds in fuzz/corpus/NAME and keeps what it finds
+# in $(FUZZ_BUILD)/corpus/NAME; a crash leaves its input in $(FUZZ_BUILD)/crashes.
+fuzz: fuzz-build
+	@mkdir -p $(FUZZ_BUILD)/crashes
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  log=$(FUZZ_BUILD)/$$t.log; \
+	  if $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	       -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/crashes/$$t- \
+	       $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t >$$log 2>&1; then \
+	    echo "fuzz $$t: $$(grep -a -E '^#[0-9]+.*DONE' $$log | tail -1)"; \
+	  else \
+	    tail -60 $$log; echo "fuzz $$t: FAILED (input in $(FUZZ_BUILD)/crashes)"; exit 1; \
+	  fi; \
+	done
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan $(FUZZ_BUILD)

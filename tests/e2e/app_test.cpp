@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -171,6 +172,50 @@ TEST(Tolvane, ASaveBeyondTheFileSizeLimitKeepsTheOldFile) {
     EXPECT_FALSE(s.alt_screen());
     EXPECT_EQ(Read_File(dir.path / "TOLVANE.CFG"), old);
     EXPECT_FALSE(std::filesystem::exists(dir.path / "TOLVANE.NEW"));
+}
+
+// F3 through the terminal's own spelling of the key, and the wheel's reports
+// over the file selector, as a real terminal sends them.
+TEST(Tolvane, FunctionKeyAndWheelThroughTheTerminal) {
+    TempDir dir{"e2e"};
+    ASSERT_FALSE(dir.path.empty());
+    for (int i = 0; i < 15; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%02d.BIN", i);
+        std::ofstream(dir.path / name).put('x');
+    }
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(18, 19, 5) == " YES " && v.mouse_mode() != 0 && v.cell(45, 12).fg == ansi(0);
+    })) << s.dump();
+
+    s.send("\x1b[13~");  // F3: Fast Transfer, as a click on it
+    ASSERT_TRUE(s.wait_text(18, 19, "  NO ")) << s.dump();
+    s.send("\x1bOR");  // F3 as xterm sends it in application mode
+    ASSERT_TRUE(s.wait_text(18, 19, " YES ")) << s.dump();
+    s.send("\x1b[13~");
+    ASSERT_TRUE(s.wait_text(18, 19, "  NO ")) << s.dump();
+
+    s.send("s");
+    ASSERT_TRUE(s.wait_text(20, 5, "F00.BIN")) << s.dump();
+    s.wheel(30, 16, 1);  // over the dialog, away from its list
+    ASSERT_TRUE(s.wait_text(20, 5, "F03.BIN")) << s.dump();
+    s.wheel(30, 16, 3);  // fifteen entries: the window stops with F14 in its last row
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(20, 5, 7) == "F05.BIN" && v.text(20, 14, 7) == "F14.BIN";
+    })) << s.dump();
+    s.wheel(30, 16, -1);
+    ASSERT_TRUE(s.wait_text(20, 5, "F02.BIN")) << s.dump();
+    s.send("\x1b");  // Esc: the selector is cancelled
+    ASSERT_TRUE(s.wait_text(63, 17, "   Send File  ")) << s.dump();
+    s.send("q");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
+    s.send(" ");
+    EXPECT_EQ(s.wait_exit(), 0);
+    const std::vector<uint8_t> saved = Read_File(dir.path / "TOLVANE.CFG");
+    ASSERT_GE(saved.size(), 6u);
+    EXPECT_EQ(saved[5], 0) << "Fast Transfer saved off";
 }
 
 // The user's own file names: the row above the selector's bottom border names

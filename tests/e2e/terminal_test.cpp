@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
+#include <string>
 #include <cstdlib>
 
 #include "support/vterm_session.h"
@@ -253,6 +255,59 @@ TEST(TerminalDemo, ASmallTerminalAsksForMoreAndTheProgramRunsOn) {
     EXPECT_FALSE(s.contains("at least"));
 }
 
+// The peak resident memory of a process, in kB (VmHWM); -1 when unknown.
+long peak_rss_kb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+// Every window size a terminal can report works, and what the host keeps of
+// the window stays bounded: the screen centred, or the one-line request.
+TEST(TerminalDemo, EveryWindowSizeWorksAndMemoryStaysBounded) {
+    VtermSession s;
+    start_demo(s);
+    const long at_start = peak_rss_kb(s.pid());
+    ASSERT_GT(at_start, 0);
+    struct Size {
+        int cols, rows;
+    };
+    for (Size size : {Size{0, 0}, Size{1, 1}, Size{0, 25}, Size{80, 0}, Size{1000, 400}, Size{1001, 400},
+                      Size{5000, 5000}, Size{30000, 30000}, Size{65535, 65535}, Size{65535, 1}, Size{1, 65535}}) {
+        SCOPED_TRACE(std::to_string(size.cols) + " x " + std::to_string(size.rows));
+        s.resize_pty(size.cols, size.rows);
+        s.drain(milliseconds(150));
+        ASSERT_TRUE(s.running());
+    }
+    s.resize(100, 30);
+    ASSERT_TRUE(s.wait_text(12, 2, "Tolvane console demo")) << s.dump();
+    s.send("a");
+    EXPECT_TRUE(s.wait_text(18, 20, "ch 61h scan 1Eh")) << s.dump();
+    // Some 35 MB at the largest window the screen is shown in, and no more beyond it.
+    const long grown_mb = (peak_rss_kb(s.pid()) - at_start) / 1024;
+    EXPECT_LT(grown_mb, 48);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(peak_rss_kb(s.pid()) / 1024, 64);
+#endif
+    s.send("\x1b[21~");
+    EXPECT_EQ(s.wait_exit(), 0);
+    expect_terminal_given_back(s);
+}
+
+TEST(TerminalDemo, ATooLargeTerminalAsksForLessAndTheProgramRunsOn) {
+    VtermSession s;
+    start_demo(s);
+    s.resize(1001, 30);
+    EXPECT_TRUE(s.wait_contains("at most 1000 × 400 (it is 1001 × 30)")) << s.dump();
+    EXPECT_FALSE(s.contains("F10 quits"));
+    s.resize(1000, 30);
+    EXPECT_TRUE(s.wait_text(462, 2, "Tolvane console demo")) << s.dump();
+    EXPECT_FALSE(s.contains("at most"));
+}
+
 // With no screen shown, a click lands on whatever control lies there unseen
 // (the close mark under the message's first word, say): clicks do nothing.
 TEST(TerminalDemo, ClicksInATooSmallTerminalDoNothing) {
@@ -272,6 +327,16 @@ TEST(TerminalDemo, ClicksInATooSmallTerminalDoNothing) {
     EXPECT_EQ(s.text(30, 19, 1), "0") << "no button is held";
 }
 
+// How a crash by `sig` ends the program: by the signal, unless a handler that
+// was there before the terminal's takes it. AddressSanitizer's does for
+// SIGSEGV and SIGBUS: it reports the crash and exits with status 1.
+int crash_status(int sig) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (sig == SIGSEGV || sig == SIGBUS) return 1;
+#endif
+    return 128 + sig;
+}
+
 TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack) {
     struct Case {
         const char* name;
@@ -283,9 +348,9 @@ TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack) {
         {"SIGTERM: the program ends in its own way", SIGTERM, 0},
         {"SIGHUP", SIGHUP, 0},
         {"SIGINT", SIGINT, 0},
-        {"SIGSEGV: restored, then the signal", SIGSEGV, 128 + SIGSEGV},
-        {"SIGABRT", SIGABRT, 128 + SIGABRT},
-        {"SIGBUS", SIGBUS, 128 + SIGBUS},
+        {"SIGSEGV: restored, then the signal", SIGSEGV, crash_status(SIGSEGV)},
+        {"SIGABRT", SIGABRT, crash_status(SIGABRT)},
+        {"SIGBUS", SIGBUS, crash_status(SIGBUS)},
         {"SIGQUIT: asks to end, as SIGTERM does", SIGQUIT, 0},
         {"SIGUSR1: restored, then the signal", SIGUSR1, 128 + SIGUSR1},
         {"SIGUSR2", SIGUSR2, 128 + SIGUSR2},

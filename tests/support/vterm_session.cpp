@@ -197,10 +197,18 @@ void VtermSession::release(int col, int row, int button) {
     mouse_report(button, col, row, false);
 }
 
+void VtermSession::wheel(int col, int row, int notches) {
+    for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) mouse_report(notches < 0 ? 64 : 65, col, row, true);
+}
+
 void VtermSession::resize(int cols, int rows) {
     cols_ = cols;
     rows_ = rows;
     vterm_set_size(vt_, rows, cols);
+    resize_pty(cols, rows);
+}
+
+void VtermSession::resize_pty(int cols, int rows) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_row = static_cast<unsigned short>(rows);

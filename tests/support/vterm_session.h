@@ -66,9 +66,14 @@ public:
     void press(int col, int row, int button = 0);
     void release(int col, int row, int button = 0);
     void click(int col, int row, int button = 0) { press(col, row, button); release(col, row, button); }
+    // The wheel, one report a notch: positive towards the user (SGR button 65), negative away (64).
+    void wheel(int col, int row, int notches);
 
     // A new window size: the pty's (the child gets SIGWINCH) and the screen's.
     void resize(int cols, int rows);
+    // The pty's window size alone (the child gets SIGWINCH); the screen read
+    // back keeps its own, for sizes no screen here could hold.
+    void resize_pty(int cols, int rows);
 
     // Reads what the child wrote until pred holds or the timeout passes.
     bool wait_for(const std::function<bool(const VtermSession&)>& pred, Ms timeout = Ms(5000));

@@ -47,7 +47,7 @@ Picture compose(const Machine& pc) {
 
 Layout layout(int cols, int rows) {
     Layout l;
-    l.fits = cols >= kCols && rows >= kRows;
+    l.fits = cols >= kCols && rows >= kRows && cols <= kMaxCols && rows <= kMaxRows;
     if (l.fits) {
         l.left = (cols - kCols) / 2;
         l.top = (rows - kRows) / 2;

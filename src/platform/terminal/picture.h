@@ -39,8 +39,13 @@ struct Picture {
 // text pointer, the cell's attribute XOR 77h, drawn here and never in video memory.
 Picture compose(const Machine& pc);
 
+// The largest window the screen is shown in: the host keeps its picture of
+// the whole window, which at these bounds is some 35 MB.
+constexpr int kMaxCols = 1000;
+constexpr int kMaxRows = 400;
+
 struct Layout {
-    bool fits = false;  // false: the window is smaller than 80 x 25
+    bool fits = false;  // false: the window is smaller than 80 x 25, or larger than the bounds
     int left = 0;       // the margin, in cells, left of and above the screen
     int top = 0;
 };

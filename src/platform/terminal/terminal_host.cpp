@@ -188,16 +188,23 @@ short TerminalHost::pair_for(uint8_t ink, uint8_t paper) const {
 
 void TerminalHost::query_size() {
     winsize ws{};
-    int cols = COLS;
-    int rows = LINES;
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        cols = ws.ws_col;
-        rows = ws.ws_row;
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) {
+        cols_ = ws.ws_col;
+        rows_ = ws.ws_row;
+    } else {
+        cols_ = COLS;
+        rows_ = LINES;
     }
-    if (cols != COLS || rows != LINES) resizeterm(rows, cols);
-    cols_ = cols;
-    rows_ = rows;
-    layout_ = term::layout(cols, rows);
+    layout_ = term::layout(cols_, rows_);
+    // curses keeps a picture of every cell it knows of: it is told the window
+    // only as far as the bounds, beyond which only the request line is shown.
+    const int curses_cols = std::clamp(cols_, 1, term::kMaxCols);
+    const int curses_rows = std::clamp(rows_, 1, term::kMaxRows);
+    if ((curses_cols != COLS || curses_rows != LINES) && resizeterm(curses_rows, curses_cols) == ERR) {
+        // Out of memory for the new size: the request line on a single row.
+        layout_ = term::Layout{};
+        resizeterm(1, std::min(curses_cols, 80));
+    }
     full_redraw_ = true;
 }
 
@@ -294,6 +301,9 @@ bool TerminalHost::holds_input() const { return decoder_.deadline().has_value() 
 bool TerminalHost::wait_for_input(Machine& pc, std::optional<Clock::time_point> deadline) {
     for (;;) {
         handle_signals();
+        // A request to end may have come before this wait, its wake-up byte
+        // already read away: it is not waited out.
+        if (termination_requested()) return true;
         // A resize or a resume owes the terminal a whole picture: the program
         // is to present it before sleeping on.
         if (full_redraw_) return true;
@@ -341,11 +351,16 @@ void TerminalHost::draw_too_small() {
     bkgdset(COLOR_PAIR(pair_for(7, 0)) | ' ');
     erase();
     char line[128];
-    std::snprintf(line, sizeof line, "Please make the terminal at least 80 × 25 (it is %d × %d).", cols_, rows_);
+    if (cols_ > term::kMaxCols || rows_ > term::kMaxRows) {
+        std::snprintf(line, sizeof line, "Please make the terminal at most %d × %d (it is %d × %d).", term::kMaxCols,
+                      term::kMaxRows, cols_, rows_);
+    } else {
+        std::snprintf(line, sizeof line, "Please make the terminal at least 80 × 25 (it is %d × %d).", cols_, rows_);
+    }
     wchar_t wide[128];
     const size_t n = std::mbstowcs(wide, line, 127);
     if (n != static_cast<size_t>(-1)) {
-        wide[std::min<size_t>(n, static_cast<size_t>(std::max(cols_, 1)))] = L'\0';
+        wide[std::min<size_t>(n, static_cast<size_t>(COLS))] = L'\0';
         mvaddwstr(0, 0, wide);
     }
     curs_set(0);
@@ -430,6 +445,9 @@ std::unique_ptr<Host> start(std::string& error) {
         error = std::string("cannot watch for signals: ") + std::strerror(errno);
         return nullptr;
     }
+    // curses starts at the terminal type's size rather than the window's, which
+    // may be far larger than it should keep a picture of; the host sizes it.
+    use_env(FALSE);
     SCREEN* screen = newterm(term_name, stdout, stdin);
     if (screen == nullptr) {
         signals::uninstall();

@@ -88,6 +88,12 @@ TEST(TerminalPicture, TheScreenIsCentredAndTheMouseMeasuredFromIt) {
     const Case cases[] = {
         {80, 25, true, 0, 0}, {100, 30, true, 10, 2}, {81, 26, true, 0, 0},
         {79, 25, false, 0, 0}, {80, 24, false, 0, 0}, {200, 60, true, 60, 17},
+        {0, 0, false, 0, 0}, {1, 1, false, 0, 0},
+        {platform::term::kMaxCols, platform::term::kMaxRows, true, (platform::term::kMaxCols - 80) / 2,
+         (platform::term::kMaxRows - 25) / 2},
+        // Beyond what the host keeps a picture of: the one-line request instead.
+        {platform::term::kMaxCols + 1, 30, false, 0, 0}, {100, platform::term::kMaxRows + 1, false, 0, 0},
+        {65535, 65535, false, 0, 0},
     };
     for (const Case& c : cases) {
         const Layout l = layout(c.cols, c.rows);
