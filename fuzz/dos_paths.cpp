@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,8 +128,10 @@ void check_path(const std::string& dos_path) {
 // Every name the directory lists resolves back to its entry, and a search
 // with *.* lists the same names.
 void check_listing(const std::string& dos_dir, const std::string& host_dir, int depth) {
-    std::vector<detail::Entry> entries;
-    if (detail::scan_directory(host_dir, entries) != 0) return;
+    int host_errno = 0;
+    const std::shared_ptr<const detail::Listing> listing = detail::list_directory(host_dir, host_errno);
+    if (!listing) return;
+    const std::vector<detail::Entry>& entries = listing->entries;
     std::set<std::string> listed;
     for (const detail::Entry& entry : entries) {
         const std::string dos_path = dos_dir + "\\" + entry.dos_name;
@@ -171,8 +174,11 @@ std::string dos_path(FuzzInput& input, const std::vector<std::string>& names) {
 }
 
 void collect_names(const std::string& host_dir, std::vector<std::string>& names, int depth) {
-    std::vector<detail::Entry> entries;
-    if (depth > 3 || detail::scan_directory(host_dir, entries) != 0) return;
+    if (depth > 3) return;
+    int host_errno = 0;
+    const std::shared_ptr<const detail::Listing> listing = detail::list_directory(host_dir, host_errno);
+    if (!listing) return;
+    const std::vector<detail::Entry>& entries = listing->entries;
     for (const detail::Entry& entry : entries) {
         names.push_back(entry.dos_name);
         if (entry.attributes & detail::kDirectory) collect_names(detail::join(host_dir, entry.host_name), names, depth + 1);

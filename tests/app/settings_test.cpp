@@ -272,6 +272,16 @@ TEST_F(SettingsFile, ASaveCutShortKeepsTheOldFile) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "TOLVANE.NEW")) << "the half-written file is removed";
 }
 
+// Mode 0444 says nobody writes the file: the superuser's save skips it too.
+TEST_F(SettingsFile, AFileOfMode0444IsLeftAsItIsWhoeverSaves) {
+    const Bytes old = File_Of({0, 4, 2, 0, 0, 1, 0, 0}, "11", "2222", "C:\\*.*", {0});
+    Write_File(cfg(), old);
+    ::chmod(cfg().c_str(), 0444);
+    LPT = 3;
+    Save_Config();
+    EXPECT_EQ(Read_File(cfg()), old);
+}
+
 // A settings file the user made read-only stays as it is: it could not be
 // created anew, so the save is skipped like any other that cannot be made.
 TEST_F(SettingsFile, AReadOnlyFileIsLeftAsItIs) {

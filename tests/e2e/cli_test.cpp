@@ -106,6 +106,21 @@ TEST_F(Workspace, AMakefileRuleSendsTheGame) {
     EXPECT_EQ(r.status, 3);
 }
 
+// The same rule with the virtual cartridge as the tool, and the dump back.
+TEST_F(Workspace, AMakefileRuleSendsTheGameToTheVirtualCartridge) {
+    fs::create_symlink(TOLVANE_CART_BINARY, dir_.path / "7800CTRL.EXE");
+    std::string rom(2048, '\0');
+    for (size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<char>(i * 13 + 1);
+    std::ofstream(dir_.path / "game.bin", std::ios::binary) << rom;
+    std::ofstream(dir_.path / "Makefile") << "flash: game.bin ; " << kTolvane << " send game.bin\n";
+    Shell r = Run_Shell(dir_.path, "TOLVANE_CART_SPEED=0 make -s flash");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(Read_File(dir_.path / "CARTRIDGE.BIN"), rom);
+    r = Run_Shell(dir_.path, "TOLVANE_CART_SPEED=0 " + kTolvane + " --type 262K dump back.bin");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(Read_File(dir_.path / "back.bin"), rom);
+}
+
 TEST(Shipped, InstallHonoursPrefixAndDestdir) {
     TempDir prefix{"cli-prefix"}, root{"cli-destdir"};
     ASSERT_FALSE(prefix.path.empty());

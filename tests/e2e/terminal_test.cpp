@@ -330,6 +330,16 @@ TEST(TerminalDemo, ClicksInATooSmallTerminalDoNothing) {
     EXPECT_EQ(s.text(30, 19, 1), "0") << "no button is held";
 }
 
+// How a crash by `sig` ends the program: by the signal, unless a handler that
+// was there before the terminal's takes it. AddressSanitizer's does for
+// SIGSEGV and SIGBUS: it reports the crash and exits with status 1.
+int crash_status(int sig) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (sig == SIGSEGV || sig == SIGBUS) return 1;
+#endif
+    return 128 + sig;
+}
+
 TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack) {
     struct Case {
         const char* name;
@@ -341,9 +351,9 @@ TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack) {
         {"SIGTERM: the program ends in its own way", SIGTERM, 0},
         {"SIGHUP", SIGHUP, 0},
         {"SIGINT", SIGINT, 0},
-        {"SIGSEGV: restored, then the signal", SIGSEGV, 128 + SIGSEGV},
-        {"SIGABRT", SIGABRT, 128 + SIGABRT},
-        {"SIGBUS", SIGBUS, 128 + SIGBUS},
+        {"SIGSEGV: restored, then the signal", SIGSEGV, crash_status(SIGSEGV)},
+        {"SIGABRT", SIGABRT, crash_status(SIGABRT)},
+        {"SIGBUS", SIGBUS, crash_status(SIGBUS)},
         {"SIGQUIT: asks to end, as SIGTERM does", SIGQUIT, 0},
         {"SIGUSR1: restored, then the signal", SIGUSR1, 128 + SIGUSR1},
         {"SIGUSR2", SIGUSR2, 128 + SIGUSR2},

@@ -248,12 +248,10 @@ std::string current_directory() {
     std::string host = drive_root(static_cast<char>('A' + g_current));
     for (const std::string& name : g_directories[g_current]) {
         // Each step under the name DOS lists it by, which for a long name is its alias.
-        std::vector<detail::Entry> entries;
         std::string dos_name;
-        if (detail::scan_directory(host, entries) == 0) {
-            for (const detail::Entry& e : entries) {
-                if (e.host_name == name) dos_name = e.dos_name;
-            }
+        int host_errno = 0;
+        if (const auto listing = detail::list_directory(host, host_errno)) {
+            if (const detail::Entry* e = listing->find_host_name(name)) dos_name = e->dos_name;
         }
         if (dos_name.empty()) detail::host_to_cp437(name, dos_name);
         // DOS keeps and reports the current directory in upper case.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,14 +40,36 @@ bool is_valid_83(std::string_view name);
 // Gives every entry its DOS name: valid names as they are, the others unique
 // aliases (SUPERM~1.A78) that depend only on the directory's content.
 void assign_dos_names(std::vector<Entry>& entries);
-// Describes one host entry of a directory (DOS name left empty); false when
-// it is missing or is nothing DOS lists.
-bool describe_entry(const std::string& host_dir, const std::string& name, Entry& entry);
-// Lists the regular files and directories of a host directory, sorted by host
-// name, with their DOS names. Returns 0 or the errno of opening the directory.
-int scan_directory(const std::string& host_dir, std::vector<Entry>& entries);
 // Whether an 8.3 name (or "." / "..") matches a DOS mask, field by field.
 bool mask_matches(std::string_view mask, std::string_view name);
+
+// ---- Listings (listing.cpp) ------------------------------------------------
+// Describes one host entry of a directory (DOS name left empty); false when
+// it is missing or is nothing DOS lists. Read-only comes from the mode bits
+// as they apply to this process and from a read-only mount: a file without
+// any write bit is read-only for the superuser too.
+bool describe_entry(const std::string& host_dir, const std::string& name, Entry& entry);
+
+// The regular files and directories of a host directory, sorted by host name,
+// with their DOS names, and an index by DOS name without case.
+struct Listing {
+    std::vector<Entry> entries;
+    // The entry of exactly this DOS name, else the first one of it without case.
+    const Entry* find(std::string_view dos_name) const;
+    const Entry* find_host_name(std::string_view host_name) const;
+
+    // Open addressing over the upper-case DOS names: entry index + 1, 0 empty.
+    std::vector<uint32_t> slots;
+    // Entries whose upper-case name an earlier entry has ("game.bin" after "GAME.BIN").
+    std::vector<uint32_t> later_same_names;
+    void index();
+};
+// The listing of a host directory. Read once per state of the directory (its
+// device, inode, modification and change times) and kept; the sizes and
+// attributes are looked at again when they are older than a second. Null,
+// with the errno, when the directory cannot be read.
+std::shared_ptr<const Listing> list_directory(const std::string& host_dir, int& host_errno);
+void forget_listings();
 
 // ---- Errors (errors.cpp) ---------------------------------------------------
 enum class Direction { read, write };

@@ -1,13 +1,6 @@
 // Host names as DOS shows them: valid 8.3 names as they are, every other name
-// under a short alias; directory scans and DOS mask matching.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// under a short alias; DOS mask matching.
 #include <algorithm>
-#include <cerrno>
-#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -38,8 +31,10 @@ std::string allowed_upper(std::string_view text, size_t limit) {
     return out;
 }
 
-// Stem and last extension of a name that is not valid 8.3, as an alias takes
-// them: leading dots do not start an extension (".bashrc" has none).
+// Stem and last extension of a host name that is not valid 8.3, as an alias
+// takes them: leading dots do not start an extension (".bashrc" has none).
+// Split before what code page 437 lacks drops out, so that a base of nothing
+// but such characters leaves the extension where it was.
 void split_for_alias(std::string_view name, std::string_view& stem, std::string_view& extension) {
     const size_t first = name.find_first_not_of('.');
     if (first == std::string_view::npos) {
@@ -182,9 +177,64 @@ bool is_valid_83(std::string_view name) {
     return all_allowed(base) && all_allowed(extension);
 }
 
+namespace {
+
+// The numbers in use after "PREFIX~" in aliases of one prefix and extension,
+// with a jump over each run of them, so that finding the next free number
+// costs little however many thousands share the prefix.
+class NumberRuns {
+public:
+    // The smallest number from `from` on that is not taken.
+    unsigned free_from(unsigned from) {
+        unsigned free = from;
+        for (auto it = next_.find(free); it != next_.end(); it = next_.find(free)) free = it->second;
+        // Every number passed on the way now jumps straight there.
+        while (from != free) {
+            unsigned& jump = next_.find(from)->second;
+            from = jump;
+            jump = free;
+        }
+        return free;
+    }
+    void take(unsigned number) { next_.try_emplace(number, number + 1); }
+
+private:
+    std::unordered_map<unsigned, unsigned> next_;  // a taken number -> a number after it to look at
+};
+
+size_t digits(unsigned n) { return std::to_string(n).size(); }
+
+// The part of the base an alias with this number keeps, as alias_text cuts it.
+std::string alias_prefix(const std::string& base, unsigned number) {
+    return base.substr(0, kBaseLength - std::min(kBaseLength, digits(number) + 1));
+}
+
+std::string runs_key(std::string_view prefix, std::string_view extension) {
+    std::string key(prefix);
+    key += '.';  // no part of a name holds a dot
+    key += extension;
+    return key;
+}
+
+// A name of the form PREFIX~N.EXT (N without leading zeros) stands where an
+// alias could: its number is taken under its prefix and extension.
+void take_alias_shaped(std::string_view name, std::unordered_map<std::string, NumberRuns>& runs) {
+    const size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    const std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+    const size_t tilde = base.rfind('~');
+    if (tilde == std::string_view::npos) return;
+    const std::string_view number = base.substr(tilde + 1);
+    if (number.empty() || number.size() > 9 || number[0] == '0') return;
+    if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) return;
+    runs[runs_key(base.substr(0, tilde), extension)].take(static_cast<unsigned>(std::stoul(std::string(number))));
+}
+
+}  // namespace
+
 void assign_dos_names(std::vector<Entry>& entries) {
-    std::unordered_set<std::string> taken;
     std::unordered_set<std::string> shown;
+    std::unordered_map<std::string, NumberRuns> runs;
     std::vector<size_t> need_alias;
     for (size_t i = 0; i < entries.size(); ++i) {
         std::string cp437_name;
@@ -194,7 +244,7 @@ void assign_dos_names(std::vector<Entry>& entries) {
         if (host_to_cp437(entries[i].host_name, cp437_name) && is_valid_83(cp437_name) &&
             shown.insert(cp437_name).second) {
             entries[i].dos_name = cp437_name;
-            taken.insert(upper(cp437_name));
+            take_alias_shaped(upper(cp437_name), runs);
         } else {
             need_alias.push_back(i);
         }
@@ -207,78 +257,31 @@ void assign_dos_names(std::vector<Entry>& entries) {
     // sharing a beginning do not each count up from ~1.
     std::unordered_map<std::string, unsigned> next_number;
     for (const size_t i : need_alias) {
-        const std::string& host = entries[i].host_name;
-        const std::string cp437_name = representable_part(host);
-        std::string_view stem;
-        std::string_view extension;
-        split_for_alias(cp437_name, stem, extension);
-        const std::string base = allowed_upper(stem, kBaseLength);
-        const std::string ext = allowed_upper(extension, kExtensionLength);
-        const std::string key = base + "." + ext;
-        unsigned& number = next_number.try_emplace(key, 1).first->second;
-        std::string alias = alias_text(base, number, ext);
-        while (taken.count(alias) != 0) alias = alias_text(base, ++number, ext);
-        ++number;
-        taken.insert(alias);
-        entries[i].dos_name = alias;
+        std::string_view host_stem;
+        std::string_view host_extension;
+        split_for_alias(entries[i].host_name, host_stem, host_extension);
+        const std::string base = allowed_upper(representable_part(host_stem), kBaseLength);
+        const std::string ext = allowed_upper(representable_part(host_extension), kExtensionLength);
+        unsigned& next = next_number.try_emplace(runs_key(base, ext), 1).first->second;
+        // The first free number from `next` on; where a run fills every
+        // number of one length, the search goes on with one digit more and
+        // the base cut one shorter.
+        unsigned number = next;
+        for (;;) {
+            const std::string prefix = alias_prefix(base, number);
+            const unsigned free = runs[runs_key(prefix, ext)].free_from(number);
+            if (alias_prefix(base, free) == prefix) {
+                number = free;
+                break;
+            }
+            unsigned longer = 1;
+            for (size_t d = digits(number); d > 0; --d) longer *= 10;
+            number = longer;
+        }
+        runs[runs_key(alias_prefix(base, number), ext)].take(number);
+        next = number + 1;
+        entries[i].dos_name = alias_text(base, number, ext);
     }
-}
-
-namespace {
-
-// Attributes and size of one host entry; false for what DOS never lists
-// (devices, FIFOs, sockets, dangling links).
-bool describe_at(int dir_fd, const char* name, Entry& entry) {
-    struct stat st {};
-    // Follows links: a link counts as what it points to, a dangling one not at all.
-    if (::fstatat(dir_fd, name, &st, 0) != 0) return false;
-    if (S_ISDIR(st.st_mode)) {
-        entry.attributes = kDirectory;
-        entry.size = 0;
-    } else if (S_ISREG(st.st_mode)) {
-        entry.attributes = kArchive;
-        entry.size = static_cast<uint64_t>(st.st_size);
-    } else {
-        return false;
-    }
-    if (name[0] == '.') entry.attributes |= kHidden;
-    if (::faccessat(dir_fd, name, W_OK, AT_EACCESS) != 0) entry.attributes |= kReadOnly;
-    entry.host_name = name;
-    return true;
-}
-
-}  // namespace
-
-bool describe_entry(const std::string& host_dir, const std::string& name, Entry& entry) {
-    const int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool listed = describe_at(fd, name.c_str(), entry);
-    ::close(fd);
-    return listed;
-}
-
-int scan_directory(const std::string& host_dir, std::vector<Entry>& entries) {
-    entries.clear();
-    const int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        const int e = errno;
-        ::close(fd);
-        return e;
-    }
-    const std::unique_ptr<DIR, int (*)(DIR*)> guard(dir, ::closedir);
-    while (const dirent* d = ::readdir(dir)) {
-        const std::string_view name = d->d_name;
-        if (name == "." || name == "..") continue;
-        Entry entry;
-        if (!describe_at(fd, d->d_name, entry)) continue;
-        entries.push_back(std::move(entry));
-    }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.host_name < b.host_name; });
-    assign_dos_names(entries);
-    return 0;
 }
 
 bool mask_matches(std::string_view mask, std::string_view name) {

@@ -40,30 +40,13 @@ Found find_in(const std::string& host_dir, std::string_view dos_name, Entry& fou
         found.dos_name = cp437_of_host;
         return Found::entry;
     }
-    std::vector<Entry> entries;
-    if (const int e = scan_directory(host_dir, entries); e != 0) {
-        host_errno = e;
-        return Found::fault;
-    }
-    const Entry* without_case = nullptr;
-    const Entry* by_host_name = nullptr;
-    for (const Entry& entry : entries) {
-        if (entry.dos_name == dos_name) {
-            found = entry;
-            return Found::entry;
-        }
-        if (!without_case && same_without_case(entry.dos_name, dos_name)) without_case = &entry;
-        if (!by_host_name && entry.host_name == host_name) by_host_name = &entry;
-    }
-    if (without_case) {
-        found = *without_case;
-        return Found::entry;
-    }
-    if (by_host_name) {
-        found = *by_host_name;
-        return Found::entry;
-    }
-    return Found::missing;
+    const std::shared_ptr<const Listing> listing = list_directory(host_dir, host_errno);
+    if (!listing) return Found::fault;
+    const Entry* entry = listing->find(dos_name);
+    if (!entry) entry = listing->find_host_name(host_name);
+    if (!entry) return Found::missing;
+    found = *entry;
+    return Found::entry;
 }
 
 }  // namespace
@@ -297,15 +280,10 @@ HostPathFit dos_path_for(const std::string& host_path, std::string& dos_path) {
     }
     for (size_t i = 0; i < names.size(); ++i) {
         const bool last = i + 1 == names.size();
-        std::vector<detail::Entry> entries;
-        if (detail::scan_directory(host_dir, entries) != 0) return HostPathFit::no_directory;
-        const detail::Entry* found = nullptr;
-        for (const detail::Entry& entry : entries) {
-            if (entry.host_name == names[i]) {
-                found = &entry;
-                break;
-            }
-        }
+        int host_errno = 0;
+        const std::shared_ptr<const detail::Listing> listing = detail::list_directory(host_dir, host_errno);
+        if (!listing) return HostPathFit::no_directory;
+        const detail::Entry* found = listing->find_host_name(names[i]);
         std::string dos_name;
         if (found) {
             if (!last && !(found->attributes & detail::kDirectory)) return HostPathFit::no_directory;

@@ -73,10 +73,9 @@ uint16_t find_first(const char* mask, uint8_t search_attributes, FindData& dta) 
     if (located != detail::Located::entry) return detail::error_of(located, where);
     if (!where.is_directory) return kPathNotFound;
 
-    std::vector<detail::Entry> entries;
-    if (const int e = detail::scan_directory(where.host_path, entries)) {
-        return detail::dos_error(e, detail::Direction::read);
-    }
+    int host_errno = 0;
+    const std::shared_ptr<const detail::Listing> listing = detail::list_directory(where.host_path, host_errno);
+    if (!listing) return detail::dos_error(host_errno, detail::Direction::read);
     auto state = std::make_shared<SearchState>();
     state->generation = g_generation;
     if (!where.is_root) {
@@ -87,7 +86,7 @@ uint16_t find_first(const char* mask, uint8_t search_attributes, FindData& dta) 
             }
         }
     }
-    for (const detail::Entry& entry : entries) {
+    for (const detail::Entry& entry : listing->entries) {
         if (wanted(entry.attributes, search_attributes) && detail::mask_matches(pattern, entry.dos_name)) {
             add_match(state->matches, entry.dos_name, entry.attributes, entry.size);
         }

@@ -315,6 +315,62 @@ TEST_F(DosSearch, SizesBeyondFourGigabytesAndReadOnlyEntries) {
     }
 }
 
+// A directory is read once per state and kept: every change to it, and to a
+// size within it, shows in the next search all the same.
+TEST_F(DosSearch, ASearchSeesWhatChangedSinceTheLastOne) {
+    auto names_and_sizes = [&] {
+        uint16_t end = 0;
+        std::vector<std::pair<std::string, uint32_t>> out;
+        for (const Found& f : Search("C:\\*.*", 0x37, end)) out.emplace_back(f.name, f.size);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using V = std::vector<std::pair<std::string, uint32_t>>;
+    Make_File("A.BIN", "1");
+    Make_File("long name one.bin", "22");
+    EXPECT_EQ(names_and_sizes(), (V{{"A.BIN", 1}, {"LONGNA~1.BIN", 2}}));
+    Make_File("long name two.bin", "333");
+    EXPECT_EQ(names_and_sizes(), (V{{"A.BIN", 1}, {"LONGNA~1.BIN", 2}, {"LONGNA~2.BIN", 3}}));
+    Make_File("A.BIN", "4444");  // in place: the directory itself stays as it was
+    std::filesystem::remove(Host("long name one.bin"));
+    EXPECT_EQ(names_and_sizes(), (V{{"A.BIN", 4}, {"LONGNA~1.BIN", 3}}));
+    std::string host;
+    EXPECT_EQ(dos::resolve("C:\\LONGNA~1.BIN", host), 0);
+    EXPECT_EQ(host, Host("long name two.bin").string());
+}
+
+// The owner's own file: read-only exactly when its mode lets nobody write
+// it, whoever runs the program, the superuser too (a TOLVANE.CFG made 0444
+// is never rewritten).
+TEST_F(DosSearch, AFileNobodyMayWriteIsReadOnlyForEveryone) {
+    struct Case {
+        const char* name;
+        std::filesystem::perms mode;
+        bool read_only;
+    };
+    namespace fs = std::filesystem;
+    const Case cases[] = {
+        {"R444.BIN", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, true},
+        {"R400.BIN", fs::perms::owner_read, true},
+        {"W644.BIN", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, false},
+        {"W200.BIN", fs::perms::owner_write, false},
+    };
+    for (const Case& c : cases) {
+        Make_File(c.name);
+        fs::permissions(Host(c.name), c.mode);
+    }
+    for (const Case& c : cases) {
+        const std::string path = std::string("C:\\") + c.name;
+        uint8_t attributes = 0;
+        ASSERT_EQ(dos::get_attributes(path.c_str(), attributes), 0) << c.name;
+        EXPECT_EQ((attributes & 0x01) != 0, c.read_only) << c.name;
+        uint16_t end = 0;
+        const std::vector<Found> found = Search(path.c_str(), 0x37, end);
+        ASSERT_EQ(found.size(), 1u) << c.name;
+        EXPECT_EQ((found[0].attributes & 0x01) != 0, c.read_only) << c.name << " as the search lists it";
+    }
+}
+
 // Read-only means "this user may not write it". Root may write everything, so
 // under root the search runs in a child that has become nobody.
 TEST_F(DosSearch, ReadOnlyIsWhatTheUserMayNotWrite) {

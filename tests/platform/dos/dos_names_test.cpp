@@ -71,6 +71,9 @@ TEST(DosNames, AliasesForNamesDosCannotShow) {
          {"SUPERM~1.A78", "supermario.a78"},
          {"SUPERM~1.A78", "SUPERM~2.A78"}},
         {"no allowed character at all", {"\xE2\x84\xA2"}, {"~1"}},
+        {"an extension keeps what it can show, whatever the base becomes",
+         {"\xE4\xB8\xAD\xE6\x96\x87.bin", "\xE2\x84\xA2 x.\xE4\xB8\xAD" "bin"},  // Chinese base; TM sign
+         {"~1.BIN", "X~1.BIN"}},
         {"names that differ in case both stay", {"readme.txt", "README.TXT"}, {"readme.txt", "README.TXT"}},
         {"a look-alike giving the same bytes is aliased",
          {"\xC3\x9F.txt", "\xCE\xB2.txt"},  // sharp s, then Greek beta: both E1h
