@@ -247,12 +247,18 @@ TEST(TerminalDemo, ASmallTerminalAsksForMoreAndTheProgramRunsOn) {
     s.resize(70, 20);
     EXPECT_TRUE(s.wait_contains("at least 80 × 25")) << s.dump();
     EXPECT_FALSE(s.contains("F10 quits"));
+    EXPECT_TRUE(s.contains("Keys wait for a larger window")) << s.dump();
+    s.clear_output();
     s.send("b");
     s.drain(milliseconds(100));
+    EXPECT_NE(s.output().find('\a'), std::string::npos) << "a key typed unseen rings the bell";
     s.resize(80, 25);
-    EXPECT_TRUE(s.wait_text(8, 18, "ch 62h scan 30h")) << s.dump();
-    EXPECT_EQ(s.text(2, 0, 20), "Tolvane console demo");
+    ASSERT_TRUE(s.wait_text(2, 0, "Tolvane console demo")) << s.dump();
     EXPECT_FALSE(s.contains("at least"));
+    s.drain(milliseconds(100));
+    EXPECT_FALSE(s.contains("ch 62h")) << "the key typed unseen was dropped";
+    s.send("c");
+    EXPECT_TRUE(s.wait_text(8, 18, "ch 63h scan 2Eh")) << s.dump();
 }
 
 // The peak resident memory of a process, in kB (VmHWM); -1 when unknown.
