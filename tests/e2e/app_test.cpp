@@ -218,4 +218,49 @@ TEST(Tolvane, FunctionKeyAndWheelThroughTheTerminal) {
     EXPECT_EQ(saved[5], 0) << "Fast Transfer saved off";
 }
 
+// The user's own file names: the row above the selector's bottom border names
+// the host file of the entry under the cursor.
+TEST(Tolvane, TheSelectorShowsTheHostNameOfTheEntryUnderTheCursor) {
+    TempDir dir{"e2e"};
+    ASSERT_FALSE(dir.path.empty());
+    std::filesystem::create_directories(dir.path / "ROMS");
+    std::ofstream(dir.path / "ROMS" / "Asteroids (USA).a78", std::ios::binary) << "1";
+    std::ofstream(dir.path / "ROMS" / "Asteroids (Europe).a78", std::ios::binary) << "22";
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0; }))
+        << s.dump();
+    s.send("s");
+    ASSERT_TRUE(s.wait_text(16 + 4, 3 + 2, "ROMS")) << s.dump();
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(16, 20, 1) == "╚" && v.text(19, 19, 45) == std::string(45, ' ');
+    })) << "nothing while the size field is blank\n" << s.dump();
+    // Tab to the list, on ROMS; Enter opens it: ".", "..", then the two aliases.
+    s.send("\t");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(19, 19, 5) == "ROMS "; })) << s.dump();
+    s.send("\r");
+    ASSERT_TRUE(s.wait_text(16 + 4, 3 + 3, "..")) << s.dump();
+    s.send("\x1b[B");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(19, 19, 3) == ".. "; })) << s.dump();
+    s.send("\x1b[B");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(16 + 4, 3 + 4, 8) == "ASTERO~1" && v.text(19, 19, 22) == "Asteroids (Europe).a78";
+    })) << s.dump();
+    EXPECT_EQ(s.text(37, 18, 2), " 2") << "the size field of the same entry";
+    EXPECT_EQ(s.cell(19, 19).fg, ansi(11));
+    EXPECT_EQ(s.cell(19, 19).bg, ansi(1));
+    EXPECT_EQ(s.text(64, 19, 1), "║");
+    s.send("\x1b[B");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(19, 19, 45) == "Asteroids (USA).a78" + std::string(26, ' ');
+    })) << s.dump();
+    EXPECT_EQ(s.text(37, 18, 2), " 1");
+    s.send("\x1b");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(16, 3, 1) != "╔"; })) << s.dump();
+    s.send("q");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
+    s.send(" ");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "platform/terminal/input_decoder.h"
+#include "platform/terminal/key_gate.h"
 #include "platform/terminal/mouse_feed.h"
 #include "platform/terminal/picture.h"
 #include "platform/terminal/terminal_signals.h"
@@ -96,6 +97,7 @@ private:
     termios program_{};
     term::InputDecoder decoder_;
     term::MouseFeed mouse_;
+    term::KeyGate keys_;
     bool input_closed_ = false;
 
     term::Layout layout_;
@@ -260,13 +262,25 @@ void TerminalHost::deliver(Machine& pc) {
     bool burst = false;
     for (const term::InputEvent& e : decoder_.take()) {
         switch (e.kind) {
-        case term::InputEvent::Kind::Key:
+        case term::InputEvent::Kind::Key: {
+            bool ring = false;
+            if (!keys_.pass(e.key, layout_.fits, Clock::now(), ring)) {
+                if (ring) beep();
+                break;
+            }
             if (!pc.keyboard.typed(e.key, burst)) beep();
             burst = true;
             break;
-        case term::InputEvent::Kind::Paste:
+        }
+        case term::InputEvent::Kind::Paste: {
+            bool ring = false;
+            if (!keys_.pass(e.key, layout_.fits, Clock::now(), ring)) {
+                if (ring) beep();
+                break;
+            }
             pc.keyboard.pasted(e.key);
             break;
+        }
         case term::InputEvent::Kind::PasteCut:
             beep();
             break;
@@ -357,11 +371,15 @@ void TerminalHost::draw_too_small() {
     } else {
         std::snprintf(line, sizeof line, "Please make the terminal at least 80 × 25 (it is %d × %d).", cols_, rows_);
     }
-    wchar_t wide[128];
-    const size_t n = std::mbstowcs(wide, line, 127);
-    if (n != static_cast<size_t>(-1)) {
-        wide[std::min<size_t>(n, static_cast<size_t>(COLS))] = L'\0';
-        mvaddwstr(0, 0, wide);
+    int row = 0;
+    for (const char* text : {static_cast<const char*>(line), "Keys wait for a larger window: until then they are dropped."}) {
+        wchar_t wide[128];
+        const size_t n = std::mbstowcs(wide, text, 127);
+        if (n != static_cast<size_t>(-1) && row < LINES) {
+            wide[std::min<size_t>(n, static_cast<size_t>(COLS))] = L'\0';
+            mvaddwstr(row, 0, wide);
+        }
+        ++row;
     }
     curs_set(0);
     shape_sent_ = term::CursorShape::Hidden;
