@@ -121,6 +121,22 @@ TEST_F(Workspace, AMakefileRuleSendsTheGameToTheVirtualCartridge) {
     EXPECT_EQ(Read_File(dir_.path / "back.bin"), rom);
 }
 
+// Ctrl+C at the terminal reaches the whole foreground group: the tool answers
+// it, and Tolvane lives on to end with the tool's status.
+TEST_F(Workspace, AnInterruptIsTheToolsToAnswer) {
+    const fs::path started = dir_.path / "started";
+    std::ofstream(dir_.path / "7800CTRL.EXE")
+        << "#!/bin/sh\ntrap 'exit 7' INT\n: > '" << started.string() << "'\nsleep 10 & wait\n";
+    ::chmod((dir_.path / "7800CTRL.EXE").c_str(), 0755);
+    // Job control gives the command a process group of its own, as a terminal's foreground job has.
+    const std::string script = "set -m; " + kTolvane + " send game.bin & job=$!; "
+                               "while [ ! -e '" + started.string() + "' ]; do sleep 0.02; done; "
+                               "kill -INT -$job; wait $job; echo $?";
+    std::ofstream(logs_.path / "interrupt.sh") << script << "\n";
+    const Shell r = Run_Shell(dir_.path, "bash '" + (logs_.path / "interrupt.sh").string() + "'");
+    EXPECT_EQ(r.out, "7\n") << r.err;
+}
+
 TEST(Shipped, InstallHonoursPrefixAndDestdir) {
     TempDir prefix{"cli-prefix"}, root{"cli-destdir"};
     ASSERT_FALSE(prefix.path.empty());

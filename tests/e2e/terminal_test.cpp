@@ -56,8 +56,8 @@ int ansi(int pc_colour) {
 }
 
 // The demo up and drawn, its mouse tracking on, in a terminal of cols x rows.
-void start_demo(VtermSession& s, int cols = 80, int rows = 25) {
-    ASSERT_TRUE(s.start({kDemo}, {}, "", cols, rows));
+void start_demo(VtermSession& s, int cols = 80, int rows = 25, const VtermSession::Env& env = {}) {
+    ASSERT_TRUE(s.start({kDemo}, env, "", cols, rows));
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
         return v.contains("F10 quits") && v.mouse_mode() == 3;
     })) << s.dump();
@@ -300,10 +300,13 @@ TEST(TerminalDemo, EveryWindowSizeWorksAndMemoryStaysBounded) {
     ASSERT_TRUE(s.wait_text(12, 2, "Tolvane console demo")) << s.dump();
     s.send("a");
     EXPECT_TRUE(s.wait_text(18, 20, "ch 61h scan 1Eh")) << s.dump();
-    // Some 35 MB at the largest window the screen is shown in, and no more beyond it.
+    // Some 35 MB at the largest window the screen is shown in, and no more
+    // beyond it; a sanitizer build pays about twice that for its bookkeeping.
     const long grown_mb = (peak_rss_kb(s.pid()) - at_start) / 1024;
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(grown_mb, 128);
+#else
     EXPECT_LT(grown_mb, 48);
-#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(peak_rss_kb(s.pid()) / 1024, 64);
 #endif
     s.send("\x1b[21~");
@@ -376,7 +379,9 @@ TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VtermSession s;
-        start_demo(s);
+        // In a sanitizer build the sanitizer's own crash handler would report
+        // and end with its exit code: it leaves these two to the program.
+        start_demo(s, 80, 25, {{"ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0"}});
         if (c.signal == 0) s.send("\x1b[21~");
         else ::kill(s.pid(), c.signal);
         EXPECT_EQ(s.wait_exit(), c.status);
