@@ -102,20 +102,28 @@ TEST(TerminalDemo, CharactersAndColoursAt80x25) {
     EXPECT_EQ(s.text(30, 6, 3), "╔══");
     EXPECT_EQ(s.cell(30, 6).fg, 15);
     EXPECT_EQ(s.cell(30, 6).bg, ansi(4));
-    EXPECT_EQ(s.text(32, 8, 21), "═║╔╗ ►◄▲▼• § ░▒▓█▄▀ é");
+    // The full block, not blinking, is a blank with its ink as paper: no seams between cells.
+    EXPECT_EQ(s.text(32, 8, 21), "═║╔╗ ►◄▲▼• § ░▒▓ ▄▀ é");
+    EXPECT_EQ(s.cell(48, 8).bg, s.cell(47, 8).fg);
+    EXPECT_EQ(s.cell(48, 8).bg, s.cell(49, 8).fg);
     EXPECT_EQ(s.cell(61, 9).fg, ansi(8)) << "shadow";
     EXPECT_EQ(s.cell(61, 9).bg, 0) << "shadow";
     EXPECT_EQ(s.text(40, 10, 5), " OK ▄");
     EXPECT_EQ(s.cell(41, 10).fg, ansi(14)) << "hot key";
     EXPECT_EQ(s.cell(42, 10).fg, 15);
     EXPECT_EQ(s.cell(42, 10).bg, ansi(2));
-    // The pointer at 45,12 on the window's frame (white on red): attribute XOR 77h.
+    // The driver's pointer is at 45,12 on the window's frame (white on red),
+    // drawn once the terminal reports the mouse: attribute XOR 77h.
     EXPECT_EQ(s.cell(45, 12).ch, U'═');
-    EXPECT_EQ(s.cell(45, 12).fg, ansi((0x4F ^ 0x77) & 0x0F));
-    EXPECT_EQ(s.cell(45, 12).bg, ansi((0x4F ^ 0x77) >> 4));
-    EXPECT_EQ(s.cell(44, 12).bg, ansi(4));
+    EXPECT_EQ(s.cell(45, 12).fg, 15) << "no pointer before the mouse reports";
+    EXPECT_EQ(s.cell(45, 12).bg, ansi(4));
     EXPECT_FALSE(s.cursor().visible);
     EXPECT_TRUE(s.alt_screen());
+    s.move(45, 12);
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cell(45, 12).bg == ansi((0x4F ^ 0x77) >> 4); }))
+        << s.dump();
+    EXPECT_EQ(s.cell(45, 12).fg, ansi((0x4F ^ 0x77) & 0x0F));
+    EXPECT_EQ(s.cell(44, 12).bg, ansi(4));
 }
 
 TEST(TerminalDemo, AnEightColourTerminalShowsBrightInkAsBold) {
