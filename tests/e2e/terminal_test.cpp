@@ -56,8 +56,8 @@ int ansi(int pc_colour) {
 }
 
 // The demo up and drawn, its mouse tracking on, in a terminal of cols x rows.
-void start_demo(VtermSession& s, int cols = 80, int rows = 25, const VtermSession::Env& env = {}) {
-    ASSERT_TRUE(s.start({kDemo}, env, "", cols, rows));
+void start_demo(VtermSession& s, int cols = 80, int rows = 25) {
+    ASSERT_TRUE(s.start({kDemo}, {}, "", cols, rows));
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
         return v.contains("F10 quits") && v.mouse_mode() == 3;
     })) << s.dump();
@@ -102,20 +102,28 @@ TEST(TerminalDemo, CharactersAndColoursAt80x25) {
     EXPECT_EQ(s.text(30, 6, 3), "╔══");
     EXPECT_EQ(s.cell(30, 6).fg, 15);
     EXPECT_EQ(s.cell(30, 6).bg, ansi(4));
-    EXPECT_EQ(s.text(32, 8, 21), "═║╔╗ ►◄▲▼• § ░▒▓█▄▀ é");
+    // The full block, not blinking, is a blank with its ink as paper: no seams between cells.
+    EXPECT_EQ(s.text(32, 8, 21), "═║╔╗ ►◄▲▼• § ░▒▓ ▄▀ é");
+    EXPECT_EQ(s.cell(48, 8).bg, s.cell(47, 8).fg);
+    EXPECT_EQ(s.cell(48, 8).bg, s.cell(49, 8).fg);
     EXPECT_EQ(s.cell(61, 9).fg, ansi(8)) << "shadow";
     EXPECT_EQ(s.cell(61, 9).bg, 0) << "shadow";
     EXPECT_EQ(s.text(40, 10, 5), " OK ▄");
     EXPECT_EQ(s.cell(41, 10).fg, ansi(14)) << "hot key";
     EXPECT_EQ(s.cell(42, 10).fg, 15);
     EXPECT_EQ(s.cell(42, 10).bg, ansi(2));
-    // The pointer at 45,12 on the window's frame (white on red): attribute XOR 77h.
+    // The driver's pointer is at 45,12 on the window's frame (white on red),
+    // drawn once the terminal reports the mouse: attribute XOR 77h.
     EXPECT_EQ(s.cell(45, 12).ch, U'═');
-    EXPECT_EQ(s.cell(45, 12).fg, ansi((0x4F ^ 0x77) & 0x0F));
-    EXPECT_EQ(s.cell(45, 12).bg, ansi((0x4F ^ 0x77) >> 4));
-    EXPECT_EQ(s.cell(44, 12).bg, ansi(4));
+    EXPECT_EQ(s.cell(45, 12).fg, 15) << "no pointer before the mouse reports";
+    EXPECT_EQ(s.cell(45, 12).bg, ansi(4));
     EXPECT_FALSE(s.cursor().visible);
     EXPECT_TRUE(s.alt_screen());
+    s.move(45, 12);
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cell(45, 12).bg == ansi((0x4F ^ 0x77) >> 4); }))
+        << s.dump();
+    EXPECT_EQ(s.cell(45, 12).fg, ansi((0x4F ^ 0x77) & 0x0F));
+    EXPECT_EQ(s.cell(44, 12).bg, ansi(4));
 }
 
 TEST(TerminalDemo, AnEightColourTerminalShowsBrightInkAsBold) {
@@ -371,9 +379,7 @@ TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VtermSession s;
-        // In a sanitizer build the sanitizer's own crash handler would report
-        // and end with its exit code: it leaves these two to the program.
-        start_demo(s, 80, 25, {{"ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0"}});
+        start_demo(s);
         if (c.signal == 0) s.send("\x1b[21~");
         else ::kill(s.pid(), c.signal);
         EXPECT_EQ(s.wait_exit(), c.status);

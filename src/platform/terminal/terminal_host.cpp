@@ -98,6 +98,7 @@ private:
     term::InputDecoder decoder_;
     term::MouseFeed mouse_;
     term::KeyGate keys_;
+    bool mouse_reported_ = false;  // the pointer is drawn once the terminal has said where the mouse is
     bool input_closed_ = false;
 
     term::Layout layout_;
@@ -285,6 +286,7 @@ void TerminalHost::deliver(Machine& pc) {
             beep();
             break;
         case term::InputEvent::Kind::Mouse: {
+            mouse_reported_ = true;
             // A window too small shows no screen: a press there would work a
             // control nobody sees, so the buttons count as up.
             term::InputEvent report = e;
@@ -351,7 +353,7 @@ bool TerminalHost::wait_for_input(Machine& pc, std::optional<Clock::time_point> 
 }
 
 void TerminalHost::draw_cell(int col, int row, uint8_t ch, uint8_t attr, bool blink) {
-    const term::CellLook l = term::look(ch, attr, blink);
+    const term::CellLook l = term::drawn_look(ch, attr, blink, colours16_);
     attr_t a = A_NORMAL;
     if (l.blink) a |= A_BLINK;
     if (!colours16_ && l.ink >= 8) a |= A_BOLD;
@@ -394,7 +396,7 @@ void TerminalHost::present(const Machine& pc) {
         last_ = term::Picture{};
         return;
     }
-    const term::Picture p = term::compose(pc);
+    const term::Picture p = term::compose(pc, mouse_reported_);
     if (!full_redraw_ && p == last_) return;
 
     const bool every_cell = full_redraw_ || p.blink != last_.blink;
