@@ -56,8 +56,8 @@ int ansi(int pc_colour) {
 }
 
 // The demo up and drawn, its mouse tracking on, in a terminal of cols x rows.
-void start_demo(VtermSession& s, int cols = 80, int rows = 25, const VtermSession::Env& env = {}) {
-    ASSERT_TRUE(s.start({kDemo}, env, "", cols, rows));
+void start_demo(VtermSession& s, int cols = 80, int rows = 25) {
+    ASSERT_TRUE(s.start({kDemo}, {}, "", cols, rows));
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
         return v.contains("F10 quits") && v.mouse_mode() == 3;
     })) << s.dump();
@@ -379,9 +379,7 @@ TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VtermSession s;
-        // In a sanitizer build the sanitizer's own crash handler would report
-        // and end with its exit code: it leaves these two to the program.
-        start_demo(s, 80, 25, {{"ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0"}});
+        start_demo(s);
         if (c.signal == 0) s.send("\x1b[21~");
         else ::kill(s.pid(), c.signal);
         EXPECT_EQ(s.wait_exit(), c.status);
