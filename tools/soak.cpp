@@ -230,7 +230,10 @@ int main(int argc, char** argv) {
     long keys = 0, clicks = 0, moves = 0, pastes = 0, resizes = 0, pauses = 0, transfers = 0;
     Size window{80, 25};
     bool on_transfer_screen = false;
-    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    const auto began = Clock::now();
+    const auto end = began + std::chrono::seconds(seconds);
+    // Resident memory at each tenth of the run, to tell growth from a plateau.
+    std::vector<long> tenths;
     std::string last_action;
     while (Clock::now() < end && s.running()) {
         const unsigned action = random() % 20;
@@ -296,6 +299,9 @@ int main(int argc, char** argv) {
         s.clear_output();
         const Figures now = figures_of(pid);
         peak.rss_kb = std::max(peak.rss_kb, now.rss_kb);
+        if (Clock::now() - began >= std::chrono::seconds(seconds) * static_cast<long>(tenths.size() + 1) / 10) {
+            tenths.push_back(now.rss_kb);
+        }
         peak.fds = std::max(peak.fds, now.fds);
     }
     const bool ran_throughout = s.running();
@@ -340,6 +346,9 @@ int main(int argc, char** argv) {
                 ran_throughout ? "yes" : ("no, it ended before the time, after " + last_action).c_str());
     std::printf("  resident memory: %ld kB at the start, %ld kB at the end, %ld kB at most\n", start.rss_kb,
                 last.rss_kb, peak.rss_kb);
+    std::string series;
+    for (const long kb : tenths) series += (series.empty() ? "" : ", ") + std::to_string(kb);
+    std::printf("  resident memory at each tenth of the run: %s kB\n", series.c_str());
     std::printf("  descriptors: %d at the start, %d at the end, %d at most\n", start.fds, last.fds, peak.fds);
     std::printf("  ended by: %s, status %s\n", how, status ? std::to_string(*status).c_str() : "none (still running)");
     std::printf("  terminal restored: %s (alternate screen %s, mouse reports %s, cursor %s, paste mode %s, modes %s)\n",
