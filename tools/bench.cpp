@@ -186,20 +186,28 @@ std::optional<double> until_shown(VtermSession& s, const std::string& bytes, con
     s.clear_output();
     const auto t0 = Clock::now();
     s.send(bytes);
-    if (!s.wait_contains(expect, timeout)) return std::nullopt;
+    if (!s.wait_contains(expect, timeout)) {
+        std::fprintf(stderr, "no \"%s\" on the screen:\n%s", expect.c_str(), s.dump().c_str());
+        return std::nullopt;
+    }
     const double ms = ms_since(t0);
     settle(s, Ms(100));
     return ms;
 }
 
 // The path field of the selector: opened with P, emptied, typed into.
+// Keys that come together enter one at a time, and the type-ahead holds 15:
+// the keys go one by one, a few milliseconds apart.
 void type_path(VtermSession& s, const std::string& path) {
     s.send("p");
     settle(s, Ms(100));
-    std::string keys = "\x1b[F";  // End
-    for (int i = 0; i < 82; ++i) keys += "\x7f";
-    keys += path;
-    s.send(keys);
+    std::vector<std::string> keys = {"\x1b[F"};  // End
+    for (int i = 0; i < 82; ++i) keys.push_back("\x7f");
+    for (const char c : path) keys.push_back(std::string(1, c));
+    for (const std::string& k : keys) {
+        s.send(k);
+        s.drain(Ms(5));
+    }
     settle(s, Ms(100));
 }
 

@@ -51,35 +51,40 @@ private:
     int fd_;
 };
 
-bool in_my_groups(gid_t gid) {
-    static const std::vector<gid_t> groups = [] {
-        std::vector<gid_t> list(static_cast<size_t>(std::max(0, ::getgroups(0, nullptr))));
-        const int n = ::getgroups(static_cast<int>(list.size()), list.data());
-        list.resize(static_cast<size_t>(std::max(0, n)));
-        return list;
-    }();
-    return gid == ::getegid() || std::find(groups.begin(), groups.end(), gid) != groups.end();
-}
+// Who looks at the entries, taken once per reading of a directory: the
+// process's user and groups, and whether the directory's file system is
+// mounted read-only.
+struct Viewer {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> groups;
+    bool read_only_mount = false;
 
-// Whether this process may not write the entry, as its mode bits say. The
-// superuser may write anything, but a file nobody may write is one its owner
-// made read-only, and DOS shows it so.
-bool read_only_by_mode(const struct stat& st) {
-    const uid_t me = ::geteuid();
-    if (me == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    if (st.st_uid == me) return (st.st_mode & S_IWUSR) == 0;
-    if (in_my_groups(st.st_gid)) return (st.st_mode & S_IWGRP) == 0;
-    return (st.st_mode & S_IWOTH) == 0;
-}
+    explicit Viewer(int dir_fd) : uid(::geteuid()), gid(::getegid()) {
+        groups.resize(static_cast<size_t>(std::max(0, ::getgroups(0, nullptr))));
+        const int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
+        groups.resize(static_cast<size_t>(std::max(0, n)));
+        struct statvfs vfs {};
+        read_only_mount = ::fstatvfs(dir_fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+    }
 
-bool read_only_mount(int dir_fd) {
-    struct statvfs vfs {};
-    return ::fstatvfs(dir_fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
-}
+    // Whether this process may not write the entry, as its mode bits say. The
+    // superuser may write anything, but a file nobody may write is one its
+    // owner made read-only, and DOS shows it so.
+    bool read_only(const struct stat& st) const {
+        if (read_only_mount) return true;
+        if (uid == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+        if (st.st_uid == uid) return (st.st_mode & S_IWUSR) == 0;
+        if (st.st_gid == gid || std::find(groups.begin(), groups.end(), st.st_gid) != groups.end()) {
+            return (st.st_mode & S_IWGRP) == 0;
+        }
+        return (st.st_mode & S_IWOTH) == 0;
+    }
+};
 
 // Attributes and size of one host entry; false for what DOS never lists
 // (devices, FIFOs, sockets, dangling links).
-bool describe_at(int dir_fd, const char* name, bool on_read_only_mount, Entry& entry) {
+bool describe_at(int dir_fd, const char* name, const Viewer& viewer, Entry& entry) {
     struct stat st {};
     // Follows links: a link counts as what it points to, a dangling one not at all.
     if (::fstatat(dir_fd, name, &st, 0) != 0) return false;
@@ -93,7 +98,7 @@ bool describe_at(int dir_fd, const char* name, bool on_read_only_mount, Entry& e
         return false;
     }
     if (name[0] == '.') entry.attributes |= kHidden;
-    if (on_read_only_mount || read_only_by_mode(st)) entry.attributes |= kReadOnly;
+    if (viewer.read_only(st)) entry.attributes |= kReadOnly;
     return true;
 }
 
@@ -143,7 +148,9 @@ bool close_to(const timespec& t, const timespec& now) {
     return apart < std::chrono::duration_cast<std::chrono::nanoseconds>(kRacyWindow).count();
 }
 
-// Reads the directory whole: names, status, DOS names, index.
+// Reads the directory whole: names, status, DOS names, index. The directory
+// read tells files and directories apart, so their status calls run on other
+// threads while the names are sorted and given, which needs nothing else.
 int read_listing(int fd, const std::string& host_dir, Kept& kept) {
     const int dup = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (dup < 0) return errno;
@@ -154,32 +161,71 @@ int read_listing(int fd, const std::string& host_dir, Kept& kept) {
         return e;
     }
     std::vector<std::string> names;
+    std::vector<unsigned char> types;
     while (const dirent* d = ::readdir(dir)) {
         const std::string_view name = d->d_name;
         if (name == "." || name == "..") continue;
         names.emplace_back(name);
+        types.push_back(d->d_type);
     }
     ::closedir(dir);
 
-    const bool read_only = read_only_mount(fd);
-    std::vector<Entry> described(names.size());
-    std::vector<char> listed(names.size(), 0);
-    for_each_index(names.size(), [&](size_t i) {
-        listed[i] = describe_at(fd, names[i].c_str(), read_only, described[i]) ? 1 : 0;
-    });
-    auto listing = std::make_shared<Listing>();
-    kept.unlisted.clear();
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (listed[i]) {
-            described[i].host_name = std::move(names[i]);
-            listing->entries.push_back(std::move(described[i]));
-        } else {
-            kept.unlisted.push_back(std::move(names[i]));
-        }
+    const Viewer viewer(fd);
+    const size_t n = names.size();
+    const auto typed = [&](size_t i) { return types[i] == DT_REG || types[i] == DT_DIR; };
+    std::vector<Entry> status(n);
+    std::vector<char> listed(n, 1);
+    // Links and entries of no known type: their status says whether they are listed at all.
+    std::vector<size_t> untyped;
+    for (size_t i = 0; i < n; ++i) {
+        if (!typed(i)) untyped.push_back(i);
     }
-    std::sort(listing->entries.begin(), listing->entries.end(),
-              [](const Entry& a, const Entry& b) { return a.host_name < b.host_name; });
-    assign_dos_names(listing->entries);
+    for_each_index(untyped.size(), [&](size_t k) {
+        const size_t i = untyped[k];
+        listed[i] = describe_at(fd, names[i].c_str(), viewer, status[i]) ? 1 : 0;
+    });
+    // A file or directory gone or changed since the read is not listed after all.
+    std::thread status_calls([&] {
+        for_each_index(n, [&](size_t i) {
+            if (!typed(i)) return;
+            if (!describe_at(fd, names[i].c_str(), viewer, status[i]) ||
+                ((status[i].attributes & kDirectory) != 0) != (types[i] == DT_DIR)) {
+                listed[i] = 0;
+            }
+        });
+    });
+    std::vector<uint32_t> order;
+    order.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (typed(i) || listed[i]) order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return names[a] < names[b]; });
+    auto listing = std::make_shared<Listing>();
+    std::vector<Entry>& entries = listing->entries;
+    entries.resize(order.size());
+    for (size_t k = 0; k < order.size(); ++k) entries[k].host_name = names[order[k]];
+    assign_dos_names(entries);
+    status_calls.join();
+
+    kept.unlisted.clear();
+    bool all_there = true;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const uint32_t i = order[k];
+        entries[k].attributes = status[i].attributes;
+        entries[k].size = status[i].size;
+        all_there = all_there && listed[i];
+    }
+    if (!all_there) {
+        std::vector<Entry> still_there;
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (listed[order[k]]) still_there.push_back(std::move(entries[k]));
+        }
+        entries = std::move(still_there);
+        assign_dos_names(entries);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (!listed[i]) kept.unlisted.push_back(std::move(names[i]));
+    }
     listing->index();
     kept.host_dir = host_dir;
     kept.listing = std::move(listing);
@@ -191,12 +237,12 @@ int read_listing(int fd, const std::string& host_dir, Kept& kept) {
 // change (a link that now leads somewhere, or nowhere): the directory is then
 // to be read again, since its aliases depend on what it lists.
 bool refresh_status(int fd, Kept& kept) {
-    const bool read_only = read_only_mount(fd);
+    const Viewer viewer(fd);
     std::vector<Entry>& entries = kept.listing->entries;
     std::vector<char> same(entries.size(), 1);
     for_each_index(entries.size(), [&](size_t i) {
         Entry now;
-        if (!describe_at(fd, entries[i].host_name.c_str(), read_only, now) ||
+        if (!describe_at(fd, entries[i].host_name.c_str(), viewer, now) ||
             (now.attributes & kDirectory) != (entries[i].attributes & kDirectory)) {
             same[i] = 0;
             return;
@@ -207,7 +253,7 @@ bool refresh_status(int fd, Kept& kept) {
     if (std::find(same.begin(), same.end(), 0) != same.end()) return false;
     for (const std::string& name : kept.unlisted) {
         Entry ignored;
-        if (describe_at(fd, name.c_str(), read_only, ignored)) return false;
+        if (describe_at(fd, name.c_str(), viewer, ignored)) return false;
     }
     kept.status_taken = Clock::now();
     return true;
@@ -241,7 +287,7 @@ uint64_t name_hash(std::string_view name) {
 bool describe_entry(const std::string& host_dir, const std::string& name, Entry& entry) {
     const Fd fd(::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0) return false;
-    if (!describe_at(fd.get(), name.c_str(), read_only_mount(fd.get()), entry)) return false;
+    if (!describe_at(fd.get(), name.c_str(), Viewer(fd.get()), entry)) return false;
     entry.host_name = name;
     return true;
 }
