@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <list>
+#include <mutex>
 #include <thread>
 
 #include "platform/dos/internal.h"
@@ -148,9 +151,90 @@ bool close_to(const timespec& t, const timespec& now) {
     return apart < std::chrono::duration_cast<std::chrono::nanoseconds>(kRacyWindow).count();
 }
 
+// Names as the directory read gives them, in chunks that status calls on
+// other threads take while the read goes on.
+struct Chunk {
+    std::vector<std::string> names;
+    std::vector<unsigned char> types;
+    std::vector<Entry> status;
+    std::vector<char> listed;
+};
+constexpr size_t kChunkNames = 2048;
+
+bool typed(unsigned char type) { return type == DT_REG || type == DT_DIR; }
+
+// The status of the files and directories of a chunk; one gone or changed
+// since the read is not listed after all.
+void take_status(int fd, const Viewer& viewer, Chunk& c) {
+    for (size_t i = 0; i < c.names.size(); ++i) {
+        if (!typed(c.types[i])) continue;
+        if (!describe_at(fd, c.names[i].c_str(), viewer, c.status[i]) ||
+            ((c.status[i].attributes & kDirectory) != 0) != (c.types[i] == DT_DIR)) {
+            c.listed[i] = 0;
+        }
+    }
+}
+
+// Threads that take the status of each chunk handed to them.
+class StatusCalls {
+public:
+    StatusCalls(int fd, const Viewer& viewer) : fd_(fd), viewer_(viewer) {}
+    ~StatusCalls() { finish(); }
+
+    // The chunk stays where it is until finish(): a deque never moves its elements.
+    // A chunk whose status is taken already needs no threads to start.
+    void hand_over(Chunk&& chunk, bool status_taken = false) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            chunks_.push_back(std::move(chunk));
+            if (status_taken) ++next_;
+        }
+        if (threads_.empty() && !status_taken) {
+            const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+            for (unsigned t = 0; t < n; ++t) threads_.emplace_back([this] { work(); });
+        }
+        ready_.notify_one();
+    }
+    std::deque<Chunk>& finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ready_.notify_all();
+        for (std::thread& t : threads_) t.join();
+        threads_.clear();
+        return chunks_;
+    }
+    const std::deque<Chunk>& chunks() const { return chunks_; }  // names only, while threads run
+
+private:
+    void work() {
+        for (;;) {
+            Chunk* chunk = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ready_.wait(lock, [this] { return done_ || next_ < chunks_.size(); });
+                if (next_ == chunks_.size()) return;
+                chunk = &chunks_[next_++];
+            }
+            take_status(fd_, viewer_, *chunk);
+        }
+    }
+
+    int fd_;
+    const Viewer& viewer_;
+    std::deque<Chunk> chunks_;
+    size_t next_ = 0;
+    bool done_ = false;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<std::thread> threads_;
+};
+
 // Reads the directory whole: names, status, DOS names, index. The directory
 // read tells files and directories apart, so their status calls run on other
-// threads while the names are sorted and given, which needs nothing else.
+// threads while the read goes on and the names are sorted and given, which
+// needs nothing else.
 int read_listing(int fd, const std::string& host_dir, Kept& kept) {
     const int dup = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (dup < 0) return errno;
@@ -160,71 +244,72 @@ int read_listing(int fd, const std::string& host_dir, Kept& kept) {
         ::close(dup);
         return e;
     }
-    std::vector<std::string> names;
-    std::vector<unsigned char> types;
+    const Viewer viewer(fd);
+    StatusCalls calls(fd, viewer);
+    Chunk current;
+    bool small = true;  // one chunk: no threads
+    const auto add_to_chunk = [&](std::string_view name, unsigned char type) {
+        current.names.emplace_back(name);
+        current.types.push_back(type);
+        current.status.emplace_back();
+        current.listed.push_back(1);
+        // Links and entries of no known type: their status says whether they are listed at all.
+        if (!typed(type)) current.listed.back() = describe_at(fd, current.names.back().c_str(), viewer, current.status.back()) ? 1 : 0;
+        if (current.names.size() == kChunkNames) {
+            small = false;
+            calls.hand_over(std::move(current));
+            current = Chunk{};
+        }
+    };
     while (const dirent* d = ::readdir(dir)) {
         const std::string_view name = d->d_name;
         if (name == "." || name == "..") continue;
-        names.emplace_back(name);
-        types.push_back(d->d_type);
+        add_to_chunk(name, d->d_type);
     }
     ::closedir(dir);
+    if (small) take_status(fd, viewer, current);
+    calls.hand_over(std::move(current), small);
 
-    const Viewer viewer(fd);
-    const size_t n = names.size();
-    const auto typed = [&](size_t i) { return types[i] == DT_REG || types[i] == DT_DIR; };
-    std::vector<Entry> status(n);
-    std::vector<char> listed(n, 1);
-    // Links and entries of no known type: their status says whether they are listed at all.
-    std::vector<size_t> untyped;
-    for (size_t i = 0; i < n; ++i) {
-        if (!typed(i)) untyped.push_back(i);
-    }
-    for_each_index(untyped.size(), [&](size_t k) {
-        const size_t i = untyped[k];
-        listed[i] = describe_at(fd, names[i].c_str(), viewer, status[i]) ? 1 : 0;
-    });
-    // A file or directory gone or changed since the read is not listed after all.
-    std::thread status_calls([&] {
-        for_each_index(n, [&](size_t i) {
-            if (!typed(i)) return;
-            if (!describe_at(fd, names[i].c_str(), viewer, status[i]) ||
-                ((status[i].attributes & kDirectory) != 0) != (types[i] == DT_DIR)) {
-                listed[i] = 0;
-            }
-        });
-    });
+    // The names, sorted, while the status calls may still run: an entry is
+    // (chunk, place) packed into one number.
+    const std::deque<Chunk>& chunks = calls.chunks();
+    const auto name_of = [&](uint32_t at) -> const std::string& { return chunks[at / kChunkNames].names[at % kChunkNames]; };
     std::vector<uint32_t> order;
-    order.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        if (typed(i) || listed[i]) order.push_back(i);
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        for (size_t i = 0; i < chunks[c].names.size(); ++i) {
+            // Untyped entries were decided on this thread; typed ones count as listed for now.
+            if (typed(chunks[c].types[i]) || chunks[c].listed[i]) order.push_back(static_cast<uint32_t>(c * kChunkNames + i));
+        }
     }
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return names[a] < names[b]; });
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return name_of(a) < name_of(b); });
     auto listing = std::make_shared<Listing>();
     std::vector<Entry>& entries = listing->entries;
     entries.resize(order.size());
-    for (size_t k = 0; k < order.size(); ++k) entries[k].host_name = names[order[k]];
+    for (size_t k = 0; k < order.size(); ++k) entries[k].host_name = name_of(order[k]);
     assign_dos_names(entries);
-    status_calls.join();
+    calls.finish();
 
     kept.unlisted.clear();
     bool all_there = true;
     for (size_t k = 0; k < order.size(); ++k) {
-        const uint32_t i = order[k];
-        entries[k].attributes = status[i].attributes;
-        entries[k].size = status[i].size;
-        all_there = all_there && listed[i];
+        const Chunk& c = chunks[order[k] / kChunkNames];
+        const size_t i = order[k] % kChunkNames;
+        entries[k].attributes = c.status[i].attributes;
+        entries[k].size = c.status[i].size;
+        all_there = all_there && c.listed[i];
     }
     if (!all_there) {
         std::vector<Entry> still_there;
         for (size_t k = 0; k < order.size(); ++k) {
-            if (listed[order[k]]) still_there.push_back(std::move(entries[k]));
+            if (chunks[order[k] / kChunkNames].listed[order[k] % kChunkNames]) still_there.push_back(std::move(entries[k]));
         }
         entries = std::move(still_there);
         assign_dos_names(entries);
     }
-    for (size_t i = 0; i < n; ++i) {
-        if (!listed[i]) kept.unlisted.push_back(std::move(names[i]));
+    for (const Chunk& c : chunks) {
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            if (!c.listed[i]) kept.unlisted.push_back(c.names[i]);
+        }
     }
     listing->index();
     kept.host_dir = host_dir;
