@@ -322,6 +322,11 @@ int Resolve(const char* path) {
 int Transfer() {
     Load_Config();
     if (const int status = Apply_Options(); status != Cli_Go_On) return status;
+    // A damaged settings file may leave the selection on the empty slot, whose
+    // code is four blanks: a dump would name no type.
+    if (Cli_Command == Cli_Dump && BankModeName[0] == ' ') {
+        return Failure("the stored cartridge type is the empty slot: give one with --type", "");
+    }
     if (const int status = Choose_File(Cli_Operand); status != Cli_Go_On) return status;
     TolvaneCtrl = Cli_Command == Cli_Dump ? 1 : 2;
     if (Build_Command() == 0) return Failure("the command line would be longer than 126 characters", "");

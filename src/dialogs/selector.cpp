@@ -67,6 +67,7 @@ struct Selector {
     BYTE T1 = 0;          // the caller's ink
     BYTE T2 = 0;          // the caller's paper
     STRING S3 = "";       // candidate path
+    BYTE HN = 0;          // the row under the size field shows a host name
     DWORD III = 0;        // number on its way to the screen
 };
 
@@ -170,9 +171,57 @@ void redraw_list(Selector& s) {
     if (list_has_focus(s)) ask_for_size(s);
 }
 
+// The row under the size field: aliases such as ASTERO~1 and ASTERO~2 differ
+// only in their size, so the entry's host name is shown beside them.
+constexpr BYTE kHostNameCells = 45;
+
+// Drawn in the colours of the "File Size" label; the colours in use stay.
+void print_host_name(Selector& s, const char* text) {
+    // The window's blank row stays as the window drew it until a name is shown.
+    if (text[0] == 0 && s.HN == 0) return;
+    s.HN = text[0] != 0 ? 1 : 0;
+    const BYTE ink = DOS_Ink;
+    const BYTE paper = DOS_Paper;
+    DOS_Ink = 11;
+    DOS_Paper = 1;
+    DOS_Bar(s.X + 3, s.Y + 16, s.X + 3 + kHostNameCells - 1, s.Y + 16, ' ');
+    DOS_Set_Curs(s.X + 3, s.Y + 16);
+    DOS_Print({text});
+    DOS_Ink = ink;
+    DOS_Paper = paper;
+}
+
+BYTE is_dot_entry(const char* name) {
+    return (name[0] == '.' && name[1] == 0) || (name[0] == '.' && name[1] == '.' && name[2] == 0);
+}
+
+void show_host_name(Selector& s, WORD entry) {
+    STRING name;
+    Get_Dir_List_Name(name, entry);
+    STRING host_name;
+    if (is_dot_entry(name)) {
+        Str_Copy(host_name, name);
+    } else {
+        STRING directory;
+        Str_Get_Path(directory, File_Path);
+        STRING path;
+        Str_Copy(path, directory);
+        Str_Add(path, {"\\", name});
+        Get_Long_Name(host_name, path);
+        // Gone since the list was read: its DOS name is all there is.
+        if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, name);
+    }
+    if (Str_Len(host_name) > kHostNameCells) {
+        host_name[kHostNameCells - 2] = 0;
+        Str_Add(host_name, {".."});
+    }
+    print_host_name(s, host_name);
+}
+
 void show_size(Selector& s) {
     const WORD entry = static_cast<WORD>(s.LL + s.B);
     if (entry >= Dir_List_Num) return;
+    show_host_name(s, entry);
     STRING text;
     if (Get_Dir_List_Attr(entry) & kAttrDirectory) {
         Str_Copy(text, "Directory");
@@ -205,6 +254,7 @@ void drawing_phase(Selector& s) {
     }
     if (s.C == 1 && !list_has_focus(s)) {
         DOS_Bar(s.X + 13, s.Y + 15, s.X + 22, s.Y + 15, ' ');
+        print_host_name(s, "");
         blank_marks(s, s.B);
     }
     if (list_has_focus(s) && s.B != s.T3) {

@@ -145,3 +145,12 @@ BYTE Check_File(const char* name) {
     }
     return 0;
 }
+
+void Get_Long_Name(char* dest, const char* name) {
+    Error = 0;
+    std::string long_name;
+    File_Set_Error(dos::long_name(name, long_name));
+    size_t i = 0;
+    for (; i < long_name.size() && i < 80; ++i) dest[i] = long_name[i];
+    dest[i] = 0;
+}

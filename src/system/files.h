@@ -17,6 +17,9 @@ void File_Read_String(WORD handle, char* dest);
 void File_Write_Byte(WORD handle, BYTE value);
 void File_Write_String(WORD handle, std::initializer_list<const char*> strings);
 BYTE Check_File(const char* name);
+// The host's own name of a file or directory, in the PC's characters with '?'
+// for those it lacks, cut at 80; empty for a root, and with Error set when absent.
+void Get_Long_Name(char* dest, const char* name);
 
 // The attributes of a file or directory; 0 with Error set when it is absent.
 BYTE File_Attributes(const char* name);

@@ -151,6 +151,8 @@ TEST_F(CommandLine, OptionsOverTheStoredSettings) {
     const app_test::Bytes stored = Config(1, 3, 1, 0, 0, 1, 0, 0, "00", "F000");
     // Stored with Dev OS on, as its switch leaves the options.
     const app_test::Bytes stored_devos = Config(1, 9, 1, 1, 0, 0, 0, 0, "00", "F000");
+    // Damaged: the selection on the empty slot of the 7800 column.
+    const app_test::Bytes stored_empty_slot = Config(1, 8, 1, 0, 0, 1, 0, 0, "00", "F000");
     struct Case {
         const char* name;
         const app_test::Bytes& config;
@@ -180,6 +182,9 @@ TEST_F(CommandLine, OptionsOverTheStoredSettings) {
         {"a stored Dev OS locks too", stored_devos, {"--fast"}, "send", 2, ""},
         {"--no-dev-os frees the options", stored_devos, {"--no-dev-os", "--fast", "--double"}, "send", 0,
          "-f -d -tSEND C:\\A.BIN"},
+        {"a dump names no empty type", stored_empty_slot, {}, "dump", 1, ""},
+        {"unless --type gives one", stored_empty_slot, {"--type", "7816"}, "dump", 0, "-f -t7816 C:\\A.BIN"},
+        {"a send names none anyway", stored_empty_slot, {}, "send", 0, "-f -tSEND C:\\A.BIN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,8 @@
 // the results of every way out, and the screen it leaves behind.
 #include "dialogs/selector_fixture.h"
 
+#include <set>
+
 #include "system/drives.h"
 
 namespace selector_test {
@@ -225,6 +227,89 @@ TEST_F(SelectorTest, SizeFieldBlanksWhenTheListLosesTheFocus) {
     EXPECT_EQ(with_focus, "        77");
     EXPECT_EQ(after_tab, std::string(10, ' '));
     EXPECT_EQ(marks_after_tab, -1);
+}
+
+// Aliases such as ASTERO~1 and ASTERO~2 differ only in their size: the row
+// under the size field names the host's file of the entry whose size it shows.
+TEST_F(SelectorTest, TheHostNameRowNamesTheEntryWhoseSizeIsShown) {
+    const std::string sixty = "A very long name of a homebrew game that nobody can remember.bin";
+    struct Named { const char* host; uintmax_t size; const char* shown; };
+    const Named files[] = {
+        {"Asteroids (USA).a78", 101, "Asteroids (USA).a78"},
+        {"Asteroids (Europe).a78", 102, "Asteroids (Europe).a78"},
+        {"Asteroids (Japan).a78", 103, "Asteroids (Japan).a78"},
+        {"my_game_v0.3.bin", 104, "my_game_v0.3.bin"},
+        {"GAME.BIN", 105, "GAME.BIN"},
+        {"Caf\u00e9 \u2603.bin", 106, "Caf\x82 ?.bin"},  // é is in the PC's set, the snowman is not
+        {sixty.c_str(), 107, nullptr},
+    };
+    for (const Named& f : files) Make_File(f.host, f.size);
+    Make_Dir("My Homebrew Games");
+    const std::string cut = sixty.substr(0, 43) + "..";
+
+    struct Seen { std::string size, name, inks, papers; uint8_t border; };
+    std::vector<Seen> seen;
+    auto look = [&] {
+        std::string size = Trimmed(Size_Field());
+        size.erase(0, size.find_first_not_of(' '));
+        seen.push_back({size, Text(X + 3, Y + 16, 45), Inks(X + 3, Y + 16, 45),
+                        Papers(X + 3, Y + 16, 45), Ch(X + 48, Y + 16)});
+    };
+    std::string before_focus;
+    Then([&] { before_focus = Text(X + 3, Y + 16, 45); });
+    script().key(keys::Tab).idle(1);
+    Then(look);
+    for (int i = 1; i < 8; ++i) {
+        script().key(keys::Down).idle(1);
+        Then(look);
+    }
+    std::string after_tab, after_tab_inks;
+    script().key(keys::Tab).idle(1);
+    Then([&] {
+        after_tab = Text(X + 3, Y + 16, 45);
+        after_tab_inks = Papers(X + 3, Y + 16, 45);
+    });
+    script().key(keys::Esc).idle(1);
+    Open();
+
+    EXPECT_EQ(before_focus, std::string(45, ' ')) << "nothing while the size field is blank";
+    ASSERT_EQ(seen.size(), 8u);
+    std::set<std::string> names;
+    for (const Seen& v : seen) {
+        SCOPED_TRACE("size field " + v.size + ", name row " + v.name);
+        ASSERT_FALSE(v.size.empty());
+        std::string expected;
+        if (v.size == "Directory") {
+            expected = "My Homebrew Games";
+        } else {
+            const uintmax_t size = std::stoul(v.size);
+            ASSERT_GE(size, 101u);
+            ASSERT_LE(size, 107u);
+            const Named& f = files[size - 101];
+            expected = f.shown ? f.shown : cut;
+        }
+        EXPECT_EQ(v.name, expected + std::string(45 - expected.size(), ' '));
+        EXPECT_EQ(v.inks, std::string(45, 'B')) << "the colours of the File Size label";
+        EXPECT_EQ(v.papers, std::string(45, '1'));
+        EXPECT_EQ(v.border, 0xBA) << "the border stays";
+        names.insert(v.name);
+    }
+    EXPECT_EQ(names.size(), 8u) << "every entry was seen once";
+    EXPECT_EQ(after_tab, std::string(45, ' ')) << "blank again with the size field";
+    EXPECT_EQ(after_tab_inks, std::string(45, '1'));
+}
+
+TEST_F(SelectorTest, TheHostNameRowShowsDotEntriesAsTheyAre) {
+    Make_File("Sub Dir/Pitfall II - Lost Caverns (USA).a26", 5);
+    std::vector<std::string> seen;
+    script().key(keys::Tab).idle(1).key(keys::Enter).idle(1);
+    for (int i = 0; i < 3; ++i) {
+        Then([&] { seen.push_back(Trimmed(Text(X + 3, Y + 16, 45))); });
+        script().key(keys::Down).idle(1);
+    }
+    script().key(keys::Esc).idle(1);
+    Open();
+    EXPECT_EQ(seen, (std::vector<std::string>{".", "..", "Pitfall II - Lost Caverns (USA).a26"}));
 }
 
 // Every way out, with what it leaves in the globals.

@@ -34,7 +34,7 @@ TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
         return v.text(6, 0, 21) == "Tolvane - Version 1.0" && v.text(4, 14, 28) == "F0 Bankswitch Game (Megaboy)" &&
                v.text(33, 17, 6) == " TEST " && v.text(63, 21, 14) == "   Reset LPT  " &&
-               v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0 && v.cell(45, 12).fg == ansi(0);
+               v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0 && v.cell(45, 12).bg == ansi(7);
     })) << s.dump();
 
     // The main screen as laid out, in its colours.
@@ -60,10 +60,17 @@ TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
     EXPECT_EQ(s.cell(45, 24).fg, ansi(14));
     EXPECT_EQ(s.text(73, 24, 4), "Quit");
     EXPECT_FALSE(s.cursor().visible);
-    // The pointer starts at column 45, row 12, its cell's colours inverted.
-    EXPECT_EQ(s.cell(45, 12).fg, ansi(0)) << s.dump();
+    // The grey panel's full blocks are blanks on grey paper, without seams.
+    EXPECT_EQ(s.cell(44, 12).ch, U' ');
+    EXPECT_EQ(s.cell(44, 12).bg, ansi(7));
     EXPECT_EQ(s.cell(44, 12).fg, ansi(7));
-    EXPECT_EQ(s.cell(45, 13).fg, ansi(7));
+    // The driver's pointer starts at column 45, row 12, but it is drawn only
+    // once the terminal has said where the mouse is.
+    EXPECT_EQ(s.cell(45, 12).bg, ansi(7)) << "no pointer before the mouse reports\n" << s.dump();
+    s.move(45, 12);
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cell(45, 12).bg == ansi(0); }))
+        << "the pointer, the cell's colours inverted\n" << s.dump();
+    EXPECT_EQ(s.cell(45, 13).bg, ansi(7));
 
     // A key: Down wraps from Auto Detect to the first 2600 type.
     s.send("\x1b[B");
@@ -160,7 +167,7 @@ TEST(Tolvane, ASaveBeyondTheFileSizeLimitKeepsTheOldFile) {
     ASSERT_TRUE(s.start({"prlimit", "--fsize=10", TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}},
                         dir.path.string()));
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
-        return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0 && v.cell(45, 12).fg == ansi(0);
+        return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0 && v.cell(45, 12).bg == ansi(7);
     })) << s.dump();
     s.move(50, 21);
     s.drain(std::chrono::milliseconds(100));
@@ -188,7 +195,7 @@ TEST(Tolvane, FunctionKeyAndWheelThroughTheTerminal) {
     VtermSession s;
     ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
-        return v.text(18, 19, 5) == " YES " && v.mouse_mode() != 0 && v.cell(45, 12).fg == ansi(0);
+        return v.text(18, 19, 5) == " YES " && v.mouse_mode() != 0 && v.cell(45, 12).bg == ansi(7);
     })) << s.dump();
 
     s.send("\x1b[13~");  // F3: Fast Transfer, as a click on it
@@ -217,6 +224,99 @@ TEST(Tolvane, FunctionKeyAndWheelThroughTheTerminal) {
     const std::vector<uint8_t> saved = Read_File(dir.path / "TOLVANE.CFG");
     ASSERT_GE(saved.size(), 6u);
     EXPECT_EQ(saved[5], 0) << "Fast Transfer saved off";
+}
+
+// The user's own file names: the row above the selector's bottom border names
+// the host file of the entry under the cursor.
+TEST(Tolvane, TheSelectorShowsTheHostNameOfTheEntryUnderTheCursor) {
+    TempDir dir{"e2e"};
+    ASSERT_FALSE(dir.path.empty());
+    std::filesystem::create_directories(dir.path / "ROMS");
+    std::ofstream(dir.path / "ROMS" / "Asteroids (USA).a78", std::ios::binary) << "1";
+    std::ofstream(dir.path / "ROMS" / "Asteroids (Europe).a78", std::ios::binary) << "22";
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0; }))
+        << s.dump();
+    s.send("s");
+    ASSERT_TRUE(s.wait_text(16 + 4, 3 + 2, "ROMS")) << s.dump();
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(16, 20, 1) == "╚" && v.text(19, 19, 45) == std::string(45, ' ');
+    })) << "nothing while the size field is blank\n" << s.dump();
+    // Tab to the list, on ROMS; Enter opens it: ".", "..", then the two aliases.
+    s.send("\t");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(19, 19, 5) == "ROMS "; })) << s.dump();
+    s.send("\r");
+    ASSERT_TRUE(s.wait_text(16 + 4, 3 + 3, "..")) << s.dump();
+    s.send("\x1b[B");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(19, 19, 3) == ".. "; })) << s.dump();
+    s.send("\x1b[B");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(16 + 4, 3 + 4, 8) == "ASTERO~1" && v.text(19, 19, 22) == "Asteroids (Europe).a78";
+    })) << s.dump();
+    EXPECT_EQ(s.text(37, 18, 2), " 2") << "the size field of the same entry";
+    EXPECT_EQ(s.cell(19, 19).fg, ansi(11));
+    EXPECT_EQ(s.cell(19, 19).bg, ansi(1));
+    EXPECT_EQ(s.text(64, 19, 1), "║");
+    s.send("\x1b[B");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(19, 19, 45) == "Asteroids (USA).a78" + std::string(26, ' ');
+    })) << s.dump();
+    EXPECT_EQ(s.text(37, 18, 2), " 1");
+    s.send("\x1b");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(16, 3, 1) != "╔"; })) << s.dump();
+    s.send("q");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
+    s.send(" ");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+// The blinking selection mark and the blinking prompt: the terminal is asked
+// to blink the text only, so the paper is the attribute's in both phases.
+TEST(Tolvane, BlinkingCellsKeepTheirPaper) {
+    TempDir dir{"e2e"};
+    ASSERT_FALSE(dir.path.empty());
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.contains("->"); }))
+        << s.dump();
+    int mark_col = -1, mark_row = -1;
+    for (int row = 0; row < 25 && mark_row < 0; ++row) {
+        const size_t at = s.row_text(row).find("->");
+        if (at != std::string::npos) {
+            mark_row = row;
+            mark_col = static_cast<int>(s.text(0, row, 80).substr(0, at).size());
+        }
+    }
+    ASSERT_GE(mark_row, 0) << s.dump();
+    for (int col = mark_col; col < mark_col + 2; ++col) {
+        const VtermCell c = s.cell(col, mark_row);
+        EXPECT_TRUE(c.blink) << "attribute FFh blinks";
+        EXPECT_EQ(c.fg, ansi(15));
+        EXPECT_EQ(c.bg, ansi(7)) << "the paper stays grey, not white";
+        EXPECT_FALSE(c.reverse) << "no phase drawn by swapping ink and paper";
+    }
+
+    // The transfer prompt: paper 8 with blinking on is blinking white on black.
+    s.send("c");
+    ASSERT_TRUE(s.wait_contains("Enter Save Name")) << s.dump();
+    s.send("o");  // Ok on the mask: nothing is run, the prompt follows
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    const size_t at = s.row_text(5).find("***");
+    ASSERT_NE(at, std::string::npos) << s.dump();
+    for (int col = 25; col < 56; ++col) {
+        const VtermCell c = s.cell(col, 5);
+        EXPECT_TRUE(c.blink) << col;
+        EXPECT_EQ(c.fg, ansi(15)) << col;
+        EXPECT_EQ(c.bg, ansi(0)) << col << ": black, not the dark grey of paper 8";
+        EXPECT_FALSE(c.reverse) << col;
+    }
+    s.send(" ");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    s.send("q");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
+    s.send(" ");
+    EXPECT_EQ(s.wait_exit(), 0);
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ TEST(VirtualCartridge, ARomSentThroughTolvaneComesBackWholeInADumpOfItsType) {
     s.send("o");
     ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
     EXPECT_TRUE(s.contains("264K 4K Game, 4096 bytes")) << s.dump();
+    EXPECT_TRUE(s.contains("C:\\BACK.BIN, 4096 bytes")) << s.dump();
     EXPECT_TRUE(s.contains("Done.")) << s.dump();
     s.send(" ");
     ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();

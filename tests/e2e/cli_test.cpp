@@ -106,6 +106,37 @@ TEST_F(Workspace, AMakefileRuleSendsTheGame) {
     EXPECT_EQ(r.status, 3);
 }
 
+// The same rule with the virtual cartridge as the tool, and the dump back.
+TEST_F(Workspace, AMakefileRuleSendsTheGameToTheVirtualCartridge) {
+    fs::create_symlink(TOLVANE_CART_BINARY, dir_.path / "7800CTRL.EXE");
+    std::string rom(2048, '\0');
+    for (size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<char>(i * 13 + 1);
+    std::ofstream(dir_.path / "game.bin", std::ios::binary) << rom;
+    std::ofstream(dir_.path / "Makefile") << "flash: game.bin ; " << kTolvane << " send game.bin\n";
+    Shell r = Run_Shell(dir_.path, "TOLVANE_CART_SPEED=0 make -s flash");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(Read_File(dir_.path / "CARTRIDGE.BIN"), rom);
+    r = Run_Shell(dir_.path, "TOLVANE_CART_SPEED=0 " + kTolvane + " --type 262K dump back.bin");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(Read_File(dir_.path / "back.bin"), rom);
+}
+
+// Ctrl+C at the terminal reaches the whole foreground group: the tool answers
+// it, and Tolvane lives on to end with the tool's status.
+TEST_F(Workspace, AnInterruptIsTheToolsToAnswer) {
+    const fs::path started = dir_.path / "started";
+    std::ofstream(dir_.path / "7800CTRL.EXE")
+        << "#!/bin/sh\ntrap 'exit 7' INT\n: > '" << started.string() << "'\nsleep 10 & wait\n";
+    ::chmod((dir_.path / "7800CTRL.EXE").c_str(), 0755);
+    // Job control gives the command a process group of its own, as a terminal's foreground job has.
+    const std::string script = "set -m; " + kTolvane + " send game.bin & job=$!; "
+                               "while [ ! -e '" + started.string() + "' ]; do sleep 0.02; done; "
+                               "kill -INT -$job; wait $job; echo $?";
+    std::ofstream(logs_.path / "interrupt.sh") << script << "\n";
+    const Shell r = Run_Shell(dir_.path, "bash '" + (logs_.path / "interrupt.sh").string() + "'");
+    EXPECT_EQ(r.out, "7\n") << r.err;
+}
+
 TEST(Shipped, InstallHonoursPrefixAndDestdir) {
     TempDir prefix{"cli-prefix"}, root{"cli-destdir"};
     ASSERT_FALSE(prefix.path.empty());

@@ -102,20 +102,28 @@ TEST(TerminalDemo, CharactersAndColoursAt80x25) {
     EXPECT_EQ(s.text(30, 6, 3), "╔══");
     EXPECT_EQ(s.cell(30, 6).fg, 15);
     EXPECT_EQ(s.cell(30, 6).bg, ansi(4));
-    EXPECT_EQ(s.text(32, 8, 21), "═║╔╗ ►◄▲▼• § ░▒▓█▄▀ é");
+    // The full block, not blinking, is a blank with its ink as paper: no seams between cells.
+    EXPECT_EQ(s.text(32, 8, 21), "═║╔╗ ►◄▲▼• § ░▒▓ ▄▀ é");
+    EXPECT_EQ(s.cell(48, 8).bg, s.cell(47, 8).fg);
+    EXPECT_EQ(s.cell(48, 8).bg, s.cell(49, 8).fg);
     EXPECT_EQ(s.cell(61, 9).fg, ansi(8)) << "shadow";
     EXPECT_EQ(s.cell(61, 9).bg, 0) << "shadow";
     EXPECT_EQ(s.text(40, 10, 5), " OK ▄");
     EXPECT_EQ(s.cell(41, 10).fg, ansi(14)) << "hot key";
     EXPECT_EQ(s.cell(42, 10).fg, 15);
     EXPECT_EQ(s.cell(42, 10).bg, ansi(2));
-    // The pointer at 45,12 on the window's frame (white on red): attribute XOR 77h.
+    // The driver's pointer is at 45,12 on the window's frame (white on red),
+    // drawn once the terminal reports the mouse: attribute XOR 77h.
     EXPECT_EQ(s.cell(45, 12).ch, U'═');
-    EXPECT_EQ(s.cell(45, 12).fg, ansi((0x4F ^ 0x77) & 0x0F));
-    EXPECT_EQ(s.cell(45, 12).bg, ansi((0x4F ^ 0x77) >> 4));
-    EXPECT_EQ(s.cell(44, 12).bg, ansi(4));
+    EXPECT_EQ(s.cell(45, 12).fg, 15) << "no pointer before the mouse reports";
+    EXPECT_EQ(s.cell(45, 12).bg, ansi(4));
     EXPECT_FALSE(s.cursor().visible);
     EXPECT_TRUE(s.alt_screen());
+    s.move(45, 12);
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cell(45, 12).bg == ansi((0x4F ^ 0x77) >> 4); }))
+        << s.dump();
+    EXPECT_EQ(s.cell(45, 12).fg, ansi((0x4F ^ 0x77) & 0x0F));
+    EXPECT_EQ(s.cell(44, 12).bg, ansi(4));
 }
 
 TEST(TerminalDemo, AnEightColourTerminalShowsBrightInkAsBold) {
@@ -247,12 +255,18 @@ TEST(TerminalDemo, ASmallTerminalAsksForMoreAndTheProgramRunsOn) {
     s.resize(70, 20);
     EXPECT_TRUE(s.wait_contains("at least 80 × 25")) << s.dump();
     EXPECT_FALSE(s.contains("F10 quits"));
+    EXPECT_TRUE(s.contains("Keys wait for a larger window")) << s.dump();
+    s.clear_output();
     s.send("b");
     s.drain(milliseconds(100));
+    EXPECT_NE(s.output().find('\a'), std::string::npos) << "a key typed unseen rings the bell";
     s.resize(80, 25);
-    EXPECT_TRUE(s.wait_text(8, 18, "ch 62h scan 30h")) << s.dump();
-    EXPECT_EQ(s.text(2, 0, 20), "Tolvane console demo");
+    ASSERT_TRUE(s.wait_text(2, 0, "Tolvane console demo")) << s.dump();
     EXPECT_FALSE(s.contains("at least"));
+    s.drain(milliseconds(100));
+    EXPECT_FALSE(s.contains("ch 62h")) << "the key typed unseen was dropped";
+    s.send("c");
+    EXPECT_TRUE(s.wait_text(8, 18, "ch 63h scan 2Eh")) << s.dump();
 }
 
 // The peak resident memory of a process, in kB (VmHWM); -1 when unknown.
@@ -286,10 +300,13 @@ TEST(TerminalDemo, EveryWindowSizeWorksAndMemoryStaysBounded) {
     ASSERT_TRUE(s.wait_text(12, 2, "Tolvane console demo")) << s.dump();
     s.send("a");
     EXPECT_TRUE(s.wait_text(18, 20, "ch 61h scan 1Eh")) << s.dump();
-    // Some 35 MB at the largest window the screen is shown in, and no more beyond it.
+    // Some 35 MB at the largest window the screen is shown in, and no more
+    // beyond it; a sanitizer build pays about twice that for its bookkeeping.
     const long grown_mb = (peak_rss_kb(s.pid()) - at_start) / 1024;
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(grown_mb, 128);
+#else
     EXPECT_LT(grown_mb, 48);
-#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(peak_rss_kb(s.pid()) / 1024, 64);
 #endif
     s.send("\x1b[21~");

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -264,6 +266,50 @@ TEST(Transfers, NothingLostByADumpNothingSentThatIsNotThere) {
     ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
     s.send(" ");
     EXPECT_EQ(s.wait_exit(), 0);
+}
+
+// At 70 x 20 nobody sees the screen: s, Tab, Enter must not send a file.
+TEST(Transfers, KeysTypedInAWindowTooSmallAreDropped) {
+    TempDir drive_c{"transfer"}, logs{"transfer"};
+    ASSERT_FALSE(drive_c.path.empty());
+    std::ofstream(drive_c.path / "GAME.BIN", std::ios::binary) << "rom";
+    const fs::path tool = drive_c.path / "7800CTRL.EXE";
+    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", tool);
+    ::chmod(tool.c_str(), 0755);
+    const std::string record = (logs.path / "record.txt").string();
+
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY},
+                        {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()}, {"FIXTURE_TOOL_LOG", record}},
+                        drive_c.path.string()));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0; }))
+        << s.dump();
+    s.resize(70, 20);
+    ASSERT_TRUE(s.wait_contains("Keys wait for a larger window")) << s.dump();
+    EXPECT_TRUE(s.contains("at least 80 × 25 (it is 70 × 20)"));
+    s.clear_output();
+    // One key at a time, as a user types: each would act unseen.
+    for (const char* key : {"s", "\t", "\x1b[B", "\x1b[B", "\r", "\r", "o"}) {
+        s.send(key);
+        s.drain(std::chrono::milliseconds(60));
+    }
+    s.drain(std::chrono::milliseconds(300));
+    const size_t bells = static_cast<size_t>(std::count(s.output().begin(), s.output().end(), '\a'));
+    EXPECT_GE(bells, 1u);
+    EXPECT_LE(bells, 3u) << "at most a few bells a second";
+    EXPECT_FALSE(fs::exists(record)) << "no file was sent";
+    s.resize(80, 25);
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    s.drain(std::chrono::milliseconds(200));
+    EXPECT_NE(s.text(16, 3, 1), "╔") << "no selector opened unseen\n" << s.dump();
+    EXPECT_FALSE(s.contains("Press a Key")) << s.dump();
+
+    // Ctrl+C still ends Tolvane while the window is too small, saving the settings.
+    s.resize(70, 20);
+    ASSERT_TRUE(s.wait_contains("Keys wait for a larger window")) << s.dump();
+    s.send("\x03");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_TRUE(fs::exists(drive_c.path / "TOLVANE.CFG"));
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ int dump(const cart::Tail& tail, const std::string& host_path, double bytes_per_
     std::printf("Type:   %s %s, %zu bytes\n", tail.type.c_str(), std::string(type->label).c_str(), size);
     const size_t start = cart::dump_start(tail);
     if (tail.has_bank) std::printf("Read:   bank %02X at %04X, from byte %zu\n", tail.bank, tail.address, start);
-    std::printf("File:   %s\n", printable(tail.path).c_str());
+    std::printf("File:   %s, %zu bytes\n", printable(tail.path).c_str(), size);
     std::fflush(stdout);
     cart::show_progress(stdout, "Reading", size, bytes_per_second);
     const cart::Bytes image = cart::dump_image(cartridge, start, size);

@@ -101,6 +101,10 @@ std::string current_directory();
 // is missing: host_path names where it would be), kPathNotFound or the DOS
 // error of a host fault.
 uint16_t resolve(const char* dos_path, std::string& host_path);
+// The host's own name of the entry a DOS path names, as function 7160h gives
+// a long name: in code page 437, with '?' for each character it lacks; empty
+// for a drive's root. Returns 0 or the DOS error.
+uint16_t long_name(const char* dos_path, std::string& name);
 
 // The other way round: the DOS path (code page 437) of a host path, absolute
 // or relative to the process's working directory. The drive is the one whose

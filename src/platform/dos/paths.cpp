@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
 
@@ -307,6 +308,27 @@ HostPathFit dos_path_for(const std::string& host_path, std::string& dos_path) {
     }
     dos_path = text;
     return HostPathFit::named;
+}
+
+uint16_t long_name(const char* dos_path, std::string& name) {
+    name.clear();
+    detail::Location where;
+    const detail::Located located = detail::locate(dos_path, where);
+    if (located != detail::Located::entry) return detail::error_of(located, where);
+    if (where.is_root) return 0;
+    std::string_view host = where.entry.host_name;
+    while (!host.empty()) {
+        char32_t c = 0;
+        const int length = cp437::decode_utf8(host, c);
+        if (length <= 0) {
+            name += '?';  // a sequence cut short at the end
+            break;
+        }
+        const int code = c == 0xFFFD ? -1 : cp437::from_unicode(c);
+        name += code > 0 ? static_cast<char>(code) : '?';
+        host.remove_prefix(static_cast<size_t>(length));
+    }
+    return 0;
 }
 
 bool host_text_to_cp437(const std::string& host, std::string& cp437) { return detail::host_to_cp437(host, cp437); }

@@ -24,12 +24,22 @@ CellLook look(uint8_t ch, uint8_t attr, bool blink_mode) {
     return l;
 }
 
-Picture compose(const Machine& pc) {
+CellLook drawn_look(uint8_t ch, uint8_t attr, bool blink_mode, bool bright_papers) {
+    CellLook l = look(ch, attr, blink_mode);
+    constexpr uint8_t kFullBlock = 0xDB;
+    if (ch == kFullBlock && !l.blink && (l.ink < 8 || bright_papers)) {
+        l.glyph = U' ';
+        l.paper = l.ink;
+    }
+    return l;
+}
+
+Picture compose(const Machine& pc, bool pointer_known) {
     Picture p;
     const Video& v = pc.video;
     const uint8_t page = v.active_page();
     std::copy_n(v.page(page), kCellBytes, p.cells.begin());
-    if (pc.mouse.visible()) {
+    if (pc.mouse.visible() && pointer_known) {
         const int col = pc.mouse.x() / 8;
         const int row = pc.mouse.y() / 8;
         p.cells[(row * kCols + col) * 2 + 1] ^= 0x77;

@@ -22,6 +22,11 @@ struct CellLook {
 };
 // A cell as the display shows it: bit 7 blinks in blink mode, else it brightens the paper.
 CellLook look(uint8_t ch, uint8_t attr, bool blink_mode);
+// The cell as the terminal is asked to draw it. A full block that does not
+// blink is a blank with the ink as paper: it looks the same, and a font whose
+// block leaves thin seams between cells shows none. Bright ink becomes paper
+// only where the terminal has bright papers (16 colours).
+CellLook drawn_look(uint8_t ch, uint8_t attr, bool blink_mode, bool bright_papers);
 
 enum class CursorShape { Hidden, Underline, Block };
 
@@ -37,7 +42,9 @@ struct Picture {
 };
 // The active page as the PC would show it now. The pointer is the driver's
 // text pointer, the cell's attribute XOR 77h, drawn here and never in video memory.
-Picture compose(const Machine& pc);
+// `pointer_known` false leaves the pointer out: until the terminal has reported
+// the mouse, its place is the driver's guess, not where the mouse is.
+Picture compose(const Machine& pc, bool pointer_known = true);
 
 // The largest window the screen is shown in: the host keeps its picture of
 // the whole window, which at these bounds is some 35 MB.

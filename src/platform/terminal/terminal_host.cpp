@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "platform/terminal/input_decoder.h"
+#include "platform/terminal/key_gate.h"
 #include "platform/terminal/mouse_feed.h"
 #include "platform/terminal/picture.h"
 #include "platform/terminal/terminal_signals.h"
@@ -96,6 +97,8 @@ private:
     termios program_{};
     term::InputDecoder decoder_;
     term::MouseFeed mouse_;
+    term::KeyGate keys_;
+    bool mouse_reported_ = false;  // the pointer is drawn once the terminal has said where the mouse is
     bool input_closed_ = false;
 
     term::Layout layout_;
@@ -260,17 +263,30 @@ void TerminalHost::deliver(Machine& pc) {
     bool burst = false;
     for (const term::InputEvent& e : decoder_.take()) {
         switch (e.kind) {
-        case term::InputEvent::Kind::Key:
+        case term::InputEvent::Kind::Key: {
+            bool ring = false;
+            if (!keys_.pass(e.key, layout_.fits, Clock::now(), ring)) {
+                if (ring) beep();
+                break;
+            }
             if (!pc.keyboard.typed(e.key, burst)) beep();
             burst = true;
             break;
-        case term::InputEvent::Kind::Paste:
+        }
+        case term::InputEvent::Kind::Paste: {
+            bool ring = false;
+            if (!keys_.pass(e.key, layout_.fits, Clock::now(), ring)) {
+                if (ring) beep();
+                break;
+            }
             pc.keyboard.pasted(e.key);
             break;
+        }
         case term::InputEvent::Kind::PasteCut:
             beep();
             break;
         case term::InputEvent::Kind::Mouse: {
+            mouse_reported_ = true;
             // A window too small shows no screen: a press there would work a
             // control nobody sees, so the buttons count as up.
             term::InputEvent report = e;
@@ -337,7 +353,7 @@ bool TerminalHost::wait_for_input(Machine& pc, std::optional<Clock::time_point> 
 }
 
 void TerminalHost::draw_cell(int col, int row, uint8_t ch, uint8_t attr, bool blink) {
-    const term::CellLook l = term::look(ch, attr, blink);
+    const term::CellLook l = term::drawn_look(ch, attr, blink, colours16_);
     attr_t a = A_NORMAL;
     if (l.blink) a |= A_BLINK;
     if (!colours16_ && l.ink >= 8) a |= A_BOLD;
@@ -357,11 +373,15 @@ void TerminalHost::draw_too_small() {
     } else {
         std::snprintf(line, sizeof line, "Please make the terminal at least 80 × 25 (it is %d × %d).", cols_, rows_);
     }
-    wchar_t wide[128];
-    const size_t n = std::mbstowcs(wide, line, 127);
-    if (n != static_cast<size_t>(-1)) {
-        wide[std::min<size_t>(n, static_cast<size_t>(COLS))] = L'\0';
-        mvaddwstr(0, 0, wide);
+    int row = 0;
+    for (const char* text : {static_cast<const char*>(line), "Keys wait for a larger window: until then they are dropped."}) {
+        wchar_t wide[128];
+        const size_t n = std::mbstowcs(wide, text, 127);
+        if (n != static_cast<size_t>(-1) && row < LINES) {
+            wide[std::min<size_t>(n, static_cast<size_t>(COLS))] = L'\0';
+            mvaddwstr(row, 0, wide);
+        }
+        ++row;
     }
     curs_set(0);
     shape_sent_ = term::CursorShape::Hidden;
@@ -376,7 +396,7 @@ void TerminalHost::present(const Machine& pc) {
         last_ = term::Picture{};
         return;
     }
-    const term::Picture p = term::compose(pc);
+    const term::Picture p = term::compose(pc, mouse_reported_);
     if (!full_redraw_ && p == last_) return;
 
     const bool every_cell = full_redraw_ || p.blink != last_.blink;

@@ -102,9 +102,14 @@ TEST_F(DosDriveMap, TheStartDirectoryIsTheCurrentDirectoryOnTheDriveThatHoldsIt)
         if (c.dos) EXPECT_EQ(dos_dir, c.dos);
         else EXPECT_EQ(dos_dir.substr(dos_dir.size() - 9), "\\USB\\ROMS") << dos_dir;
         EXPECT_EQ(dos::current_host_directory(), Host(c.host).string());
-        // A freshly started program stands there again.
+        // A freshly started program stands there again. Under the host's root
+        // the alias of the temporary folder follows what else /tmp holds,
+        // which other tests change meanwhile.
         dos::reset();
-        EXPECT_EQ(dos::current_directory(), dos_dir);
+        if (c.dos) {
+            EXPECT_EQ(dos::current_directory(), dos_dir);
+        }
+        EXPECT_EQ(dos::current_host_directory(), Host(c.host).string());
     }
 }
 
@@ -204,6 +209,17 @@ TEST_F(DosPaths, MissingPartsAndDrives) {
     Resolved("F:TOP.BIN", 3);
 }
 
+// A directory on the way that the host will not list is a fault of its own,
+// not a missing path: the walk answers the host's error.
+TEST_F(DosPaths, ADirectoryTheHostWillNotListAnswersItsError) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root lists every directory";
+    std::filesystem::permissions(Host("Roms"), std::filesystem::perms::owner_write);
+    Resolved("C:\\ROMS\\SUPERM~1.A78", 5);  // only a listing finds an alias: access denied
+    Resolved("C:\\ROMS\\NEW.BIN", 5);
+    std::filesystem::permissions(Host("Roms"), std::filesystem::perms::owner_all);
+    Resolved("C:\\ROMS\\SUPERM~1.A78", 0);
+}
+
 TEST_F(DosPaths, OnlyFilesAndDirectoriesAreReachable) {
     ASSERT_EQ(mkfifo(Host("pipe").c_str(), 0600), 0);
     ASSERT_EQ(symlink("nowhere", Host("dangling").c_str()), 0);
@@ -211,6 +227,49 @@ TEST_F(DosPaths, OnlyFilesAndDirectoriesAreReachable) {
     Resolved("C:\\PIPE", 2);
     Resolved("C:\\DANGLING", 2);
     EXPECT_EQ(Resolved("C:\\LINK\\GAME.BIN", 0), Host("link/Game.bin").string()) << "a link counts as its target";
+}
+
+}  // namespace
+
+namespace {
+
+// The way back, for the command line: host paths to the DOS paths that name them.
+TEST_F(DosPaths, HostPathsBecomeTheDosPathsThatNameThem) {
+    Make_Dir("usb");
+    Make_Dir("Long Folder");
+    Make_File("usb/GAME.BIN");
+    Make_File("Long Folder/River Raid (USA).a26");
+    Make_File("ROMS/game.bin");
+    std::filesystem::create_directory_symlink(Host("usb"), Host("link"));
+    Map("C=" + root_.string() + ";D=" + Host("usb").string());
+    using Fit = dos::HostPathFit;
+    struct Case { std::string host; Fit fit; const char* dos; };
+    const Case cases[] = {
+        {Host("usb/GAME.BIN"), Fit::named, "D:\\GAME.BIN"},  // the drive that holds it most closely
+        {Host("Long Folder/River Raid (USA).a26"), Fit::named, "C:\\LONGFO~1\\RIVERR~1.A26"},
+        {Host("ROMS/game.bin"), Fit::named, "C:\\ROMS\\game.bin"},
+        {Host("ROMS/new.bin"), Fit::named, "C:\\ROMS\\new.bin"},  // still to be made, as spelt
+        {Host("ROMS/../usb/./GAME.BIN"), Fit::named, "D:\\GAME.BIN"},
+        {Host("link/GAME.BIN"), Fit::named, "C:\\link\\GAME.BIN"},  // through a link, as listed
+        {root_.string(), Fit::named, "C:\\"},
+        {Host("ROMS/GAME.BIN"), Fit::no_dos_name, ""},  // game.bin answers to that name
+        {Host("ROMS/a new name.bin"), Fit::no_dos_name, ""},
+        {Host("NONE/X.BIN"), Fit::no_directory, ""},
+        {Host("ROMS/game.bin/X.BIN"), Fit::no_directory, ""},
+        {"/etc/passwd", Fit::on_no_drive, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        std::string text = "unchanged";
+        EXPECT_EQ(dos::dos_path_for(c.host, text), c.fit);
+        EXPECT_EQ(text, c.dos);
+        if (c.fit == Fit::named) {
+            std::string back;
+            const uint16_t found = dos::resolve(text.c_str(), back);
+            EXPECT_TRUE(found == 0 || found == dos::kFileNotFound);
+            EXPECT_EQ(std::filesystem::weakly_canonical(back), std::filesystem::weakly_canonical(c.host));
+        }
+    }
 }
 
 }  // namespace

@@ -471,6 +471,35 @@ TEST(ExecStart, NeverSearchesThePathNorAShell) {
     EXPECT_EQ(platform::dos::exec("true", ""), 2);
 }
 
+// The command line's launch: the caller's own streams and TERM, no terminal of its own.
+TEST(ExecStart, AnAttachedProgramSharesTheCallersStreams) {
+    Fresh_Dos();
+    LaunchDir dir;
+    dir.install_tool("7800CTRL.EXE");
+    ScopedEnv term("TERM", "xterm-256color");
+    ScopedEnv output("FIXTURE_TOOL_OUTPUT", "to our own stdout\\n");
+    ScopedEnv exit_status("FIXTURE_TOOL_EXIT", "5");
+    testing::internal::CaptureStdout();
+    const uint16_t result = platform::dos::exec_attached("7800CTRL.EXE ", "-f -tSEND C:\\A.BIN", {"TOLVANE_ACTION=send"});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "to our own stdout\n");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(platform::dos::exit_status().how, platform::dos::kEndedNormally);
+    EXPECT_EQ(platform::dos::exit_status().code, 5);
+    const exec_fixture::Record r = dir.record();
+    ASSERT_TRUE(r.ended);
+    ASSERT_EQ(r.argv.size(), 2u);
+    EXPECT_EQ(r.argv[1], "-f -tSEND C:\\A.BIN");
+    EXPECT_EQ(r.values.at("term"), "xterm-256color");
+    EXPECT_EQ(r.values.at("tolvane_action"), "send");
+    EXPECT_EQ(r.values.at("session"), "0 pgrp=0") << "in the caller's session, where the terminal's Ctrl+C reaches it";
+    EXPECT_EQ(r.values.at("fds"), "0");
+
+    EXPECT_EQ(platform::dos::exec_attached("MISSING.EXE", ""), platform::dos::kFileNotFound);
+    dir.write_file("PLAIN.EXE", "text", 0644);
+    EXPECT_EQ(platform::dos::exec_attached("PLAIN.EXE", ""), platform::dos::kAccessDenied);
+    EXPECT_EQ(platform::dos::exec_failure(), "not executable");
+}
+
 TEST(ExecStart, AnEndingSessionHangsUpTheProgram) {
     Fresh_Dos();
     LaunchDir dir;

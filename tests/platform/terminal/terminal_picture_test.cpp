@@ -47,6 +47,40 @@ TEST(TerminalPicture, ThePointerIsDrawnInThePictureOnly) {
     EXPECT_EQ(compose(pc).cells[(24 * kCols + 79) * 2 + 1], 0x07 ^ 0x77);
 }
 
+// Some fonts leave thin dark seams between full blocks; a blank on the ink's
+// colour looks the same without them. A blinking block must stay a block.
+TEST(TerminalPicture, AFullBlockThatDoesNotBlinkIsDrawnAsABlankOnItsInk) {
+    struct Case {
+        const char* why;
+        uint8_t ch, attr;
+        bool blink_mode, bright_papers;
+        CellLook drawn;
+    };
+    const Case cases[] = {
+        {"grey panel", 0xDB, 0x07, true, true, {U' ', 7, 7, false}},
+        {"grey panel on an 8-colour terminal", 0xDB, 0x07, true, false, {U' ', 7, 7, false}},
+        {"bright ink, 16 colours", 0xDB, 0x1E, true, true, {U' ', 14, 14, false}},
+        {"bright ink, no bright paper: the block stays", 0xDB, 0x1E, true, false, {U'█', 14, 1, false}},
+        {"blinking: the block stays", 0xDB, 0x87, true, true, {U'█', 7, 0, true}},
+        {"bit 7 as bright paper does not blink", 0xDB, 0x87, false, true, {U' ', 7, 7, false}},
+        {"the pointer over a block", 0xDB, 0x07 ^ 0x77, true, true, {U' ', 0, 0, false}},
+        {"a dark shade is no block", 0xB2, 0x07, true, true, {U'▓', 7, 0, false}},
+        {"a half block is no block", 0xDC, 0x07, true, true, {U'▄', 7, 0, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(drawn_look(c.ch, c.attr, c.blink_mode, c.bright_papers), c.drawn) << c.why;
+    }
+}
+
+TEST(TerminalPicture, ThePointerWaitsForTheTerminalToReportTheMouse) {
+    Machine pc;
+    pc.video.page(0)[(12 * kCols + 45) * 2 + 1] = 0x1F;
+    pc.mouse.set_position(45 * 8, 12 * 8);
+    pc.mouse.show();
+    EXPECT_EQ(compose(pc, false).cells[(12 * kCols + 45) * 2 + 1], 0x1F) << "not known yet: not drawn";
+    EXPECT_EQ(compose(pc, true).cells[(12 * kCols + 45) * 2 + 1], 0x1F ^ 0x77);
+}
+
 TEST(TerminalPicture, TheActivePageIsShown) {
     Machine pc;
     pc.video.page(3)[0] = 'Z';
