@@ -97,8 +97,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     platform::scripted::ScriptedHost& host = Fresh_Program();
     platform::dos::reset_drives();
+    // The script hands keys only to key reads and mouse steps only to mouse
+    // reads, where a terminal delivers both at once: a key scripted while a
+    // button is held would wait for ever behind a loop that waits for the
+    // release. So a key step comes with the buttons up.
+    uint8_t held = 0;
+    auto keys_next = [&] {
+        if (held != 0) host.release();
+        held = 0;
+    };
     for (int step = 0; step < 200 && input.remaining() > 0; ++step) {
-        switch (input.integer_in(0, 7)) {
+        const int kind = input.integer_in(0, 7);
+        if (kind <= 1 || kind == 5 || kind == 7) keys_next();
+        switch (kind) {
         case 0:
         case 1: host.key(any_key(input)); break;
         case 2: {  // also beyond the screen's edges
@@ -106,10 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             host.move(col, input.integer_in(0, 30));
             break;
         }
-        case 3: host.buttons(input.integer_in(0, 7)); break;
+        case 3:
+            held = input.integer_in<uint8_t>(0, 7);
+            host.buttons(held);
+            break;
         case 4: {
             const int col = input.integer_in(0, 79);
             host.click(col, input.integer_in(0, 24));
+            held = 0;
             break;
         }
         case 5: host.paste(input.text(100)); break;

@@ -312,4 +312,71 @@ TEST(Transfers, KeysTypedInAWindowTooSmallAreDropped) {
     EXPECT_TRUE(fs::exists(drive_c.path / "TOLVANE.CFG"));
 }
 
+// The wrapper script of the README, run as 7800CTRL.EXE over a stand-in for a
+// Linux transfer program: it finds the host file of an alias, and the action.
+std::string Readme_Wrapper_Script() {
+    const std::string readme = Read_File(fs::path(TOLVANE_SOURCE_DIR) / "README.md");
+    const size_t section = readme.find("## Hooking up a real transfer program");
+    if (section == std::string::npos) return {};
+    size_t at = readme.find("\n    #!/bin/sh\n", section);
+    if (at == std::string::npos) return {};
+    ++at;
+    std::string script;
+    while (at < readme.size()) {
+        const size_t end = readme.find('\n', at);
+        const std::string line = readme.substr(at, end - at);
+        if (!line.empty() && line.rfind("    ", 0) != 0) break;
+        script += (line.empty() ? "" : line.substr(4)) + "\n";
+        at = end + 1;
+    }
+    while (script.size() > 1 && script[script.size() - 2] == '\n') script.pop_back();
+    return script;
+}
+
+TEST(Transfers, TheReadmesWrapperScriptDrivesAHostProgram) {
+    TempDir drive_c{"transfer"}, bin{"transfer"};
+    ASSERT_FALSE(drive_c.path.empty());
+    const std::string script = Readme_Wrapper_Script();
+    ASSERT_NE(script.find("TOLVANE_FILE"), std::string::npos) << script;
+    const fs::path tool = drive_c.path / "7800CTRL.EXE";
+    std::ofstream(tool, std::ios::binary) << script;
+    ::chmod(tool.c_str(), 0755);
+    const fs::path log = bin.path / "cart-transfer.log";
+    const fs::path program = bin.path / "cart-transfer";
+    std::ofstream(program, std::ios::binary) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << log.string()
+                                             << "'\necho 'Transferred.'\n";
+    ::chmod(program.c_str(), 0755);
+    fs::create_directories(drive_c.path / "ROMS");
+    const fs::path rom = drive_c.path / "ROMS" / "Pitfall II - Lost Caverns (USA).a26";
+    std::ofstream(rom, std::ios::binary) << "rom";
+
+    VtermSession s;
+    const char* path = std::getenv("PATH");
+    ASSERT_TRUE(s.start({TOLVANE_BINARY},
+                        {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()},
+                         {"PATH", bin.path.string() + ":" + (path ? path : "/usr/bin:/bin")}},
+                        drive_c.path.string()));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0; }))
+        << s.dump();
+
+    Choose_By_Path(s, "s", "C:\\ROMS\\PITFAL~1.A26");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    EXPECT_EQ(s.text(0, 0, 12), "Transferred.") << s.dump();
+    EXPECT_FALSE(s.contains("7800CTRL.EXE")) << "a success says nothing of itself\n" << s.dump();
+    EXPECT_EQ(Read_File(log), "--port\n/dev/parport0\n--write\n" + rom.string() + "\n");
+    s.send(" ");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+
+    // A dump into a new file: the path it will be created at.
+    Choose_By_Path(s, "c", "C:\\ROMS\\NEW.BIN");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    EXPECT_EQ(Read_File(log), "--port\n/dev/parport0\n--type\nTEST\n--read\n" + (drive_c.path / "ROMS" / "NEW.BIN").string() + "\n");
+    s.send(" ");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    s.send("q");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
+    s.send(" ");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
 }  // namespace

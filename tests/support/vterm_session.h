@@ -85,6 +85,9 @@ public:
     std::optional<int> wait_exit(Ms timeout = Ms(5000));
     bool running() const { return pid_ > 0 && !status_; }
     pid_t pid() const { return pid_; }
+    // The terminal's side of the pty, for a window size without the screen
+    // (TIOCSWINSZ) and for the name of the child's side (ptsname); -1 once closed.
+    int master_fd() const { return master_; }
 
     // The screen as the terminal shows it now.
     int cols() const { return cols_; }
