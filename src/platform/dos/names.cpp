@@ -211,7 +211,14 @@ private:
     std::unordered_map<unsigned, unsigned> next_;  // a taken number -> a number after it to look at
 };
 
-size_t digits(unsigned n) { return std::to_string(n).size(); }
+size_t digits(unsigned n) {
+    size_t count = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++count;
+    }
+    return count;
+}
 
 // The part of the base an alias with this number keeps, as alias_text cuts it.
 std::string alias_prefix(const std::string& base, unsigned number) {
@@ -253,8 +260,13 @@ void assign_dos_names(std::vector<Entry>& entries) {
         // Only names beyond ASCII can meet so: ASCII bytes stay themselves, and
         // a valid name from other characters holds a byte from 80h up.
         const std::string& host = entries[i].host_name;
+        const bool ascii = is_ascii(host);
+        if (ascii && !is_valid_83(host)) {  // the common long name, without a copy
+            need_alias.push_back(i);
+            continue;
+        }
         if (host_to_cp437(host, cp437_name) && is_valid_83(cp437_name) &&
-            (is_ascii(host) || shown.insert(cp437_name).second)) {
+            (ascii || shown.insert(cp437_name).second)) {
             if (cp437_name.find('~') != std::string::npos) take_alias_shaped(upper(cp437_name), runs);
             entries[i].dos_name = std::move(cp437_name);
         } else {
