@@ -186,20 +186,28 @@ std::optional<double> until_shown(VtermSession& s, const std::string& bytes, con
     s.clear_output();
     const auto t0 = Clock::now();
     s.send(bytes);
-    if (!s.wait_contains(expect, timeout)) return std::nullopt;
+    if (!s.wait_contains(expect, timeout)) {
+        std::fprintf(stderr, "no \"%s\" on the screen:\n%s", expect.c_str(), s.dump().c_str());
+        return std::nullopt;
+    }
     const double ms = ms_since(t0);
     settle(s, Ms(100));
     return ms;
 }
 
 // The path field of the selector: opened with P, emptied, typed into.
+// Keys that come together enter one at a time, and the type-ahead holds 15:
+// the keys go one by one, a few milliseconds apart.
 void type_path(VtermSession& s, const std::string& path) {
     s.send("p");
     settle(s, Ms(100));
-    std::string keys = "\x1b[F";  // End
-    for (int i = 0; i < 82; ++i) keys += "\x7f";
-    keys += path;
-    s.send(keys);
+    std::vector<std::string> keys = {"\x1b[F"};  // End
+    for (int i = 0; i < 82; ++i) keys.push_back("\x7f");
+    for (const char c : path) keys.push_back(std::string(1, c));
+    for (const std::string& k : keys) {
+        s.send(k);
+        s.drain(Ms(5));
+    }
     settle(s, Ms(100));
 }
 
@@ -240,6 +248,28 @@ void dialog_figures(const fs::path& root, const fs::path& big, int idle_seconds,
     const auto t0 = Clock::now();
     if (!d.start({"dialog", "--fselect", big.string() + "/", "20", "70"}, {}, root.string())) return;
     if (d.wait_contains("file0", Ms(60000))) open_text = "dialog --fselect " + fmt("%.0f ms", ms_since(t0));
+}
+
+struct BigFigures {
+    std::optional<double> short_names, reopen, long_names, numbered, folder;
+    double rss_mb = 0;
+};
+
+// In the file selector: D: (8.3 names), C:, D: again, E: (long names), F:
+// (100,000 numbered), then the aliased folder in E: through the path field.
+void big_figures(VtermSession& s, BigFigures& f) {
+    f.short_names = until_shown(s, "d", ".DDD");
+    f.rss_mb = static_cast<double>(figures::rss_kb(s.pid())) / 1024.0;
+    until_shown(s, "c", "START1.TXT");
+    f.reopen = until_shown(s, "d", ".DDD");
+    f.long_names = until_shown(s, "e", ".A26");
+    f.numbered = until_shown(s, "f", ".BIN", Ms(120000));
+    until_shown(s, "c", "START1.TXT");
+    until_shown(s, "e", ".A26");
+    type_path(s, "E:\\ALONGF~1\\*.*");
+    f.folder = until_shown(s, "\r", "INSIDE.TXT");
+    s.send("\x1b");
+    settle(s, Ms(300));
 }
 
 }  // namespace
@@ -333,26 +363,10 @@ int main(int argc, char** argv) {
     s.send("\x1b");
     settle(s, Ms(300));
 
-    // The big directories, each listed from its drive letter.
-    const std::string ls_short = ms_text(ls_ms(short_names)), ls_long = ms_text(ls_ms(long_names)),
-                      ls_numbered = ms_text(ls_ms(numbered));
-    add("Open D: with 60,000 8.3 names (key to the first frame with names)", ms_text(until_shown(s, "d", ".DDD")),
-        "<= 100 ms", "ls " + ls_short + "; readdir + sort " + fmt("%.1f ms", read_and_sort_ms(short_names)));
-    add("RSS with the 60,000-entry list open", fmt("%.1f MB", figures::rss_kb(s.pid()) / 1024.0), "<= 25 MB");
-    until_shown(s, "c", "START1.TXT");
-    add("Reopen an unchanged big directory (D: again)", ms_text(until_shown(s, "d", ".DDD")), "<= 20 ms");
-    add("Same, 60,000 long names that need aliases (E:)", ms_text(until_shown(s, "e", ".A26")), "<= 100 ms",
-        "ls " + ls_long + "; readdir + sort " + fmt("%.1f ms", read_and_sort_ms(long_names)));
-    add("100,000 files named file000001.bin ... (F:)", ms_text(until_shown(s, "f", ".BIN", Ms(120000))),
-        "<= 150 ms", "ls " + ls_numbered + (dialog_open.empty() ? "" : "; " + dialog_open));
-    until_shown(s, "c", "START1.TXT");
-    until_shown(s, "e", ".A26");
-    type_path(s, "E:\\ALONGF~1\\*.*");
-    add("Enter an aliased folder that sits in a 60,000-entry folder", ms_text(until_shown(s, "\r", "INSIDE.TXT")),
-        "<= 100 ms");
-    s.send("\x1b");
-    settle(s, Ms(300));
-
+    // The big directories, each listed from its drive letter: in this
+    // program and in two more started afresh, the median of the three.
+    std::vector<BigFigures> big(1);
+    big_figures(s, big[0]);
     // "Press a Key to Quit" after q.
     s.send("q");
     s.wait_contains("Press a Key");
@@ -360,6 +374,38 @@ int main(int argc, char** argv) {
     add("Idle wake-ups and CPU, \"Press a Key\" prompt", idle_text(idle(s.pid(), idle_seconds, &s)), "0 /s, 0 ticks");
     s.send(" ");
     s.wait_exit(Ms(3000));
+
+    for (int run = 1; run < 3; ++run) {
+        VtermSession again;
+        if (!again.start({program}, env, start.string()) || !again.wait_contains("Quit", Ms(5000))) break;
+        settle(again);
+        again.send("s");
+        again.wait_contains("START1.TXT");
+        settle(again);
+        big.emplace_back();
+        big_figures(again, big.back());
+    }
+    const auto median = [&](std::optional<double> BigFigures::*field) {
+        Spread spread;
+        for (const BigFigures& f : big) {
+            if (f.*field) spread.ms.push_back(*(f.*field));
+        }
+        if (spread.ms.empty()) return std::string("no answer");
+        return fmt("%.1f ms", spread.at(0.5)) + fmt(" (%.1f", spread.at(0)) + fmt("-%.1f)", spread.at(1));
+    };
+    const std::string ls_short = ms_text(ls_ms(short_names)), ls_long = ms_text(ls_ms(long_names)),
+                      ls_numbered = ms_text(ls_ms(numbered));
+    add("Open D: with 60,000 8.3 names (key to the first frame with names), median (min-max) of " +
+            std::to_string(big.size()),
+        median(&BigFigures::short_names), "<= 100 ms",
+        "ls " + ls_short + "; readdir + sort " + fmt("%.1f ms", read_and_sort_ms(short_names)));
+    add("RSS with the 60,000-entry list open", fmt("%.1f MB", big[0].rss_mb), "<= 25 MB");
+    add("Reopen an unchanged big directory (D: again)", median(&BigFigures::reopen), "<= 20 ms");
+    add("Same, 60,000 long names that need aliases (E:)", median(&BigFigures::long_names), "<= 100 ms",
+        "ls " + ls_long + "; readdir + sort " + fmt("%.1f ms", read_and_sort_ms(long_names)));
+    add("100,000 files named file000001.bin ... (F:)", median(&BigFigures::numbered), "<= 150 ms",
+        "ls " + ls_numbered + (dialog_open.empty() ? "" : "; " + dialog_open));
+    add("Enter an aliased folder that sits in a 60,000-entry folder", median(&BigFigures::folder), "<= 100 ms");
 
     // One alias looked up in the program's own DOS layer, first cold and then
     // again, as a typed or chosen name is.

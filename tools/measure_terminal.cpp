@@ -23,6 +23,8 @@
 #include <string>
 #include <thread>
 
+#include "process_figures.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -86,26 +88,6 @@ void stop(Child& c) {
     ::close(c.master);
 }
 
-// Processor time the process has used, in nanoseconds.
-long long cpu_ns(pid_t pid) {
-    std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
-    long long ns = 0;
-    if (sched >> ns) return ns;
-    // Fall back on the clock ticks of utime and stime.
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t close = line.rfind(')');
-    std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::atoll(field.c_str());
-        if (i == 15) stime = std::atoll(field.c_str());
-    }
-    return (utime + stime) * (1'000'000'000LL / ::sysconf(_SC_CLK_TCK));
-}
-
 bool report(const char* what, double value, double limit, const char* unit) {
     const bool ok = value < limit;
     std::printf("%-46s %10.3f %-6s (limit < %g)  %s\n", what, value, unit, limit, ok ? "ok" : "MISSED");
@@ -154,11 +136,11 @@ int main(int argc, char** argv) {
     }
 
     // Nothing changes: the loop should sleep between retraces and send nothing.
-    const long long before = cpu_ns(c.pid);
+    const long long before = figures::cpu_ns(c.pid);
     const auto t0 = Clock::now();
     const size_t idle_bytes = drain(c, milliseconds(idle_seconds * 1000));
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    const long long used = cpu_ns(c.pid) - before;
+    const long long used = figures::cpu_ns(c.pid) - before;
     const double percent = 100.0 * static_cast<double>(used) / (wall * 1e9);
     std::printf("%-46s %10zu bytes over %.1f s\n", "sent while idle", idle_bytes, wall);
     ok &= report("idle loop, share of one core", percent, 0.5, "%");

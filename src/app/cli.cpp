@@ -297,7 +297,7 @@ void Print_Host_Text(FILE* stream, const char* dos_text) {
 // shell gives a program it could not run.
 int Launch_Failure() {
     STRING text;
-    if (Error == Error_Dos_Base + 2 || Error == Error_Dos_Base + 3) {  // file or path not found
+    if (Error == Error_File_Not_Found || Error == Error_Path_Not_Found) {
         Get_Dir(text);
         std::fprintf(stderr, "tolvane: 7800CTRL.EXE was not found in ");
         Print_Host_Text(stderr, text);

@@ -23,7 +23,7 @@ namespace {
 const char kToolName[] = "7800CTRL.EXE";
 
 // Error after Exec when the loader found no program (DOS error 2).
-constexpr BYTE kToolNotFound = Error_Dos_Base + 2;
+constexpr BYTE kToolNotFound = Error_File_Not_Found;
 
 constexpr BYTE kAttrDirectory = 0x10;
 

@@ -2,6 +2,7 @@
 // drive or launch operation left, or the dialogs' cancel.
 #pragma once
 
+#include "platform/dos/dos.h"
 #include "system/types.h"
 
 extern BYTE Error;
@@ -15,6 +16,10 @@ const BYTE Error_Device_Base = 10;      // + the device error the critical-error
 const BYTE Error_Check_Refused = 13;    // Check_File: the platform answered invalid function
 const BYTE Error_Line_Too_Long = 15;    // File_Read_String: more than 80 characters
 const BYTE Error_Dos_Base = 22;         // + the DOS error number of a failed platform call: 23 and up
+
+// The DOS errors the front end tells apart.
+const BYTE Error_File_Not_Found = Error_Dos_Base + platform::dos::kFileNotFound;
+const BYTE Error_Path_Not_Found = Error_Dos_Base + platform::dos::kPathNotFound;
 
 // The shared error rule, after a platform call that answered `dos_error`: a
 // code already in Error was written by the trap during the call and stays.

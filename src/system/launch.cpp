@@ -66,6 +66,8 @@ static void Exec_Copy_Text(char* dest, const std::string& text) {
     dest[i] = 0;
 }
 
+void Launch_Reset_State() { Exec_Tool_Environment.clear(); }
+
 void Exec_Fault_Text(char* dest) { Exec_Copy_Text(dest, platform::dos::exec_failure()); }
 
 void Exec_Signal_Name(char* dest, BYTE signal) { Exec_Copy_Text(dest, platform::dos::signal_name(signal)); }

@@ -23,6 +23,8 @@ constexpr BYTE Exec_Ended_By_Signal = 1;
 void Exec_Fault_Text(char* dest);
 // The name of a signal, such as "SIGTERM".
 void Exec_Signal_Name(char* dest, BYTE signal);
+// For tests: no file named for the next launch, as at program start.
+void Launch_Reset_State();
 void Error_Driver_On();
 void Error_Driver_Off();
 // Called by the platform for a device error met inside one of its calls.

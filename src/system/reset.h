@@ -1,5 +1,5 @@
 // For tests: the system's state as at program start.
 #pragma once
 
-// Error cleared and the directory list's block given back.
+// Error cleared, the directory list's block given back, no file named for a launch.
 void System_Reset_State();

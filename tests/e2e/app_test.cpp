@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -319,3 +320,56 @@ TEST(Tolvane, BlinkingCellsKeepTheirPaper) {
 }
 
 }  // namespace
+
+// Context switches of the process so far: each one a wake-up from a sleep
+// (or a preemption, which an idle process does not suffer).
+long Switches(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    long total = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+            total += std::atol(line.c_str() + line.find(':') + 1);
+        }
+    }
+    return total;
+}
+
+// Nothing to do, nothing shown changing: the program sleeps until input,
+// on the main screen, in the file selector and in its path field alike, and
+// a key still wakes it at once.
+TEST(Tolvane, AnIdleProgramSleepsUntilInput) {
+    TempDir dir{"e2e"};
+    ASSERT_FALSE(dir.path.empty());
+    std::ofstream(dir.path / "GAME.BIN") << "x";
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
+    ASSERT_TRUE(s.wait_contains("Quit")) << s.dump();
+    struct Step {
+        const char* screen;
+        const char* keys;  // that lead there
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"main screen", "", "Quit"},
+        {"file selector", "s", "GAME.BIN"},
+        {"path field", "p", "GAME.BIN"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.screen);
+        s.send(step.keys);
+        ASSERT_TRUE(s.wait_contains(step.shown)) << s.dump();
+        s.drain(VtermSession::Ms(300));  // the last change goes out, then all is still
+        const long before = Switches(s.pid());
+        s.drain(VtermSession::Ms(700));
+        // 70 a second when it polled; a stray wake-up or two is the kernel's.
+        EXPECT_LE(Switches(s.pid()) - before, 3);
+    }
+    s.send("\x1b");
+    s.drain(VtermSession::Ms(300));
+    s.send("\x1b");
+    s.drain(VtermSession::Ms(300));
+    s.send("q");
+    ASSERT_TRUE(s.wait_contains("Press a Key")) << s.dump();
+    s.send(" ");
+    EXPECT_EQ(s.wait_exit(), 0);
+}

@@ -213,6 +213,16 @@ TEST(ExecToolFile, TheToolLearnsTheHostPathTheActionAndTheDriveMap) {
     }
 }
 
+TEST(ExecToolFile, AFreshProgramNamesNoFile) {
+    Fresh_Program();
+    LaunchDir dir;
+    dir.install_tool("7800CTRL.EXE");
+    Exec_Tool_File("C:\\GAME.BIN", "send");
+    Fresh_Program();  // a file named, then a fresh start before any launch
+    Exec("7800CTRL.EXE ", "-f");
+    EXPECT_EQ(dir.record().values["tolvane_file"], "(unset)");
+}
+
 TEST(ExecToolFile, AFileInADirectoryThatIsNotThereNamesNothing) {
     Fresh_Program();
     LaunchDir dir;

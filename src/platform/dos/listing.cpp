@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <list>
+#include <mutex>
 #include <thread>
 
 #include "platform/dos/internal.h"
@@ -51,35 +54,40 @@ private:
     int fd_;
 };
 
-bool in_my_groups(gid_t gid) {
-    static const std::vector<gid_t> groups = [] {
-        std::vector<gid_t> list(static_cast<size_t>(std::max(0, ::getgroups(0, nullptr))));
-        const int n = ::getgroups(static_cast<int>(list.size()), list.data());
-        list.resize(static_cast<size_t>(std::max(0, n)));
-        return list;
-    }();
-    return gid == ::getegid() || std::find(groups.begin(), groups.end(), gid) != groups.end();
-}
+// Who looks at the entries, taken once per reading of a directory: the
+// process's user and groups, and whether the directory's file system is
+// mounted read-only.
+struct Viewer {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> groups;
+    bool read_only_mount = false;
 
-// Whether this process may not write the entry, as its mode bits say. The
-// superuser may write anything, but a file nobody may write is one its owner
-// made read-only, and DOS shows it so.
-bool read_only_by_mode(const struct stat& st) {
-    const uid_t me = ::geteuid();
-    if (me == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    if (st.st_uid == me) return (st.st_mode & S_IWUSR) == 0;
-    if (in_my_groups(st.st_gid)) return (st.st_mode & S_IWGRP) == 0;
-    return (st.st_mode & S_IWOTH) == 0;
-}
+    explicit Viewer(int dir_fd) : uid(::geteuid()), gid(::getegid()) {
+        groups.resize(static_cast<size_t>(std::max(0, ::getgroups(0, nullptr))));
+        const int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
+        groups.resize(static_cast<size_t>(std::max(0, n)));
+        struct statvfs vfs {};
+        read_only_mount = ::fstatvfs(dir_fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+    }
 
-bool read_only_mount(int dir_fd) {
-    struct statvfs vfs {};
-    return ::fstatvfs(dir_fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
-}
+    // Whether this process may not write the entry, as its mode bits say. The
+    // superuser may write anything, but a file nobody may write is one its
+    // owner made read-only, and DOS shows it so.
+    bool read_only(const struct stat& st) const {
+        if (read_only_mount) return true;
+        if (uid == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+        if (st.st_uid == uid) return (st.st_mode & S_IWUSR) == 0;
+        if (st.st_gid == gid || std::find(groups.begin(), groups.end(), st.st_gid) != groups.end()) {
+            return (st.st_mode & S_IWGRP) == 0;
+        }
+        return (st.st_mode & S_IWOTH) == 0;
+    }
+};
 
 // Attributes and size of one host entry; false for what DOS never lists
 // (devices, FIFOs, sockets, dangling links).
-bool describe_at(int dir_fd, const char* name, bool on_read_only_mount, Entry& entry) {
+bool describe_at(int dir_fd, const char* name, const Viewer& viewer, Entry& entry) {
     struct stat st {};
     // Follows links: a link counts as what it points to, a dangling one not at all.
     if (::fstatat(dir_fd, name, &st, 0) != 0) return false;
@@ -93,7 +101,7 @@ bool describe_at(int dir_fd, const char* name, bool on_read_only_mount, Entry& e
         return false;
     }
     if (name[0] == '.') entry.attributes |= kHidden;
-    if (on_read_only_mount || read_only_by_mode(st)) entry.attributes |= kReadOnly;
+    if (viewer.read_only(st)) entry.attributes |= kReadOnly;
     return true;
 }
 
@@ -143,7 +151,90 @@ bool close_to(const timespec& t, const timespec& now) {
     return apart < std::chrono::duration_cast<std::chrono::nanoseconds>(kRacyWindow).count();
 }
 
-// Reads the directory whole: names, status, DOS names, index.
+// Names as the directory read gives them, in chunks that status calls on
+// other threads take while the read goes on.
+struct Chunk {
+    std::vector<std::string> names;
+    std::vector<unsigned char> types;
+    std::vector<Entry> status;
+    std::vector<char> listed;
+};
+constexpr size_t kChunkNames = 2048;
+
+bool typed(unsigned char type) { return type == DT_REG || type == DT_DIR; }
+
+// The status of the files and directories of a chunk; one gone or changed
+// since the read is not listed after all.
+void take_status(int fd, const Viewer& viewer, Chunk& c) {
+    for (size_t i = 0; i < c.names.size(); ++i) {
+        if (!typed(c.types[i])) continue;
+        if (!describe_at(fd, c.names[i].c_str(), viewer, c.status[i]) ||
+            ((c.status[i].attributes & kDirectory) != 0) != (c.types[i] == DT_DIR)) {
+            c.listed[i] = 0;
+        }
+    }
+}
+
+// Threads that take the status of each chunk handed to them.
+class StatusCalls {
+public:
+    StatusCalls(int fd, const Viewer& viewer) : fd_(fd), viewer_(viewer) {}
+    ~StatusCalls() { finish(); }
+
+    // The chunk stays where it is until finish(): a deque never moves its elements.
+    // A chunk whose status is taken already needs no threads to start.
+    void hand_over(Chunk&& chunk, bool status_taken = false) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            chunks_.push_back(std::move(chunk));
+            if (status_taken) ++next_;
+        }
+        if (threads_.empty() && !status_taken) {
+            const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+            for (unsigned t = 0; t < n; ++t) threads_.emplace_back([this] { work(); });
+        }
+        ready_.notify_one();
+    }
+    std::deque<Chunk>& finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ready_.notify_all();
+        for (std::thread& t : threads_) t.join();
+        threads_.clear();
+        return chunks_;
+    }
+    const std::deque<Chunk>& chunks() const { return chunks_; }  // names only, while threads run
+
+private:
+    void work() {
+        for (;;) {
+            Chunk* chunk = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ready_.wait(lock, [this] { return done_ || next_ < chunks_.size(); });
+                if (next_ == chunks_.size()) return;
+                chunk = &chunks_[next_++];
+            }
+            take_status(fd_, viewer_, *chunk);
+        }
+    }
+
+    int fd_;
+    const Viewer& viewer_;
+    std::deque<Chunk> chunks_;
+    size_t next_ = 0;
+    bool done_ = false;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<std::thread> threads_;
+};
+
+// Reads the directory whole: names, status, DOS names, index. The directory
+// read tells files and directories apart, so their status calls run on other
+// threads while the read goes on and the names are sorted and given, which
+// needs nothing else.
 int read_listing(int fd, const std::string& host_dir, Kept& kept) {
     const int dup = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (dup < 0) return errno;
@@ -153,33 +244,73 @@ int read_listing(int fd, const std::string& host_dir, Kept& kept) {
         ::close(dup);
         return e;
     }
-    std::vector<std::string> names;
+    const Viewer viewer(fd);
+    StatusCalls calls(fd, viewer);
+    Chunk current;
+    bool small = true;  // one chunk: no threads
+    const auto add_to_chunk = [&](std::string_view name, unsigned char type) {
+        current.names.emplace_back(name);
+        current.types.push_back(type);
+        current.status.emplace_back();
+        current.listed.push_back(1);
+        // Links and entries of no known type: their status says whether they are listed at all.
+        if (!typed(type)) current.listed.back() = describe_at(fd, current.names.back().c_str(), viewer, current.status.back()) ? 1 : 0;
+        if (current.names.size() == kChunkNames) {
+            small = false;
+            calls.hand_over(std::move(current));
+            current = Chunk{};
+        }
+    };
     while (const dirent* d = ::readdir(dir)) {
         const std::string_view name = d->d_name;
         if (name == "." || name == "..") continue;
-        names.emplace_back(name);
+        add_to_chunk(name, d->d_type);
     }
     ::closedir(dir);
+    if (small) take_status(fd, viewer, current);
+    calls.hand_over(std::move(current), small);
 
-    const bool read_only = read_only_mount(fd);
-    std::vector<Entry> described(names.size());
-    std::vector<char> listed(names.size(), 0);
-    for_each_index(names.size(), [&](size_t i) {
-        listed[i] = describe_at(fd, names[i].c_str(), read_only, described[i]) ? 1 : 0;
-    });
-    auto listing = std::make_shared<Listing>();
-    kept.unlisted.clear();
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (listed[i]) {
-            described[i].host_name = std::move(names[i]);
-            listing->entries.push_back(std::move(described[i]));
-        } else {
-            kept.unlisted.push_back(std::move(names[i]));
+    // The names, sorted, while the status calls may still run: an entry is
+    // (chunk, place) packed into one number.
+    const std::deque<Chunk>& chunks = calls.chunks();
+    const auto name_of = [&](uint32_t at) -> const std::string& { return chunks[at / kChunkNames].names[at % kChunkNames]; };
+    std::vector<uint32_t> order;
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        for (size_t i = 0; i < chunks[c].names.size(); ++i) {
+            // Untyped entries were decided on this thread; typed ones count as listed for now.
+            if (typed(chunks[c].types[i]) || chunks[c].listed[i]) order.push_back(static_cast<uint32_t>(c * kChunkNames + i));
         }
     }
-    std::sort(listing->entries.begin(), listing->entries.end(),
-              [](const Entry& a, const Entry& b) { return a.host_name < b.host_name; });
-    assign_dos_names(listing->entries);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return name_of(a) < name_of(b); });
+    auto listing = std::make_shared<Listing>();
+    std::vector<Entry>& entries = listing->entries;
+    entries.resize(order.size());
+    for (size_t k = 0; k < order.size(); ++k) entries[k].host_name = name_of(order[k]);
+    assign_dos_names(entries);
+    calls.finish();
+
+    kept.unlisted.clear();
+    bool all_there = true;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Chunk& c = chunks[order[k] / kChunkNames];
+        const size_t i = order[k] % kChunkNames;
+        entries[k].attributes = c.status[i].attributes;
+        entries[k].size = c.status[i].size;
+        all_there = all_there && c.listed[i];
+    }
+    if (!all_there) {
+        std::vector<Entry> still_there;
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (chunks[order[k] / kChunkNames].listed[order[k] % kChunkNames]) still_there.push_back(std::move(entries[k]));
+        }
+        entries = std::move(still_there);
+        assign_dos_names(entries);
+    }
+    for (const Chunk& c : chunks) {
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            if (!c.listed[i]) kept.unlisted.push_back(c.names[i]);
+        }
+    }
     listing->index();
     kept.host_dir = host_dir;
     kept.listing = std::move(listing);
@@ -191,12 +322,12 @@ int read_listing(int fd, const std::string& host_dir, Kept& kept) {
 // change (a link that now leads somewhere, or nowhere): the directory is then
 // to be read again, since its aliases depend on what it lists.
 bool refresh_status(int fd, Kept& kept) {
-    const bool read_only = read_only_mount(fd);
+    const Viewer viewer(fd);
     std::vector<Entry>& entries = kept.listing->entries;
     std::vector<char> same(entries.size(), 1);
     for_each_index(entries.size(), [&](size_t i) {
         Entry now;
-        if (!describe_at(fd, entries[i].host_name.c_str(), read_only, now) ||
+        if (!describe_at(fd, entries[i].host_name.c_str(), viewer, now) ||
             (now.attributes & kDirectory) != (entries[i].attributes & kDirectory)) {
             same[i] = 0;
             return;
@@ -207,7 +338,7 @@ bool refresh_status(int fd, Kept& kept) {
     if (std::find(same.begin(), same.end(), 0) != same.end()) return false;
     for (const std::string& name : kept.unlisted) {
         Entry ignored;
-        if (describe_at(fd, name.c_str(), read_only, ignored)) return false;
+        if (describe_at(fd, name.c_str(), viewer, ignored)) return false;
     }
     kept.status_taken = Clock::now();
     return true;
@@ -241,7 +372,7 @@ uint64_t name_hash(std::string_view name) {
 bool describe_entry(const std::string& host_dir, const std::string& name, Entry& entry) {
     const Fd fd(::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0) return false;
-    if (!describe_at(fd.get(), name.c_str(), read_only_mount(fd.get()), entry)) return false;
+    if (!describe_at(fd.get(), name.c_str(), Viewer(fd.get()), entry)) return false;
     entry.host_name = name;
     return true;
 }

@@ -14,6 +14,10 @@ namespace {
 constexpr size_t kBaseLength = 8;
 constexpr size_t kExtensionLength = 3;
 
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+}
+
 std::string upper(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(upcase(static_cast<uint8_t>(c)));
@@ -56,6 +60,7 @@ void split_for_alias(std::string_view name, std::string_view& stem, std::string_
 // The characters of a host name that code page 437 has; bytes that are not
 // UTF-8 and characters without a code drop out.
 std::string representable_part(std::string_view host) {
+    if (is_ascii(host)) return std::string(host);
     std::string out;
     while (!host.empty()) {
         char32_t c = 0;
@@ -135,6 +140,10 @@ bool allowed_in_name(uint8_t c) {
 }
 
 bool host_to_cp437(std::string_view host, std::string& out) {
+    if (is_ascii(host)) {  // the same bytes in both: most names, quickly
+        out.assign(host);
+        return true;
+    }
     out.clear();
     while (!host.empty()) {
         char32_t c = 0;
@@ -202,7 +211,14 @@ private:
     std::unordered_map<unsigned, unsigned> next_;  // a taken number -> a number after it to look at
 };
 
-size_t digits(unsigned n) { return std::to_string(n).size(); }
+size_t digits(unsigned n) {
+    size_t count = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++count;
+    }
+    return count;
+}
 
 // The part of the base an alias with this number keeps, as alias_text cuts it.
 std::string alias_prefix(const std::string& base, unsigned number) {
@@ -241,18 +257,28 @@ void assign_dos_names(std::vector<Entry>& entries) {
         // Two host names can turn into the same code page 437 bytes (a look-alike
         // such as the Greek beta for the German sharp s): the second gets an alias,
         // or it could never be reached.
-        if (host_to_cp437(entries[i].host_name, cp437_name) && is_valid_83(cp437_name) &&
-            shown.insert(cp437_name).second) {
-            entries[i].dos_name = cp437_name;
-            take_alias_shaped(upper(cp437_name), runs);
+        // Only names beyond ASCII can meet so: ASCII bytes stay themselves, and
+        // a valid name from other characters holds a byte from 80h up.
+        const std::string& host = entries[i].host_name;
+        const bool ascii = is_ascii(host);
+        if (ascii && !is_valid_83(host)) {  // the common long name, without a copy
+            need_alias.push_back(i);
+            continue;
+        }
+        if (host_to_cp437(host, cp437_name) && is_valid_83(cp437_name) &&
+            (ascii || shown.insert(cp437_name).second)) {
+            if (cp437_name.find('~') != std::string::npos) take_alias_shaped(upper(cp437_name), runs);
+            entries[i].dos_name = std::move(cp437_name);
         } else {
             need_alias.push_back(i);
         }
     }
     // In host-name order, so the same content always gives the same aliases.
-    std::sort(need_alias.begin(), need_alias.end(), [&](size_t a, size_t b) {
-        return entries[a].host_name < entries[b].host_name;
-    });
+    // A directory's listing comes sorted so already: no need to sort again.
+    const auto by_host_name = [&](size_t a, size_t b) { return entries[a].host_name < entries[b].host_name; };
+    if (!std::is_sorted(need_alias.begin(), need_alias.end(), by_host_name)) {
+        std::sort(need_alias.begin(), need_alias.end(), by_host_name);
+    }
     // Next number to try per stem and extension, so that many long names
     // sharing a beginning do not each count up from ~1.
     std::unordered_map<std::string, unsigned> next_number;
@@ -269,16 +295,17 @@ void assign_dos_names(std::vector<Entry>& entries) {
         unsigned number = next;
         for (;;) {
             const std::string prefix = alias_prefix(base, number);
-            const unsigned free = runs[runs_key(prefix, ext)].free_from(number);
+            NumberRuns& taken = runs[runs_key(prefix, ext)];
+            const unsigned free = taken.free_from(number);
             if (alias_prefix(base, free) == prefix) {
                 number = free;
+                taken.take(number);
                 break;
             }
             unsigned longer = 1;
             for (size_t d = digits(number); d > 0; --d) longer *= 10;
             number = longer;
         }
-        runs[runs_key(alias_prefix(base, number), ext)].take(number);
         next = number + 1;
         entries[i].dos_name = alias_text(base, number, ext);
     }
