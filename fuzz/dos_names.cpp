@@ -1,6 +1,7 @@
 // Host names as DOS shows them: whatever a directory holds, every DOS name is
 // a valid 8.3 name, no two are the same, an alias differs from every other
-// name even without case, and masks match names field by field.
+// name even without case and keeps what it can of the extension, and masks
+// match names field by field.
 //
 // Input: up to 40 host names (any bytes but '/' and NUL), then masks.
 
@@ -10,9 +11,11 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_input.h"
+#include "platform/cp437.h"
 #include "platform/dos/internal.h"
 
 namespace detail = platform::dos::detail;
@@ -36,6 +39,28 @@ std::string lower_ascii(const std::string& name) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
+}
+
+// What an alias keeps of a host name's extension, whatever its base becomes:
+// the last extension (leading dots start none), its characters that code
+// page 437 has and DOS allows, in upper case, three at most.
+std::string kept_extension(const std::string& host) {
+    const size_t first = host.find_first_not_of('.');
+    const size_t dot = host.rfind('.');
+    if (first == std::string::npos || dot == std::string::npos || dot < first) return {};
+    std::string_view extension = std::string_view(host).substr(dot + 1);
+    std::string kept;
+    while (!extension.empty() && kept.size() < 3) {
+        char32_t c = 0;
+        const int length = platform::cp437::decode_utf8(extension, c);
+        if (length == 0) break;
+        const int code = c == U'\uFFFD' ? -1 : platform::cp437::from_unicode(c);
+        if (code >= 0 && detail::allowed_in_name(static_cast<uint8_t>(code))) {
+            kept += static_cast<char>(detail::upcase(static_cast<uint8_t>(code)));
+        }
+        extension.remove_prefix(static_cast<size_t>(length));
+    }
+    return kept;
 }
 
 }  // namespace
@@ -74,6 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (is_alias ? aliases_upper : names_upper).insert(upper(dos_name));
         if (is_alias) ++alias_count;
         if (is_alias && upper(dos_name) != dos_name) fail("an alias in lower case", dos_name);
+        if (is_alias) {
+            const size_t dot = dos_name.find('.');
+            const std::string extension = dot == std::string::npos ? "" : dos_name.substr(dot + 1);
+            if (extension != kept_extension(entry.host_name)) fail("an alias lost its extension", entry.host_name);
+        }
 
         // Masks: a name matches itself in any case, and the wildcards match everything.
         if (!detail::mask_matches(dos_name, dos_name)) fail("a name does not match itself", dos_name);
