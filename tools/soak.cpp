@@ -305,14 +305,15 @@ int main(int argc, char** argv) {
         peak.fds = std::max(peak.fds, now.fds);
     }
     const bool ran_throughout = s.running();
-    const Figures last = ran_throughout ? figures_of(pid) : Figures{};
 
-    // Quit as a user would: back to 80 x 25, out of every dialog, q, a key.
+    // Back to 80 x 25 as at the start, so that the figures compare; then quit
+    // as a user would: out of every dialog, q, a key.
     winsize ws{};
     ws.ws_col = 80;
     ws.ws_row = 25;
     ::ioctl(s.master_fd(), TIOCSWINSZ, &ws);
-    s.drain(Ms(300));
+    s.drain(Ms(500));
+    const Figures last = ran_throughout ? figures_of(pid) : Figures{};
     s.clear_output();
     const char* how = "q";
     for (int attempt = 0; attempt < 6 && s.running(); ++attempt) {
