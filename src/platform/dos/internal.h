@@ -42,6 +42,8 @@ bool is_valid_83(std::string_view name);
 void assign_dos_names(std::vector<Entry>& entries);
 // Whether an 8.3 name (or "." / "..") matches a DOS mask, field by field.
 bool mask_matches(std::string_view mask, std::string_view name);
+// Whether a mask matches every name ("*.*", "????????.???"), so that a search need not look.
+bool mask_matches_all(std::string_view mask);
 
 // ---- Listings (listing.cpp) ------------------------------------------------
 // Describes one host entry of a directory (DOS name left empty); false when

@@ -311,6 +311,12 @@ void assign_dos_names(std::vector<Entry>& entries) {
     }
 }
 
+bool mask_matches_all(std::string_view mask) {
+    char fields[11];
+    fcb_form(mask, fields);
+    return std::all_of(std::begin(fields), std::end(fields), [](char c) { return c == '?'; });
+}
+
 bool mask_matches(std::string_view mask, std::string_view name) {
     char mask_fields[11];
     char name_fields[11];

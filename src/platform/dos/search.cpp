@@ -86,8 +86,10 @@ uint16_t find_first(const char* mask, uint8_t search_attributes, FindData& dta) 
             }
         }
     }
+    const bool all = detail::mask_matches_all(pattern);
+    if (all) state->matches.reserve(listing->entries.size() + 2);
     for (const detail::Entry& entry : listing->entries) {
-        if (wanted(entry.attributes, search_attributes) && detail::mask_matches(pattern, entry.dos_name)) {
+        if (wanted(entry.attributes, search_attributes) && (all || detail::mask_matches(pattern, entry.dos_name))) {
             add_match(state->matches, entry.dos_name, entry.attributes, entry.size);
         }
     }

@@ -110,6 +110,18 @@ TEST(DosNames, ManySimilarLongNamesStayUnique) {
     for (const std::string& name : dos) EXPECT_TRUE(dd::is_valid_83(name)) << name;
 }
 
+TEST(DosMasks, OnlyMasksOfQuestionMarksInEveryFieldMatchEverything) {
+    struct Case {
+        const char* mask;
+        bool all;
+    };
+    const Case cases[] = {
+        {"*.*", true}, {"????????.???", true}, {"*.???", true}, {"*", false},
+        {"*.BIN", false}, {"A*.*", false}, {"????????", false}, {"*.??", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dd::mask_matches_all(c.mask), c.all) << c.mask;
+}
+
 TEST(DosMasks, FieldByFieldWithoutCase) {
     struct Case {
         const char* mask;
