@@ -10,6 +10,15 @@ namespace dos = platform::dos;
 
 static const int kLineLimit = 80;
 
+// The handle a call that opens a file gave, or 0 with the Error byte set.
+static WORD Handle_Or_Error(WORD result, dos::Handle handle) {
+    if (result != 0) {
+        File_Set_Error(result);
+        return 0;
+    }
+    return handle;
+}
+
 BYTE File_Attributes(const char* name) {
     Error = 0;
     uint8_t attributes = 0;
@@ -32,33 +41,21 @@ WORD File_Open(const char* name, BYTE mode) {
     Error = 0;
     dos::Handle handle = 0;
     const WORD result = dos::open(name, mode, handle);
-    if (result != 0) {
-        File_Set_Error(result);
-        return 0;
-    }
-    return handle;
+    return Handle_Or_Error(result, handle);
 }
 
 WORD File_New(const char* name) {
     Error = 0;
     dos::Handle handle = 0;
     const WORD result = dos::create(name, handle);
-    if (result != 0) {
-        File_Set_Error(result);
-        return 0;
-    }
-    return handle;
+    return Handle_Or_Error(result, handle);
 }
 
 WORD File_Create_New(const char* name) {
     Error = 0;
     dos::Handle handle = 0;
     const WORD result = dos::create_new(name, handle);
-    if (result != 0) {
-        File_Set_Error(result);
-        return 0;
-    }
-    return handle;
+    return Handle_Or_Error(result, handle);
 }
 
 void File_Close(WORD handle) {
