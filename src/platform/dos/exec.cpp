@@ -272,9 +272,9 @@ uint16_t not_started(int child_errno, const std::string& path) {
     return failed(dos_error_for(child_errno), child_errno, path);
 }
 
-// Runs in the forked child: only async-signal-safe calls until execve.
-[[noreturn]] void become_program(int slave, int error_pipe, const char* cwd, const char* path, char* const* argv,
-                                 char* const* envp) {
+// In the forked child: every signal back to its default and none held, as a
+// program expects them when it starts.
+void signals_as_for_a_new_program() {
     struct sigaction dfl;
     std::memset(&dfl, 0, sizeof dfl);
     dfl.sa_handler = SIG_DFL;
@@ -283,6 +283,20 @@ uint16_t not_started(int child_errno, const std::string& path) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// In the forked child: enters the directory and becomes the program; returns
+// the errno that stopped it.
+int run_in(const char* cwd, const char* path, char* const* argv, char* const* envp) {
+    if (::chdir(cwd) != 0) return ENOTDIR;  // the current directory has gone: path not found
+    ::execve(path, argv, envp);
+    return errno;
+}
+
+// Runs in the forked child: only async-signal-safe calls until execve.
+[[noreturn]] void become_program(int slave, int error_pipe, const char* cwd, const char* path, char* const* argv,
+                                 char* const* envp) {
+    signals_as_for_a_new_program();
 
     int err = 0;
     int out = error_pipe;
@@ -300,12 +314,7 @@ uint16_t not_started(int child_errno, const std::string& path) {
         out = 3;
         // Nothing of ours (files, the terminal's pipes) leaks into the program.
         ::close_range(4, ~0U, 0);
-        if (::chdir(cwd) < 0) {
-            err = ENOTDIR;  // the current directory has gone: path not found
-        } else {
-            ::execve(path, argv, envp);
-            err = errno;
-        }
+        err = run_in(cwd, path, argv, envp);
     }
     [[maybe_unused]] ssize_t n = ::write(out, &err, sizeof err);
     ::_exit(127);
@@ -599,21 +608,10 @@ namespace {
 // Runs in the forked child of exec_attached: only async-signal-safe calls until execve.
 [[noreturn]] void become_attached_program(int error_pipe, const char* cwd, const char* path, char* const* argv,
                                           char* const* envp) {
-    struct sigaction dfl;
-    std::memset(&dfl, 0, sizeof dfl);
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    signals_as_for_a_new_program();
     // The caller's three streams stay; nothing else of ours reaches the program.
     ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-    int err = ENOTDIR;  // the current directory has gone: path not found
-    if (::chdir(cwd) == 0) {
-        ::execve(path, argv, envp);
-        err = errno;
-    }
+    const int err = run_in(cwd, path, argv, envp);
     [[maybe_unused]] ssize_t n = ::write(error_pipe, &err, sizeof err);
     ::_exit(127);
 }
