@@ -87,10 +87,7 @@ TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
     s.send("1a2b\r");
     ASSERT_TRUE(s.wait_text(33, 21, " 1A2B ")) << s.dump();
 
-    s.send("q");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
-    s.send(" ");
-    EXPECT_EQ(s.wait_exit(), 0);
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
     EXPECT_FALSE(s.alt_screen()) << "the terminal is given back";
     EXPECT_EQ(s.mouse_mode(), 0);
 
@@ -169,10 +166,7 @@ TEST(Tolvane, ASaveBeyondTheFileSizeLimitKeepsTheOldFile) {
     s.drain(std::chrono::milliseconds(100));
     s.click(50, 21);  // LPT2 to LPT3: a setting that differs from the file
     ASSERT_TRUE(s.wait_text(52, 21, "  LPT3  ")) << s.dump();
-    s.send("q");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
-    s.send(" ");
-    EXPECT_EQ(s.wait_exit(), 0);
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
     EXPECT_FALSE(s.alt_screen());
     EXPECT_EQ(Read_File<std::vector<uint8_t>>(dir.path / "TOLVANE.CFG"), old);
     EXPECT_FALSE(std::filesystem::exists(dir.path / "TOLVANE.NEW"));
@@ -213,10 +207,7 @@ TEST(Tolvane, FunctionKeyAndWheelThroughTheTerminal) {
     ASSERT_TRUE(s.wait_text(20, 5, "F02.BIN")) << s.dump();
     s.send("\x1b");  // Esc: the selector is cancelled
     ASSERT_TRUE(s.wait_text(63, 17, "   Send File  ")) << s.dump();
-    s.send("q");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
-    s.send(" ");
-    EXPECT_EQ(s.wait_exit(), 0);
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
     const std::vector<uint8_t> saved = Read_File<std::vector<uint8_t>>(dir.path / "TOLVANE.CFG");
     ASSERT_GE(saved.size(), 6u);
     EXPECT_EQ(saved[5], 0) << "Fast Transfer saved off";
@@ -232,8 +223,7 @@ TEST(Tolvane, TheSelectorShowsTheHostNameOfTheEntryUnderTheCursor) {
     std::ofstream(dir.path / "ROMS" / "Asteroids (Europe).a78", std::ios::binary) << "22";
     VtermSession s;
     ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0; }))
-        << s.dump();
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
     s.send("s");
     ASSERT_TRUE(s.wait_text(16 + 4, 3 + 2, "ROMS")) << s.dump();
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
@@ -261,10 +251,7 @@ TEST(Tolvane, TheSelectorShowsTheHostNameOfTheEntryUnderTheCursor) {
     EXPECT_EQ(s.text(37, 18, 2), " 1");
     s.send("\x1b");
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(16, 3, 1) != "╔"; })) << s.dump();
-    s.send("q");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
-    s.send(" ");
-    EXPECT_EQ(s.wait_exit(), 0);
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 
 // The blinking selection mark and the blinking prompt: the terminal is asked
@@ -309,10 +296,7 @@ TEST(Tolvane, BlinkingCellsKeepTheirPaper) {
     }
     s.send(" ");
     ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
-    s.send("q");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
-    s.send(" ");
-    EXPECT_EQ(s.wait_exit(), 0);
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 
 }  // namespace

@@ -38,9 +38,7 @@ TEST(VirtualCartridge, ARomSentThroughTolvaneComesBackWholeInADumpOfItsType) {
     ASSERT_TRUE(s.start({TOLVANE_BINARY},
                         {{"TOLVANE_DRIVES", "C=" + dir.path.string()}, {"TOLVANE_CART_SPEED", "0"}},
                         dir.path.string()));
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
-        return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0;
-    })) << s.dump();
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
 
     // Send File: the root lists 7800CTRL.EXE, then ROMS; in ROMS the ROM follows "." and "..".
     s.send("s");
@@ -87,10 +85,7 @@ TEST(VirtualCartridge, ARomSentThroughTolvaneComesBackWholeInADumpOfItsType) {
     EXPECT_TRUE(s.contains("Done.")) << s.dump();
     s.send(" ");
     ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
-    s.send("q");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
-    s.send(" ");
-    EXPECT_EQ(s.wait_exit(), 0);
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 
     EXPECT_EQ(Read_File(dir.path / "BACK.BIN"), rom);
     // Nothing else was written: the settings, the cartridge and the dump.

@@ -21,24 +21,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The fixture tool as 7800CTRL.EXE in `dir`.
+fs::path Install_Fixture_Tool(const fs::path& dir) {
+    const fs::path tool = dir / "7800CTRL.EXE";
+    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", tool);
+    ::chmod(tool.c_str(), 0755);
+    return tool;
+}
+
+// In the open selector: `dos_path` typed afresh into the path field, not yet accepted.
+void Type_Path(VtermSession& s, const std::string& dos_path) {
+    s.send("p");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cursor().visible; })) << s.dump();
+    s.send("\x1bOP");  // F1 empties the field
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v).empty(); })) << s.dump();
+    s.paste(dos_path);
+    ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Path_Field(v) == dos_path; })) << s.dump();
+}
+
 TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
     TempDir drive_c{"transfer"}, logs{"transfer"};
     ASSERT_FALSE(drive_c.path.empty());
     ASSERT_FALSE(logs.path.empty());
     fs::create_directories(drive_c.path / "ROMS");
     std::ofstream(drive_c.path / "ROMS" / "GAME.BIN", std::ios::binary) << std::string(4096, 'x');
-    const fs::path tool = drive_c.path / "7800CTRL.EXE";
-    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", tool);
-    ::chmod(tool.c_str(), 0755);
+    Install_Fixture_Tool(drive_c.path);
     const std::string record = (logs.path / "record.txt").string();
 
     VtermSession s;
     ASSERT_TRUE(s.start({TOLVANE_BINARY},
                         {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()}, {"FIXTURE_TOOL_LOG", record}},
                         drive_c.path.string()));
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
-        return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0;
-    })) << s.dump();
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
 
     // Send File by key. The root lists 7800CTRL.EXE, then ROMS.
     s.send("s");
@@ -69,13 +83,7 @@ TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
     s.click(66, 19);
     ASSERT_TRUE(s.wait_text(kX + 14, kY, "   Enter Save Name   ")) << s.dump();
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\ROMS\\*.*"; })) << s.dump();
-    s.send("p");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cursor().visible; })) << s.dump();
-    s.send("\x1bOP");  // F1 empties the field
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v).empty(); })) << s.dump();
-    s.paste("C:\\ROMS\\DUMP.BIN");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\ROMS\\DUMP.BIN"; }))
-        << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Type_Path(s, "C:\\ROMS\\DUMP.BIN"));
     s.send("\r");
     // The reload: nothing is called DUMP.BIN yet, so the list empties.
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
@@ -91,10 +99,7 @@ TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
     s.send(" ");
     ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
 
-    s.send("q");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
-    s.send(" ");
-    EXPECT_EQ(s.wait_exit(), 0);
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
     const std::string cfg = Read_File(drive_c.path / "TOLVANE.CFG");
     ASSERT_GE(cfg.size(), 16u);
     // Eight option bytes, Bank and Address with their carriage returns, then Path.
@@ -107,12 +112,7 @@ void Choose_By_Path(VtermSession& s, const char* key, const std::string& dos_pat
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
         return v.text(kX + 3, kY + 15, 9) == "File Size" && Path_Field(v).find("*.*") != std::string::npos;
     })) << s.dump();
-    s.send("p");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cursor().visible; })) << s.dump();
-    s.send("\x1bOP");  // F1 empties the field
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v).empty(); })) << s.dump();
-    s.paste(dos_path);
-    ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Path_Field(v) == dos_path; })) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Type_Path(s, dos_path));
     s.send("\r");
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return !v.cursor().visible; })) << s.dump();
     s.send("o");
@@ -123,9 +123,7 @@ TEST(Transfers, TheScreenSaysHowTheToolEnded) {
     TempDir drive_c{"transfer"}, logs{"transfer"};
     ASSERT_FALSE(drive_c.path.empty());
     std::ofstream(drive_c.path / "GAME.BIN", std::ios::binary) << "rom";
-    const fs::path tool = drive_c.path / "7800CTRL.EXE";
-    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", tool);
-    ::chmod(tool.c_str(), 0755);
+    const fs::path tool = Install_Fixture_Tool(drive_c.path);
 
     VtermSession s;
     ASSERT_TRUE(s.start({TOLVANE_BINARY},
@@ -134,8 +132,7 @@ TEST(Transfers, TheScreenSaysHowTheToolEnded) {
                          {"FIXTURE_TOOL_OUTPUT", "No cartridge answers on LPT1\\r\\n"},
                          {"FIXTURE_TOOL_EXIT", "3"}},
                         drive_c.path.string()));
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0; }))
-        << s.dump();
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
 
     Choose_By_Path(s, "s", "C:\\GAME.BIN");
     ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
@@ -154,10 +151,7 @@ TEST(Transfers, TheScreenSaysHowTheToolEnded) {
     EXPECT_EQ(s.text(25, 5, 31), "*** Press a Key to Continue ***");
     s.send(" ");
     ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
-    s.send("q");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
-    s.send(" ");
-    EXPECT_EQ(s.wait_exit(), 0);
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 
 // Started in C:\\TOOLS, Tolvane looks for the tool and keeps its settings
@@ -174,17 +168,14 @@ TEST(Transfers, TheStartDirectoryIsTheCurrentDirectory) {
     ASSERT_TRUE(s.start({TOLVANE_BINARY},
                         {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()}, {"FIXTURE_TOOL_LOG", record}},
                         tools.string()));
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0; }))
-        << s.dump();
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
     Choose_By_Path(s, "s", "C:\\GAME.BIN");
     ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
     EXPECT_EQ(s.text(0, 0, 39), "7800CTRL.EXE was not found in C:\\TOOLS ") << s.dump();
     s.send(" ");
     ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
 
-    const fs::path tool = tools / "7800CTRL.EXE";
-    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", tool);
-    ::chmod(tool.c_str(), 0755);
+    Install_Fixture_Tool(tools);
     Choose_By_Path(s, "s", "C:\\GAME.BIN");
     ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
     exec_fixture::Record sent = exec_fixture::read_record(record);
@@ -193,10 +184,7 @@ TEST(Transfers, TheStartDirectoryIsTheCurrentDirectory) {
     EXPECT_EQ(sent.values["cwd"], tools.string());
     s.send(" ");
     ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
-    s.send("q");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
-    s.send(" ");
-    EXPECT_EQ(s.wait_exit(), 0);
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
     EXPECT_TRUE(fs::exists(tools / "TOLVANE.CFG")) << "the settings are kept where Tolvane was started";
     EXPECT_FALSE(fs::exists(drive_c.path / "TOLVANE.CFG"));
 }
@@ -207,17 +195,14 @@ TEST(Transfers, NothingLostByADumpNothingSentThatIsNotThere) {
     ASSERT_FALSE(drive_c.path.empty());
     fs::create_directories(drive_c.path / "ROMS");
     std::ofstream(drive_c.path / "ROMS" / "COMBAT.BIN", std::ios::binary) << "my only copy";
-    const fs::path tool = drive_c.path / "7800CTRL.EXE";
-    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", tool);
-    ::chmod(tool.c_str(), 0755);
+    Install_Fixture_Tool(drive_c.path);
     const std::string record = (logs.path / "record.txt").string();
 
     VtermSession s;
     ASSERT_TRUE(s.start({TOLVANE_BINARY},
                         {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()}, {"FIXTURE_TOOL_LOG", record}},
                         drive_c.path.string()));
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0; }))
-        << s.dump();
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
     const std::string question = "C:\\ROMS\\COMBAT.BIN exists. Replace it? (Y/N)";
 
     Choose_By_Path(s, "c", "C:\\ROMS\\COMBAT.BIN");
@@ -247,10 +232,7 @@ TEST(Transfers, NothingLostByADumpNothingSentThatIsNotThere) {
     EXPECT_FALSE(fs::exists(record)) << "the tool did not run";
     s.send(" ");
     ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
-    s.send("q");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
-    s.send(" ");
-    EXPECT_EQ(s.wait_exit(), 0);
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 
 // At 70 x 20 nobody sees the screen: s, Tab, Enter must not send a file.
@@ -258,17 +240,14 @@ TEST(Transfers, KeysTypedInAWindowTooSmallAreDropped) {
     TempDir drive_c{"transfer"}, logs{"transfer"};
     ASSERT_FALSE(drive_c.path.empty());
     std::ofstream(drive_c.path / "GAME.BIN", std::ios::binary) << "rom";
-    const fs::path tool = drive_c.path / "7800CTRL.EXE";
-    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", tool);
-    ::chmod(tool.c_str(), 0755);
+    Install_Fixture_Tool(drive_c.path);
     const std::string record = (logs.path / "record.txt").string();
 
     VtermSession s;
     ASSERT_TRUE(s.start({TOLVANE_BINARY},
                         {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()}, {"FIXTURE_TOOL_LOG", record}},
                         drive_c.path.string()));
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0; }))
-        << s.dump();
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
     s.resize(70, 20);
     ASSERT_TRUE(s.wait_contains("Keys wait for a larger window")) << s.dump();
     EXPECT_TRUE(s.contains("at least 80 × 25 (it is 70 × 20)"));
@@ -341,8 +320,7 @@ TEST(Transfers, TheReadmesWrapperScriptDrivesAHostProgram) {
                         {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()},
                          {"PATH", bin.path.string() + ":" + (path ? path : "/usr/bin:/bin")}},
                         drive_c.path.string()));
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0; }))
-        << s.dump();
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
 
     Choose_By_Path(s, "s", "C:\\ROMS\\PITFAL~1.A26");
     ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
@@ -358,10 +336,7 @@ TEST(Transfers, TheReadmesWrapperScriptDrivesAHostProgram) {
     EXPECT_EQ(Read_File(log), "--port\n/dev/parport0\n--type\nTEST\n--read\n" + (drive_c.path / "ROMS" / "NEW.BIN").string() + "\n");
     s.send(" ");
     ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
-    s.send("q");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
-    s.send(" ");
-    EXPECT_EQ(s.wait_exit(), 0);
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-// What the end-to-end tests read back: a file the program wrote, and the file
-// selector as it stands on the terminal.
+// What the end-to-end tests read back and the steps they share: a file the
+// program wrote, the main screen and the file selector as they stand on the
+// terminal, the way out through the quit prompt.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,18 @@ template <typename Bytes = std::string>
 Bytes Read_File(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The main screen is up and takes the mouse.
+inline bool At_Main_Screen(const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0; }
+
+// Quits from the main screen through its prompt, and the program ends well.
+// Wrap it in ASSERT_NO_FATAL_FAILURE: a prompt that never comes ends the test.
+inline void Quit_From_Main_Screen(VtermSession& s) {
+    s.send("q");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
+    s.send(" ");
+    EXPECT_EQ(s.wait_exit(), 0);
 }
 
 // The selector at column 16, row 3: its list marks, its path field.
