@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/e2e_views.h"
 #include "support/temp_dir.h"
 #include "support/vterm_session.h"
 
@@ -19,11 +20,6 @@ namespace {
 int ansi(int pc_colour) {
     static const int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
     return kAnsi[pc_colour];
-}
-
-std::vector<uint8_t> Read_File(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
@@ -100,7 +96,7 @@ TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
 
     const std::vector<uint8_t> want = {0, 0, 2, 0, 0, 1, 0, 0, '0', '0', 0x0D, '1', 'A', '2', 'B', 0x0D,
                                        'C', ':', '\\', '*', '.', '*', 0x0D, 1};
-    EXPECT_EQ(Read_File(dir.path / "TOLVANE.CFG"), want);
+    EXPECT_EQ(Read_File<std::vector<uint8_t>>(dir.path / "TOLVANE.CFG"), want);
 }
 
 // A hangup, termination or quit signal on the main screen ends the program as a quit does:
@@ -118,7 +114,7 @@ TEST(Tolvane, ATerminationSignalSavesTheSettingsAndEnds) {
         ::kill(s.pid(), sig);
         EXPECT_EQ(s.wait_exit(), 0);
         EXPECT_FALSE(s.alt_screen());
-        const std::vector<uint8_t> file = Read_File(dir.path / "TOLVANE.CFG");
+        const std::vector<uint8_t> file = Read_File<std::vector<uint8_t>>(dir.path / "TOLVANE.CFG");
         ASSERT_EQ(file.size(), 24u);
         EXPECT_EQ(file[0], 0);
         EXPECT_EQ(file[1], 0);
@@ -178,7 +174,7 @@ TEST(Tolvane, ASaveBeyondTheFileSizeLimitKeepsTheOldFile) {
     s.send(" ");
     EXPECT_EQ(s.wait_exit(), 0);
     EXPECT_FALSE(s.alt_screen());
-    EXPECT_EQ(Read_File(dir.path / "TOLVANE.CFG"), old);
+    EXPECT_EQ(Read_File<std::vector<uint8_t>>(dir.path / "TOLVANE.CFG"), old);
     EXPECT_FALSE(std::filesystem::exists(dir.path / "TOLVANE.NEW"));
 }
 
@@ -221,7 +217,7 @@ TEST(Tolvane, FunctionKeyAndWheelThroughTheTerminal) {
     ASSERT_TRUE(s.wait_contains("*** Press a Key to Quit ***")) << s.dump();
     s.send(" ");
     EXPECT_EQ(s.wait_exit(), 0);
-    const std::vector<uint8_t> saved = Read_File(dir.path / "TOLVANE.CFG");
+    const std::vector<uint8_t> saved = Read_File<std::vector<uint8_t>>(dir.path / "TOLVANE.CFG");
     ASSERT_GE(saved.size(), 6u);
     EXPECT_EQ(saved[5], 0) << "Fast Transfer saved off";
 }

@@ -10,28 +10,13 @@
 #include <set>
 
 #include "platform/dos/dos.h"
+#include "support/e2e_views.h"
 #include "support/temp_dir.h"
 #include "support/vterm_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read_Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The selector at column 16, row 3.
-constexpr int kX = 16, kY = 3;
-bool Marks_On(const VtermSession& v, int row) {
-    return v.cell(kX + 3, kY + 2 + row).ch == U'►' && v.cell(kX + 17, kY + 2 + row).ch == U'◄';
-}
-std::string Path_Field(const VtermSession& v) {
-    std::string s = v.text(kX + 14, kY + 13, 30);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 TEST(VirtualCartridge, ARomSentThroughTolvaneComesBackWholeInADumpOfItsType) {
     TempDir dir{"cart-e2e"};
@@ -72,7 +57,7 @@ TEST(VirtualCartridge, ARomSentThroughTolvaneComesBackWholeInADumpOfItsType) {
     ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
     EXPECT_TRUE(s.contains("C:\\ROMS\\" + alias + ", 4096 bytes")) << s.dump();
     EXPECT_TRUE(s.contains("Done.")) << s.dump();
-    EXPECT_EQ(Read_Bytes(dir.path / "CARTRIDGE.BIN"), rom);
+    EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), rom);
     s.send(" ");
     ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
 
@@ -107,7 +92,7 @@ TEST(VirtualCartridge, ARomSentThroughTolvaneComesBackWholeInADumpOfItsType) {
     s.send(" ");
     EXPECT_EQ(s.wait_exit(), 0);
 
-    EXPECT_EQ(Read_Bytes(dir.path / "BACK.BIN"), rom);
+    EXPECT_EQ(Read_File(dir.path / "BACK.BIN"), rom);
     // Nothing else was written: the settings, the cartridge and the dump.
     std::set<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir.path)) {

@@ -15,16 +15,12 @@
 #include <string>
 
 #include "platform/dos/exec_fixture.h"
+#include "support/e2e_views.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read_File(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct Shell {
     int status = -1;

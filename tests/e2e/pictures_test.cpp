@@ -8,16 +8,12 @@
 #include <iterator>
 #include <string>
 
+#include "support/e2e_views.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read_File(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(Pictures, TheCommittedPicturesMatchTheProgram) {
     TempDir out{"pictures"};

@@ -13,28 +13,13 @@
 #include <vector>
 
 #include "platform/dos/exec_fixture.h"
+#include "support/e2e_views.h"
 #include "support/temp_dir.h"
 #include "support/vterm_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read_File(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The selector at column 16, row 3: its list marks, its path field.
-constexpr int kX = 16, kY = 3;
-bool Marks_On(const VtermSession& v, int row) {
-    return v.cell(kX + 3, kY + 2 + row).ch == U'►' && v.cell(kX + 17, kY + 2 + row).ch == U'◄';
-}
-std::string Path_Field(const VtermSession& v) {
-    std::string s = v.text(kX + 14, kY + 13, 30);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
     TempDir drive_c{"transfer"}, logs{"transfer"};

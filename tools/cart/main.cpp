@@ -38,25 +38,9 @@ constexpr int kBadTail = 2;
 constexpr double kNormalKilobytesPerSecond = 16;  // 32 KB in two seconds
 constexpr double kFastFactor = 3;
 
-std::string g_name = "tolvane-cart";  // as started: 7800CTRL.EXE in a workspace
+using platform::dos::printable;
 
-// Text from the tail as one line shows it: a control byte must neither split
-// the line nor reach the terminal as a command.
-std::string printable(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+std::string g_name = "tolvane-cart";  // as started: 7800CTRL.EXE in a workspace
 
 int complain(int status, const std::string& line) {
     std::fflush(stdout);

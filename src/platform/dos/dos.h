@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::dos {
@@ -117,6 +118,10 @@ HostPathFit dos_path_for(const std::string& host_path, std::string& dos_path);
 // holds a character code page 437 lacks.
 bool host_text_to_cp437(const std::string& host, std::string& cp437);
 std::string cp437_text_to_host(const std::string& cp437);
+// Text for one line of a message: control bytes (a line end, the start of an
+// escape sequence) as \xHH, so that they neither split the line nor reach the
+// user's terminal as a command.
+std::string printable(std::string_view text);
 
 // ---- Files (functions 3Ch to 40h, 4300h) -----------------------------------
 uint16_t create(const char* path, Handle& out);            // normal attributes, truncates

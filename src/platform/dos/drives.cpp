@@ -66,25 +66,6 @@ bool default_map(std::array<std::string, kDrives>& roots, std::string& error) {
     return true;
 }
 
-// The text of an entry as the one line of the message shows it: a line end or
-// an escape sequence in the variable must neither split the line nor reach the
-// user's terminal as a command.
-std::string printable(std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 bool parse_map(const char* map_text, std::array<std::string, kDrives>& roots, std::string& error) {
     const std::string text = map_text;
     size_t start = 0;

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bios.h"
@@ -196,6 +197,79 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
     for (std::string& s : strings) p.push_back(s.data());
     p.push_back(nullptr);
     return p;
+}
+
+// What both ways of launching need before the fork, in the host's terms. The
+// pointer arrays point into the strings, so a Launch is filled where it stays.
+struct Launch {
+    std::string path;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    std::string cwd;
+};
+
+// Finds the program and checks it is a file; the exit status of the last
+// launch and its failure words start afresh.
+uint16_t prepare_launch(const char* program, const char* tail, std::vector<std::string> env, Launch& launch) {
+    g_exit_status = {};
+    g_failure.clear();
+    if (const uint16_t err = find_program(program, launch.path)) {
+        if (err != kFileNotFound) g_failure = err == kPathNotFound ? "the current directory has gone" : "it cannot be read";
+        return err;
+    }
+    struct stat st{};
+    if (::stat(launch.path.c_str(), &st) != 0) {
+        const int e = errno;
+        return failed(dos_error_for(e), e == ENOENT ? ENOTDIR : e, launch.path);
+    }
+    if (S_ISDIR(st.st_mode)) return failed(kAccessDenied, EISDIR, launch.path);
+
+    // The tail is one argument holding exactly its characters, in UTF-8 as a Linux program reads text.
+    launch.args = {launch.path, detail::cp437_to_host(tail)};
+    launch.env = std::move(env);
+    launch.argv = pointers_to(launch.args);
+    launch.envp = pointers_to(launch.env);
+    launch.cwd = current_host_directory();
+    return 0;
+}
+
+// Forks with every signal held, so that none of our handlers runs in the child
+// before it has put them back, and reads the child's report: the pipe closes
+// unread when execve succeeds, or brings its errno. `child_errno` stays 0 once
+// the program runs.
+template <typename Become>
+uint16_t fork_program(const std::string& path, const Become& become, pid_t& pid, int& child_errno) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return failed(dos_error_for(errno), errno, path);
+    Fd report_read(report[0]);
+    Fd report_write(report[1]);
+
+    sigset_t all, saved;
+    sigfillset(&all);
+    ::sigprocmask(SIG_SETMASK, &all, &saved);
+    pid = ::fork();
+    if (pid == 0) become(report[1]);
+    const int fork_errno = errno;
+    ::sigprocmask(SIG_SETMASK, &saved, nullptr);
+    if (pid < 0) return failed(dos_error_for(fork_errno), fork_errno, path);
+    report_write.reset();
+
+    int reported = 0;
+    ssize_t got;
+    do {
+        got = ::read(report_read.get(), &reported, sizeof reported);
+    } while (got < 0 && errno == EINTR);
+    child_errno = got == static_cast<ssize_t>(sizeof reported) ? reported : 0;
+    return 0;
+}
+
+// The program is there (it was found before the fork): a file missing now is
+// the interpreter its first line names, a format fault, not a missing program.
+uint16_t not_started(int child_errno, const std::string& path) {
+    if (child_errno == ENOENT) return failed(kBadFormat, ENOENT, path);
+    return failed(dos_error_for(child_errno), child_errno, path);
 }
 
 // Runs in the forked child: only async-signal-safe calls until execve.
@@ -482,26 +556,9 @@ private:
 }  // namespace
 
 uint16_t exec(const char* program, const char* tail, const Environment& environment) {
-    g_exit_status = {};
-    g_failure.clear();
-    std::string path;
-    if (const uint16_t err = find_program(program, path)) {
-        if (err != kFileNotFound) g_failure = err == kPathNotFound ? "the current directory has gone" : "it cannot be read";
-        return err;
-    }
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) {
-        const int e = errno;
-        return failed(dos_error_for(e), e == ENOENT ? ENOTDIR : e, path);
-    }
-    if (S_ISDIR(st.st_mode)) return failed(kAccessDenied, EISDIR, path);
-
-    // The tail is one argument holding exactly its characters, in UTF-8 as a Linux program reads text.
-    std::vector<std::string> args = {path, detail::cp437_to_host(tail)};
-    std::vector<std::string> env = environment_for_child(environment);
-    std::vector<char*> argv = pointers_to(args);
-    std::vector<char*> envp = pointers_to(env);
-    const std::string cwd = current_host_directory();
+    Launch launch;
+    if (const uint16_t err = prepare_launch(program, tail, environment_for_child(environment), launch)) return err;
+    const std::string& path = launch.path;
 
     termios tio{};
     int master = -1;
@@ -519,35 +576,17 @@ uint16_t exec(const char* program, const char* tail, const Environment& environm
         ::tcsetattr(slave, TCSANOW, &tio);
     }
 
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return failed(dos_error_for(errno), errno, path);
-    Fd report_read(report[0]);
-    Fd report_write(report[1]);
-
-    sigset_t all, saved;
-    sigfillset(&all);
-    ::sigprocmask(SIG_SETMASK, &all, &saved);
-    const pid_t pid = ::fork();
-    if (pid == 0) become_program(slave, report[1], cwd.c_str(), path.c_str(), argv.data(), envp.data());
-    const int fork_errno = errno;
-    ::sigprocmask(SIG_SETMASK, &saved, nullptr);
-    if (pid < 0) return failed(dos_error_for(fork_errno), fork_errno, path);
-    report_write.reset();
-
-    // The pipe closes unread when execve succeeds, or brings its errno.
+    pid_t pid = -1;
     int child_errno = 0;
-    ssize_t got;
-    do {
-        got = ::read(report_read.get(), &child_errno, sizeof child_errno);
-    } while (got < 0 && errno == EINTR);
-    if (got == static_cast<ssize_t>(sizeof child_errno)) {
+    const auto become = [&](int error_pipe) {
+        become_program(slave, error_pipe, launch.cwd.c_str(), path.c_str(), launch.argv.data(), launch.envp.data());
+    };
+    if (const uint16_t err = fork_program(path, become, pid, child_errno)) return err;
+    if (child_errno != 0) {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        // The program is there (it was found above): a file missing now is the
-        // interpreter its first line names, a format fault, not a missing program.
-        if (child_errno == ENOENT) return failed(kBadFormat, ENOENT, path);
-        return failed(dos_error_for(child_errno), child_errno, path);
+        return not_started(child_errno, path);
     }
 
     Session session(master_fd.release(), slave_fd.release(), pid);
@@ -606,55 +645,23 @@ private:
 }  // namespace
 
 uint16_t exec_attached(const char* program, const char* tail, const Environment& environment) {
-    g_exit_status = {};
-    g_failure.clear();
-    std::string path;
-    if (const uint16_t err = find_program(program, path)) {
-        if (err != kFileNotFound) g_failure = err == kPathNotFound ? "the current directory has gone" : "it cannot be read";
+    Launch launch;
+    if (const uint16_t err = prepare_launch(program, tail, environment_for_child(environment, false), launch)) {
         return err;
     }
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) {
-        const int e = errno;
-        return failed(dos_error_for(e), e == ENOENT ? ENOTDIR : e, path);
-    }
-    if (S_ISDIR(st.st_mode)) return failed(kAccessDenied, EISDIR, path);
-
-    std::vector<std::string> args = {path, detail::cp437_to_host(tail)};
-    std::vector<std::string> env = environment_for_child(environment, false);
-    std::vector<char*> argv = pointers_to(args);
-    std::vector<char*> envp = pointers_to(env);
-    const std::string cwd = current_host_directory();
-
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return failed(dos_error_for(errno), errno, path);
-    Fd report_read(report[0]);
-    Fd report_write(report[1]);
+    const std::string& path = launch.path;
 
     InterruptsIgnored interrupts_ignored;
-    sigset_t all, saved;
-    sigfillset(&all);
-    ::sigprocmask(SIG_SETMASK, &all, &saved);
-    const pid_t pid = ::fork();
-    if (pid == 0) become_attached_program(report[1], cwd.c_str(), path.c_str(), argv.data(), envp.data());
-    const int fork_errno = errno;
-    ::sigprocmask(SIG_SETMASK, &saved, nullptr);
-    if (pid < 0) return failed(dos_error_for(fork_errno), fork_errno, path);
-    report_write.reset();
-
+    pid_t pid = -1;
     int child_errno = 0;
-    ssize_t got;
-    do {
-        got = ::read(report_read.get(), &child_errno, sizeof child_errno);
-    } while (got < 0 && errno == EINTR);
+    const auto become = [&](int error_pipe) {
+        become_attached_program(error_pipe, launch.cwd.c_str(), path.c_str(), launch.argv.data(), launch.envp.data());
+    };
+    if (const uint16_t err = fork_program(path, become, pid, child_errno)) return err;
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (got == static_cast<ssize_t>(sizeof child_errno)) {
-        // As after exec: the program was found, so a missing file is its interpreter.
-        if (child_errno == ENOENT) return failed(kBadFormat, ENOENT, path);
-        return failed(dos_error_for(child_errno), child_errno, path);
-    }
+    if (child_errno != 0) return not_started(child_errno, path);
     if (WIFSIGNALED(status)) g_exit_status = {kEndedBySignal, static_cast<uint8_t>(WTERMSIG(status))};
     else g_exit_status = {kEndedNormally, static_cast<uint8_t>(WEXITSTATUS(status))};
     return 0;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -334,5 +335,21 @@ uint16_t long_name(const char* dos_path, std::string& name) {
 bool host_text_to_cp437(const std::string& host, std::string& cp437) { return detail::host_to_cp437(host, cp437); }
 
 std::string cp437_text_to_host(const std::string& cp437) { return detail::cp437_to_host(cp437); }
+
+std::string printable(std::string_view text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 }  // namespace platform::dos
