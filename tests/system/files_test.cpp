@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,31 @@ TEST_F(Files, CheckFileFindsFilesDirectoriesAndRoots) {
     for (const Case& c : cases) {
         Error = 99;
         EXPECT_EQ(Check_File(c.name), c.result) << c.name;
+        EXPECT_EQ(Error, c.error) << c.name;
+    }
+}
+
+// The selector shows a file's own name in a STRING: cut at 80, never past it.
+TEST_F(Files, TheLongNameFitsAString) {
+    const std::string long_stem(100, 'a');
+    Make_File(long_stem + ".bin");
+    Make_File("Pitfall II.a26");
+    struct Case {
+        const char* name;
+        std::string shown;
+        BYTE error;
+    };
+    const Case cases[] = {
+        {"C:\\AAAAAA~1.BIN", std::string(80, 'a'), 0},
+        {"C:\\PITFAL~1.A26", "Pitfall II.a26", 0},
+        {"C:\\", "", 0},
+        {"C:\\NONE.BIN", "", 24},
+    };
+    for (const Case& c : cases) {
+        STRING shown;
+        std::memset(shown, 'x', sizeof shown);
+        Get_Long_Name(shown, c.name);
+        EXPECT_EQ(std::string(shown), c.shown) << c.name;
         EXPECT_EQ(Error, c.error) << c.name;
     }
 }
