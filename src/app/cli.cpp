@@ -280,7 +280,7 @@ int Choose_File(const char* host_file) {
     }
     const BYTE attributes = File_Attributes(dos_path);
     const BYTE exists = Error == 0 ? 1 : 0;
-    if (exists && (attributes & 0x10) != 0) return Failure(host_file, ": is a directory");
+    if (exists && (attributes & Attr_Directory) != 0) return Failure(host_file, ": is a directory");
     if (!exists && Cli_Command == Cli_Send) return Failure(host_file, ": no such file");
     Str_Get_Path(File_Path, dos_path);
     Str_Get_File_Name(File_Name, dos_path);

@@ -25,8 +25,6 @@ const char kToolName[] = "7800CTRL.EXE";
 // Error after Exec when the loader found no program (DOS error 2).
 constexpr BYTE kToolNotFound = Error_File_Not_Found;
 
-constexpr BYTE kAttrDirectory = 0x10;
-
 // One line on the transfer screen that tells what went wrong, on a line of its own.
 void Say(std::initializer_list<const char*> words) {
     DOS_Ink = 12;
@@ -47,7 +45,7 @@ BYTE Names_A_File(const char* file) {
     }
     const BYTE attributes = File_Attributes(file);
     if (Error != 0) return TolvaneCtrl == 1 ? 1 : 0;  // a dump may create its file
-    return (attributes & kAttrDirectory) ? 0 : 1;
+    return (attributes & Attr_Directory) ? 0 : 1;
 }
 
 // A dump would overwrite a file that is there: only Y goes on.
