@@ -62,19 +62,8 @@ TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
     VtermSession s;
     ASSERT_NO_FATAL_FAILURE(Start_With_Fixture_Tool(s, drive_c.path, record, drive_c.path));
 
-    // Send File by key. The root lists 7800CTRL.EXE, then ROMS.
-    s.send("s");
-    ASSERT_TRUE(s.wait_text(kX + 12, kY, "   Select File to Send   ")) << s.dump();
-    ASSERT_TRUE(s.wait_text(kX + 4, kY + 3, "ROMS")) << s.dump();
-    // A picture may arrive in pieces: wait for the field rather than read it once.
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\*.*"; })) << s.dump();
-    // One key at a time: a key typed behind Tab or Enter is dropped, as on the PC.
-    s.send("\t");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 0); })) << s.dump();
-    s.send("\x1b[B");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 1); })) << s.dump();
-    s.send("\r");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\ROMS\\*.*"; })) << s.dump();
+    // Send File by key, into ROMS.
+    ASSERT_NO_FATAL_FAILURE(Enter_Roms_In_Send_File(s));
     ASSERT_TRUE(s.wait_text(kX + 4, kY + 4, "GAME.BIN")) << s.dump();
     // Then a click on GAME.BIN, the third row.
     s.click(kX + 6, kY + 4);
