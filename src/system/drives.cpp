@@ -8,17 +8,13 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/sizes.h"
 #include "system/errors.h"
+#include "system/strings.h"
 
 namespace dos = platform::dos;
 
 BYTE Get_Disk() { return static_cast<BYTE>(dos::current_drive() + 1); }
 
-void Get_Dir(char* dest) {
-    const std::string dir = dos::current_directory();
-    size_t i = 0;
-    for (; i < dir.size() && i < 80; ++i) dest[i] = dir[i];
-    dest[i] = 0;
-}
+void Get_Dir(char* dest) { Str_Left(dest, dos::current_directory().c_str(), 80); }
 
 BYTE Check_Disk(BYTE drive) {
     Error = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/dos/dos.h"
 #include "system/errors.h"
+#include "system/strings.h"
 
 namespace dos = platform::dos;
 
@@ -147,7 +148,5 @@ void Get_Long_Name(char* dest, const char* name) {
     Error = 0;
     std::string long_name;
     File_Set_Error(dos::long_name(name, long_name));
-    size_t i = 0;
-    for (; i < long_name.size() && i < 80; ++i) dest[i] = long_name[i];
-    dest[i] = 0;
+    Str_Left(dest, long_name.c_str(), 80);
 }

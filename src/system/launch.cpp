@@ -2,6 +2,7 @@
 
 #include "platform/dos/dos.h"
 #include "system/errors.h"
+#include "system/strings.h"
 
 // The command tail as the loader takes it: length, characters, 0Dh. One
 // static block serves every launch; nothing is added to or taken from the tail.
@@ -59,18 +60,11 @@ WORD Exec_Return_Code() {
     return static_cast<WORD>(status.how << 8 | status.code);
 }
 
-// Host text in a STRING: cut at 80 characters.
-static void Exec_Copy_Text(char* dest, const std::string& text) {
-    size_t i = 0;
-    for (; i < text.size() && i < 80; ++i) dest[i] = text[i];
-    dest[i] = 0;
-}
-
 void Launch_Reset_State() { Exec_Tool_Environment.clear(); }
 
-void Exec_Fault_Text(char* dest) { Exec_Copy_Text(dest, platform::dos::exec_failure()); }
+void Exec_Fault_Text(char* dest) { Str_Left(dest, platform::dos::exec_failure().c_str(), 80); }
 
-void Exec_Signal_Name(char* dest, BYTE signal) { Exec_Copy_Text(dest, platform::dos::signal_name(signal)); }
+void Exec_Signal_Name(char* dest, BYTE signal) { Str_Left(dest, platform::dos::signal_name(signal).c_str(), 80); }
 
 void Error_Driver_On() {
     Error_Driver_Previous = platform::dos::critical_handler();

@@ -51,13 +51,19 @@ std::string home_directory() {
     return {};
 }
 
-bool default_map(std::array<std::string, kDrives>& roots, std::string& error) {
+// The host's working directory, the one the program was started in.
+bool start_directory(std::string& directory, std::string& error) {
     std::array<char, 4096> cwd{};
     if (!::getcwd(cwd.data(), cwd.size())) {
         error = std::string("the start directory cannot be read: ") + std::strerror(errno);
         return false;
     }
-    roots[kDriveC] = cwd.data();
+    directory = cwd.data();
+    return true;
+}
+
+bool default_map(std::array<std::string, kDrives>& roots, std::string& error) {
+    if (!start_directory(roots[kDriveC], error)) return false;
     // A home that is not there leaves D: absent rather than stopping the program.
     if (const std::string home = home_directory(); !home.empty() && is_directory(home)) {
         roots[3] = without_trailing_slashes(home);
@@ -184,12 +190,8 @@ bool start_in(const std::string& host_directory, std::string& error) {
 }
 
 bool start_here(std::string& error) {
-    std::array<char, 4096> cwd{};
-    if (!::getcwd(cwd.data(), cwd.size())) {
-        error = std::string("the start directory cannot be read: ") + std::strerror(errno);
-        return false;
-    }
-    return start_in(cwd.data(), error);
+    std::string directory;
+    return start_directory(directory, error) && start_in(directory, error);
 }
 
 std::string drive_root(char letter) {
