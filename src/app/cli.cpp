@@ -299,13 +299,13 @@ int Launch_Failure() {
     STRING text;
     if (Error == Error_File_Not_Found || Error == Error_Path_Not_Found) {
         Get_Dir(text);
-        std::fprintf(stderr, "tolvane: 7800CTRL.EXE was not found in ");
+        std::fprintf(stderr, "tolvane: %s was not found in ", Transfer_Tool_Name);
         Print_Host_Text(stderr, text);
         std::fputs("\n", stderr);
         return 127;
     }
     Exec_Fault_Text(text);
-    std::fprintf(stderr, "tolvane: 7800CTRL.EXE could not be started: %s\n", text);
+    std::fprintf(stderr, "tolvane: %s could not be started: %s\n", Transfer_Tool_Name, text);
     return 126;
 }
 
