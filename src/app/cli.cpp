@@ -280,7 +280,7 @@ int Choose_File(const char* host_file) {
     }
     const BYTE attributes = File_Attributes(dos_path);
     const BYTE exists = Error == 0 ? 1 : 0;
-    if (exists && (attributes & 0x10) != 0) return Failure(host_file, ": is a directory");
+    if (exists && (attributes & Attr_Directory) != 0) return Failure(host_file, ": is a directory");
     if (!exists && Cli_Command == Cli_Send) return Failure(host_file, ": no such file");
     Str_Get_Path(File_Path, dos_path);
     Str_Get_File_Name(File_Name, dos_path);
@@ -299,13 +299,13 @@ int Launch_Failure() {
     STRING text;
     if (Error == Error_File_Not_Found || Error == Error_Path_Not_Found) {
         Get_Dir(text);
-        std::fprintf(stderr, "tolvane: 7800CTRL.EXE was not found in ");
+        std::fprintf(stderr, "tolvane: %s was not found in ", Transfer_Tool_Name);
         Print_Host_Text(stderr, text);
         std::fputs("\n", stderr);
         return 127;
     }
     Exec_Fault_Text(text);
-    std::fprintf(stderr, "tolvane: 7800CTRL.EXE could not be started: %s\n", text);
+    std::fprintf(stderr, "tolvane: %s could not be started: %s\n", Transfer_Tool_Name, text);
     return 126;
 }
 

@@ -34,7 +34,6 @@ const char kConfigName[] = "TOLVANE.CFG";
 // so that a failed or interrupted save (a full disk, a power loss) leaves the
 // old file whole.
 const char kNewConfigName[] = "TOLVANE.NEW";
-constexpr uint8_t kReadOnlyAttribute = 0x01;
 
 // Every byte setting in the file's order, with its range and its default.
 // The first eight lead the file; CommandLine comes last, after the texts.
@@ -134,7 +133,7 @@ void Load_Config() {
 void Save_Config() {
     // A settings file marked read-only could not be created anew, so it is
     // kept as it is rather than replaced by the rename.
-    if ((File_Attributes(kConfigName) & kReadOnlyAttribute) != 0) return;
+    if ((File_Attributes(kConfigName) & Attr_Read_Only) != 0) return;
     // What holds the new file's name (a file left by a crash, or a link someone
     // put there) goes first: the new file is created afresh, never written
     // through a link into some other file.

@@ -17,15 +17,12 @@ char COMMAND[127] = "";
 // The trailing blank separates the name from the tail in the echo; the launch
 // layer looks the tool up in the current directory by the name alone.
 const char Transfer_Tool[] = "7800CTRL.EXE ";
+const char Transfer_Tool_Name[] = "7800CTRL.EXE";
 
 namespace {
 
-const char kToolName[] = "7800CTRL.EXE";
-
 // Error after Exec when the loader found no program (DOS error 2).
 constexpr BYTE kToolNotFound = Error_File_Not_Found;
-
-constexpr BYTE kAttrDirectory = 0x10;
 
 // One line on the transfer screen that tells what went wrong, on a line of its own.
 void Say(std::initializer_list<const char*> words) {
@@ -47,7 +44,7 @@ BYTE Names_A_File(const char* file) {
     }
     const BYTE attributes = File_Attributes(file);
     if (Error != 0) return TolvaneCtrl == 1 ? 1 : 0;  // a dump may create its file
-    return (attributes & kAttrDirectory) ? 0 : 1;
+    return (attributes & Attr_Directory) ? 0 : 1;
 }
 
 // A dump would overwrite a file that is there: only Y goes on.
@@ -67,19 +64,19 @@ void Report_Launch() {
     STRING text;
     if (Error == kToolNotFound) {
         Get_Dir(text);
-        Say({kToolName, " was not found in ", text, nullptr});
+        Say({Transfer_Tool_Name, " was not found in ", text, nullptr});
     } else if (Error != 0) {
         Exec_Fault_Text(text);
-        Say({kToolName, " could not be started: ", text, nullptr});
+        Say({Transfer_Tool_Name, " could not be started: ", text, nullptr});
     } else {
         const WORD code = Exec_Return_Code();
         if (code == 0) return;
         Num_To_String(TEXT, code & 0xFF);
         if ((code >> 8) == Exec_Ended_By_Signal) {
             Exec_Signal_Name(text, static_cast<BYTE>(code & 0xFF));
-            Say({kToolName, " was ended by signal ", TEXT, " (", text, ")", nullptr});
+            Say({Transfer_Tool_Name, " was ended by signal ", TEXT, " (", text, ")", nullptr});
         } else {
-            Say({kToolName, " ended with status ", TEXT, nullptr});
+            Say({Transfer_Tool_Name, " ended with status ", TEXT, nullptr});
         }
     }
 }

@@ -10,6 +10,8 @@ extern char COMMAND[127];
 constexpr BYTE kCommandTailLimit = 126;
 // The transfer tool as the echo shows it, with its separating blank.
 extern const char Transfer_Tool[];
+// Its name alone, for the messages about it.
+extern const char Transfer_Tool_Name[];
 
 // Composes COMMAND from the settings and the chosen file. Returns 0 when the
 // whole tail would pass the system's limit; COMMAND is then cut short and must

@@ -29,8 +29,6 @@ constexpr BYTE kCloseCancel = 0xFF;
 constexpr WORD kRepeatPasses = 777;
 constexpr BYTE kWheelEntries = 3;  // the list scrolls by this many entries a notch
 
-constexpr BYTE kAttrDirectory = 0x10;
-
 struct Button {
     const char* label;
     BYTE col;  // relative to X; the zone is the label's cells
@@ -157,7 +155,7 @@ void redraw_list(Selector& s) {
         if (entry >= Dir_List_Num) break;
         STRING name;
         Get_Dir_List_Name(name, entry);
-        DOS_Ink = (Get_Dir_List_Attr(entry) & kAttrDirectory) ? 4 : 15;
+        DOS_Ink = (Get_Dir_List_Attr(entry) & Attr_Directory) ? 4 : 15;
         DOS_Set_Curs(s.X + 4, static_cast<BYTE>(s.Y + 2 + i));
         if (s.T7 == kFocusList && entry == s.T8) {
             DOS_Paper = 2;
@@ -223,7 +221,7 @@ void show_size(Selector& s) {
     if (entry >= Dir_List_Num) return;
     show_host_name(s, entry);
     STRING text;
-    if (Get_Dir_List_Attr(entry) & kAttrDirectory) {
+    if (Get_Dir_List_Attr(entry) & Attr_Directory) {
         Str_Copy(text, "Directory");
     } else {
         s.III = Get_Dir_List_Length(entry);
@@ -506,7 +504,7 @@ void enter_key(Selector& s) {
         Get_Dir_List_Name(name, entry);
         const BYTE attr = Get_Dir_List_Attr(entry);
         if (name[0] == '.' && name[1] == 0) break;
-        if (attr & kAttrDirectory) {
+        if (attr & Attr_Directory) {
             enter_directory(s, name);
         } else {
             pick(s, name);

@@ -51,12 +51,7 @@ struct Visible {
     uint8_t buttons = 0;
     int show_counter = 0;
 
-    bool operator==(const Visible& o) const {
-        return cells == o.cells && page == o.page && cursor.col == o.cursor.col && cursor.row == o.cursor.row &&
-               cursor_start == o.cursor_start && cursor_end == o.cursor_end && blink == o.blink &&
-               pointer_x == o.pointer_x && pointer_y == o.pointer_y && buttons == o.buttons &&
-               show_counter == o.show_counter;
-    }
+    bool operator==(const Visible&) const = default;
 };
 
 void capture(const Machine& m, Visible& v) {
@@ -117,7 +112,7 @@ void pause(Clock::time_point target) {
     g_took_input = false;
     Visible now_visible;
     capture(pc(), now_visible);
-    const bool changed = !g_at_last_wait || !(*g_at_last_wait == now_visible);
+    const bool changed = !g_at_last_wait || *g_at_last_wait != now_visible;
     if (changed) g_at_last_wait = now_visible;
     if (buttons_busy(h.now())) {
         while (h.now() < target) h.sleep_until(pc(), target);

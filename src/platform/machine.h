@@ -30,6 +30,7 @@ struct KeyStroke {
 struct CursorPos {
     uint8_t col = 0;
     uint8_t row = 0;
+    bool operator==(const CursorPos&) const = default;
 };
 
 class Video {

@@ -21,6 +21,10 @@ BYTE Check_File(const char* name);
 // for those it lacks, cut at 80; empty for a root, and with Error set when absent.
 void Get_Long_Name(char* dest, const char* name);
 
+// The attribute bits the front end tests.
+constexpr BYTE Attr_Read_Only = 0x01;
+constexpr BYTE Attr_Directory = 0x10;
+
 // The attributes of a file or directory; 0 with Error set when it is absent.
 BYTE File_Attributes(const char* name);
 // Renames a file, replacing an existing target in one step.

@@ -41,15 +41,7 @@ TEST(VirtualCartridge, ARomSentThroughTolvaneComesBackWholeInADumpOfItsType) {
     ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
 
     // Send File: the root lists 7800CTRL.EXE, then ROMS; in ROMS the ROM follows "." and "..".
-    s.send("s");
-    ASSERT_TRUE(s.wait_text(kX + 12, kY, "   Select File to Send   ")) << s.dump();
-    ASSERT_TRUE(s.wait_text(kX + 4, kY + 3, "ROMS")) << s.dump();
-    s.send("\t");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 0); })) << s.dump();
-    s.send("\x1b[B");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 1); })) << s.dump();
-    s.send("\r");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\ROMS\\*.*"; })) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Enter_Roms_In_Send_File(s));
     ASSERT_TRUE(s.wait_text(kX + 4, kY + 4, alias)) << s.dump();
     s.click(kX + 6, kY + 4);
     ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();

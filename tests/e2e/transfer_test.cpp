@@ -29,6 +29,17 @@ fs::path Install_Fixture_Tool(const fs::path& dir) {
     return tool;
 }
 
+// Tolvane started in `cwd` with drive C: at `drive_c` and the fixture tool
+// recording to `record`, `more` added to its environment, up to the main
+// screen. Wrap it in ASSERT_NO_FATAL_FAILURE.
+void Start_With_Fixture_Tool(VtermSession& s, const fs::path& drive_c, const std::string& record,
+                             const fs::path& cwd, VtermSession::Env more = {}) {
+    more["TOLVANE_DRIVES"] = "C=" + drive_c.string();
+    more["FIXTURE_TOOL_LOG"] = record;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY}, more, cwd.string()));
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+}
+
 // In the open selector: `dos_path` typed afresh into the path field, not yet accepted.
 void Type_Path(VtermSession& s, const std::string& dos_path) {
     s.send("p");
@@ -49,24 +60,10 @@ TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
     const std::string record = (logs.path / "record.txt").string();
 
     VtermSession s;
-    ASSERT_TRUE(s.start({TOLVANE_BINARY},
-                        {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()}, {"FIXTURE_TOOL_LOG", record}},
-                        drive_c.path.string()));
-    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Start_With_Fixture_Tool(s, drive_c.path, record, drive_c.path));
 
-    // Send File by key. The root lists 7800CTRL.EXE, then ROMS.
-    s.send("s");
-    ASSERT_TRUE(s.wait_text(kX + 12, kY, "   Select File to Send   ")) << s.dump();
-    ASSERT_TRUE(s.wait_text(kX + 4, kY + 3, "ROMS")) << s.dump();
-    // A picture may arrive in pieces: wait for the field rather than read it once.
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\*.*"; })) << s.dump();
-    // One key at a time: a key typed behind Tab or Enter is dropped, as on the PC.
-    s.send("\t");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 0); })) << s.dump();
-    s.send("\x1b[B");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 1); })) << s.dump();
-    s.send("\r");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\ROMS\\*.*"; })) << s.dump();
+    // Send File by key, into ROMS.
+    ASSERT_NO_FATAL_FAILURE(Enter_Roms_In_Send_File(s));
     ASSERT_TRUE(s.wait_text(kX + 4, kY + 4, "GAME.BIN")) << s.dump();
     // Then a click on GAME.BIN, the third row.
     s.click(kX + 6, kY + 4);
@@ -126,13 +123,9 @@ TEST(Transfers, TheScreenSaysHowTheToolEnded) {
     const fs::path tool = Install_Fixture_Tool(drive_c.path);
 
     VtermSession s;
-    ASSERT_TRUE(s.start({TOLVANE_BINARY},
-                        {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()},
-                         {"FIXTURE_TOOL_LOG", (logs.path / "record.txt").string()},
-                         {"FIXTURE_TOOL_OUTPUT", "No cartridge answers on LPT1\\r\\n"},
-                         {"FIXTURE_TOOL_EXIT", "3"}},
-                        drive_c.path.string()));
-    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Start_With_Fixture_Tool(
+        s, drive_c.path, (logs.path / "record.txt").string(), drive_c.path,
+        {{"FIXTURE_TOOL_OUTPUT", "No cartridge answers on LPT1\\r\\n"}, {"FIXTURE_TOOL_EXIT", "3"}}));
 
     Choose_By_Path(s, "s", "C:\\GAME.BIN");
     ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
@@ -165,10 +158,7 @@ TEST(Transfers, TheStartDirectoryIsTheCurrentDirectory) {
     const std::string record = (logs.path / "record.txt").string();
 
     VtermSession s;
-    ASSERT_TRUE(s.start({TOLVANE_BINARY},
-                        {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()}, {"FIXTURE_TOOL_LOG", record}},
-                        tools.string()));
-    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Start_With_Fixture_Tool(s, drive_c.path, record, tools));
     Choose_By_Path(s, "s", "C:\\GAME.BIN");
     ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
     EXPECT_EQ(s.text(0, 0, 39), "7800CTRL.EXE was not found in C:\\TOOLS ") << s.dump();
@@ -199,10 +189,7 @@ TEST(Transfers, NothingLostByADumpNothingSentThatIsNotThere) {
     const std::string record = (logs.path / "record.txt").string();
 
     VtermSession s;
-    ASSERT_TRUE(s.start({TOLVANE_BINARY},
-                        {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()}, {"FIXTURE_TOOL_LOG", record}},
-                        drive_c.path.string()));
-    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Start_With_Fixture_Tool(s, drive_c.path, record, drive_c.path));
     const std::string question = "C:\\ROMS\\COMBAT.BIN exists. Replace it? (Y/N)";
 
     Choose_By_Path(s, "c", "C:\\ROMS\\COMBAT.BIN");
@@ -244,10 +231,7 @@ TEST(Transfers, KeysTypedInAWindowTooSmallAreDropped) {
     const std::string record = (logs.path / "record.txt").string();
 
     VtermSession s;
-    ASSERT_TRUE(s.start({TOLVANE_BINARY},
-                        {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()}, {"FIXTURE_TOOL_LOG", record}},
-                        drive_c.path.string()));
-    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Start_With_Fixture_Tool(s, drive_c.path, record, drive_c.path));
     s.resize(70, 20);
     ASSERT_TRUE(s.wait_contains("Keys wait for a larger window")) << s.dump();
     EXPECT_TRUE(s.contains("at least 80 × 25 (it is 70 × 20)"));

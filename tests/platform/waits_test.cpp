@@ -70,7 +70,7 @@ TEST(Waits, NoneSleepsUntilInputWhileSomethingIsPendingOrAButtonIsBusy) {
     const Case cases[] = {
         {"a key in the buffer that the loop does not read",
          [](ScriptedHost&) { platform::pc().keyboard.push(platform::keys::Esc); }},
-        {"pasted keys still queued", [](ScriptedHost&) { platform::pc().keyboard.paste_queue().push_back({'a', 0x1E}); }},
+        {"pasted keys still queued", [](ScriptedHost&) { platform::pc().keyboard.pasted({'a', 0x1E}); }},
         {"a termination request", [](ScriptedHost&) { platform::request_termination(); }},
         {"a held button", [](ScriptedHost& h) { h.press(1); }},
         {"a button released just now", [](ScriptedHost& h) { h.press(1).release(); }},

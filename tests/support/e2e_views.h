@@ -44,3 +44,20 @@ inline std::string Path_Field(const VtermSession& v) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
 }
+
+// Send File opened by its key on a root that lists 7800CTRL.EXE, then ROMS,
+// and ROMS entered with Tab, Down and Enter. Wrap it in ASSERT_NO_FATAL_FAILURE.
+inline void Enter_Roms_In_Send_File(VtermSession& s) {
+    s.send("s");
+    ASSERT_TRUE(s.wait_text(kX + 12, kY, "   Select File to Send   ")) << s.dump();
+    ASSERT_TRUE(s.wait_text(kX + 4, kY + 3, "ROMS")) << s.dump();
+    // A picture may arrive in pieces: wait for the field rather than read it once.
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\*.*"; })) << s.dump();
+    // One key at a time: a key typed behind Tab or Enter is dropped, as on the PC.
+    s.send("\t");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 0); })) << s.dump();
+    s.send("\x1b[B");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 1); })) << s.dump();
+    s.send("\r");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\ROMS\\*.*"; })) << s.dump();
+}

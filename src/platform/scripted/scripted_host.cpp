@@ -153,15 +153,7 @@ Frame ScriptedHost::snapshot(const Machine& pc) const {
 void ScriptedHost::present(const Machine& pc) {
     ++presents_;
     Frame f = snapshot(pc);
-    if (!frames_.empty()) {
-        const Frame& last = frames_.back();
-        if (last.cells == f.cells && last.cursor.col == f.cursor.col && last.cursor.row == f.cursor.row &&
-            last.cursor_visible == f.cursor_visible && last.blink == f.blink &&
-            last.pointer_visible == f.pointer_visible && last.pointer_col == f.pointer_col &&
-            last.pointer_row == f.pointer_row) {
-            return;
-        }
-    }
+    if (!frames_.empty() && frames_.back() == f) return;
     frames_.push_back(std::move(f));
 }
 

@@ -38,6 +38,7 @@ struct Frame {
     bool pointer_visible = false;
     int pointer_col = 0;
     int pointer_row = 0;
+    bool operator==(const Frame&) const = default;
 
     uint8_t ch(int col, int row) const { return cells[(row * kCols + col) * 2]; }
     uint8_t attr(int col, int row) const { return cells[(row * kCols + col) * 2 + 1]; }

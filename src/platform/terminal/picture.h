@@ -35,10 +35,7 @@ struct Picture {
     bool blink = true;
     CursorShape cursor = CursorShape::Hidden;
     CursorPos cursor_pos;
-    bool operator==(const Picture& o) const {
-        return cells == o.cells && blink == o.blink && cursor == o.cursor &&
-               cursor_pos.col == o.cursor_pos.col && cursor_pos.row == o.cursor_pos.row;
-    }
+    bool operator==(const Picture&) const = default;
 };
 // The active page as the PC would show it now. The pointer is the driver's
 // text pointer, the cell's attribute XOR 77h, drawn here and never in video memory.

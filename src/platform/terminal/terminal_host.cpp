@@ -260,28 +260,24 @@ void TerminalHost::read_input(Machine& pc) {
 }
 
 void TerminalHost::deliver(Machine& pc) {
+    // Typed and pasted keys alike pass the gate of a window that shows no screen.
+    auto admitted = [this](const KeyStroke& key) {
+        bool ring = false;
+        const bool passes = keys_.pass(key, layout_.fits, Clock::now(), ring);
+        if (ring) beep();
+        return passes;
+    };
     bool burst = false;
     for (const term::InputEvent& e : decoder_.take()) {
         switch (e.kind) {
-        case term::InputEvent::Kind::Key: {
-            bool ring = false;
-            if (!keys_.pass(e.key, layout_.fits, Clock::now(), ring)) {
-                if (ring) beep();
-                break;
-            }
+        case term::InputEvent::Kind::Key:
+            if (!admitted(e.key)) break;
             if (!pc.keyboard.typed(e.key, burst)) beep();
             burst = true;
             break;
-        }
-        case term::InputEvent::Kind::Paste: {
-            bool ring = false;
-            if (!keys_.pass(e.key, layout_.fits, Clock::now(), ring)) {
-                if (ring) beep();
-                break;
-            }
-            pc.keyboard.pasted(e.key);
+        case term::InputEvent::Kind::Paste:
+            if (admitted(e.key)) pc.keyboard.pasted(e.key);
             break;
-        }
         case term::InputEvent::Kind::PasteCut:
             beep();
             break;
