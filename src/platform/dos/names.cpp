@@ -248,18 +248,19 @@ void take_alias_shaped(std::string_view name, std::unordered_map<std::string, Nu
 
 }  // namespace
 
-void assign_dos_names(std::vector<Entry>& entries) {
+void assign_dos_names(size_t count, const std::function<std::string_view(size_t)>& host_name,
+                      const std::function<void(size_t, std::string_view)>& set_dos_name) {
     std::unordered_set<std::string> shown;
     std::unordered_map<std::string, NumberRuns> runs;
     std::vector<size_t> need_alias;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         std::string cp437_name;
         // Two host names can turn into the same code page 437 bytes (a look-alike
         // such as the Greek beta for the German sharp s): the second gets an alias,
         // or it could never be reached.
         // Only names beyond ASCII can meet so: ASCII bytes stay themselves, and
         // a valid name from other characters holds a byte from 80h up.
-        const std::string& host = entries[i].host_name;
+        const std::string_view host = host_name(i);
         const bool ascii = is_ascii(host);
         if (ascii && !is_valid_83(host)) {  // the common long name, without a copy
             need_alias.push_back(i);
@@ -268,14 +269,14 @@ void assign_dos_names(std::vector<Entry>& entries) {
         if (host_to_cp437(host, cp437_name) && is_valid_83(cp437_name) &&
             (ascii || shown.insert(cp437_name).second)) {
             if (cp437_name.find('~') != std::string::npos) take_alias_shaped(upper(cp437_name), runs);
-            entries[i].dos_name = std::move(cp437_name);
+            set_dos_name(i, cp437_name);
         } else {
             need_alias.push_back(i);
         }
     }
     // In host-name order, so the same content always gives the same aliases.
     // A directory's listing comes sorted so already: no need to sort again.
-    const auto by_host_name = [&](size_t a, size_t b) { return entries[a].host_name < entries[b].host_name; };
+    const auto by_host_name = [&](size_t a, size_t b) { return host_name(a) < host_name(b); };
     if (!std::is_sorted(need_alias.begin(), need_alias.end(), by_host_name)) {
         std::sort(need_alias.begin(), need_alias.end(), by_host_name);
     }
@@ -285,7 +286,7 @@ void assign_dos_names(std::vector<Entry>& entries) {
     for (const size_t i : need_alias) {
         std::string_view host_stem;
         std::string_view host_extension;
-        split_for_alias(entries[i].host_name, host_stem, host_extension);
+        split_for_alias(host_name(i), host_stem, host_extension);
         const std::string base = allowed_upper(representable_part(host_stem), kBaseLength);
         const std::string ext = allowed_upper(representable_part(host_extension), kExtensionLength);
         unsigned& next = next_number.try_emplace(runs_key(base, ext), 1).first->second;
@@ -307,8 +308,14 @@ void assign_dos_names(std::vector<Entry>& entries) {
             number = longer;
         }
         next = number + 1;
-        entries[i].dos_name = alias_text(base, number, ext);
+        set_dos_name(i, alias_text(base, number, ext));
     }
+}
+
+void assign_dos_names(std::vector<Entry>& entries) {
+    assign_dos_names(
+        entries.size(), [&](size_t i) { return std::string_view(entries[i].host_name); },
+        [&](size_t i, std::string_view dos_name) { entries[i].dos_name = dos_name; });
 }
 
 bool mask_matches_all(std::string_view mask) {
