@@ -23,12 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using Ms = std::chrono::milliseconds;
 
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
-
 // Runs a shell command in `dir` and gives its exit status.
 int Shell_In(const fs::path& dir, const std::string& command) {
     const std::string line = "cd '" + dir.string() + "' && { " + command + " ; } </dev/null >/dev/null 2>&1";
@@ -36,13 +30,19 @@ int Shell_In(const fs::path& dir, const std::string& command) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-void Replace_In_File(const fs::path& file, const std::string& from, const std::string& to) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from << " is not in " << file;
-    text.replace(at, from.size(), to);
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+// The example assembles from a fresh copy by its own Makefile into a 4K
+// image whose reset vector points into the image.
+TEST(EditBuildFlash, TheExampleAssemblesIntoA4KImage) {
+    TempDir dir{"loop"};
+    ASSERT_FALSE(dir.path.empty());
+    const fs::path project = dir.path / "hello2600";
+    fs::copy(fs::path(TOLVANE_SOURCE_DIR) / "examples" / "hello2600", project, fs::copy_options::recursive);
+    ASSERT_EQ(Shell_In(project, "make"), 0) << "dasm did not assemble the example";
+    const std::string image = Read_File(project / "hello.bin");
+    ASSERT_EQ(image.size(), 4096u);
+    const unsigned reset = static_cast<unsigned char>(image[0xFFC]) | static_cast<unsigned char>(image[0xFFD]) << 8;
+    EXPECT_GE(reset, 0xF000u);
+    EXPECT_EQ(Shell_In(project, "make clean && test ! -e hello.bin"), 0);
 }
 
 // Tab in an interactive bash with the completion loaded: a name with blanks
