@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/cli/report.h"
+#include "app/cli/usage.h"
 #include "app/mainloop.h"
 #include "app/options.h"
 #include "app/settings.h"
@@ -10,19 +11,8 @@
 
 const Cli_Command* Cli_Chosen = nullptr;
 const char* Cli_Operand = nullptr;
-BYTE Cli_Dry_Run = 0;
 
 namespace {
-
-// The command line's own options, which change no setting.
-struct Run_Option {
-    const char* name;
-    BYTE* flag;
-    const char* help;
-};
-const Run_Option kRunOptions[] = {
-    {"dry-run", &Cli_Dry_Run, "print the command line instead of running it"},
-};
 
 // What the options gave, by Option_Id: -1 where an option was not given, else
 // the flag's value, the type's entry of BankModeOp or the port's number; a
@@ -33,7 +23,7 @@ STRING Given_Hex[Opt_Count];
 void Reset() {
     Cli_Chosen = nullptr;
     Cli_Operand = nullptr;
-    for (const Run_Option& option : kRunOptions) *option.flag = 0;
+    for (BYTE i = 0; i < kCliRunOptionCount; ++i) *kCliRunOptions[i].flag = 0;
     for (int& given : Given) given = -1;
     for (STRING& text : Given_Hex) text[0] = 0;
 }
@@ -147,9 +137,9 @@ int Take_Value(Option_Id id, const char* value) {
 // Reads one option at `at`; returns Cli_Go_On or a status to end with.
 int Parse_Option(int argc, char** argv, int& at) {
     const char* arg = argv[at];
-    for (const Run_Option& option : kRunOptions) {
-        if (Is_Option(arg, "", option.name)) {
-            *option.flag = 1;
+    for (BYTE i = 0; i < kCliRunOptionCount; ++i) {
+        if (Is_Option(arg, "", kCliRunOptions[i].name)) {
+            *kCliRunOptions[i].flag = 1;
             return Cli_Go_On;
         }
     }
@@ -176,16 +166,6 @@ const Cli_Command* Command_Named(const char* name) {
         if (std::strcmp(name, kCliCommands[i].name) == 0) return &kCliCommands[i];
     }
     return nullptr;
-}
-
-// "--fast, --no-fast", "--port 1|2|3": an option as the usage shows it.
-void Option_Form_Text(char* text, const char* name, Option_Form form, const char* value) {
-    text[0] = 0;
-    if (form == Form_Switch) {
-        Str_Add_Limit(text, 80, {"--", name, ", --no-", name, nullptr});
-    } else {
-        Str_Add_Limit(text, 80, {"--", name, value ? " " : "", value ? value : "", nullptr});
-    }
 }
 
 }  // namespace
@@ -269,28 +249,4 @@ int Cli_Apply_Options() {
     // The screen takes the code when it draws the selection.
     Str_Copy(BankModeName, BankModeOp[BankRow * 2 + BankCol]);
     return Cli_Go_On;
-}
-
-void Cli_Print_Usage(std::FILE* stream) {
-    STRING text;
-    std::fprintf(stream, "Usage: %-34sopen the screen\n", "tolvane");
-    for (BYTE i = 0; i < kCliCommandCount; ++i) {
-        const Cli_Command& command = kCliCommands[i];
-        text[0] = 0;
-        Str_Add_Limit(text, 80, {"tolvane ", command.takes_options ? "[OPTION]... " : "", command.name, nullptr});
-        if (command.operand) Str_Add_Limit(text, 80, {" ", command.operand, nullptr});
-        std::fprintf(stream, "       %-34s%s\n", text, command.summary);
-    }
-    std::fputs("\nOptions change the settings of TOLVANE.CFG for this run only:\n", stream);
-    for (const Option& option : kOptions) {
-        if (option.word.form == Form_None) continue;
-        Option_Form_Text(text, option.word.name, option.word.form, option.word.value);
-        std::fprintf(stream, "  %-25s%s\n", text, option.word.help);
-    }
-    for (const Run_Option& option : kRunOptions) {
-        Option_Form_Text(text, option.name, Form_None, nullptr);
-        std::fprintf(stream, "  %-25s%s\n", text, option.help);
-    }
-    std::fprintf(stream, "  %-25s%s\n", "--help", "print this text");
-    std::fprintf(stream, "  %-25s%s\n", "--version", "print the version");
 }

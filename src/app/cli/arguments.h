@@ -3,8 +3,6 @@
 // screen's option table) and the command line's own options.
 #pragma once
 
-#include <cstdio>
-
 #include "app/cli/commands.h"
 #include "system/types.h"
 
@@ -13,7 +11,6 @@ constexpr int Cli_Go_On = -1;
 
 extern const Cli_Command* Cli_Chosen;  // null until a command word is read
 extern const char* Cli_Operand;
-extern BYTE Cli_Dry_Run;
 
 // Reads the arguments; returns Cli_Go_On, or the status to end with (after
 // --help, --version or bad usage, which it reports).
@@ -22,5 +19,3 @@ int Cli_Parse(int argc, char** argv);
 // Lays the options given over the settings loaded, under the screen's rules:
 // switching Dev OS on sets what it locks, and what it locks cannot be given.
 int Cli_Apply_Options();
-
-void Cli_Print_Usage(std::FILE* stream);

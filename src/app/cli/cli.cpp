@@ -13,6 +13,12 @@ const Cli_Command kCliCommands[] = {
 };
 const BYTE kCliCommandCount = sizeof kCliCommands / sizeof kCliCommands[0];
 
+BYTE Cli_Dry_Run = 0;
+const Cli_Run_Option kCliRunOptions[] = {
+    {"dry-run", &Cli_Dry_Run, "print the command line instead of running it"},
+};
+const BYTE kCliRunOptionCount = sizeof kCliRunOptions / sizeof kCliRunOptions[0];
+
 int Cli_Main(int argc, char** argv) {
     if (const int status = Cli_Parse(argc, argv); status != Cli_Go_On) return status;
     // A disk that fails is answered by failing the call, never by a question

@@ -1,5 +1,6 @@
-// The commands of the command line, each in a file of its own, and the table
-// that names them for the parser and the usage text.
+// The command line's two tables, for the parser and the usage text: the
+// commands, each in a file of its own, and the options of the command line
+// itself, which change no setting.
 #pragma once
 
 #include "system/types.h"
@@ -15,6 +16,16 @@ struct Cli_Command {
 
 extern const Cli_Command kCliCommands[];
 extern const BYTE kCliCommandCount;
+
+struct Cli_Run_Option {
+    const char* name;  // without the leading --
+    BYTE* flag;        // set to 1 when given
+    const char* help;
+};
+extern const Cli_Run_Option kCliRunOptions[];
+extern const BYTE kCliRunOptionCount;
+
+extern BYTE Cli_Dry_Run;
 
 int Cli_Send(const char* file);
 int Cli_Dump(const char* file);

@@ -1,6 +1,6 @@
 #include "app/cli/report.h"
 
-#include "app/cli/arguments.h"
+#include "app/cli/usage.h"
 #include "system/drives.h"
 
 int Cli_Usage_Error(const char* what, const char* detail) {
