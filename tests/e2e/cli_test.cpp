@@ -14,6 +14,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/dos/exec_fixture.h"
 #include "support/e2e_views.h"
@@ -132,6 +134,37 @@ TEST_F(Workspace, AnInterruptIsTheToolsToAnswer) {
     std::ofstream(logs_.path / "interrupt.sh") << script << "\n";
     const Shell r = Run_Shell(dir_.path, "bash '" + (logs_.path / "interrupt.sh").string() + "'");
     EXPECT_EQ(r.out, "7\n") << r.err;
+}
+
+// make build checks the Debian packages by name only where dpkg and apt are; on
+// another distribution it goes on to CMake, whose REQUIRED checks name what is missing.
+TEST(Shipped, TheBuildChecksPackagesOnlyWhereDpkgIs) {
+    struct Case {
+        const char* machine;
+        std::vector<std::pair<const char*, const char*>> commands;  // name, script body
+        int status;  // make's own: 2 when a recipe fails
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"without dpkg", {}, 0, "CMake names any library"},
+        {"with dpkg missing packages, not root",
+         {{"dpkg-query", "exit 1"}, {"grep", "exit 1"}, {"apt-get", "exit 0"}, {"id", "echo 1000"}},
+         2,
+         "sudo apt-get install cmake"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.machine);
+        TempDir bin{"cli-bin"};
+        ASSERT_FALSE(bin.path.empty());
+        for (const auto& [name, body] : c.commands) {
+            std::ofstream(bin.path / name) << "#!/bin/sh\n" << body << "\n";
+            ::chmod((bin.path / name).c_str(), 0755);
+        }
+        const Shell r = Run_Shell(bin.path, "PATH='" + bin.path.string() + "' \"$(command -v make)\" -s -C '" +
+                                                TOLVANE_SOURCE_DIR + "' deps");
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
 }
 
 TEST(Shipped, InstallHonoursPrefixAndDestdir) {
