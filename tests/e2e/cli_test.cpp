@@ -258,8 +258,13 @@ TEST(Shipped, BashCompletionOffersCommandsOptionsAndValues) {
     const std::string script = std::string(TOLVANE_SOURCE_DIR) + "/completion/tolvane";
     struct Case { const char* words; const char* offered; };
     const Case cases[] = {
-        {"tolvane \"\"", "send dump resolve"},
-        {"tolvane --dry-run s", "send"},
+        {"tolvane \"\"", "send dump resolve info watch settings types"},
+        {"tolvane w", "watch"},
+        {"tolvane --type a", "auto"},
+        {"tolvane --force --t", "--type --tool"},
+        {"tolvane info --", "--json"},
+        {"tolvane watch --on", "--once"},
+        {"tolvane --dry-run s", "send settings"},
         {"tolvane --dry-r", "--dry-run"},
         {"tolvane --port \"\"", "1 2 3"},
         {"tolvane --type 78s", "78S4 78SG 78S9"},
