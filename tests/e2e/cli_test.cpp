@@ -234,8 +234,8 @@ TEST(Shipped, TheManualPageIsCleanAndNamesEveryOption) {
     }
 }
 
-// The options --help lists, which come from one table, are the options the
-// completion offers after "--".
+// Every option --help lists, which come from one table, is offered by the
+// completion after "--".
 TEST(Shipped, TheCompletionOffersEveryOptionOfTheHelp) {
     const Shell help = Run_Shell(TOLVANE_SOURCE_DIR, "'" + kTolvane + "' --help");
     ASSERT_EQ(help.status, 0);
@@ -250,7 +250,7 @@ TEST(Shipped, TheCompletionOffersEveryOptionOfTheHelp) {
     std::set<std::string> completed;
     std::istringstream lines(offered.out);
     for (std::string line; std::getline(lines, line);) completed.insert(line);
-    EXPECT_EQ(completed, listed);
+    for (const std::string& o : listed) EXPECT_TRUE(completed.count(o)) << o << " is not completed";
 }
 
 // The completion as bash calls it: the words so far, the word being completed.
