@@ -12,6 +12,7 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -231,6 +232,25 @@ TEST(Shipped, TheManualPageIsCleanAndNamesEveryOption) {
                                 "EXAMPLES"}) {
         EXPECT_NE(text.find(std::string(".SH ") + section + "\n"), std::string::npos) << section;
     }
+}
+
+// Every option --help lists, which come from one table, is offered by the
+// completion after "--".
+TEST(Shipped, TheCompletionOffersEveryOptionOfTheHelp) {
+    const Shell help = Run_Shell(TOLVANE_SOURCE_DIR, "'" + kTolvane + "' --help");
+    ASSERT_EQ(help.status, 0);
+    const std::regex option("--[a-z][a-z-]*");
+    std::set<std::string> listed;
+    for (std::sregex_iterator it(help.out.begin(), help.out.end(), option), end; it != end; ++it) listed.insert(it->str());
+    const std::string script = std::string(TOLVANE_SOURCE_DIR) + "/completion/tolvane";
+    const Shell offered = Run_Shell(TOLVANE_SOURCE_DIR, "bash -c 'source \"" + script +
+                                                            "\"; COMP_WORDS=(tolvane --); COMP_CWORD=1; _tolvane; "
+                                                            "printf \"%s\\n\" \"${COMPREPLY[@]}\"'");
+    ASSERT_EQ(offered.status, 0) << offered.err;
+    std::set<std::string> completed;
+    std::istringstream lines(offered.out);
+    for (std::string line; std::getline(lines, line);) completed.insert(line);
+    for (const std::string& o : listed) EXPECT_TRUE(completed.count(o)) << o << " is not completed";
 }
 
 // The completion as bash calls it: the words so far, the word being completed.
