@@ -28,6 +28,7 @@ const Floor kFloors[] = {
     {"console", {"system", "platform/dos", "platform"}},
     {"dialogs", {"console", "system", "platform/dos", "platform", "rom"}},
     {"app", {"dialogs", "console", "system", "platform/dos", "platform", "rom"}},
+    {"app/cli", {"app", "dialogs", "console", "system", "platform/dos", "platform", "rom"}},
 };
 
 // Single files that may reach further than their floor.
