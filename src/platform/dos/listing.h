@@ -89,7 +89,10 @@ public:
     // attributes are asked for again when the last round is older than a
     // second. Null, with the errno, when the directory cannot be read.
     std::shared_ptr<const Listing> list(const std::string& host_dir, int& host_errno);
-    void clear() { kept_.clear(); }
+    // Drops every listing; the names they gave stay kept (names.cpp).
+    void clear();
+    // Whether the DOS name is given to another host name, by a kept listing or a kept name.
+    bool given_to_another(const std::string& host_dir, std::string_view dos_name, std::string_view host_name) const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -109,6 +112,7 @@ private:
     };
     bool still_good(int fd, CachedListing& cached, const DirectoryState& state);
     void trim();
+    static void keep_names_of(const CachedListing& cached);
 
     std::list<CachedListing> kept_;  // most recently used first
 };

@@ -83,7 +83,10 @@ std::shared_ptr<const Listing> ListingCache::list(const std::string& host_dir, i
     if (it != kept_.end()) {
         kept_.splice(kept_.begin(), kept_, it);  // most recently used first
         if (still_good(fd.get(), kept_.front(), state)) return kept_.front().listing;
-        kept_.pop_front();  // before the new reading, so that the two are never held at once
+        // The names given so far stay with their files; the old reading goes
+        // before the new one is made, so that the two are never held at once.
+        keep_names_of(kept_.front());
+        kept_.pop_front();
     }
     std::shared_ptr<Listing> listing;
     if (const int e = read_listing(fd.get(), host_dir, listing)) {
@@ -106,6 +109,7 @@ void ListingCache::trim() {
     for (auto it = kept_.begin(); it != kept_.end();) {
         const size_t held = it->listing->bytes();
         if (count > 0 && (count == kKeptListings || bytes + held > kKeptBytes)) {
+            keep_names_of(*it);
             it = kept_.erase(it);
         } else {
             bytes += held;
@@ -113,6 +117,33 @@ void ListingCache::trim() {
             ++it;
         }
     }
+}
+
+void ListingCache::keep_names_of(const CachedListing& cached) {
+    const Listing& listing = *cached.listing;
+    keep_names(
+        cached.host_dir, listing.size(), [&](size_t i) { return listing.host_name(i); },
+        [&](size_t i) { return listing.dos_name(i); });
+}
+
+void ListingCache::clear() {
+    for (const CachedListing& cached : kept_) keep_names_of(cached);
+    kept_.clear();
+}
+
+bool ListingCache::given_to_another(const std::string& host_dir, std::string_view dos_name,
+                                    std::string_view host_name) const {
+    if (const KeptNames* kept = kept_names(host_dir); kept && kept->taken_from(dos_name, host_name)) return true;
+    for (const CachedListing& cached : kept_) {
+        if (cached.host_dir != host_dir) continue;
+        const size_t i = cached.listing->find(dos_name);
+        return i != Listing::npos && cached.listing->host_name(i) != host_name;
+    }
+    return false;
+}
+
+bool given_to_another(const std::string& host_dir, std::string_view dos_name, std::string_view host_name) {
+    return listings().given_to_another(host_dir, dos_name, host_name);
 }
 
 std::shared_ptr<const Listing> list_directory(const std::string& host_dir, int& host_errno) {

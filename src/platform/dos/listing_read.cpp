@@ -197,7 +197,8 @@ void ListingReader::give_dos_names() {
                 differing.append(dos_name);
                 differ.push_back(static_cast<uint32_t>(i));
             }
-        });
+        },
+        kept_names(listing_->host_dir_));
     const auto base = static_cast<uint32_t>(listing_->names_.size());
     listing_->names_ += differing;
     for (const uint32_t i : differ) records[i].dos += base;

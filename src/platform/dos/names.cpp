@@ -246,14 +246,67 @@ void take_alias_shaped(std::string_view name, std::unordered_map<std::string, Nu
     runs[runs_key(base.substr(0, tilde), extension)].take(static_cast<unsigned>(std::stoul(std::string(number))));
 }
 
+// Whether a DOS name needs keeping: an alias, or a name another file's alias could
+// take once this file is gone.
+bool worth_keeping(std::string_view host_name, std::string_view dos_name) {
+    return dos_name != host_name || dos_name.find('~') != std::string_view::npos;
+}
+
+std::unordered_map<std::string, KeptNames> g_kept_names;  // by host directory
+
 }  // namespace
 
+bool KeptNames::taken_from(std::string_view dos_name, std::string_view host_name) const {
+    const auto it = host_of_dos.find(upper(dos_name));
+    return it != host_of_dos.end() && it->second != host_name;
+}
+
+const KeptNames* kept_names(const std::string& host_dir) {
+    const auto it = g_kept_names.find(host_dir);
+    return it == g_kept_names.end() ? nullptr : &it->second;
+}
+
+void keep_names(const std::string& host_dir, size_t count, const std::function<std::string_view(size_t)>& host_name,
+                const std::function<std::string_view(size_t)>& dos_name) {
+    KeptNames* kept = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view host = host_name(i);
+        const std::string_view dos = dos_name(i);
+        if (!worth_keeping(host, dos)) continue;
+        if (!kept) kept = &g_kept_names[host_dir];
+        if (kept->dos_of_host.try_emplace(std::string(host), dos).second) {
+            kept->host_of_dos.try_emplace(upper(dos), host);
+        }
+    }
+}
+
+void keep_names(const std::string& host_dir, const std::vector<Entry>& entries) {
+    keep_names(
+        host_dir, entries.size(), [&](size_t i) { return std::string_view(entries[i].host_name); },
+        [&](size_t i) { return std::string_view(entries[i].dos_name); });
+}
+
+void forget_kept_names() { g_kept_names.clear(); }
+
 void assign_dos_names(size_t count, const std::function<std::string_view(size_t)>& host_name,
-                      const std::function<void(size_t, std::string_view)>& set_dos_name) {
+                      const std::function<void(size_t, std::string_view)>& set_dos_name, const KeptNames* kept) {
     std::unordered_set<std::string> shown;
     std::unordered_map<std::string, NumberRuns> runs;
     std::vector<size_t> need_alias;
+    if (kept) {
+        // Every kept name stands in the way of the others, its file there or not.
+        for (const auto& [dos_upper, host] : kept->host_of_dos) {
+            if (dos_upper.find('~') != std::string::npos) take_alias_shaped(dos_upper, runs);
+        }
+    }
     for (size_t i = 0; i < count; ++i) {
+        if (kept) {
+            const auto it = kept->dos_of_host.find(std::string(host_name(i)));
+            if (it != kept->dos_of_host.end()) {
+                set_dos_name(i, it->second);
+                continue;
+            }
+        }
         std::string cp437_name;
         // Two host names can turn into the same code page 437 bytes (a look-alike
         // such as the Greek beta for the German sharp s): the second gets an alias,
@@ -266,8 +319,9 @@ void assign_dos_names(size_t count, const std::function<std::string_view(size_t)
             need_alias.push_back(i);
             continue;
         }
+        // A new file whose own name a kept name holds takes an alias, as a look-alike does.
         if (host_to_cp437(host, cp437_name) && is_valid_83(cp437_name) &&
-            (ascii || shown.insert(cp437_name).second)) {
+            (ascii || shown.insert(cp437_name).second) && !(kept && kept->taken_from(cp437_name, host))) {
             if (cp437_name.find('~') != std::string::npos) take_alias_shaped(upper(cp437_name), runs);
             set_dos_name(i, cp437_name);
         } else {
@@ -312,10 +366,10 @@ void assign_dos_names(size_t count, const std::function<std::string_view(size_t)
     }
 }
 
-void assign_dos_names(std::vector<Entry>& entries) {
+void assign_dos_names(std::vector<Entry>& entries, const KeptNames* kept) {
     assign_dos_names(
         entries.size(), [&](size_t i) { return std::string_view(entries[i].host_name); },
-        [&](size_t i, std::string_view dos_name) { entries[i].dos_name = dos_name; });
+        [&](size_t i, std::string_view dos_name) { entries[i].dos_name = dos_name; }, kept);
 }
 
 bool mask_matches_all(std::string_view mask) {
