@@ -214,17 +214,25 @@ TEST(TerminalDemo, CursorAndBlinkModeFollowTheVideoState) {
     EXPECT_TRUE(s.wait_for([](const VtermSession& v) { return v.cell(12, 6).blink && v.cell(12, 6).bg == 0; }));
 }
 
-TEST(TerminalDemo, KeysBeyondAFullTypeAheadBeep) {
-    VtermSession s;
-    start_demo(s);
-    s.clear_output();
-    // 20 keys in one read: 15 fit the BIOS buffer, the other 5 ring the bell.
-    s.send(std::string(20, 'k'));
-    ASSERT_TRUE(s.wait_text(8, 18, "ch 6Bh scan 25h")) << s.dump();
-    s.drain(milliseconds(200));
-    size_t bells = 0;
-    for (char c : s.output()) bells += c == '\a';
-    EXPECT_EQ(bells, 5u);
+// Keys in one read wait to enter the BIOS buffer one at a time, up to 256
+// behind the first; beyond, the rest are dropped with one bell.
+TEST(TerminalDemo, KeysBeyondWhatMayWaitBeepOnce) {
+    struct Case {
+        int keys;
+        size_t bells;
+    };
+    for (const Case c : {Case{20, 0}, Case{400, 1}}) {
+        SCOPED_TRACE(c.keys);
+        VtermSession s;
+        start_demo(s);
+        s.clear_output();
+        s.send(std::string(static_cast<size_t>(c.keys), 'k') + "z");
+        ASSERT_TRUE(s.wait_text(8, 18, c.bells == 0 ? "ch 7Ah scan 2Ch" : "ch 6Bh scan 25h")) << s.dump();
+        s.drain(milliseconds(300));
+        size_t bells = 0;
+        for (char ch : s.output()) bells += ch == '\a';
+        EXPECT_EQ(bells, c.bells);
+    }
 }
 
 TEST(TerminalDemo, MouseMovesPressesAndClicks) {
@@ -581,6 +589,38 @@ TEST(TerminalTypes, EveryCellKeepsItsPaper) {
         ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
         EXPECT_FALSE(s.alt_screen());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Keys that reach the terminal together, faster than the BIOS buffer empties
+// (a multiplexer's send-keys, a macro): the line editor, which empties the
+// type-ahead before each key, still gets every one of them.
+TEST(TerminalKeys, ABurstOfFortyKeysReachesThePathFieldWhole) {
+    TempDir dir{"e2e"};
+    ASSERT_FALSE(dir.path.empty());
+    std::filesystem::create_directories(dir.path / "ROMS" / "A2345678" / "B2345678" / "C2345678");
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    s.send("s");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\*.*"; })) << s.dump();
+    s.send("p");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cursor().visible; })) << s.dump();
+    s.send("\x1bOP");  // F1 empties the field
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v).empty(); })) << s.dump();
+    const std::string path = "C:\\ROMS\\A2345678\\B2345678\\C2345678\\D.BIN";
+    ASSERT_EQ(path.size(), 40u);
+    s.send(path + "\r");  // one read: the path and Enter
+    ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Path_Field(v) == path.substr(0, 30); })) << s.dump();
+    // Ok on a file that is not there: the message names the whole path.
+    s.send("o");
+    ASSERT_TRUE(s.wait_contains(path + " names no file: nothing was sent.")) << s.dump();
+    s.send(" ");
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 
 }  // namespace

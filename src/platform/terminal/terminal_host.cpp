@@ -268,11 +268,15 @@ void TerminalHost::deliver(Machine& pc) {
         return passes;
     };
     bool burst = false;
+    bool refused = false;  // a burst beyond what waits rings once
     for (const term::InputEvent& e : decoder_.take()) {
         switch (e.kind) {
         case term::InputEvent::Kind::Key:
             if (!admitted(e.key)) break;
-            if (!pc.keyboard.typed(e.key, burst)) beep();
+            if (!pc.keyboard.typed(e.key, burst) && !refused) {
+                beep();
+                refused = true;
+            }
             burst = true;
             break;
         case term::InputEvent::Kind::Paste:
