@@ -16,7 +16,7 @@ CTEST_FLAGS ?=
 E2E_CTEST_FLAGS ?=
 PREFIX ?= /usr/local
 DIR ?=
-DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file libmd-dev strace
+DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file dasm libmd-dev strace
 
 # Only make fuzz needs clang and its fuzzer runtime.
 FUZZ_DEPS := clang libclang-rt-dev
@@ -28,8 +28,14 @@ FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
 all: build
 
+# Only where dpkg and apt are can the packages be checked and installed by name;
+# elsewhere (another distribution) CMake's REQUIRED checks name what is missing.
 deps:
-	@missing=""; \
+	@if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then \
+	  echo "No dpkg or apt here: not checking packages; CMake names any library it cannot find."; \
+	  exit 0; \
+	fi; \
+	missing=""; \
 	for p in $(DEBIAN_DEPS); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \

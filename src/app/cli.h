@@ -1,5 +1,6 @@
 // The command line: one transfer without the screen, its dry run, and the
-// host path behind a DOS path, for scripts and Makefiles.
+// host path behind a DOS path, for scripts and Makefiles. Its commands live
+// in src/app/cli/, one file each.
 #pragma once
 
 // Runs the command the arguments name and returns the exit status: the

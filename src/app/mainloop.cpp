@@ -97,8 +97,10 @@ void Switch_DevOS() {
 // Bank and Address open empty over their old digits, in the middle of the
 // field; nothing typed (or Esc) keeps the old value, and only hexadecimal
 // entries are taken.
-void Edit_Hex(char* setting, Option_Id id, BYTE digits) {
+void Edit_Hex(Option_Id id) {
     const Option& field = kOptions[id];
+    char* setting = field.hex_value;
+    const BYTE digits = field.hex_digits;
     Str_Copy(TEXT, "");
     DOS_Ink = 14;
     DOS_Paper = 3;
@@ -220,11 +222,11 @@ void Act(Option_Id id, Option_Action action) {
         Display_LPT();
         break;
     case Act_Edit_Bank:
-        Edit_Hex(Bank, Opt_Bank, 2);
+        Edit_Hex(Opt_Bank);
         Display_Bank();
         break;
     case Act_Edit_Address:
-        Edit_Hex(Address, Opt_Address, 4);
+        Edit_Hex(Opt_Address);
         Display_Address();
         break;
     case Act_Send: Key = 's'; break;
@@ -318,11 +320,11 @@ void Show_Credits() {
 
 BYTE Devos_Excludes(BYTE row) { return row == 3 || row == 4 || row == 5 || row == 7 ? 1 : 0; }
 
+// Every option it locks that has a flag goes to its first value (NO, Normal, Auto).
 void Devos_Lock() {
-    fast_transfert = 0;
-    double_bank = 0;
-    ReadMode = 0;
-    WriteMode = 0;
+    for (const Option& option : kOptions) {
+        if (option.devos_locks == 1 && option.value != nullptr) *option.value = 0;
+    }
     if (BankCol == 1 && Devos_Excludes(BankRow)) BankRow = 9;
 }
 

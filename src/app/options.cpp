@@ -9,21 +9,21 @@ const Grid_Column kGridColumns[2] = {
 
 // clang-format off
 const Option kOptions[Opt_Count] = {
-    // look       label                   col row zone    field  lock hot press                left              right              value            texts        left key   right key
-    {Look_Field,  "Dev OS 0.1",           7,  17, 7,  22, 18, 5, 0, 0, Press_Any,              Act_Switch_DevOS, Act_Switch_DevOS,  &DevOS1,         activeOp,    {0, 0x3C}, {0, 0}},
-    {Look_Field,  "Cart",                 28, 17, 28, 38, 33, 6, 0, 0, Press_Alone,            Act_Next_Type,    Act_Previous_Type, nullptr,         nullptr,     {'+', 0},  {'-', 0}},
-    {Look_Field,  "Read Mode",            42, 17, 42, 59, 52, 8, 1, 0, Press_Any,              Act_Toggle,       Act_Toggle,        &ReadMode,       ReadModeOp,  {0, 0x3F}, {0, 0}},
-    {Look_Field,  "Fast Transfer",        4,  19, 4,  22, 18, 5, 1, 0, Press_Any,              Act_Toggle,       Act_Toggle,        &fast_transfert, activeOp,    {0, 0x3D}, {0, 0}},
-    {Look_Field,  "Bank",                 28, 19, 28, 38, 33, 6, 1, 0, Press_Any,              Act_Edit_Bank,    Act_Edit_Bank,     nullptr,         nullptr,     {0, 0x42}, {0, 0}},
-    {Look_Field,  "Write Addr",           41, 19, 41, 59, 52, 8, 1, 0, Press_Any,              Act_Toggle,       Act_Toggle,        &WriteMode,      WriteModeOp, {0, 0x40}, {0, 0}},
-    {Look_Field,  "Double Write",         5,  21, 5,  22, 18, 5, 1, 0, Press_Any,              Act_Toggle,       Act_Toggle,        &double_bank,    activeOp,    {0, 0x3E}, {0, 0}},
-    {Look_Field,  "Address",              25, 21, 25, 38, 33, 6, 1, 0, Press_Any,              Act_Edit_Address, Act_Edit_Address,  nullptr,         nullptr,     {0, 0x43}, {0, 0}},
-    {Look_Field,  "LPT Port",             43, 21, 44, 58, 52, 8, 0, 0, Press_Alone,            Act_Next_Port,    Act_Previous_Port, nullptr,         nullptr,     {0, 0x41}, {0, 0x5A}},
-    {Look_Button, "   Send File  ",       63, 17, 63, 76, 0,  0, 0, 3, Press_Any,              Act_Send,         Act_Send,          nullptr,         nullptr,     {0, 0},    {0, 0}},
-    {Look_Button, " Cart Dumping ",       63, 19, 63, 76, 0,  0, 0, 1, Press_Any,              Act_Dump,         Act_Dump,          nullptr,         nullptr,     {0, 0},    {0, 0}},
-    {Look_Button, "   Reset LPT  ",       63, 21, 63, 76, 0,  0, 0, 3, Press_Any,              Act_Reset_Port,   Act_Reset_Port,    nullptr,         nullptr,     {0, 0},    {0, 0}},
-    {Look_Mark,   "Display Command Line", 30, 24, 30, 49, 0,  0, 0, 0, Press_Any,              Act_Switch_Echo,  Act_Switch_Echo,   nullptr,         nullptr,     {0, 0},    {0, 0}},
-    {Look_Mark,   "Quit",                 73, 24, 73, 76, 0,  0, 0, 0, Press_Released_Columns, Act_Quit,         Act_Quit,          nullptr,         nullptr,     {0, 0},    {0, 0}},
-    {Look_Mark,   "[-]",                  1,  0,  2,  2,  0,  0, 0, 0, Press_Released,         Act_Quit,         Act_Quit,          nullptr,         nullptr,     {0, 0},    {0, 0}},
+    // look       label                   col row zone    field  lock hot press                left              right              value            texts        left key   right key  hex field   command line: form, name, value, help
+    {Look_Field,  "Dev OS 0.1",           7,  17, 7,  22, 18, 5, 0, 0, Press_Any,              Act_Switch_DevOS, Act_Switch_DevOS,  &DevOS1,         activeOp,    {0, 0x3C}, {0, 0}, nullptr, 0, {Form_Switch, "dev-os",     nullptr,         "Dev OS 0.1, with the screen's locks"}},
+    {Look_Field,  "Cart",                 28, 17, 28, 38, 33, 6, 0, 0, Press_Alone,            Act_Next_Type,    Act_Previous_Type, nullptr,         nullptr,     {'+', 0},  {'-', 0}, nullptr, 0, {Form_Type,   "type",       "CODE",          "cartridge type, a code of the Cart field (dump)"}},
+    {Look_Field,  "Read Mode",            42, 17, 42, 59, 52, 8, 1, 0, Press_Any,              Act_Toggle,       Act_Toggle,        &ReadMode,       ReadModeOp,  {0, 0x3F}, {0, 0}, nullptr, 0, {Form_Choice, "read-mode",  "normal|bank",   "Read Mode (dump)"}},
+    {Look_Field,  "Fast Transfer",        4,  19, 4,  22, 18, 5, 1, 0, Press_Any,              Act_Toggle,       Act_Toggle,        &fast_transfert, activeOp,    {0, 0x3D}, {0, 0}, nullptr, 0, {Form_Switch, "fast",       nullptr,         "Fast Transfer"}},
+    {Look_Field,  "Bank",                 28, 19, 28, 38, 33, 6, 1, 0, Press_Any,              Act_Edit_Bank,    Act_Edit_Bank,     nullptr,         nullptr,     {0, 0x42}, {0, 0}, Bank,    2, {Form_Hex,    "bank",       "HH",            "bank of a Read Mode Bank dump"}},
+    {Look_Field,  "Write Addr",           41, 19, 41, 59, 52, 8, 1, 0, Press_Any,              Act_Toggle,       Act_Toggle,        &WriteMode,      WriteModeOp, {0, 0x40}, {0, 0}, nullptr, 0, {Form_Choice, "write-addr", "auto|custom",   "Write Addr (send)"}},
+    {Look_Field,  "Double Write",         5,  21, 5,  22, 18, 5, 1, 0, Press_Any,              Act_Toggle,       Act_Toggle,        &double_bank,    activeOp,    {0, 0x3E}, {0, 0}, nullptr, 0, {Form_Switch, "double",     nullptr,         "Double Write (send)"}},
+    {Look_Field,  "Address",              25, 21, 25, 38, 33, 6, 1, 0, Press_Any,              Act_Edit_Address, Act_Edit_Address,  nullptr,         nullptr,     {0, 0x43}, {0, 0}, Address, 4, {Form_Hex,    "address",    "HHHH",          "address of a Bank dump or a Custom send"}},
+    {Look_Field,  "LPT Port",             43, 21, 44, 58, 52, 8, 0, 0, Press_Alone,            Act_Next_Port,    Act_Previous_Port, nullptr,         nullptr,     {0, 0x41}, {0, 0x5A}, nullptr, 0, {Form_Port,   "port",       "1|2|3",         "LPT port"}},
+    {Look_Button, "   Send File  ",       63, 17, 63, 76, 0,  0, 0, 3, Press_Any,              Act_Send,         Act_Send,          nullptr,         nullptr,     {0, 0},    {0, 0}, nullptr, 0, {Form_None,   nullptr,      nullptr,         nullptr}},
+    {Look_Button, " Cart Dumping ",       63, 19, 63, 76, 0,  0, 0, 1, Press_Any,              Act_Dump,         Act_Dump,          nullptr,         nullptr,     {0, 0},    {0, 0}, nullptr, 0, {Form_None,   nullptr,      nullptr,         nullptr}},
+    {Look_Button, "   Reset LPT  ",       63, 21, 63, 76, 0,  0, 0, 3, Press_Any,              Act_Reset_Port,   Act_Reset_Port,    nullptr,         nullptr,     {0, 0},    {0, 0}, nullptr, 0, {Form_None,   nullptr,      nullptr,         nullptr}},
+    {Look_Mark,   "Display Command Line", 30, 24, 30, 49, 0,  0, 0, 0, Press_Any,              Act_Switch_Echo,  Act_Switch_Echo,   nullptr,         nullptr,     {0, 0},    {0, 0}, nullptr, 0, {Form_None,   nullptr,      nullptr,         nullptr}},
+    {Look_Mark,   "Quit",                 73, 24, 73, 76, 0,  0, 0, 0, Press_Released_Columns, Act_Quit,         Act_Quit,          nullptr,         nullptr,     {0, 0},    {0, 0}, nullptr, 0, {Form_None,   nullptr,      nullptr,         nullptr}},
+    {Look_Mark,   "[-]",                  1,  0,  2,  2,  0,  0, 0, 0, Press_Released,         Act_Quit,         Act_Quit,          nullptr,         nullptr,     {0, 0},    {0, 0}, nullptr, 0, {Form_None,   nullptr,      nullptr,         nullptr}},
 };
 // clang-format on

@@ -59,6 +59,24 @@ struct Option_Key {
     BYTE scan;
 };
 
+// How the command line gives an option's setting, for this run only.
+enum Option_Form : BYTE {
+    Form_None,    // not a setting of the command line
+    Form_Switch,  // --NAME sets it to 1, --no-NAME to 0
+    Form_Choice,  // --NAME WORD: one of its two value texts, without blanks or case
+    Form_Type,    // --NAME CODE: a code of the type grid
+    Form_Port,    // --NAME N: the port's number
+    Form_Hex,     // --NAME H...: up to hex_digits hexadecimal digits
+};
+
+// The option as the command line, its --help, the manual and the completion name it.
+struct Option_Word {
+    Option_Form form;
+    const char* name;   // without the leading --
+    const char* value;  // what --help shows for the value, or null
+    const char* help;
+};
+
 struct Option {
     Option_Look look;
     const char* label;  // the label, or the button's face
@@ -77,6 +95,9 @@ struct Option {
     const char* const* texts;   // a flag option's value texts
     Option_Key left_key;        // does the left action
     Option_Key right_key;       // does the right action
+    char* hex_value;            // a hexadecimal field's setting
+    BYTE hex_digits;
+    Option_Word word;
 };
 
 enum Option_Id : BYTE {

@@ -12,7 +12,10 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/dos/exec_fixture.h"
 #include "support/e2e_views.h"
@@ -133,6 +136,37 @@ TEST_F(Workspace, AnInterruptIsTheToolsToAnswer) {
     EXPECT_EQ(r.out, "7\n") << r.err;
 }
 
+// make build checks the Debian packages by name only where dpkg and apt are; on
+// another distribution it goes on to CMake, whose REQUIRED checks name what is missing.
+TEST(Shipped, TheBuildChecksPackagesOnlyWhereDpkgIs) {
+    struct Case {
+        const char* machine;
+        std::vector<std::pair<const char*, const char*>> commands;  // name, script body
+        int status;  // make's own: 2 when a recipe fails
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"without dpkg", {}, 0, "CMake names any library"},
+        {"with dpkg missing packages, not root",
+         {{"dpkg-query", "exit 1"}, {"grep", "exit 1"}, {"apt-get", "exit 0"}, {"id", "echo 1000"}},
+         2,
+         "sudo apt-get install cmake"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.machine);
+        TempDir bin{"cli-bin"};
+        ASSERT_FALSE(bin.path.empty());
+        for (const auto& [name, body] : c.commands) {
+            std::ofstream(bin.path / name) << "#!/bin/sh\n" << body << "\n";
+            ::chmod((bin.path / name).c_str(), 0755);
+        }
+        const Shell r = Run_Shell(bin.path, "PATH='" + bin.path.string() + "' \"$(command -v make)\" -s -C '" +
+                                                TOLVANE_SOURCE_DIR + "' deps");
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
 TEST(Shipped, InstallHonoursPrefixAndDestdir) {
     TempDir prefix{"cli-prefix"}, root{"cli-destdir"};
     ASSERT_FALSE(prefix.path.empty());
@@ -200,13 +234,37 @@ TEST(Shipped, TheManualPageIsCleanAndNamesEveryOption) {
     }
 }
 
+// Every option --help lists, which come from one table, is offered by the
+// completion after "--".
+TEST(Shipped, TheCompletionOffersEveryOptionOfTheHelp) {
+    const Shell help = Run_Shell(TOLVANE_SOURCE_DIR, "'" + kTolvane + "' --help");
+    ASSERT_EQ(help.status, 0);
+    const std::regex option("--[a-z][a-z-]*");
+    std::set<std::string> listed;
+    for (std::sregex_iterator it(help.out.begin(), help.out.end(), option), end; it != end; ++it) listed.insert(it->str());
+    const std::string script = std::string(TOLVANE_SOURCE_DIR) + "/completion/tolvane";
+    const Shell offered = Run_Shell(TOLVANE_SOURCE_DIR, "bash -c 'source \"" + script +
+                                                            "\"; COMP_WORDS=(tolvane --); COMP_CWORD=1; _tolvane; "
+                                                            "printf \"%s\\n\" \"${COMPREPLY[@]}\"'");
+    ASSERT_EQ(offered.status, 0) << offered.err;
+    std::set<std::string> completed;
+    std::istringstream lines(offered.out);
+    for (std::string line; std::getline(lines, line);) completed.insert(line);
+    for (const std::string& o : listed) EXPECT_TRUE(completed.count(o)) << o << " is not completed";
+}
+
 // The completion as bash calls it: the words so far, the word being completed.
 TEST(Shipped, BashCompletionOffersCommandsOptionsAndValues) {
     const std::string script = std::string(TOLVANE_SOURCE_DIR) + "/completion/tolvane";
     struct Case { const char* words; const char* offered; };
     const Case cases[] = {
-        {"tolvane \"\"", "send dump resolve"},
-        {"tolvane --dry-run s", "send"},
+        {"tolvane \"\"", "send dump resolve info watch settings types"},
+        {"tolvane w", "watch"},
+        {"tolvane --type a", "auto"},
+        {"tolvane --force --t", "--type --tool"},
+        {"tolvane info --", "--json"},
+        {"tolvane watch --on", "--once"},
+        {"tolvane --dry-run s", "send settings"},
         {"tolvane --dry-r", "--dry-run"},
         {"tolvane --port \"\"", "1 2 3"},
         {"tolvane --type 78s", "78S4 78SG 78S9"},

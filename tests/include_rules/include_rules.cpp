@@ -27,6 +27,7 @@ const Floor kFloors[] = {
     {"console", {"system", "platform/dos", "platform"}},
     {"dialogs", {"console", "system", "platform/dos", "platform"}},
     {"app", {"dialogs", "console", "system", "platform/dos", "platform"}},
+    {"app/cli", {"app", "dialogs", "console", "system", "platform/dos", "platform"}},
 };
 
 // Single files that may reach further than their floor.

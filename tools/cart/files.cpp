@@ -12,6 +12,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/fd.h"
+
 namespace cart {
 
 namespace {
@@ -20,27 +22,10 @@ constexpr char kNewSuffix[] = ".NEW";
 constexpr char kDigestKey[] = "sha256=";
 constexpr size_t kLargestRecord = 64 * 1024;
 
-// A descriptor closed on every way out.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes it now, for the error a close can report.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
+using platform::Fd;
 
-private:
-    int fd_;
-};
+// Closes it now, for the error a close can report.
+bool close_now(Fd& fd) { return ::close(fd.release()) == 0; }
 
 // The signals that end a run by request wait while files are renamed, so that
 // such an ending comes before a send or after it, never halfway.
@@ -99,7 +84,7 @@ bool write_new_file(const std::string& path, std::string_view bytes, mode_t mode
         problem = why(errno);
         written = false;
     }
-    if (!fd.close() && written) {
+    if (!close_now(fd) && written) {
         problem = why(errno);
         written = false;
     }
@@ -276,15 +261,8 @@ std::string digest_line(std::string_view bytes) {
 
 CartridgeTurn::CartridgeTurn() : directory_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     // A file system without locks still gets the repair.
-    if (directory_ >= 0) {
-        while (::flock(directory_, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    }
+    if (directory_.valid()) platform::retry_on_signal([this] { return ::flock(directory_.get(), LOCK_EX); });
     finish_or_undo_a_send();
-}
-
-CartridgeTurn::~CartridgeTurn() {
-    if (directory_ >= 0) ::close(directory_);
 }
 
 bool store_cartridge(std::string_view rom, mode_t mode, const std::string& record, std::string& problem) {

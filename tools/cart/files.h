@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "cartridge.h"
+#include "platform/fd.h"
 #include "types.h"
 
 namespace cart {
@@ -43,12 +44,9 @@ std::string digest_line(std::string_view bytes);
 class CartridgeTurn {
 public:
     CartridgeTurn();  // waits for the turn, then finishes or undoes what a run before left
-    ~CartridgeTurn();
-    CartridgeTurn(const CartridgeTurn&) = delete;
-    CartridgeTurn& operator=(const CartridgeTurn&) = delete;
 
 private:
-    int directory_;
+    platform::Fd directory_;  // the turn lasts while it is open
 };
 
 // Replaces the cartridge with `rom` (permission bits of `mode` at most) and

@@ -126,7 +126,7 @@ int send(const cart::Tail& tail, const std::string& host_path, double bytes_per_
     std::fflush(stdout);
     cart::show_progress(stdout, "Sending", rom.size(), bytes_per_second);
     const std::string_view bytes(reinterpret_cast<const char*>(rom.data()), rom.size());
-    const std::string record = cart::send_record(tail, rom.size()) + cart::digest_line(bytes);
+    const std::string record = cart::send_record(tail, rom.size(), printable(host_path)) + cart::digest_line(bytes);
     const cart::CartridgeTurn turn;
     if (!cart::store_cartridge(bytes, mode, record, problem)) {
         return complain(kRefused, std::string("the cartridge cannot be written: ") + problem);

@@ -1,48 +1,31 @@
-// Program launch (function 4B00h) in a pseudo-terminal.
-//
-// The launched program sees an 80 × 25 terminal of its own. Its output goes
-// through the teletype onto the active page, and the PC's one keyboard buffer
-// serves both programs: keys waiting in it when the program starts, and keys
-// typed while it runs, go to the program as terminal input; what it leaves
-// unread comes back into the buffer when it ends.
-#include <dirent.h>
+// Starting a program (function 4B00h): in a pseudo-terminal for the screen,
+// or on the caller's own streams for the command line.
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/bios.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/exec.h"
 #include "platform/dos/internal.h"
-#include "platform/dos/exec_keys.h"
-#include "platform/dos/exec_output.h"
-#include "platform/runtime.h"
+#include "platform/machine.h"
 
 extern char** environ;
 
 namespace platform::dos {
 
-namespace {
-
-// After a hangup of the user's session the program gets this long to end by itself.
-constexpr auto kHangupGrace = std::chrono::seconds(2);
-
-// The loader answers a few host errors its own way; the rest follow the DOS
-// layer's one table, which also offers device faults to the critical-error handler.
-uint16_t dos_error_for(int err) {
+// The table offers device faults to the critical-error handler too.
+uint16_t detail::launch_error(int err) {
     switch (err) {
     case ELOOP:
     case ENAMETOOLONG: return kFileNotFound;
@@ -56,76 +39,9 @@ uint16_t dos_error_for(int err) {
     }
 }
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+namespace {
 
-bool same_without_case(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    }
-    return true;
-}
-
-// Finds the program in the current directory of the current drive, as DOS
-// matches names: the exact name first, else one that differs only in case
-// (the first in byte order when several do, so that the choice is stable).
-uint16_t find_program(const char* program, std::string& path) {
-    std::string_view name(program);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (name.empty() || name.find_first_of("\\/:") != std::string_view::npos) {
-        // A path names its own directory: the drive map resolves it.
-        if (name.empty()) return kFileNotFound;
-        return resolve(std::string(name).c_str(), path);
-    }
-    const std::string wanted = detail::cp437_to_host(name);
-    const std::string dir = current_host_directory();
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return errno == ENOENT ? kPathNotFound : dos_error_for(errno);
-    std::string found;
-    while (dirent* e = ::readdir(d)) {
-        const std::string entry = e->d_name;
-        if (entry == "." || entry == "..") continue;
-        if (entry == wanted) {
-            found = entry;
-            break;
-        }
-        if (same_without_case(entry, wanted) && (found.empty() || entry < found)) found = entry;
-    }
-    ::closedir(d);
-    if (found.empty()) {
-        // An 8.3 alias of a long host name is the drive map's to know.
-        std::string aliased;
-        if (resolve(std::string(name).c_str(), aliased) == 0) {
-            path = aliased;
-            return 0;
-        }
-        return kFileNotFound;
-    }
-    path = dir + "/" + found;
-    return 0;
-}
-
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_ = -1;
-};
+using detail::launch_error;
 
 // The name part of NAME=value, with its '='.
 std::string_view variable_name(std::string_view entry) {
@@ -154,10 +70,9 @@ std::string g_failure;
 
 bool starts_with_mz(const std::string& path) {
     char magic[2] = {};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
-    const ssize_t n = ::read(fd, magic, sizeof magic);
-    ::close(fd);
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid()) return false;
+    const ssize_t n = ::read(fd.get(), magic, sizeof magic);
     return n == 2 && magic[0] == 'M' && magic[1] == 'Z';
 }
 
@@ -215,14 +130,14 @@ struct Launch {
 uint16_t prepare_launch(const char* program, const char* tail, std::vector<std::string> env, Launch& launch) {
     g_exit_status = {};
     g_failure.clear();
-    if (const uint16_t err = find_program(program, launch.path)) {
+    if (const uint16_t err = detail::find_program(program, launch.path)) {
         if (err != kFileNotFound) g_failure = err == kPathNotFound ? "the current directory has gone" : "it cannot be read";
         return err;
     }
     struct stat st{};
     if (::stat(launch.path.c_str(), &st) != 0) {
         const int e = errno;
-        return failed(dos_error_for(e), e == ENOENT ? ENOTDIR : e, launch.path);
+        return failed(launch_error(e), e == ENOENT ? ENOTDIR : e, launch.path);
     }
     if (S_ISDIR(st.st_mode)) return failed(kAccessDenied, EISDIR, launch.path);
 
@@ -242,7 +157,7 @@ uint16_t prepare_launch(const char* program, const char* tail, std::vector<std::
 template <typename Become>
 uint16_t fork_program(const std::string& path, const Become& become, pid_t& pid, int& child_errno) {
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return failed(dos_error_for(errno), errno, path);
+    if (::pipe2(report, O_CLOEXEC) != 0) return failed(launch_error(errno), errno, path);
     Fd report_read(report[0]);
     Fd report_write(report[1]);
 
@@ -253,14 +168,11 @@ uint16_t fork_program(const std::string& path, const Become& become, pid_t& pid,
     if (pid == 0) become(report[1]);
     const int fork_errno = errno;
     ::sigprocmask(SIG_SETMASK, &saved, nullptr);
-    if (pid < 0) return failed(dos_error_for(fork_errno), fork_errno, path);
+    if (pid < 0) return failed(launch_error(fork_errno), fork_errno, path);
     report_write.reset();
 
     int reported = 0;
-    ssize_t got;
-    do {
-        got = ::read(report_read.get(), &reported, sizeof reported);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = retry_on_signal([&] { return ::read(report_read.get(), &reported, sizeof reported); });
     child_errno = got == static_cast<ssize_t>(sizeof reported) ? reported : 0;
     return 0;
 }
@@ -269,7 +181,14 @@ uint16_t fork_program(const std::string& path, const Become& become, pid_t& pid,
 // the interpreter its first line names, a format fault, not a missing program.
 uint16_t not_started(int child_errno, const std::string& path) {
     if (child_errno == ENOENT) return failed(kBadFormat, ENOENT, path);
-    return failed(dos_error_for(child_errno), child_errno, path);
+    return failed(launch_error(child_errno), child_errno, path);
+}
+
+// Waits for the child to end; its wait status (0 when someone else reaped it).
+int wait_for(pid_t pid) {
+    int status = 0;
+    retry_on_signal([&] { return ::waitpid(pid, &status, 0); });
+    return status;
 }
 
 // In the forked child: every signal back to its default and none held, as a
@@ -320,248 +239,6 @@ int run_in(const char* cwd, const char* path, char* const* argv, char* const* en
     ::_exit(127);
 }
 
-// The user's terminal sends Ctrl+C to us as a key, not as a signal, while a
-// program runs: the key goes through the pseudo-terminal to that program.
-class TerminalSignalsOff {
-public:
-    TerminalSignalsOff() {
-        if (!host().live_input()) return;
-        fd_ = host().input_fd();
-        if (fd_ < 0 || ::tcgetattr(fd_, &saved_) != 0) {
-            fd_ = -1;
-            return;
-        }
-        termios t = saved_;
-        t.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-        ::tcsetattr(fd_, TCSANOW, &t);
-    }
-    ~TerminalSignalsOff() {
-        if (fd_ >= 0) ::tcsetattr(fd_, TCSANOW, &saved_);
-    }
-    TerminalSignalsOff(const TerminalSignalsOff&) = delete;
-    TerminalSignalsOff& operator=(const TerminalSignalsOff&) = delete;
-
-private:
-    int fd_ = -1;
-    termios saved_{};
-};
-
-// DOS's console output expands a tab to the next eighth column of the cursor.
-void show(uint8_t code) {
-    if (code != 0x09) {
-        bios::teletype(code);
-        return;
-    }
-    do {
-        bios::teletype(' ');
-    } while (bios::cursor().col % 8 != 0);
-}
-
-// Puts keys back in front of what waits in the buffer; what does not fit
-// waits in the paste queue, which refills the buffer in order.
-void give_back_keys(const std::vector<KeyStroke>& unread) {
-    if (unread.empty()) return;
-    Keyboard& kb = pc().keyboard;
-    std::vector<KeyStroke> all = unread;
-    while (kb.available()) all.push_back(kb.pop());
-    size_t i = 0;
-    while (i < all.size() && kb.push(all[i])) ++i;
-    auto& queue = kb.paste_queue();
-    for (size_t back = all.size(); back > i; --back) queue.push_front({all[back - 1], false});
-}
-
-// One launched program: its pseudo-terminal, its output on the page, its input.
-class Session {
-public:
-    Session(int master, int slave, pid_t pid) : master_(master), slave_(slave), pid_(pid) {
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-        pidfd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-    }
-
-    void run() {
-        TerminalSignalsOff signals_off;
-        Host& h = host();
-        const bool live = h.live_input();
-        for (;;) {
-            if (live) h.pump(pc(), Poll::Key);
-            take_keys();
-            send_keys();
-            if (termination_requested()) hang_up();
-            if (reap(false)) break;
-
-            pollfd fds[3];
-            fds[0] = {master_.get(), static_cast<short>(POLLIN | (to_child_.empty() ? 0 : POLLOUT)), 0};
-            fds[1] = {live && !input_gone_ ? h.input_fd() : -1, POLLIN, 0};
-            fds[2] = {pidfd_.get(), POLLIN, 0};
-            const int r = ::poll(fds, 3, wait_ms());
-            if (r < 0 && errno != EINTR) break;
-            if (r == 0 && owed_) {
-                // The picture waits for the next retrace; a virtual clock gets there here.
-                h.sleep_until(pc(), picture_due_);
-            }
-            if (r > 0 && fds[1].revents) input_seen_ = std::chrono::steady_clock::now();
-            // A terminal that has gone away reports so on every poll: watched
-            // on, it would keep the loop spinning while the program is hung up.
-            if (r > 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) input_gone_ = true;
-            if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_output(kReadsPerPass);
-            present();
-        }
-        // Everything the program wrote before it ended is in the terminal by now.
-        read_output(kReadsAtEnd);
-        filter_.finish([this](uint8_t code) { show_output(code); });
-        if (owed_) {
-            host().sleep_until(pc(), picture_due_);
-            present();
-        }
-        return_unread_input();
-    }
-
-    ~Session() {
-        if (pid_ > 0) {
-            ::kill(-pid_, SIGKILL);
-            reap(true);
-        }
-    }
-
-private:
-    // A program that never stops printing must not shut out the keys (Ctrl+C
-    // among them) nor the picture; and what it leaves behind when it ends,
-    // another process still writing, is not waited for.
-    static constexpr int kReadsPerPass = 16;
-    static constexpr int kReadsAtEnd = 256;
-    static constexpr auto kEscapeWatch = std::chrono::seconds(2);
-
-    void take_keys() {
-        Keyboard& kb = pc().keyboard;
-        for (;;) {
-            kb.feed_from_paste_queue();
-            if (!kb.available()) break;
-            to_child_ += exec_keys::to_bytes(kb.pop());
-        }
-    }
-
-    void send_keys() {
-        while (!to_child_.empty()) {
-            const ssize_t n = ::write(master_.get(), to_child_.data(), to_child_.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
-            to_child_.erase(0, static_cast<size_t>(n));
-        }
-    }
-
-    void show_output(uint8_t code) {
-        if (code == 0x07 && !bell_.rings(host().now())) return;
-        show(code);
-        if (!owed_) {
-            owed_ = true;
-            // Output is shown by the first picture of a later retrace than the
-            // one it came in: a picture taken earlier in that retrace (by the
-            // caller, just before the launch) may not hold it.
-            picture_due_ = next_retrace(host().now());
-        }
-    }
-
-    void read_output(int reads) {
-        char buf[4096];
-        while (reads-- > 0) {
-            const ssize_t n = ::read(master_.get(), buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;  // EAGAIN: all there is for now
-            filter_.feed(std::string_view(buf, static_cast<size_t>(n)), [this](uint8_t code) { show_output(code); });
-        }
-    }
-
-
-    void present() {
-        if (!owed_ || host().now() < picture_due_) return;
-        present_if_due();
-        owed_ = false;
-    }
-
-    int wait_ms() const {
-        int limit = -1;
-        if (owed_) {
-            const auto left = picture_due_ - host().now();
-            limit = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-            if (limit < 0) limit = 0;
-        }
-        // Without a process descriptor the end of the program is looked for now and then.
-        if (pidfd_.get() < 0 && (limit < 0 || limit > 10)) limit = 10;
-        if (hung_up_ && (limit < 0 || limit > 50)) limit = 50;
-        // A lone Esc waits in the host for the rest of a sequence that may
-        // never come: the host is asked again soon after input, so the key gets out.
-        if (std::chrono::steady_clock::now() - input_seen_ < kEscapeWatch && (limit < 0 || limit > 20)) limit = 20;
-        return limit;
-    }
-
-    void hang_up() {
-        const auto now = std::chrono::steady_clock::now();
-        if (!hung_up_) {
-            hung_up_ = true;
-            hangup_deadline_ = now + kHangupGrace;
-            ::kill(-pid_, SIGHUP);
-            ::kill(pid_, SIGCONT);
-        } else if (now >= hangup_deadline_) {
-            ::kill(-pid_, SIGKILL);
-        }
-    }
-
-    bool reap(bool wait) {
-        if (pid_ <= 0) return true;
-        for (;;) {
-            int status = 0;
-            const pid_t r = ::waitpid(pid_, &status, wait ? 0 : WNOHANG);
-            if (r < 0 && errno == EINTR) continue;
-            if (r == 0) return false;
-            pid_ = -1;  // ended (or reaped by someone else: ECHILD)
-            if (r > 0 && WIFSIGNALED(status)) {
-                g_exit_status = {kEndedBySignal, static_cast<uint8_t>(WTERMSIG(status))};
-            } else if (r > 0 && WIFEXITED(status)) {
-                g_exit_status = {kEndedNormally, static_cast<uint8_t>(WEXITSTATUS(status))};
-            }
-            return true;
-        }
-    }
-
-    // What the program never read is still in the terminal's input queue:
-    // taken without line editing, it goes back to the keyboard buffer.
-    void return_unread_input() {
-        std::string unread;
-        termios t{};
-        if (::tcgetattr(slave_.get(), &t) == 0) {
-            t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-            t.c_cc[VMIN] = 0;
-            t.c_cc[VTIME] = 0;
-            if (::tcsetattr(slave_.get(), TCSANOW, &t) == 0) {
-                char buf[4096];
-                for (;;) {
-                    const ssize_t n = ::read(slave_.get(), buf, sizeof buf);
-                    if (n < 0 && errno == EINTR) continue;
-                    if (n <= 0) break;
-                    unread.append(buf, static_cast<size_t>(n));
-                }
-            }
-        }
-        unread += to_child_;  // never got into the terminal at all
-        to_child_.clear();
-        give_back_keys(exec_keys::from_bytes(unread));
-    }
-
-    Fd master_;
-    Fd slave_;
-    Fd pidfd_;
-    pid_t pid_;
-    std::string to_child_;
-    exec_output::Filter filter_;
-    exec_output::Bell bell_;
-    bool owed_ = false;          // output that no picture holds yet
-    Clock::time_point picture_due_{};  // the start of the retrace after the one it came in
-    bool hung_up_ = false;
-    bool input_gone_ = false;    // the user's terminal hung up
-    std::chrono::steady_clock::time_point input_seen_{};
-    std::chrono::steady_clock::time_point hangup_deadline_{};
-};
-
 }  // namespace
 
 uint16_t exec(const char* program, const char* tail, const Environment& environment) {
@@ -575,7 +252,7 @@ uint16_t exec(const char* program, const char* tail, const Environment& environm
     winsize size{};
     size.ws_col = kCols;
     size.ws_row = kRows;
-    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return failed(dos_error_for(errno), errno, path);
+    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return failed(launch_error(errno), errno, path);
     Fd master_fd(master);
     Fd slave_fd(slave);
     ::fcntl(master, F_SETFD, FD_CLOEXEC);
@@ -592,14 +269,10 @@ uint16_t exec(const char* program, const char* tail, const Environment& environm
     };
     if (const uint16_t err = fork_program(path, become, pid, child_errno)) return err;
     if (child_errno != 0) {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        wait_for(pid);
         return not_started(child_errno, path);
     }
-
-    Session session(master_fd.release(), slave_fd.release(), pid);
-    session.run();
+    g_exit_status = detail::run_session(std::move(master_fd), std::move(slave_fd), pid);
     return 0;
 }
 
@@ -656,13 +329,15 @@ uint16_t exec_attached(const char* program, const char* tail, const Environment&
         become_attached_program(error_pipe, launch.cwd.c_str(), path.c_str(), launch.argv.data(), launch.envp.data());
     };
     if (const uint16_t err = fork_program(path, become, pid, child_errno)) return err;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = wait_for(pid);
     if (child_errno != 0) return not_started(child_errno, path);
-    if (WIFSIGNALED(status)) g_exit_status = {kEndedBySignal, static_cast<uint8_t>(WTERMSIG(status))};
-    else g_exit_status = {kEndedNormally, static_cast<uint8_t>(WEXITSTATUS(status))};
+    g_exit_status = detail::exit_status_of(status);
     return 0;
+}
+
+ExitStatus detail::exit_status_of(int wait_status) {
+    if (WIFSIGNALED(wait_status)) return {kEndedBySignal, static_cast<uint8_t>(WTERMSIG(wait_status))};
+    return {kEndedNormally, static_cast<uint8_t>(WEXITSTATUS(wait_status))};
 }
 
 ExitStatus exit_status() { return g_exit_status; }

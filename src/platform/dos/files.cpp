@@ -10,6 +10,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
+#include "platform/fd.h"
 
 namespace platform::dos {
 
@@ -50,9 +51,7 @@ Handle free_handle() {
 // Opens the host file and takes the exclusive lock that keeps other openers
 // out while the handle lives. Returns 0 or the DOS error.
 uint16_t open_locked(const std::string& host_path, int flags, Direction direction, int& fd) {
-    do {
-        fd = ::open(host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-    } while (fd < 0 && errno == EINTR);
+    fd = retry_on_signal([&] { return ::open(host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666); });
     if (fd < 0) return detail::dos_error(errno, direction);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -144,10 +143,7 @@ uint16_t read(Handle h, void* buffer, uint16_t count, uint16_t& done) {
     done = 0;
     const int fd = fd_of(h);
     if (fd < 0) return kInvalidHandle;
-    ssize_t n = 0;
-    do {
-        n = ::read(fd, buffer, count);
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = retry_on_signal([&] { return ::read(fd, buffer, count); });
     // A handle opened the other way round: DOS says access denied.
     if (n < 0) return errno == EBADF ? kAccessDenied : detail::dos_error(errno, Direction::read);
     done = static_cast<uint16_t>(n);
@@ -161,8 +157,7 @@ uint16_t write(Handle h, const void* buffer, uint16_t count, uint16_t& done) {
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     size_t written = 0;
     while (written < count) {
-        const ssize_t n = ::write(fd, bytes + written, count - written);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = retry_on_signal([&] { return ::write(fd, bytes + written, count - written); });
         if (n < 0) {
             // DOS reports a full disk as fewer bytes written, not as an error.
             if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) break;

@@ -1,0 +1,252 @@
+#include "app/cli/arguments.h"
+
+#include <cstring>
+
+#include "app/cli/report.h"
+#include "app/cli/usage.h"
+#include "app/mainloop.h"
+#include "app/options.h"
+#include "app/settings.h"
+#include "system/strings.h"
+
+const Cli_Command* Cli_Chosen = nullptr;
+const char* Cli_Operand = nullptr;
+
+namespace {
+
+// What the options gave, by Option_Id: -1 where an option was not given, else
+// the flag's value, the type's entry of BankModeOp or the port's number; a
+// hexadecimal field keeps its digits, ready for the setting.
+int Given[Opt_Count];
+STRING Given_Hex[Opt_Count];
+
+void Reset() {
+    Cli_Chosen = nullptr;
+    Cli_Operand = nullptr;
+    for (BYTE i = 0; i < kCliRunOptionCount; ++i) *kCliRunOptions[i].flag = 0;
+    for (int& given : Given) given = -1;
+    for (STRING& text : Given_Hex) text[0] = 0;
+}
+
+BYTE Same_Without_Case(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        char x = *a, y = *b;
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return 0;
+    }
+    return *a == *b ? 1 : 0;
+}
+
+// A value text as a word: " Normal " is "normal".
+void Choice_Word(char* word, const char* text) {
+    BYTE n = 0;
+    for (const char* c = text; *c != 0; ++c) {
+        if (*c != ' ') word[n++] = static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c + 32 : *c);
+    }
+    word[n] = 0;
+}
+
+// Up to `digits` hexadecimal digits, taken as the screen takes a typed field:
+// leading zeros for a short value, upper case.
+BYTE Take_Hex_Value(char* setting, const char* value, BYTE digits) {
+    const size_t length = std::strlen(value);
+    if (length == 0 || length > digits) return 0;
+    STRING text;
+    Str_Copy(text, value);
+    if (Check_Hex_String(text) == 0) return 0;
+    Str_Complement(text, digits);
+    Str_Upper(text);
+    Str_Copy(setting, text);
+    return 1;
+}
+
+int Type_Entry(const char* code) {
+    for (int entry = 0; entry < 20; ++entry) {
+        if (BankModeOp[entry][0] != ' ' && Same_Without_Case(code, BankModeOp[entry])) return entry;
+    }
+    return -1;
+}
+
+// "--NAME" alone, or with "no-" after the dashes.
+BYTE Is_Option(const char* arg, const char* prefix, const char* name) {
+    if (arg[0] != '-' || arg[1] != '-') return 0;
+    const size_t p = std::strlen(prefix);
+    return std::strncmp(arg + 2, prefix, p) == 0 && std::strcmp(arg + 2 + p, name) == 0 ? 1 : 0;
+}
+
+// An option with a value: "--port 2" or "--port=2". Returns the value, or
+// null when this argument is another option; `at` moves past what it used.
+const char* Option_Value(int argc, char** argv, int& at, const char* name, BYTE& missing) {
+    const char* arg = argv[at];
+    const size_t n = std::strlen(name);
+    if (arg[0] != '-' || arg[1] != '-' || std::strncmp(arg + 2, name, n) != 0) return nullptr;
+    if (arg[2 + n] == '=') return arg + 2 + n + 1;
+    if (arg[2 + n] != 0) return nullptr;
+    if (at + 1 >= argc) {
+        missing = 1;
+        return nullptr;
+    }
+    return argv[++at];
+}
+
+// The line of a bad value: "--port: not 1, 2 or 3: 4".
+int Bad_Value(const Option& option, const char* expected, const char* value) {
+    STRING what = "";
+    Str_Add_Limit(what, 80, {"--", option.word.name, ": not ", expected, ": ", nullptr});
+    return Cli_Usage_Error(what, value);
+}
+
+// Takes the value of a setting's option; returns Cli_Go_On or a status.
+int Take_Value(Option_Id id, const char* value) {
+    const Option& option = kOptions[id];
+    switch (option.word.form) {
+    case Form_Choice: {
+        STRING words[2];
+        for (BYTE i = 0; i < 2; ++i) Choice_Word(words[i], option.texts[i]);
+        for (BYTE i = 0; i < 2; ++i) {
+            if (Same_Without_Case(value, words[i])) Given[id] = i;
+        }
+        if (Given[id] >= 0) return Cli_Go_On;
+        STRING expected = "";
+        Str_Add_Limit(expected, 80, {words[0], " or ", words[1], nullptr});
+        return Bad_Value(option, expected, value);
+    }
+    case Form_Type:
+        Given[id] = Type_Entry(value);
+        if (Given[id] < 0) return Bad_Value(option, "a cartridge type code", value);
+        return Cli_Go_On;
+    case Form_Port:
+        if (std::strlen(value) != 1 || value[0] < '1' || value[0] > '3') return Bad_Value(option, "1, 2 or 3", value);
+        Given[id] = value[0] - '0';
+        return Cli_Go_On;
+    case Form_Hex: {
+        if (Take_Hex_Value(Given_Hex[id], value, option.hex_digits) == 1) {
+            Given[id] = 1;
+            return Cli_Go_On;
+        }
+        const char* const counts[] = {"", "one", "one or two", "one to three", "one to four"};
+        STRING expected = "";
+        Str_Add_Limit(expected, 80, {counts[option.hex_digits], " hexadecimal digits", nullptr});
+        return Bad_Value(option, expected, value);
+    }
+    default: return Cli_Go_On;
+    }
+}
+
+// Reads one option at `at`; returns Cli_Go_On or a status to end with.
+int Parse_Option(int argc, char** argv, int& at) {
+    const char* arg = argv[at];
+    for (BYTE i = 0; i < kCliRunOptionCount; ++i) {
+        if (Is_Option(arg, "", kCliRunOptions[i].name)) {
+            *kCliRunOptions[i].flag = 1;
+            return Cli_Go_On;
+        }
+    }
+    BYTE missing = 0;
+    for (BYTE id = 0; id < Opt_Count; ++id) {
+        const Option_Word& word = kOptions[id].word;
+        if (word.form == Form_None) continue;
+        if (word.form == Form_Switch) {
+            if (Is_Option(arg, "", word.name)) Given[id] = 1;
+            else if (Is_Option(arg, "no-", word.name)) Given[id] = 0;
+            else continue;
+            return Cli_Go_On;
+        }
+        if (const char* value = Option_Value(argc, argv, at, word.name, missing)) {
+            return Take_Value(static_cast<Option_Id>(id), value);
+        }
+        if (missing) return Cli_Usage_Error("a value is missing after ", arg);
+    }
+    return Cli_Usage_Error("unknown option ", arg);
+}
+
+const Cli_Command* Command_Named(const char* name) {
+    for (BYTE i = 0; i < kCliCommandCount; ++i) {
+        if (std::strcmp(name, kCliCommands[i].name) == 0) return &kCliCommands[i];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int Cli_Parse(int argc, char** argv) {
+    Reset();
+    BYTE options_end = 0;
+    for (int at = 1; at < argc; ++at) {
+        const char* arg = argv[at];
+        if (!options_end && std::strcmp(arg, "--") == 0) {
+            options_end = 1;
+            continue;
+        }
+        if (!options_end && std::strcmp(arg, "--help") == 0) {
+            Cli_Print_Usage(stdout);
+            return 0;
+        }
+        if (!options_end && std::strcmp(arg, "--version") == 0) {
+            std::fputs("Tolvane 1.0\n", stdout);
+            return 0;
+        }
+        if (!options_end && arg[0] == '-' && arg[1] != 0) {
+            const int status = Parse_Option(argc, argv, at);
+            if (status != Cli_Go_On) return status;
+            continue;
+        }
+        if (Cli_Chosen == nullptr) {
+            Cli_Chosen = Command_Named(arg);
+            if (Cli_Chosen == nullptr) return Cli_Usage_Error("unknown command ", arg);
+        } else if (Cli_Operand == nullptr && Cli_Chosen->operand != nullptr) {
+            Cli_Operand = arg;
+        } else {
+            return Cli_Usage_Error("one operand too many: ", arg);
+        }
+    }
+    if (Cli_Chosen == nullptr) return Cli_Usage_Error("no command given", "");
+    if (Cli_Operand == nullptr && Cli_Chosen->operand != nullptr) return Cli_Usage_Error(Cli_Chosen->operand_missing, "");
+    return Cli_Go_On;
+}
+
+int Cli_Apply_Options() {
+    if (Given[Opt_DevOS] == 1 && DevOS1 == 0) {
+        DevOS1 = 1;
+        Devos_Lock();
+    } else if (Given[Opt_DevOS] == 0) {
+        DevOS1 = 0;
+    }
+    // What Dev OS locks may be given only as it leaves it: a flag at its first value.
+    if (DevOS1 == 1) {
+        for (const Option& option : kOptions) {
+            const Option_Id id = static_cast<Option_Id>(&option - kOptions);
+            if (option.devos_locks == 0 || Given[id] < 0 || (option.value != nullptr && Given[id] == 0)) continue;
+            STRING text = "";
+            if (option.word.form == Form_Choice) {
+                STRING word;
+                Choice_Word(word, option.texts[Given[id]]);
+                Str_Add_Limit(text, 80, {"--", option.word.name, " ", word, nullptr});
+            } else {
+                Str_Add_Limit(text, 80, {"--", option.word.name, nullptr});
+            }
+            return Cli_Usage_Error(text, ": locked while Dev OS is on");
+        }
+    }
+    const int type = Given[Opt_Cart];
+    if (type >= 0) {
+        const BYTE col = static_cast<BYTE>(type % 2);
+        const BYTE row = static_cast<BYTE>(type / 2);
+        if (DevOS1 == 1 && col == 1 && Devos_Excludes(row)) {
+            return Cli_Usage_Error(BankModeOp[type], ": not available while Dev OS is on");
+        }
+        BankCol = col;
+        BankRow = row;
+    }
+    if (Given[Opt_LPT] >= 0) LPT = static_cast<BYTE>(Given[Opt_LPT]);
+    for (const Option& option : kOptions) {
+        const Option_Id id = static_cast<Option_Id>(&option - kOptions);
+        if (Given[id] < 0 || id == Opt_DevOS) continue;
+        if (option.word.form == Form_Switch || option.word.form == Form_Choice) *option.value = static_cast<BYTE>(Given[id]);
+        if (option.word.form == Form_Hex) Str_Copy(option.hex_value, Given_Hex[id]);
+    }
+    // The screen takes the code when it draws the selection.
+    Str_Copy(BankModeName, BankModeOp[BankRow * 2 + BankCol]);
+    return Cli_Go_On;
+}

@@ -1,0 +1,32 @@
+// The command line's entry: one table of the commands, one parser, and each
+// command in a file of its own.
+#include "app/cli.h"
+
+#include "app/cli/arguments.h"
+#include "app/cli/commands.h"
+#include "system/launch.h"
+
+const Cli_Command kCliCommands[] = {
+    {"send", "FILE", "the command needs a FILE", 1, "send FILE to the development system", Cli_Send},
+    {"dump", "FILE", "the command needs a FILE", 1, "dump the cartridge into FILE", Cli_Dump},
+    {"resolve", "DOSPATH", "resolve needs a DOS path", 0, "print the host path a DOS path names", Cli_Resolve},
+};
+const BYTE kCliCommandCount = sizeof kCliCommands / sizeof kCliCommands[0];
+
+BYTE Cli_Dry_Run = 0;
+BYTE Cli_Force = 0;
+const Cli_Run_Option kCliRunOptions[] = {
+    {"dry-run", &Cli_Dry_Run, "print the command line instead of running it"},
+    {"force", &Cli_Force, "dump into a file that exists, replacing it"},
+};
+const BYTE kCliRunOptionCount = sizeof kCliRunOptions / sizeof kCliRunOptions[0];
+
+int Cli_Main(int argc, char** argv) {
+    if (const int status = Cli_Parse(argc, argv); status != Cli_Go_On) return status;
+    // A disk that fails is answered by failing the call, never by a question
+    // on a screen nobody sees.
+    Error_Driver_On();
+    const int status = Cli_Chosen->run(Cli_Operand);
+    Error_Driver_Off();
+    return status;
+}

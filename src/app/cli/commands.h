@@ -1,0 +1,33 @@
+// The command line's two tables, for the parser and the usage text: the
+// commands, each in a file of its own, and the options of the command line
+// itself, which change no setting.
+#pragma once
+
+#include "system/types.h"
+
+struct Cli_Command {
+    const char* name;
+    const char* operand;          // how the usage names the operand, or null for none
+    const char* operand_missing;  // the line when the operand is missing
+    BYTE takes_options;           // 1: the settings' options apply to it
+    const char* summary;
+    int (*run)(const char* operand);  // returns the exit status
+};
+
+extern const Cli_Command kCliCommands[];
+extern const BYTE kCliCommandCount;
+
+struct Cli_Run_Option {
+    const char* name;  // without the leading --
+    BYTE* flag;        // set to 1 when given
+    const char* help;
+};
+extern const Cli_Run_Option kCliRunOptions[];
+extern const BYTE kCliRunOptionCount;
+
+extern BYTE Cli_Dry_Run;
+extern BYTE Cli_Force;
+
+int Cli_Send(const char* file);
+int Cli_Dump(const char* file);
+int Cli_Resolve(const char* dos_path);

@@ -1,0 +1,12 @@
+// How the command line reports: one line on standard error that starts with
+// the program's name, and the status that goes with it.
+#pragma once
+
+#include <cstdio>
+
+// "tolvane: WHAT DETAIL" and the usage text; returns 2.
+int Cli_Usage_Error(const char* what, const char* detail);
+// "tolvane: WHAT DETAIL"; returns 1.
+int Cli_Failure(const char* what, const char* detail);
+// A text of the DOS side (code page 437) in the host's characters.
+void Cli_Print_Host_Text(std::FILE* stream, const char* dos_text);

@@ -1,0 +1,104 @@
+// A transfer is composed by Build_Command from the same settings as on the
+// screen, loaded from TOLVANE.CFG and changed only for this run by the
+// options; nothing here writes the settings file.
+#include "app/cli/tool.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/cli/arguments.h"
+#include "app/cli/report.h"
+#include "app/settings.h"
+#include "app/transfer.h"
+#include "dialogs/selector.h"
+#include "system/drives.h"
+#include "system/errors.h"
+#include "system/files.h"
+#include "system/launch.h"
+#include "system/strings.h"
+
+BYTE Cli_File_Exists = 0;
+
+namespace {
+
+int Choose_File(BYTE action, const char* host_file) {
+    // Room for a directory of a STRING's 80 characters, a backslash and an 8.3 name.
+    char dos_path[96];
+    switch (Disk_Dos_Path(dos_path, sizeof dos_path, host_file)) {
+    case Disk_Path_Named: break;
+    case Disk_Path_On_No_Drive: return Cli_Failure(host_file, ": on no drive");
+    case Disk_Path_No_Directory: return Cli_Failure(host_file, ": no such directory");
+    case Disk_Path_No_Dos_Name:
+        // Only a file still to be made can lack a DOS name.
+        if (action == 2) return Cli_Failure(host_file, ": no such file");
+        return Cli_Failure(host_file, ": a new file needs a DOS name (8.3) of its own");
+    default: return Cli_Failure(host_file, ": its DOS directory is longer than 80 characters");
+    }
+    // The selector keeps a directory within a STRING too.
+    if (std::strrchr(dos_path, '\\') - dos_path > 80) {
+        return Cli_Failure(host_file, ": its DOS directory is longer than 80 characters");
+    }
+    const BYTE attributes = File_Attributes(dos_path);
+    const BYTE exists = Error == 0 ? 1 : 0;
+    Cli_File_Exists = exists;
+    if (exists && (attributes & Attr_Directory) != 0) return Cli_Failure(host_file, ": is a directory");
+    if (!exists && action == 2) return Cli_Failure(host_file, ": no such file");
+    Str_Get_Path(File_Path, dos_path);
+    Str_Get_File_Name(File_Name, dos_path);
+    return Cli_Go_On;
+}
+
+// How the launch failed, in the transfer screen's words, with the status a
+// shell gives a program it could not run.
+int Launch_Failure() {
+    STRING text;
+    if (Error == Error_File_Not_Found || Error == Error_Path_Not_Found) {
+        Get_Dir(text);
+        std::fprintf(stderr, "tolvane: %s was not found in ", Transfer_Tool_Name);
+        Cli_Print_Host_Text(stderr, text);
+        std::fputs("\n", stderr);
+        return 127;
+    }
+    Exec_Fault_Text(text);
+    std::fprintf(stderr, "tolvane: %s could not be started: %s\n", Transfer_Tool_Name, text);
+    return 126;
+}
+
+}  // namespace
+
+int Cli_Take_Settings() {
+    Load_Config();
+    return Cli_Apply_Options();
+}
+
+int Cli_Choose_File(BYTE action, const char* host_file) {
+    Cli_File_Exists = 0;
+    return Choose_File(action, host_file);
+}
+
+int Cli_Transfer(BYTE action, const char* host_file) {
+    if (const int status = Cli_Choose_File(action, host_file); status != Cli_Go_On) return status;
+    return Cli_Run_Tool(action, host_file);
+}
+
+int Cli_Run_Tool(BYTE action, const char* host_file) {
+    TolvaneCtrl = action;
+    if (Build_Command() == 0) return Cli_Failure("the command line would be longer than 126 characters", "");
+    if (Cli_Dry_Run) {
+        Cli_Print_Host_Text(stdout, Transfer_Tool);
+        Cli_Print_Host_Text(stdout, COMMAND);
+        std::fputs("\n", stdout);
+        return 0;
+    }
+    std::fflush(stdout);
+    char file[96] = "";
+    Str_Add_Limit(file, 95, {File_Path, "\\", File_Name, nullptr});
+    Exec_Tool_File(file, action == 1 ? "dump" : "send");
+    if (Error != 0) return Cli_Failure(host_file, ": no such directory");
+    Exec_Attached(Transfer_Tool, COMMAND);
+    if (Error != 0) return Launch_Failure();
+    // As a shell reports it: a program a signal ended gives 128 and the signal's number.
+    const WORD code = Exec_Return_Code();
+    if ((code >> 8) == Exec_Ended_By_Signal) return 128 + (code & 0xFF);
+    return code & 0xFF;
+}

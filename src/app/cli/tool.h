@@ -1,0 +1,18 @@
+// The steps of a transfer by the command line, shared by its commands: the
+// settings in force, the file as the selector would leave it, the tool's run.
+#pragma once
+
+#include "system/types.h"
+
+// TOLVANE.CFG (or the defaults) with the options laid over it.
+int Cli_Take_Settings();
+// File_Path and File_Name of a host file, as the selector would leave them
+// for TolvaneCtrl's action (1 Cart Dumping, 2 Send File); Cli_File_Exists
+// tells whether the file is there.
+int Cli_Choose_File(BYTE action, const char* host_file);
+extern BYTE Cli_File_Exists;
+// Composes the tail for the chosen file and runs the tool (or prints the line
+// of a dry run). Returns the tool's status as a shell gives it.
+int Cli_Run_Tool(BYTE action, const char* host_file);
+// Both in one.
+int Cli_Transfer(BYTE action, const char* host_file);

@@ -1,0 +1,85 @@
+// The edit-build-flash loop as a developer lives it: the example project
+// assembled by dasm, `tolvane watch` sending each new build to the virtual
+// cartridge, and names completed by bash itself.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "support/e2e_views.h"
+#include "support/temp_dir.h"
+#include "support/vterm_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Ms = std::chrono::milliseconds;
+
+// Runs a shell command in `dir` and gives its exit status.
+int Shell_In(const fs::path& dir, const std::string& command) {
+    const std::string line = "cd '" + dir.string() + "' && { " + command + " ; } </dev/null >/dev/null 2>&1";
+    const int raw = std::system(line.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The example assembles from a fresh copy by its own Makefile into a 4K
+// image whose reset vector points into the image.
+TEST(EditBuildFlash, TheExampleAssemblesIntoA4KImage) {
+    TempDir dir{"loop"};
+    ASSERT_FALSE(dir.path.empty());
+    const fs::path project = dir.path / "hello2600";
+    fs::copy(fs::path(TOLVANE_SOURCE_DIR) / "examples" / "hello2600", project, fs::copy_options::recursive);
+    ASSERT_EQ(Shell_In(project, "make"), 0) << "dasm did not assemble the example";
+    const std::string image = Read_File(project / "hello.bin");
+    ASSERT_EQ(image.size(), 4096u);
+    const unsigned reset = static_cast<unsigned char>(image[0xFFC]) | static_cast<unsigned char>(image[0xFFD]) << 8;
+    EXPECT_GE(reset, 0xF000u);
+    EXPECT_EQ(Shell_In(project, "make clean && test ! -e hello.bin"), 0);
+}
+
+// Tab in an interactive bash with the completion loaded: a name with blanks
+// or quotes becomes one word, quoted as the shell needs it.
+TEST(EditBuildFlash, BashCompletesNamesWithBlanksAndQuotesAsOneWord) {
+    TempDir dir{"loop-complete"};
+    ASSERT_FALSE(dir.path.empty());
+    fs::create_directories(dir.path / "ROMS");
+    for (const char* name : {"river run v0.3.bin", "Tom's \"best\" game.a26", "plain.bin"})
+        std::ofstream(dir.path / "ROMS" / name) << "x";
+
+    struct Case {
+        const char* typed;
+        const char* completed;
+    };
+    const Case cases[] = {
+        {"tolvane send ROMS/riv", R"(tolvane send ROMS/river\ run\ v0.3.bin)"},
+        {"tolvane --fast watch ROMS/To", R"(tolvane --fast watch ROMS/Tom\'s\ \"best\"\ game.a26)"},
+        {"tolvane info ROMS/pl", "tolvane info ROMS/plain.bin"},
+    };
+    const std::string script = std::string(TOLVANE_SOURCE_DIR) + "/completion/tolvane";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        VtermSession s;
+        ASSERT_TRUE(s.start({"bash", "--norc", "--noprofile", "-i"},
+                            {{"PS1", "$ "}, {"HISTFILE", "/dev/null"}, {"INPUTRC", "/dev/null"}}, dir.path.string()));
+        // The echo's quotes keep the command line itself from reading as done.
+        s.send("source '" + script + "'; echo lo\"\"aded\r");
+        ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+            for (int row = 0; row < v.rows(); ++row)
+                if (v.row_text(row).rfind("loaded", 0) == 0) return true;
+            return false;
+        })) << s.dump();
+        s.send(std::string(c.typed) + "\t");
+        EXPECT_TRUE(s.wait_contains(c.completed)) << s.dump();
+        // The session's end kills the shell.
+    }
+}
+
+}  // namespace
