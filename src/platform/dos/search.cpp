@@ -8,6 +8,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
 #include "platform/dos/sizes.h"
+#include "platform/dos/state.h"
 
 namespace platform::dos {
 
@@ -18,9 +19,6 @@ struct Match {
     uint8_t attributes;
     uint32_t size;
 };
-
-// Bumped by reset(): searches begun before it find nothing more.
-unsigned g_generation = 0;
 
 void deliver(const Match& match, FindData& dta) {
     dta.attributes = match.attributes;
@@ -47,7 +45,7 @@ void add_match(std::vector<Match>& matches, const std::string& name, uint8_t att
 struct SearchState {
     std::vector<Match> matches;
     size_t next = 0;
-    unsigned generation = 0;
+    std::weak_ptr<const bool> program;  // the DOS layer's state it was begun under
 };
 
 uint16_t find_first(const char* mask, uint8_t search_attributes, FindData& dta) {
@@ -77,7 +75,7 @@ uint16_t find_first(const char* mask, uint8_t search_attributes, FindData& dta) 
     const std::shared_ptr<const detail::Listing> listing = detail::list_directory(where.host_path, host_errno);
     if (!listing) return detail::dos_error(host_errno, detail::Direction::read);
     auto state = std::make_shared<SearchState>();
-    state->generation = g_generation;
+    state->program = detail::state().searches;
     if (!where.is_root) {
         // DOS delivers a subdirectory's own two entries first.
         for (const char* dots : {".", ".."}) {
@@ -100,17 +98,11 @@ uint16_t find_first(const char* mask, uint8_t search_attributes, FindData& dta) 
 
 uint16_t find_next(FindData& dta) {
     SearchState* state = dta.state.get();
-    if (!state || state->generation != g_generation || state->next >= state->matches.size()) {
+    if (!state || state->program.lock() != detail::state().searches || state->next >= state->matches.size()) {
         return kNoMoreFiles;
     }
     deliver(state->matches[state->next++], dta);
     return 0;
 }
-
-namespace detail {
-
-void forget_searches() { ++g_generation; }
-
-}  // namespace detail
 
 }  // namespace platform::dos
