@@ -402,6 +402,44 @@ TEST_F(CommandLine, ATransferRunsTheToolAndEndsWithItsStatus) {
     EXPECT_EQ(r.values.at("tolvane_action"), "dump");
 }
 
+// A dump never writes over a file unasked: the tool does not run, the file
+// keeps its bytes. --force lets the dump replace it.
+TEST_F(CommandLine, ADumpIntoAFileThatExistsNeedsForce) {
+    TempDir logs{"cli-logs"};
+    ASSERT_FALSE(logs.path.empty());
+    const std::string record = (logs.path / "record.txt").string();
+    Install_Tool(record);
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char* file;
+        int status;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"a file that exists is refused", {}, "OLD.BIN", 1, false},
+        {"--force replaces it", {"--force"}, "OLD.BIN", 0, true},
+        {"a new file needs no --force", {}, "NEW.BIN", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove(record, ignored);
+        fs::remove(dir_ / "NEW.BIN", ignored);
+        Touch("OLD.BIN");
+        std::vector<std::string> args = c.options;
+        args.push_back("dump");
+        args.push_back(At(c.file));
+        const Outcome o = Cli(args);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(fs::exists(record), c.runs);
+        if (!c.runs) {
+            EXPECT_EQ(o.err, "tolvane: " + At(c.file) + " exists: add --force to replace it\n");
+            EXPECT_EQ(Read_File(dir_ / "OLD.BIN"), (app_test::Bytes{1, 2, 3}));
+        }
+    }
+}
+
 TEST_F(CommandLine, AToolEndedByASignalGivesTheShellsStatus) {
     Touch("A.BIN");
     std::ofstream(dir_ / "7800CTRL.EXE") << "#!/bin/sh\nkill -TERM $$\n";

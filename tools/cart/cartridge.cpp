@@ -36,7 +36,7 @@ Bytes dump_image(const Bytes& cartridge, size_t start, size_t size) {
     return image;
 }
 
-std::string send_record(const Tail& tail, size_t size) {
+std::string send_record(const Tail& tail, size_t size, const std::string& host_path) {
     std::string text;
     text += "type=SEND\n";
     text += "size=" + std::to_string(size) + "\n";
@@ -45,6 +45,7 @@ std::string send_record(const Tail& tail, size_t size) {
     text += std::string("double=") + (tail.double_write ? "yes" : "no") + "\n";
     text += "address=" + (tail.has_address ? hex(tail.address, 4) : std::string("auto")) + "\n";
     text += "file=" + tail.path + "\n";
+    text += "host=" + host_path + "\n";
     return text;
 }
 

@@ -200,7 +200,7 @@ int send(const cart::Tail& tail, const std::string& host_path, double bytes_per_
     std::printf("File:   %s, %zu bytes\n", printable(tail.path).c_str(), rom.size());
     std::fflush(stdout);
     cart::show_progress(stdout, "Sending", rom.size(), bytes_per_second);
-    const std::string record = cart::send_record(tail, rom.size());
+    const std::string record = cart::send_record(tail, rom.size(), printable(host_path));
     if (!replace_files({{cart::kCartridgeFile, std::string(rom.begin(), rom.end())}, {cart::kRecordFile, record}},
                        problem)) {
         return complain(kRefused, std::string("the cartridge cannot be written: ") + problem);

@@ -14,8 +14,10 @@ const Cli_Command kCliCommands[] = {
 const BYTE kCliCommandCount = sizeof kCliCommands / sizeof kCliCommands[0];
 
 BYTE Cli_Dry_Run = 0;
+BYTE Cli_Force = 0;
 const Cli_Run_Option kCliRunOptions[] = {
     {"dry-run", &Cli_Dry_Run, "print the command line instead of running it"},
+    {"force", &Cli_Force, "dump into a file that exists, replacing it"},
 };
 const BYTE kCliRunOptionCount = sizeof kCliRunOptions / sizeof kCliRunOptions[0];
 

@@ -26,6 +26,7 @@ extern const Cli_Run_Option kCliRunOptions[];
 extern const BYTE kCliRunOptionCount;
 
 extern BYTE Cli_Dry_Run;
+extern BYTE Cli_Force;
 
 int Cli_Send(const char* file);
 int Cli_Dump(const char* file);

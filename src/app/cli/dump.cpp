@@ -10,5 +10,9 @@ int Cli_Dump(const char* file) {
     // A damaged settings file may leave the selection on the empty slot, whose
     // code is four blanks: a dump would name no type.
     if (BankModeName[0] == ' ') return Cli_Failure("the stored cartridge type is the empty slot: give one with --type", "");
-    return Cli_Transfer(1, file);
+    if (const int status = Cli_Choose_File(1, file); status != Cli_Go_On) return status;
+    // The tool would write over the file, which the screen asks about first;
+    // a dry run runs nothing and shows the line as it would run.
+    if (Cli_File_Exists && !Cli_Force && !Cli_Dry_Run) return Cli_Failure(file, " exists: add --force to replace it");
+    return Cli_Run_Tool(1, file);
 }

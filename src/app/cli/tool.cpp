@@ -17,9 +17,10 @@
 #include "system/launch.h"
 #include "system/strings.h"
 
+BYTE Cli_File_Exists = 0;
+
 namespace {
 
-// File_Path and File_Name of a host file, as the selector would leave them.
 int Choose_File(BYTE action, const char* host_file) {
     // Room for a directory of a STRING's 80 characters, a backslash and an 8.3 name.
     char dos_path[96];
@@ -39,6 +40,7 @@ int Choose_File(BYTE action, const char* host_file) {
     }
     const BYTE attributes = File_Attributes(dos_path);
     const BYTE exists = Error == 0 ? 1 : 0;
+    Cli_File_Exists = exists;
     if (exists && (attributes & Attr_Directory) != 0) return Cli_Failure(host_file, ": is a directory");
     if (!exists && action == 2) return Cli_Failure(host_file, ": no such file");
     Str_Get_Path(File_Path, dos_path);
@@ -69,8 +71,17 @@ int Cli_Take_Settings() {
     return Cli_Apply_Options();
 }
 
+int Cli_Choose_File(BYTE action, const char* host_file) {
+    Cli_File_Exists = 0;
+    return Choose_File(action, host_file);
+}
+
 int Cli_Transfer(BYTE action, const char* host_file) {
-    if (const int status = Choose_File(action, host_file); status != Cli_Go_On) return status;
+    if (const int status = Cli_Choose_File(action, host_file); status != Cli_Go_On) return status;
+    return Cli_Run_Tool(action, host_file);
+}
+
+int Cli_Run_Tool(BYTE action, const char* host_file) {
     TolvaneCtrl = action;
     if (Build_Command() == 0) return Cli_Failure("the command line would be longer than 126 characters", "");
     if (Cli_Dry_Run) {

@@ -6,7 +6,13 @@
 
 // TOLVANE.CFG (or the defaults) with the options laid over it.
 int Cli_Take_Settings();
-// Composes the tail for the host file and runs the tool (or prints the line
-// of a dry run); TolvaneCtrl's action: 1 Cart Dumping, 2 Send File.
-// Returns the tool's status as a shell gives it.
+// File_Path and File_Name of a host file, as the selector would leave them
+// for TolvaneCtrl's action (1 Cart Dumping, 2 Send File); Cli_File_Exists
+// tells whether the file is there.
+int Cli_Choose_File(BYTE action, const char* host_file);
+extern BYTE Cli_File_Exists;
+// Composes the tail for the chosen file and runs the tool (or prints the line
+// of a dry run). Returns the tool's status as a shell gives it.
+int Cli_Run_Tool(BYTE action, const char* host_file);
+// Both in one.
 int Cli_Transfer(BYTE action, const char* host_file);

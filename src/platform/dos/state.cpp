@@ -1,7 +1,7 @@
 // The DOS layer as a whole: a freshly started program has no open handles and
-// no searches in progress, no directory listings kept, no critical-error
-// handler, no launch behind it, and stands on the start drive in the start
-// directory.
+// no searches in progress, no directory listings or names kept, no
+// critical-error handler, no launch behind it, and stands on the start drive
+// in the start directory.
 #include "platform/dos/state.h"
 
 #include "platform/dos/dos.h"
@@ -16,6 +16,7 @@ detail::DosState& detail::state() {
 
 void reset() {
     detail::forget_listings();
+    detail::forget_kept_names();
     detail::DosState& layer = detail::state();
     layer = detail::DosState(std::move(layer.map));
 }
