@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/listing.h"
 #include "platform/fd.h"
 
 namespace platform::dos::detail {
@@ -46,6 +47,7 @@ struct DosState {
     // in the system changes it: the start directory is the one that is not a root.
     std::array<std::vector<std::string>, kDrives> directories;
     CriticalHandler critical = nullptr;  // the trap is off at program start
+    ListingCache listings;  // the readings of the mapped directories
     std::array<Fd, kHandleLimit> handles;  // the host descriptor of each DOS handle
     // A search holds this weakly: one begun by the program before finds nothing more.
     std::shared_ptr<const bool> searches = std::make_shared<const bool>(true);
