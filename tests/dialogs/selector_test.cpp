@@ -409,7 +409,8 @@ TEST_F(SelectorTest, ACutListSaysHowManyEntriesItLeftOut) {
         EXPECT_EQ(seen[i].inks, std::string(said.size(), 'B')) << i;
         EXPECT_EQ(seen[i].papers, std::string(said.size(), '1')) << i;
     }
-    EXPECT_EQ(seen[2].row, "SMALL.BIN") << "a list that holds every entry names its entry again";
+    EXPECT_EQ(seen[2].row.substr(0, 10), "SMALL.BIN ") << "a list that holds every entry names its entry again";
+    EXPECT_EQ(seen[2].row.find("listed"), std::string::npos) << seen[2].row;
 }
 
 // Every way out, with what it leaves in the globals.
