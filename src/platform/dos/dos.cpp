@@ -12,6 +12,7 @@ void reset() {
     detail::forget_searches();
     detail::forget_listings();
     reset_drives();
+    detail::forget_program_paths();
     set_critical_handler(nullptr);  // the trap is off at program start
 }
 

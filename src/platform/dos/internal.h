@@ -72,6 +72,8 @@ struct Listing {
 // with the errno, when the directory cannot be read.
 std::shared_ptr<const Listing> list_directory(const std::string& host_dir, int& host_errno);
 void forget_listings();
+// Every program path set_program_path gave.
+void forget_program_paths();
 
 // ---- Errors (errors.cpp) ---------------------------------------------------
 enum class Direction { read, write };
