@@ -16,6 +16,7 @@ void choose(const char* title, BYTE action) {
     DOS_Select_File(title, 16, 3, 1);
     if (Error == Error_Cancelled) return;
     TolvaneCtrl = action;
+    Send_Repeated = 0;
     Str_Copy(Last_File_Path, File_Path);
     Str_Copy(Last_File_Name, File_Name);
     // The next choice, in this run or the next, opens where this one was made.
@@ -40,9 +41,11 @@ void Send_Again() {
     Str_Copy(File_Path, Last_File_Path);
     Str_Copy(File_Name, Last_File_Name);
     TolvaneCtrl = 2;
+    Send_Repeated = 1;
 }
 
 void Actions_Reset_State() {
     Last_File_Path[0] = 0;
     Last_File_Name[0] = 0;
+    Send_Repeated = 0;
 }

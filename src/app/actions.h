@@ -4,7 +4,8 @@
 void Choose_Cart_Dumping();
 void Choose_Send_File();
 // Send File of the file last sent or dumped in this run, without the
-// selector; nothing before the first.
+// selector; nothing before the first. Its DOS name keeps naming that host
+// file for the whole run, so this is that file or none.
 void Send_Again();
 
 // For tests: no file sent or dumped yet.

@@ -14,6 +14,7 @@
 #include "system/strings.h"
 
 BYTE TolvaneCtrl = 0;
+BYTE Send_Repeated = 0;
 char COMMAND[127] = "";
 
 // The trailing blank separates the name from the tail in the echo; the launch
@@ -156,11 +157,15 @@ void Run_Transfer() {
     Wait_Retrace();
     DOS_Cls();
     DOS_Set_Curs(0, 0);
+    const BYTE repeated = Send_Repeated;
+    Send_Repeated = 0;
     if (Build_Command() == 1) {
         char file[127] = "";
         Str_Add_Limit(file, kCommandTailLimit, {File_Path, "\\", File_Name, nullptr});
         if (Names_A_File(file) == 0) {
-            Say({file, " names no file: nothing was sent.", nullptr});
+            // The name still stands for the file sent before, and for no other.
+            Say({file, repeated == 1 ? " is no longer there: nothing was sent." : " names no file: nothing was sent.",
+                 nullptr});
         } else {
             if (TolvaneCtrl == 1 && Check_File(file) == 1 && Confirm_Replace(file) == 0) return;
             if (CommandLine == 1) DOS_Print({Transfer_Tool, COMMAND, "\n\r", nullptr});

@@ -4,6 +4,8 @@
 #include "system/types.h"
 
 extern BYTE TolvaneCtrl;  // 0 none, 1 Cart Dumping, 2 Send File
+// 1 while the pending send is the file sent before, again (the key a).
+extern BYTE Send_Repeated;
 // The tail as composed; room for the system's limit of 126 characters.
 extern char COMMAND[127];
 

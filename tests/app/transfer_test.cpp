@@ -297,6 +297,47 @@ TEST_F(TransferScreen, SendAgainRunsTheToolWithTheSameTail) {
     EXPECT_EQ(after_dump, "-tSEND C:\\ROMS\\DUMP.BIN");
 }
 
+// The build writes a new version beside the one sent, sorting before it: a
+// sends the file it sent, whatever the directory now holds, and once that
+// file is gone it sends nothing and says so.
+TEST_F(TransferScreen, SendAgainSendsTheSameHostFileAfterNewFilesAppear) {
+    Install_Tool();
+    std::filesystem::create_directory(dir_ / "ROMS");
+    Write_File(dir_ / "ROMS" / "mygame v1.bin", {1});
+    Write_File(dir_ / "ROMS" / "mygame v2.bin", {2});
+    struct Sent {
+        std::string tail, file;
+    };
+    std::vector<Sent> sent;
+    auto take = [this, &sent] {
+        const exec_fixture::Record r = exec_fixture::read_record(Record_Path());
+        sent.push_back({Tool_Tail(), r.exists ? r.values.at("tolvane_file") : "(not run)"});
+        std::filesystem::remove(Record_Path());
+    };
+    std::string said;
+    host().type("s").idle(2);
+    host().type("P").idle(2).key(keys::F(1)).type("C:\\ROMS\\MYGAME~2.BIN").key(keys::Enter).idle(2).type("O");
+    host().idle(2).call(take);
+    host().call([this] { Write_File(dir_ / "ROMS" / "mygame v0.bin", {0}); });
+    host().type("x").idle(3);
+    host().type("a").idle(2).call(take);
+    host().call([this] { std::filesystem::remove(dir_ / "ROMS" / "mygame v2.bin"); });
+    host().type("x").idle(3);
+    host().type("a").idle(2).call(take).call([&said] { said = Text(0, 0, 80); });
+    host().type("x").idle(3);
+    Then_Quit();
+    EXPECT_EQ(Run(), 0);
+    const std::string v2 = (dir_ / "ROMS" / "mygame v2.bin").string();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].tail, "-f -tSEND C:\\ROMS\\MYGAME~2.BIN");
+    EXPECT_EQ(sent[0].file, v2);
+    EXPECT_EQ(sent[1].tail, sent[0].tail);
+    EXPECT_EQ(sent[1].file, v2) << "not mygame v1.bin, which sorts second now";
+    EXPECT_EQ(sent[2].tail, "(not run)");
+    const std::string line = "C:\\ROMS\\MYGAME~2.BIN is no longer there: nothing was sent.";
+    EXPECT_EQ(said, line + std::string(80 - line.size(), ' '));
+}
+
 TEST_F(TransferScreen, ThePromptFollowsWhateverTheToolPrinted) {
     Install_Tool();
     ::setenv("FIXTURE_TOOL_LINES", "30", 1);

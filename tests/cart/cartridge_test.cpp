@@ -144,11 +144,20 @@ TEST_F(CartridgeTest, TolvaneFileNamesTheHostFileBeforeTheDriveMap) {
     ToolRun sent = run({"-f -tSEND C:\\ROMS\\SOMEGA~1.A26"}, c.path, with_file);
     ASSERT_EQ(sent.status, 0) << sent.err;
     EXPECT_EQ(cartridge(), pattern(2 * K, 3));
+    const std::string record = read_all(c.path / "CARTRIDGE.TXT");
+    EXPECT_NE(record.find("\nfile=C:\\ROMS\\SOMEGA~1.A26\nhost=" + rom.string() + "\n"), std::string::npos) << record;
     with_file["TOLVANE_FILE"] = (elsewhere.path / "back.bin").string();
     ToolRun dumped = run({"-f -t262K C:\\BACK.BIN"}, c.path, with_file);
     ASSERT_EQ(dumped.status, 0) << dumped.err;
     EXPECT_EQ(read_all(elsewhere.path / "back.bin"), pattern(2 * K, 3));
     EXPECT_FALSE(fs::exists(c.path / "BACK.BIN"));
+    // A line end in a host name stays inside its line.
+    const fs::path odd = elsewhere.path / "two\nlines.a26";
+    write_all(odd, pattern(2 * K, 4));
+    with_file["TOLVANE_FILE"] = odd.string();
+    ASSERT_EQ(run({"-tSEND C:\\X.A26"}, c.path, with_file).status, 0);
+    EXPECT_NE(read_all(c.path / "CARTRIDGE.TXT").find("\nhost=" + elsewhere.path.string() + "/two\\x0Alines.a26\n"),
+              std::string::npos);
 }
 
 TEST_F(CartridgeTest, ALongHostNameIsReachedByItsAliasThroughTheDriveMap) {
@@ -163,6 +172,9 @@ TEST_F(CartridgeTest, ALongHostNameIsReachedByItsAliasThroughTheDriveMap) {
     const ToolRun sent = tool("-tSEND C:\\ROMS\\" + alias);
     ASSERT_EQ(sent.status, 0) << sent.err;
     EXPECT_EQ(cartridge(), pattern(2 * K, 5));
+    const std::string record = read_all(c.path / "CARTRIDGE.TXT");
+    EXPECT_NE(record.find("\nhost=" + (c.path / "ROMS" / "Star Drift (2K demo).a26").string() + "\n"), std::string::npos)
+        << record;
     // Without case, as DOS looks names up.
     std::string lower = alias;
     for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));

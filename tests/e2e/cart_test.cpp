@@ -89,4 +89,56 @@ TEST(VirtualCartridge, ARomSentThroughTolvaneComesBackWholeInADumpOfItsType) {
                                             "ROMS/" + rom_name, "TOLVANE.CFG"}));
 }
 
+// The fault a sends again against: a new build that sorts first must not
+// take the alias of the file sent. The cartridge holds the file first sent,
+// and its record names that host file.
+TEST(VirtualCartridge, SendAgainAfterANewBuildSendsTheSameHostFile) {
+    TempDir dir{"cart-again"};
+    ASSERT_FALSE(dir.path.empty());
+    fs::create_directories(dir.path / "ROMS");
+    const auto rom = [](char fill) { return std::string(2048, fill); };
+    std::ofstream(dir.path / "ROMS" / "mygame v1.bin", std::ios::binary) << rom('1');
+    std::ofstream(dir.path / "ROMS" / "mygame v2.bin", std::ios::binary) << rom('2');
+    fs::create_symlink(TOLVANE_CART_BINARY, dir.path / "7800CTRL.EXE");
+    const fs::path v2 = dir.path / "ROMS" / "mygame v2.bin";
+    const auto host_line = [&] {
+        const std::string record = Read_File(dir.path / "CARTRIDGE.TXT");
+        const size_t at = record.find("\nhost=");
+        return at == std::string::npos ? std::string() : record.substr(at + 6, record.find('\n', at + 1) - at - 6);
+    };
+
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY},
+                        {{"TOLVANE_DRIVES", "C=" + dir.path.string()}, {"TOLVANE_CART_SPEED", "0"}},
+                        dir.path.string()));
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Enter_Roms_In_Send_File(s));
+    ASSERT_TRUE(s.wait_text(kX + 4, kY + 5, "MYGAME~2.BIN")) << s.dump();
+    s.click(kX + 6, kY + 5);
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), rom('2'));
+    EXPECT_EQ(host_line(), v2.string());
+
+    std::ofstream(dir.path / "ROMS" / "mygame v0.bin", std::ios::binary) << rom('0');
+    fs::remove(dir.path / "CARTRIDGE.BIN");
+    s.send(" ");
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    s.send("a");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    EXPECT_TRUE(s.contains("C:\\ROMS\\MYGAME~2.BIN, 2048 bytes")) << s.dump();
+    EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), rom('2'));
+    EXPECT_EQ(host_line(), v2.string());
+
+    fs::remove(v2);
+    s.send(" ");
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    s.send("a");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    EXPECT_TRUE(s.contains("C:\\ROMS\\MYGAME~2.BIN is no longer there: nothing was sent.")) << s.dump();
+    EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), rom('2'));
+    s.send(" ");
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
+}
+
 }  // namespace

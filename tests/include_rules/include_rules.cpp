@@ -20,14 +20,15 @@ struct Floor {
 };
 const Floor kFloors[] = {
     {"platform", {}},
+    {"rom", {}},  // beside the floors: bytes in, a verdict out
     {"platform/dos", {"platform"}},
     {"platform/terminal", {"platform"}},
     {"platform/scripted", {"platform"}},
     {"system", {"platform/dos", "platform"}},
     {"console", {"system", "platform/dos", "platform"}},
-    {"dialogs", {"console", "system", "platform/dos", "platform"}},
-    {"app", {"dialogs", "console", "system", "platform/dos", "platform"}},
-    {"app/cli", {"app", "dialogs", "console", "system", "platform/dos", "platform"}},
+    {"dialogs", {"console", "system", "platform/dos", "platform", "rom"}},
+    {"app", {"dialogs", "console", "system", "platform/dos", "platform", "rom"}},
+    {"app/cli", {"app", "dialogs", "console", "system", "platform/dos", "platform", "rom"}},
 };
 
 // Single files that may reach further than their floor.

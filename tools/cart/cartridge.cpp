@@ -13,13 +13,6 @@ constexpr int kBarWidth = 20;
 // Redraws of the line per second: smooth enough, and few bytes on a slow terminal.
 constexpr int kRedrawsPerSecond = 25;
 
-std::string hex(unsigned value, int digits) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text(static_cast<size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<size_t>(i)] = kDigits[value & 0xF];
-    return text;
-}
-
 }  // namespace
 
 size_t dump_start(const Tail& tail) {
@@ -36,7 +29,7 @@ Bytes dump_image(const Bytes& cartridge, size_t start, size_t size) {
     return image;
 }
 
-std::string send_record(const Tail& tail, size_t size) {
+std::string send_record(const Tail& tail, size_t size, const std::string& host_path) {
     std::string text;
     text += "type=SEND\n";
     text += "size=" + std::to_string(size) + "\n";
@@ -45,6 +38,7 @@ std::string send_record(const Tail& tail, size_t size) {
     text += std::string("double=") + (tail.double_write ? "yes" : "no") + "\n";
     text += "address=" + (tail.has_address ? hex(tail.address, 4) : std::string("auto")) + "\n";
     text += "file=" + tail.path + "\n";
+    text += "host=" + host_path + "\n";
     return text;
 }
 

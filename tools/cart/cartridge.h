@@ -24,8 +24,9 @@ size_t dump_start(const Tail& tail);
 // `size` bytes of the cartridge from `start`; bytes past what was sent read as
 // FF, as erased flash does.
 Bytes dump_image(const Bytes& cartridge, size_t start, size_t size);
-// The text of CARTRIDGE.TXT for a send of `size` bytes.
-std::string send_record(const Tail& tail, size_t size);
+// The text of CARTRIDGE.TXT for a send of `size` bytes from the host file
+// `host_path`, given as one line of text.
+std::string send_record(const Tail& tail, size_t size, const std::string& host_path);
 
 // Redraws "Sending [####....]  40%  ..." with carriage returns while the
 // bytes go at `bytes_per_second`; 0 draws the finished line at once.

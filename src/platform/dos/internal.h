@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::dos::detail {
@@ -37,9 +38,27 @@ bool host_to_cp437(std::string_view host, std::string& cp437);
 std::string cp437_to_host(std::string_view cp437);
 // Whether a code page 437 name is a valid 8.3 name (not "." or "..").
 bool is_valid_83(std::string_view name);
+// The DOS names a run has given in one host directory that another file could
+// take once this one's file is gone or a new file sorts before it: aliases, and
+// names shaped like aliases. Kept for the rest of the run, so that a DOS path
+// shown or used once names the same host file however the directory changes.
+struct KeptNames {
+    std::unordered_map<std::string, std::string> dos_of_host;  // host name -> DOS name
+    std::unordered_map<std::string, std::string> host_of_dos;  // DOS name in upper case -> host name
+    // Whether the DOS name (any case) is kept for a host name other than this one.
+    bool taken_from(std::string_view dos_name, std::string_view host_name) const;
+};
+// What this run keeps for a host directory; null while it keeps nothing.
+const KeptNames* kept_names(const std::string& host_dir);
+// Keeps the names a listing of a host directory gave; names kept before stay.
+void keep_names(const std::string& host_dir, const std::vector<Entry>& entries);
+void forget_kept_names();
+
 // Gives every entry its DOS name: valid names as they are, the others unique
-// aliases (SUPERM~1.A78) that depend only on the directory's content.
-void assign_dos_names(std::vector<Entry>& entries);
+// aliases (SUPERM~1.A78) that depend only on the directory's content and on
+// the names kept for it: a kept name stays its host name's, and no other
+// entry takes it.
+void assign_dos_names(std::vector<Entry>& entries, const KeptNames* kept = nullptr);
 // Whether an 8.3 name (or "." / "..") matches a DOS mask, field by field.
 bool mask_matches(std::string_view mask, std::string_view name);
 // Whether a mask matches every name ("*.*", "????????.???"), so that a search need not look.
@@ -72,6 +91,9 @@ struct Listing {
 // with the errno, when the directory cannot be read.
 std::shared_ptr<const Listing> list_directory(const std::string& host_dir, int& host_errno);
 void forget_listings();
+// Whether this run has given the DOS name (any case) in a host directory to a
+// host name other than this one, in the listing it keeps or among the names it keeps.
+bool given_to_another(const std::string& host_dir, std::string_view dos_name, std::string_view host_name);
 // Every program path set_program_path gave.
 void forget_program_paths();
 

@@ -286,7 +286,8 @@ int read_listing(int fd, const std::string& host_dir, Kept& kept) {
     std::vector<Entry>& entries = listing->entries;
     entries.resize(order.size());
     for (size_t k = 0; k < order.size(); ++k) entries[k].host_name = name_of(order[k]);
-    assign_dos_names(entries);
+    const KeptNames* kept_before = kept_names(host_dir);
+    assign_dos_names(entries, kept_before);
     calls.finish();
 
     kept.unlisted.clear();
@@ -304,7 +305,7 @@ int read_listing(int fd, const std::string& host_dir, Kept& kept) {
             if (chunks[order[k] / kChunkNames].listed[order[k] % kChunkNames]) still_there.push_back(std::move(entries[k]));
         }
         entries = std::move(still_there);
-        assign_dos_names(entries);
+        assign_dos_names(entries, kept_before);
     }
     for (const Chunk& c : chunks) {
         for (size_t i = 0; i < c.names.size(); ++i) {
@@ -351,6 +352,7 @@ void trim_kept() {
         entries += it->listing ? it->listing->entries.size() : 0;
         ++count;
         if (count > 1 && (count > kKeptListings || entries > kKeptEntries)) {
+            if (it->listing) keep_names(it->host_dir, it->listing->entries);
             it = g_kept.erase(it);
         } else {
             ++it;
@@ -444,6 +446,8 @@ std::shared_ptr<const Listing> list_directory(const std::string& host_dir, int& 
             if (kept.listing.use_count() > 1) kept.listing = std::make_shared<Listing>(*kept.listing);
             if (refresh_status(fd.get(), kept)) return kept.listing;
         }
+        // Read again: the names given so far stay with their files.
+        if (kept.listing) keep_names(host_dir, kept.listing->entries);
     } else {
         g_kept.emplace_front();
     }
@@ -460,6 +464,21 @@ std::shared_ptr<const Listing> list_directory(const std::string& host_dir, int& 
     return result;
 }
 
-void forget_listings() { g_kept.clear(); }
+bool given_to_another(const std::string& host_dir, std::string_view dos_name, std::string_view host_name) {
+    if (const KeptNames* kept = kept_names(host_dir); kept && kept->taken_from(dos_name, host_name)) return true;
+    for (const Kept& kept : g_kept) {
+        if (kept.host_dir != host_dir || !kept.listing) continue;
+        const Entry* entry = kept.listing->find(dos_name);
+        return entry && entry->host_name != host_name;
+    }
+    return false;
+}
+
+void forget_listings() {
+    for (const Kept& kept : g_kept) {
+        if (kept.listing) keep_names(kept.host_dir, kept.listing->entries);
+    }
+    g_kept.clear();
+}
 
 }  // namespace platform::dos::detail

@@ -246,13 +246,57 @@ void take_alias_shaped(std::string_view name, std::unordered_map<std::string, Nu
     runs[runs_key(base.substr(0, tilde), extension)].take(static_cast<unsigned>(std::stoul(std::string(number))));
 }
 
+// Whether a DOS name needs keeping: an alias, or a name another file's alias could
+// take once this file is gone.
+bool worth_keeping(const Entry& entry) {
+    return entry.dos_name != entry.host_name || entry.dos_name.find('~') != std::string::npos;
+}
+
+std::unordered_map<std::string, KeptNames> g_kept_names;  // by host directory
+
 }  // namespace
 
-void assign_dos_names(std::vector<Entry>& entries) {
+bool KeptNames::taken_from(std::string_view dos_name, std::string_view host_name) const {
+    const auto it = host_of_dos.find(upper(dos_name));
+    return it != host_of_dos.end() && it->second != host_name;
+}
+
+const KeptNames* kept_names(const std::string& host_dir) {
+    const auto it = g_kept_names.find(host_dir);
+    return it == g_kept_names.end() ? nullptr : &it->second;
+}
+
+void keep_names(const std::string& host_dir, const std::vector<Entry>& entries) {
+    KeptNames* kept = nullptr;
+    for (const Entry& entry : entries) {
+        if (!worth_keeping(entry)) continue;
+        if (!kept) kept = &g_kept_names[host_dir];
+        if (kept->dos_of_host.try_emplace(entry.host_name, entry.dos_name).second) {
+            kept->host_of_dos.try_emplace(upper(entry.dos_name), entry.host_name);
+        }
+    }
+}
+
+void forget_kept_names() { g_kept_names.clear(); }
+
+void assign_dos_names(std::vector<Entry>& entries, const KeptNames* kept) {
     std::unordered_set<std::string> shown;
     std::unordered_map<std::string, NumberRuns> runs;
     std::vector<size_t> need_alias;
+    if (kept) {
+        // Every kept name stands in the way of the others, its file there or not.
+        for (const auto& [dos_upper, host] : kept->host_of_dos) {
+            if (dos_upper.find('~') != std::string::npos) take_alias_shaped(dos_upper, runs);
+        }
+    }
     for (size_t i = 0; i < entries.size(); ++i) {
+        if (kept) {
+            const auto it = kept->dos_of_host.find(entries[i].host_name);
+            if (it != kept->dos_of_host.end()) {
+                entries[i].dos_name = it->second;
+                continue;
+            }
+        }
         std::string cp437_name;
         // Two host names can turn into the same code page 437 bytes (a look-alike
         // such as the Greek beta for the German sharp s): the second gets an alias,
@@ -265,8 +309,9 @@ void assign_dos_names(std::vector<Entry>& entries) {
             need_alias.push_back(i);
             continue;
         }
+        // A new file whose own name a kept name holds takes an alias, as a look-alike does.
         if (host_to_cp437(host, cp437_name) && is_valid_83(cp437_name) &&
-            (ascii || shown.insert(cp437_name).second)) {
+            (ascii || shown.insert(cp437_name).second) && !(kept && kept->taken_from(cp437_name, host))) {
             if (cp437_name.find('~') != std::string::npos) take_alias_shaped(upper(cp437_name), runs);
             entries[i].dos_name = std::move(cp437_name);
         } else {

@@ -32,12 +32,14 @@ enum class Found { entry, missing, fault };
 
 // Finds a DOS name in a host directory: the entry whose DOS name matches
 // exactly, else the first that matches without case, else the entry of that
-// very host name (so that an entry reachable by creating it can also be opened).
+// very host name (so that an entry reachable by creating it can also be opened)
+// unless the run keeps that name for another file.
 Found find_in(const std::string& host_dir, std::string_view dos_name, Entry& found, int& host_errno) {
     const std::string host_name = cp437_to_host(dos_name);
+    const bool kept_for_another = given_to_another(host_dir, dos_name, host_name);
     std::string cp437_of_host;
     // Quick answer for the common case: a valid 8.3 name that exists as spelt.
-    if (host_to_cp437(host_name, cp437_of_host) && is_valid_83(cp437_of_host) &&
+    if (!kept_for_another && host_to_cp437(host_name, cp437_of_host) && is_valid_83(cp437_of_host) &&
         describe_entry(host_dir, host_name, found)) {
         found.dos_name = cp437_of_host;
         return Found::entry;
@@ -45,7 +47,7 @@ Found find_in(const std::string& host_dir, std::string_view dos_name, Entry& fou
     const std::shared_ptr<const Listing> listing = list_directory(host_dir, host_errno);
     if (!listing) return Found::fault;
     const Entry* entry = listing->find(dos_name);
-    if (!entry) entry = listing->find_host_name(host_name);
+    if (!entry && !kept_for_another) entry = listing->find_host_name(host_name);
     if (!entry) return Found::missing;
     found = *entry;
     return Found::entry;

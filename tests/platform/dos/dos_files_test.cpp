@@ -316,7 +316,8 @@ TEST_F(DosSearch, SizesBeyondFourGigabytesAndReadOnlyEntries) {
 }
 
 // A directory is read once per state and kept: every change to it, and to a
-// size within it, shows in the next search all the same.
+// size within it, shows in the next search all the same. An alias shown once
+// keeps naming its file: the one of a file gone names nothing.
 TEST_F(DosSearch, ASearchSeesWhatChangedSinceTheLastOne) {
     auto names_and_sizes = [&] {
         uint16_t end = 0;
@@ -333,10 +334,56 @@ TEST_F(DosSearch, ASearchSeesWhatChangedSinceTheLastOne) {
     EXPECT_EQ(names_and_sizes(), (V{{"A.BIN", 1}, {"LONGNA~1.BIN", 2}, {"LONGNA~2.BIN", 3}}));
     Make_File("A.BIN", "4444");  // in place: the directory itself stays as it was
     std::filesystem::remove(Host("long name one.bin"));
-    EXPECT_EQ(names_and_sizes(), (V{{"A.BIN", 4}, {"LONGNA~1.BIN", 3}}));
+    EXPECT_EQ(names_and_sizes(), (V{{"A.BIN", 4}, {"LONGNA~2.BIN", 3}}));
     std::string host;
-    EXPECT_EQ(dos::resolve("C:\\LONGNA~1.BIN", host), 0);
+    EXPECT_EQ(dos::resolve("C:\\LONGNA~2.BIN", host), 0);
     EXPECT_EQ(host, Host("long name two.bin").string());
+    EXPECT_EQ(dos::resolve("C:\\LONGNA~1.BIN", host), dos::kFileNotFound);
+}
+
+// A build writes new files beside the one just sent: the alias it was sent by
+// keeps naming it, on every road to it, and names nothing once it is gone; a
+// new run numbers the directory afresh.
+TEST_F(DosSearch, AnAliasShownOnceNamesTheSameFileForTheRun) {
+    Make_File("builds/mygame v1.bin", "1");
+    Make_File("builds/mygame v2.bin", "22");
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Names("C:\\BUILDS\\*.BIN"), (V{"MYGAME~1.BIN", "MYGAME~2.BIN"}));
+    Make_File("builds/mygame v0.bin", "333");
+    // In host-name order: v0, v1, v2.
+    EXPECT_EQ(Names("C:\\BUILDS\\*.BIN"), (V{"MYGAME~3.BIN", "MYGAME~1.BIN", "MYGAME~2.BIN"}));
+    std::string host;
+    EXPECT_EQ(dos::resolve("C:\\BUILDS\\MYGAME~2.BIN", host), 0);
+    EXPECT_EQ(host, Host("builds/mygame v2.bin").string());
+    dos::Environment environment;
+    ASSERT_EQ(dos::tool_environment("C:\\BUILDS\\MYGAME~2.BIN", "send", environment), 0);
+    EXPECT_EQ(environment[0], "TOLVANE_FILE=" + Host("builds/mygame v2.bin").string());
+    std::string dos_path;
+    EXPECT_EQ(dos::dos_path_for(Host("builds/mygame v0.bin").string(), dos_path), dos::HostPathFit::named);
+    EXPECT_EQ(dos_path, "C:\\builds\\MYGAME~3.BIN");
+
+    // Gone, and a file of the alias's own name written: still nothing by that name.
+    std::filesystem::remove(Host("builds/mygame v2.bin"));
+    Make_File("builds/MYGAME~2.BIN", "4444");
+    EXPECT_EQ(dos::resolve("C:\\BUILDS\\MYGAME~2.BIN", host), dos::kFileNotFound);
+    EXPECT_EQ(Names("C:\\BUILDS\\*.BIN"), (V{"MYGAME~4.BIN", "MYGAME~3.BIN", "MYGAME~1.BIN"}));
+    EXPECT_EQ(dos::resolve("C:\\BUILDS\\MYGAME~4.BIN", host), 0);
+    EXPECT_EQ(host, Host("builds/MYGAME~2.BIN").string());
+    dos::Handle handle = 0;
+    EXPECT_EQ(dos::open("C:\\BUILDS\\mygame~2.bin", 0, handle), dos::kFileNotFound);
+
+    // Kept through a listing pushed out by others.
+    for (int i = 0; i < 6; ++i) {
+        Make_File("other" + std::to_string(i) + "/x.bin");
+        Names(("C:\\OTHER" + std::to_string(i) + "\\*.*").c_str());
+    }
+    EXPECT_EQ(dos::resolve("C:\\BUILDS\\MYGAME~1.BIN", host), 0);
+    EXPECT_EQ(host, Host("builds/mygame v1.bin").string());
+
+    dos::reset();
+    EXPECT_EQ(Names("C:\\BUILDS\\*.BIN"), (V{"MYGAME~2.BIN", "MYGAME~1.BIN", "MYGAME~3.BIN"}));
+    EXPECT_EQ(dos::resolve("C:\\BUILDS\\MYGAME~1.BIN", host), 0);
+    EXPECT_EQ(host, Host("builds/mygame v0.bin").string()) << "a new run";
 }
 
 // The owner's own file: read-only exactly when its mode lets nobody write

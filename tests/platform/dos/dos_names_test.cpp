@@ -100,6 +100,61 @@ TEST(DosNames, AliasesDependOnlyOnTheContent) {
     EXPECT_EQ(one[2], other[0]);
 }
 
+// A directory named once, then named again with what it holds now: each name
+// given the first time stays its file's, present or gone, and no new file takes it.
+TEST(DosNames, NamesGivenOnceStayWithTheirFiles) {
+    struct Case {
+        const char* why;
+        std::vector<std::string> before;
+        std::vector<std::string> now;
+        std::vector<std::string> dos;  // for `now`
+    };
+    const Case cases[] = {
+        {"a new file sorting first takes a new number",
+         {"mygame v1.bin", "mygame v2.bin"},
+         {"mygame v0.bin", "mygame v1.bin", "mygame v2.bin"},
+         {"MYGAME~3.BIN", "MYGAME~1.BIN", "MYGAME~2.BIN"}},
+        {"the number of a file gone is taken by nobody",
+         {"mygame v1.bin", "mygame v2.bin"},
+         {"mygame v2.bin", "mygame v3.bin"},
+         {"MYGAME~2.BIN", "MYGAME~3.BIN"}},
+        {"a new file of that very name takes an alias of its own",
+         {"mygame v1.bin"},
+         {"MYGAME~1.BIN", "mygame v0.bin"},
+         {"MYGAME~2.BIN", "MYGAME~3.BIN"}},
+        {"in any case",
+         {"mygame v1.bin"},
+         {"mygame~1.bin"},
+         {"MYGAME~2.BIN"}},
+        {"a name shaped like an alias keeps its number when its file goes",
+         {"SUPERM~1.A78", "super mario.a78"},
+         {"super mario 2.a78"},
+         {"SUPERM~3.A78"}},
+        {"a look-alike stays second to the name it looks like",
+         {"\xCE\xB2.txt"},  // Greek beta: E1h
+         {"\xC3\x9F.txt", "\xCE\xB2.txt"},  // sharp s sorts first, but beta was named first
+         {"\xE1~1.TXT", "\xE1.txt"}},
+        {"valid names are themselves whatever went before",
+         {"GAME.BIN", "game one.bin"},
+         {"GAME.BIN", "OTHER.BIN", "game one.bin"},
+         {"GAME.BIN", "OTHER.BIN", "GAMEON~1.BIN"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<dd::Entry> first;
+        for (const std::string& name : c.before) first.push_back({name, "", 0, 0});
+        dd::assign_dos_names(first);
+        dd::forget_kept_names();
+        dd::keep_names("/roms", first);
+        std::vector<dd::Entry> entries;
+        for (const std::string& name : c.now) entries.push_back({name, "", 0, 0});
+        dd::assign_dos_names(entries, dd::kept_names("/roms"));
+        std::vector<std::string> names;
+        for (const dd::Entry& e : entries) names.push_back(e.dos_name);
+        EXPECT_EQ(names, c.dos) << c.why;
+    }
+    dd::forget_kept_names();
+}
+
 TEST(DosNames, ManySimilarLongNamesStayUnique) {
     std::vector<std::string> host;
     for (int i = 0; i < 3000; ++i) host.push_back("a very long rom name " + std::to_string(i) + ".bin");

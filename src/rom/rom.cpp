@@ -1,0 +1,479 @@
+#include "rom/rom.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <initializer_list>
+
+namespace rom {
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+constexpr std::size_t K = 1024;
+constexpr std::size_t kHeaderSize = 128;
+
+struct GridType {
+    const char* code;
+    const char* label;      // as the grid shows it
+    const char* short_name; // for the one-line question
+    Console console;
+    std::size_t capacity;
+};
+
+// DPC images carry 8K of program, 2K of display data and up to 256 bytes more.
+constexpr std::size_t kDpcMin = 10240;
+constexpr std::size_t kDpcMax = 10496;
+
+const GridType kGrid[] = {
+    {"262K", "2K Game", "2K Game", Console::vcs2600, 2 * K},
+    {"264K", "4K Game", "4K Game", Console::vcs2600, 4 * K},
+    {"26P2", "Pitfall II", "Pitfall II", Console::vcs2600, kDpcMax},
+    {"26F8", "F8 Bankswitch Game (Atari Standard 8K)", "F8", Console::vcs2600, 8 * K},
+    {"26E0", "E0 Bankswitch Game (Parker Brothers)", "E0", Console::vcs2600, 8 * K},
+    {"26FA", "FA Bankswitch Game (CBS)", "FA", Console::vcs2600, 12 * K},
+    {"26F6", "F6 Bankswitch Game (Atari Standard 16K)", "F6", Console::vcs2600, 16 * K},
+    {"26E7", "E7 Bankswitch Game (M-Network)", "E7", Console::vcs2600, 16 * K},
+    {"26F4", "F4 Bankswitch Game (Atari Standard 32K)", "F4", Console::vcs2600, 32 * K},
+    {"26F0", "F0 Bankswitch Game (Megaboy)", "F0", Console::vcs2600, 64 * K},
+    {"7816", "16K Game", "linear", Console::atari7800, 16 * K},
+    {"7832", "32K Game", "linear", Console::atari7800, 32 * K},
+    {"7848", "48K Game", "linear", Console::atari7800, 48 * K},
+    {"78AB", "Absolute E. Bankswitch Game", "Absolute", Console::atari7800, 64 * K},
+    {"78AC", "Activision Bankswitch Game", "Activision", Console::atari7800, 128 * K},
+    {"78S4", "Super Game 64K", "SuperGame", Console::atari7800, 64 * K},
+    {"78SG", "Super Game 128K", "SuperGame", Console::atari7800, 128 * K},
+    {"78S9", "Super Game 144K", "SuperGame", Console::atari7800, 144 * K},
+};
+
+const GridType* grid_type(std::string_view code) {
+    for (const GridType& t : kGrid)
+        if (code == t.code) return &t;
+    return nullptr;
+}
+
+// ---- 2600 ------------------------------------------------------------------
+
+struct Signature {
+    std::uint8_t bytes[3];
+    std::size_t length;
+};
+using Signatures = std::initializer_list<Signature>;
+
+// Non-overlapping occurrences of a run of bytes anywhere in the image,
+// counted up to `enough`.
+int count_runs(Bytes image, const Signature& sig, int enough) {
+    int found = 0;
+    auto from = image.begin();
+    while (found < enough) {
+        auto at = std::search(from, image.end(), sig.bytes, sig.bytes + sig.length);
+        if (at == image.end()) break;
+        ++found;
+        from = at + static_cast<std::ptrdiff_t>(sig.length);
+    }
+    return found;
+}
+
+bool has_any(Bytes image, Signatures sigs) {
+    return std::any_of(sigs.begin(), sigs.end(), [&](const Signature& s) { return count_runs(image, s, 1) > 0; });
+}
+
+const Signatures kE0 = {{{0x8D, 0xE0, 0x1F}, 3}, {{0x8D, 0xE0, 0x5F}, 3}, {{0x8D, 0xE9, 0xFF}, 3},
+                        {{0x0C, 0xE0, 0x1F}, 3}, {{0xAD, 0xE0, 0x1F}, 3}, {{0xAD, 0xE9, 0xFF}, 3},
+                        {{0xAD, 0xED, 0xFF}, 3}, {{0xAD, 0xF3, 0xBF}, 3}};
+const Signatures kE7Small = {{{0xAD, 0xE4, 0xFF}, 3}, {{0xAD, 0xE5, 0xFF}, 3}, {{0xAD, 0xE6, 0xFF}, 3}};
+const Signatures kE7 = {{{0xAD, 0xE2, 0xFF}, 3}, {{0xAD, 0xE5, 0xFF}, 3}, {{0xAD, 0xE5, 0x1F}, 3},
+                        {{0xAD, 0xE7, 0x1F}, 3}, {{0x0C, 0xE7, 0x1F}, 3}, {{0x8D, 0xE7, 0xFF}, 3},
+                        {{0x8D, 0xE7, 0x1F}, 3}};
+const Signature kSta3E = {{0x85, 0x3E}, 2};
+const Signature kSta3F = {{0x85, 0x3F}, 2};
+
+bool halves_equal(Bytes image) {
+    std::size_t half = image.size() / 2;
+    return std::equal(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(half),
+                      image.begin() + static_cast<std::ptrdiff_t>(half));
+}
+
+// The SuperChip's RAM answers in the first 256 bytes of every 4K bank, so a
+// dump of such a cartridge holds the same 128 bytes twice at each bank's start.
+bool superchip_pattern(Bytes image) {
+    if (image.size() % (4 * K) != 0 || image.empty()) return false;
+    for (std::size_t bank = 0; bank < image.size(); bank += 4 * K)
+        if (std::memcmp(&image[bank], &image[bank + 128], 128) != 0) return false;
+    return true;
+}
+
+// 3E (writes to $3E and $3F) before 3F (writes to $3F alone).
+const char* tigervision_scheme(Bytes image) {
+    if (count_runs(image, kSta3F, 2) < 2) return nullptr;
+    return count_runs(image, kSta3E, 1) > 0 ? "3E" : "3F";
+}
+
+const char* type_of_scheme(std::string_view scheme) {
+    struct Pair { const char* scheme; const char* type; };
+    static const Pair kPairs[] = {
+        {"2K", "262K"}, {"4K", "264K"}, {"DPC", "26P2"}, {"F8", "26F8"}, {"F8SC", "26F8"}, {"E0", "26E0"},
+        {"FA", "26FA"}, {"F6", "26F6"}, {"F6SC", "26F6"}, {"E7", "26E7"}, {"F4", "26F4"}, {"F4SC", "26F4"},
+        {"F0", "26F0"}};
+    for (const Pair& p : kPairs)
+        if (scheme == p.scheme) return p.type;
+    return nullptr;
+}
+
+// The usual name of a 2600 scheme the grid has no type for.
+const char* scheme_maker(std::string_view scheme) {
+    if (scheme == "3F") return "Tigervision";
+    if (scheme == "3E") return "Tigervision with RAM";
+    if (scheme == "AR") return "Supercharger";
+    return nullptr;
+}
+
+// The 2600 scheme by size and content; nullptr for a size no rule takes.
+const char* scheme_by_content(Bytes image, bool& superchip) {
+    const std::size_t n = image.size();
+    const bool ram = superchip_pattern(image);
+    superchip = false;
+    if (n == 0) return nullptr;
+    if (n <= 2 * K) return "2K";
+    if (n == 4 * K) return halves_equal(image) ? "2K" : "4K";
+    if (n == 8 * K) {
+        if (ram) { superchip = true; return "F8SC"; }
+        if (halves_equal(image)) return "4K";
+        if (has_any(image, kE0)) return "E0";
+        if (const char* tv = tigervision_scheme(image)) return tv;
+        if (has_any(image, kE7Small)) return "E7";
+        return "F8";
+    }
+    if (n >= kDpcMin && n <= kDpcMax) return "DPC";
+    if (n == 12 * K) return has_any(image, kE7) ? "E7" : "FA";
+    if (n == 16 * K) {
+        if (ram) { superchip = true; return "F6SC"; }
+        return has_any(image, kE7) ? "E7" : "F6";
+    }
+    if (n == 32 * K) {
+        if (ram) { superchip = true; return "F4SC"; }
+        if (const char* tv = tigervision_scheme(image)) return tv;
+        return "F4";
+    }
+    if (n == 64 * K) return "F0";
+    // Supercharger images: its 6K of RAM, or 8448-byte loads one after another.
+    if (n == 6 * K || n % 8448 == 0) return "AR";
+    return nullptr;
+}
+
+struct NamedScheme {
+    const char* extension;
+    const char* scheme;
+};
+const NamedScheme kExtensions[] = {{"2K", "2K"}, {"4K", "4K"}, {"F8", "F8"}, {"F6", "F6"}, {"F4", "F4"},
+                                   {"E0", "E0"}, {"E7", "E7"}, {"FA", "FA"}, {"F0", "F0"}, {"P2", "DPC"},
+                                   {"DPC", "DPC"}};
+
+std::string extension_of(std::string_view file_name) {
+    std::size_t slash = file_name.find_last_of("/\\");
+    if (slash != std::string_view::npos) file_name.remove_prefix(slash + 1);
+    std::size_t dot = file_name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return "";
+    std::string ext(file_name.substr(dot + 1));
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+const char* scheme_by_extension(const std::string& ext) {
+    for (const NamedScheme& e : kExtensions)
+        if (ext == e.extension) return e.scheme;
+    return nullptr;
+}
+
+std::string thousands(std::size_t n) {
+    std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+void set_2600(Verdict& v, const char* scheme) {
+    v.console = Console::vcs2600;
+    v.scheme = scheme;
+    if (const char* type = type_of_scheme(scheme)) {
+        v.type = type;
+    } else {
+        const char* maker = scheme_maker(scheme);
+        v.warnings.push_back(std::string(scheme) + (maker ? std::string(" (") + maker + ")" : "") +
+                             " has no type on the grid");
+    }
+}
+
+// ---- 7800 ------------------------------------------------------------------
+
+// The console starts a cartridge in 7800 mode only when these two bytes of
+// the top of its address space pass.
+bool signature_passes(Bytes data) {
+    if (data.size() < 8) return false;
+    std::uint8_t fff8 = data[data.size() - 8];
+    std::uint8_t fff9 = data[data.size() - 7];
+    return (fff8 & 0xF1) == 0xF1 && (fff9 & 0x0B) == 0x03;
+}
+
+bool has_a78_header(Bytes bytes) {
+    static const char kMagic[] = "ATARI7800";
+    return bytes.size() >= kHeaderSize && std::memcmp(&bytes[1], kMagic, sizeof kMagic - 1) == 0;
+}
+
+std::uint32_t be32(Bytes b, std::size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
+}
+std::uint16_t be16(Bytes b, std::size_t at) { return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]); }
+
+const char* scheme_of_cart_type(std::uint16_t word) {
+    if (word & (1u << 8)) return "activision";
+    if (word & (1u << 9)) return "absolute";
+    if (word & (1u << 12)) return "souper";
+    if (word & (1u << 1)) return "supergame";
+    return "linear";
+}
+
+const char* scheme_of_mapper(std::uint8_t mapper) {
+    static const char* const kMappers[] = {"linear", "supergame", "activision", "absolute", "souper"};
+    return mapper < std::size(kMappers) ? kMappers[mapper] : nullptr;
+}
+
+std::string pokey_of_cart_type(std::uint16_t word) {
+    struct Bit { int bit; const char* where; };
+    static const Bit kBits[] = {{0, "$4000"}, {6, "$450"}, {10, "$440"}, {15, "$800"}};
+    std::string out;
+    for (const Bit& b : kBits)
+        if (word & (1u << b.bit)) out += (out.empty() ? "" : "+") + std::string(b.where);
+    return out;
+}
+
+// The version-4 audio word keeps the POKEY's place in its low three bits.
+std::string pokey_of_audio(std::uint16_t audio) {
+    static const char* const kPlaces[] = {"", "$440", "$450", "$440+$450", "$800", "$4000"};
+    unsigned place = audio & 7u;
+    return place < std::size(kPlaces) ? kPlaces[place] : "";
+}
+
+Header read_header(Bytes b, std::vector<std::string>& warnings) {
+    Header h;
+    h.version = b[0];
+    Bytes title = b.subspan(17, 32);
+    h.title.assign(title.begin(), std::find(title.begin(), title.end(), 0));
+    h.rom_size = be32(b, 49);
+    h.cart_type = be16(b, 53);
+    h.controllers[0] = b[55];
+    h.controllers[1] = b[56];
+    h.tv = b[57];
+    h.save = b[58];
+    const bool cart_type_on = h.cart_type != 0xFFFF;
+    const bool v4 = h.version >= 4;
+    if (v4) {
+        h.mapper = b[64];
+        h.mapper_options = b[65];
+        h.audio = be16(b, 66);
+    }
+    if (v4) {
+        const char* mapper = scheme_of_mapper(h.mapper);
+        if (mapper) {
+            h.scheme = mapper;
+        } else {
+            warnings.push_back("the header names mapper " + std::to_string(h.mapper) + ", which is none known");
+        }
+        if (mapper && cart_type_on && std::string_view(mapper) != scheme_of_cart_type(h.cart_type))
+            warnings.push_back(std::string("the header's version-3 type says ") + scheme_of_cart_type(h.cart_type) +
+                               ", its version-4 mapper " + mapper);
+        h.bankset = (h.mapper_options & 0x80) != 0;
+    } else if (cart_type_on) {
+        h.scheme = scheme_of_cart_type(h.cart_type);
+        h.bankset = (h.cart_type & (1u << 13)) != 0;
+    } else {
+        h.scheme = "linear";
+    }
+    if (v4 && (h.audio & 7u) != 0) {
+        h.pokey = pokey_of_audio(h.audio);
+    } else if (cart_type_on) {
+        h.pokey = pokey_of_cart_type(h.cart_type);
+    }
+    return h;
+}
+
+// The grid's 7800 type for a scheme and the cartridge's size, or nullptr.
+const char* type_7800(std::string_view scheme, bool bankset, std::size_t n, std::vector<std::string>& warnings) {
+    std::string size = size_text(n);
+    if (bankset) {
+        warnings.push_back("bankset images have no type on the grid");
+        return nullptr;
+    }
+    if (scheme == "linear") {
+        if (n <= 16 * K) return "7816";
+        if (n <= 32 * K) return "7832";
+        if (n <= 48 * K) return "7848";
+        warnings.push_back("a linear image of " + size + " is more than the 48K the grid's linear types take");
+        return nullptr;
+    }
+    if (scheme == "supergame") {
+        if (n == 64 * K) return "78S4";
+        if (n == 128 * K) return "78SG";
+        if (n == 144 * K) return "78S9";
+        warnings.push_back("the grid has no SuperGame type of " + size);
+        return nullptr;
+    }
+    if (scheme == "activision") return "78AC";
+    if (scheme == "absolute") return "78AB";
+    if (!scheme.empty()) warnings.push_back("the " + std::string(scheme) + " scheme has no type on the grid");
+    return nullptr;
+}
+
+void identify_7800_header(Verdict& v, Bytes bytes) {
+    v.console = Console::atari7800;
+    v.source = Source::header;
+    v.header = read_header(bytes, v.warnings);
+    Bytes data = bytes.subspan(kHeaderSize);
+    v.data_size = data.size();
+    v.signature = signature_passes(data);
+    if (v.header->rom_size != data.size())
+        v.warnings.push_back("the header says " + thousands(v.header->rom_size) + " bytes, " +
+                             thousands(data.size()) + " follow it");
+    if (data.empty()) v.warnings.push_back("no cartridge data follows the header");
+    else if (!v.signature) v.warnings.push_back("the bytes at $FFF8/$FFF9 fail the console's check");
+    v.scheme = v.header->scheme;
+    if (const char* type = type_7800(v.scheme, v.header->bankset, data.size(), v.warnings)) {
+        v.type = type;
+        if (data.size() > type_capacity(v.type))
+            v.warnings.push_back(size_text(data.size()) + " is more than " + v.type + " takes");
+    }
+}
+
+// Headerless images are placed by size as the 7800 emulators do: up to 48K
+// in one piece at the top of memory, more as SuperGame banks of 16K.
+bool identify_7800_headerless(Verdict& v, Bytes bytes) {
+    const std::size_t n = bytes.size();
+    if (n == 0 || n % (16 * K) != 0 || !signature_passes(bytes)) return false;
+    v.console = Console::atari7800;
+    v.source = Source::content;
+    v.signature = true;
+    v.scheme = n <= 48 * K ? "linear" : "supergame";
+    if (const char* type = type_7800(v.scheme, false, n, v.warnings)) v.type = type;
+    return true;
+}
+
+std::string short_description(const Verdict& v) {
+    std::string size = size_text(v.data_size);
+    if (const GridType* t = grid_type(v.type)) {
+        std::string name = t->short_name;
+        // The SuperChip is worth seeing when the type is otherwise plain.
+        if (v.superchip) name = v.scheme;
+        return v.type + " (" + name + ", " + size + ")";
+    }
+    if (v.console == Console::vcs2600) {
+        const char* maker = scheme_maker(v.scheme);
+        return v.scheme + " (" + (maker ? maker : "2600") + ", " + size + ")";
+    }
+    if (v.console == Console::atari7800)
+        return (v.scheme.empty() ? std::string("a 7800 image") : v.scheme) + " (7800, " + size + ")";
+    return size;
+}
+
+}  // namespace
+
+Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes) {
+    Verdict v;
+    v.size = v.data_size = bytes.size();
+    if (has_a78_header(bytes)) {
+        identify_7800_header(v, bytes);
+        return v;
+    }
+    const std::string ext = extension_of(file_name);
+    if (const char* scheme = scheme_by_extension(ext)) {
+        v.source = Source::file_name;
+        set_2600(v, scheme);
+        std::size_t holds = type_capacity(v.type);
+        bool fits = v.scheme == "DPC" ? bytes.size() >= kDpcMin && bytes.size() <= kDpcMax
+                    : v.scheme == "2K" || v.scheme == "4K" ? bytes.size() <= holds && !bytes.empty()
+                                                           : bytes.size() == holds;
+        if (!fits)
+            v.warnings.push_back("the name says " + v.scheme + ", which takes " + size_text(holds) +
+                                 ", but the image holds " + thousands(bytes.size()) + " bytes");
+        return v;
+    }
+    if (ext != "A26" && identify_7800_headerless(v, bytes)) return v;
+    v.source = Source::content;
+    bool superchip = false;
+    if (const char* scheme = scheme_by_content(bytes, superchip)) {
+        set_2600(v, scheme);
+        v.superchip = superchip;
+        return v;
+    }
+    if (bytes.empty()) v.warnings.push_back("the file is empty");
+    else v.warnings.push_back("no scheme of the 2600 or the 7800 takes " + thousands(bytes.size()) + " bytes");
+    return v;
+}
+
+std::string_view type_label(std::string_view code) {
+    const GridType* t = grid_type(code);
+    return t ? t->label : "";
+}
+
+Console type_console(std::string_view code) {
+    const GridType* t = grid_type(code);
+    return t ? t->console : Console::unknown;
+}
+
+std::size_t type_capacity(std::string_view code) {
+    const GridType* t = grid_type(code);
+    return t ? t->capacity : 0;
+}
+
+std::string size_text(std::size_t bytes) {
+    if (bytes < K) return std::to_string(bytes) + " bytes";
+    return std::to_string((bytes + K / 2) / K) + "K";
+}
+
+std::string_view console_name(Console console) {
+    switch (console) {
+        case Console::vcs2600: return "2600";
+        case Console::atari7800: return "7800";
+        default: return "";
+    }
+}
+
+std::string_view source_name(Source source) {
+    switch (source) {
+        case Source::file_name: return "file name";
+        case Source::header: return "header";
+        default: return "content";
+    }
+}
+
+std::string Contradiction::sentence(std::string_view shown_name) const {
+    std::string name(shown_name);
+    if (kind == too_big) return name + " holds " + looks_like + ", more than " + chosen + " takes.";
+    return name + " looks like " + looks_like + ", not " + chosen + ".";
+}
+
+std::optional<Contradiction> contradiction(const Verdict& v, std::string_view type_code) {
+    const GridType* chosen = grid_type(type_code);
+    if (!chosen) return std::nullopt;
+    Contradiction c{Contradiction::other_type, chosen->code, short_description(v)};
+    if (v.console != Console::unknown && v.console != chosen->console) {
+        c.kind = Contradiction::other_console;
+        return c;
+    }
+    if (v.console != Console::unknown && v.type.empty()) {
+        c.kind = Contradiction::no_type;
+        return c;
+    }
+    if (!v.type.empty() && v.type != chosen->code) return c;
+    if (v.data_size > chosen->capacity) {
+        c.kind = Contradiction::too_big;
+        c.looks_like = thousands(v.data_size) + " bytes";
+        return c;
+    }
+    return std::nullopt;
+}
+
+}  // namespace rom
