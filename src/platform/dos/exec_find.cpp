@@ -11,17 +11,15 @@
 #include "platform/ascii.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/internal.h"
+#include "platform/dos/state.h"
 
 namespace platform::dos {
 
 namespace {
 
-// By the program's name without case, as DOS matches names.
-std::map<std::string, std::string>& program_paths() {
-    static std::map<std::string, std::string> paths;
-    return paths;
-}
+std::map<std::string, std::string>& program_paths() { return detail::state().program_paths; }
 
+// Programs match by name without case, as DOS matches names.
 std::string name_key(std::string_view name) {
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     std::string key(name);
@@ -45,10 +43,6 @@ std::string program_path(std::string_view name) {
     const auto found = program_paths().find(name_key(name));
     return found == program_paths().end() ? std::string() : found->second;
 }
-
-namespace detail {
-void forget_program_paths() { program_paths().clear(); }
-}  // namespace detail
 
 }  // namespace platform::dos
 

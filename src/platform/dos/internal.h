@@ -86,8 +86,6 @@ void forget_listings();
 // Whether this run has given the DOS name (any case) in a host directory to a
 // host name other than this one, in the listing it keeps or among the names it keeps.
 bool given_to_another(const std::string& host_dir, std::string_view dos_name, std::string_view host_name);
-// Every program path set_program_path gave.
-void forget_program_paths();
 
 // ---- Errors (errors.cpp) ---------------------------------------------------
 enum class Direction { read, write };
@@ -123,10 +121,5 @@ std::string join(const std::string& directory, const std::string& name);
 const std::vector<std::string>& current_directory_of(char drive);
 // The drive kind for a host file system type (statfs f_type) of drives C: and up.
 uint8_t kind_for_filesystem(uint64_t filesystem_type);
-
-// ---- Searches (search.cpp) -------------------------------------------------
-void forget_searches();
-// ---- Handles (files.cpp) ---------------------------------------------------
-void close_all_handles();
 
 }  // namespace platform::dos::detail
