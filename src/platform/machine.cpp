@@ -84,9 +84,8 @@ bool Keyboard::push(KeyStroke k) {
 bool Keyboard::typed(KeyStroke k, bool follows_in_burst) {
     if (k == kEsc) std::erase_if(paste_, [](const Waiting& w) { return w.pasted; });
     if (follows_in_burst || !paste_.empty()) {
-        // Typed keys waiting to enter count against the buffer's 15 places.
         const auto typed_waiting = std::count_if(paste_.begin(), paste_.end(), [](const Waiting& w) { return !w.pasted; });
-        if (count() + typed_waiting >= kSlots - 1) return false;
+        if (typed_waiting >= kTypedWaiting) return false;
         paste_.push_back({k, false});
         return true;
     }

@@ -93,13 +93,17 @@ public:
     int head() const { return head_; }
     int tail() const { return tail_; }
 
-    // A key the user typed. Keys that reach the host together (over a slow
-    // line, say) enter one at a time, as if typed apart: the first goes into
-    // the buffer, those that follow it in the burst wait in the paste queue,
-    // and so does every key typed while keys wait there, behind them. False
-    // when the buffer and the typed keys waiting fill its 15 places (the BIOS
-    // beeps and drops the key); pasted keys waiting do not count. Esc typed
-    // while pasted keys wait drops them: the rest of the paste is not wanted.
+    // A key the user typed. Keys that reach the host together (a fast
+    // typist, a macro, a multiplexer's send-keys) enter one at a time, as if
+    // typed apart: the first goes into the buffer, those that follow it in the
+    // burst wait in the paste queue, and so does every key typed while keys
+    // wait there, behind them, so that none of a burst the program reads is
+    // lost. False when kTypedWaiting typed keys already wait there, or, for a
+    // key typed alone, when the buffer's 15 places are full (the BIOS beeps
+    // and drops the key): a program that does not read keeps its 15.
+    // Esc typed while pasted keys wait drops them: the rest of the paste is
+    // not wanted.
+    static constexpr int kTypedWaiting = 256;
     bool typed(KeyStroke k, bool follows_in_burst);
     // A key of a bracketed paste: it waits in the paste queue.
     void pasted(KeyStroke k);
