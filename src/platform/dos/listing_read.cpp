@@ -201,31 +201,27 @@ void ListingReader::keep_records() {
 void ListingReader::give_dos_names() {
     std::vector<Listing::Record>& records = listing_->records_;
     const std::string& names = listing_->names_;
-    // DOS names that differ from their host names, placed behind the host names once all are given.
-    std::string differing;
-    std::vector<uint32_t> differ;
+    std::string& aliases = listing_->aliases_;
     assign_dos_names(
         records.size(),
         [&](size_t i) { return std::string_view(names.data() + records[i].host, records[i].host_length); },
         [&](size_t i, std::string_view dos_name) {
             Listing::Record& record = records[i];
             record.dos_length = static_cast<uint8_t>(dos_name.size());
-            if (dos_name == std::string_view(names.data() + record.host, record.host_length)) {
-                record.dos = record.host;
+            record.alias = dos_name != std::string_view(names.data() + record.host, record.host_length);
+            if (record.alias) {
+                record.dos = static_cast<uint32_t>(aliases.size());
+                aliases.append(dos_name);
             } else {
-                record.dos = static_cast<uint32_t>(differing.size());
-                differing.append(dos_name);
-                differ.push_back(static_cast<uint32_t>(i));
+                record.dos = record.host;
             }
         },
         kept_names(listing_->host_dir_));
-    const auto base = static_cast<uint32_t>(listing_->names_.size());
-    listing_->names_ += differing;
-    for (const uint32_t i : differ) records[i].dos += base;
 }
 
 std::shared_ptr<Listing> ListingReader::finish() {
     listing_->names_.shrink_to_fit();
+    listing_->aliases_.shrink_to_fit();
     struct statvfs vfs {};
     listing_->read_only_mount_ = ::fstatvfs(fd_, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
     listing_->index();
