@@ -31,7 +31,7 @@ constexpr Size kSizes[] = {
     {"1k", "n1k", 1000, "F%07d.BIN", ".BIN", "F0000001"},
     {"10k", "n10k", 10000, "F%07d.BIN", ".BIN", "F0000001"},
     {"60k", "n60k", 60000, "S%07d.DDD", ".DDD", "S0000001"},
-    {"60k long names", "l60k", 60000, "some long name %05d.a26", ".A26", "some long"},
+    {"60k long names", "l60k", 60000, "some long name %05d.a26", ".A26", "001.a26"},
     {"100k", "n100k", 100000, "file%06d.bin", ".BIN", "file000001"},
     {"250k", "n250k", 250000, "file%06d.bin", ".BIN", "file000001"},
 };
@@ -177,7 +177,16 @@ void directory_figures(const std::string& program, const fs::path& root, int rou
         for (int round = 0; round < rounds; ++round) {
             std::fprintf(stderr, "  directories%s, round %d of %d\n", pinned ? " on processors 0 and 1" : "", round + 1,
                          rounds);
-            for (size_t i = 0; i < std::size(kSizes); ++i) one_round(program, root, kSizes[i], pinned, all[i]);
+            for (size_t i = 0; i < std::size(kSizes); ++i) {
+                one_round(program, root, kSizes[i], pinned, all[i]);
+                const Figures& f = all[i];
+                std::fprintf(stderr, "    %s: open %.1f, again %.1f, after a second %.1f ms, %.1f MB; ls -1 %.1f ms\n",
+                             kSizes[i].label, f.open.ms.empty() ? -1 : f.open.ms.back(),
+                             f.reopen_soon.ms.empty() ? -1 : f.reopen_soon.ms.back(),
+                             f.reopen_later.ms.empty() ? -1 : f.reopen_later.ms.back(),
+                             f.peak_mb.ms.empty() ? -1 : f.peak_mb.ms.back(),
+                             f.ls_names.ms.empty() ? -1 : f.ls_names.ms.back());
+            }
         }
         print_table(pinned ? "Directories, pinned to processors 0 and 1 (taskset -c 0,1), median / p90 of the rounds:"
                            : "Directories, on every processor, median / p90 of the rounds:",
