@@ -123,10 +123,15 @@ void Run_Transfer() {
     if (Build_Command() == 1) {
         char file[127] = "";
         Str_Add_Limit(file, kCommandTailLimit, {File_Path, "\\", File_Name, nullptr});
+        STRING kind;
+        File_Unlisted_Kind(kind, file);
         if (Names_A_File(file) == 0) {
             // The name still stands for the file sent before, and for no other.
             Say({file, repeated == 1 ? " is no longer there: nothing was sent." : " names no file: nothing was sent.",
                  nullptr});
+        } else if (TolvaneCtrl == 1 && kind[0] != 0) {
+            // The tool would block on a FIFO or write into a device: it is not started.
+            Say({file, " is ", kind, ", not a file: nothing was dumped.", nullptr});
         } else {
             if (TolvaneCtrl == 1 && Check_File(file) == 1 && Confirm_Replace(file) == 0) return;
             if (CommandLine == 1) DOS_Print({Transfer_Tool, COMMAND, "\n\r", nullptr});

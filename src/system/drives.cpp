@@ -76,6 +76,14 @@ BYTE Disk_Dos_Text(char* dos_text, const char* host_text) {
     return Copy_Fitting(dos_text, sizeof(STRING), text);
 }
 
+void Disk_Shown_Text(char* shown, WORD size, const char* host_text) {
+    const std::string text = dos::printable(host_text);
+    if (Copy_Fitting(shown, size, text) == 0 && size > 0) {
+        std::memcpy(shown, text.data(), size - 1u);
+        shown[size - 1] = 0;
+    }
+}
+
 void Disk_Host_Text(char* host_text, WORD size, const char* dos_text) {
     const std::string text = dos::cp437_text_to_host(dos_text);
     if (Copy_Fitting(host_text, size, text) == 0 && size > 0) {

@@ -28,3 +28,6 @@ BYTE Disk_Host_Path(char* host_path, WORD size, const char* dos_path);
 BYTE Disk_Dos_Text(char* dos_text, const char* host_text);
 // Code page 437 text to host text, in a buffer of `size` bytes.
 void Disk_Host_Text(char* host_text, WORD size, const char* dos_text);
+// A host text for a line a person reads: its control characters shown as
+// \xHH, so that none reaches the terminal as a command; cut to fit size.
+void Disk_Shown_Text(char* shown, WORD size, const char* host_text);

@@ -3,19 +3,38 @@
 #include "app/cli/usage.h"
 #include "system/drives.h"
 
+namespace {
+
+// Room for a host path of the longest the host takes, every byte escaped.
+char Shown[4 * 4096 + 1];
+
+void Say_Failure(const char* what, const char* detail) {
+    std::fputs("tolvane: ", stderr);
+    Cli_Print_Shown(stderr, what);
+    Cli_Print_Shown(stderr, detail);
+    std::fputs("\n", stderr);
+}
+
+}  // namespace
+
 int Cli_Usage_Error(const char* what, const char* detail) {
-    std::fprintf(stderr, "tolvane: %s%s\n", what, detail);
+    Say_Failure(what, detail);
     Cli_Print_Usage(stderr);
     return 2;
 }
 
 int Cli_Failure(const char* what, const char* detail) {
-    std::fprintf(stderr, "tolvane: %s%s\n", what, detail);
+    Say_Failure(what, detail);
     return 1;
+}
+
+void Cli_Print_Shown(std::FILE* stream, const char* host_text) {
+    Disk_Shown_Text(Shown, sizeof Shown, host_text);
+    std::fputs(Shown, stream);
 }
 
 void Cli_Print_Host_Text(std::FILE* stream, const char* dos_text) {
     char text[4 * 128];
     Disk_Host_Text(text, sizeof text, dos_text);
-    std::fputs(text, stream);
+    Cli_Print_Shown(stream, text);
 }
