@@ -35,10 +35,12 @@ struct CursorPos {
     bool operator==(const CursorPos&) const = default;
 };
 
+// Each part of the PC starts as its constructor and member initializers say,
+// and its reset makes it afresh: after a reset and at start it cannot differ.
 class Video {
 public:
-    Video() { reset(); }
-    void reset();
+    Video();
+    void reset() { *this = Video(); }
 
     uint8_t* memory() { return memory_.data(); }
     const uint8_t* memory() const { return memory_.data(); }
@@ -81,7 +83,7 @@ class Keyboard {
 public:
     static constexpr int kSlots = 16;
 
-    void reset();
+    void reset() { *this = Keyboard(); }
     // The keyboard interrupt's store; false when the buffer is full (the BIOS beeps and drops it).
     bool push(KeyStroke k);
     bool available() const { return head_ != tail_; }
@@ -93,13 +95,17 @@ public:
     int head() const { return head_; }
     int tail() const { return tail_; }
 
-    // A key the user typed. Keys that reach the host together (over a slow
-    // line, say) enter one at a time, as if typed apart: the first goes into
-    // the buffer, those that follow it in the burst wait in the paste queue,
-    // and so does every key typed while keys wait there, behind them. False
-    // when the buffer and the typed keys waiting fill its 15 places (the BIOS
-    // beeps and drops the key); pasted keys waiting do not count. Esc typed
-    // while pasted keys wait drops them: the rest of the paste is not wanted.
+    // A key the user typed. Keys that reach the host together (a fast
+    // typist, a macro, a multiplexer's send-keys) enter one at a time, as if
+    // typed apart: the first goes into the buffer, those that follow it in the
+    // burst wait in the paste queue, and so does every key typed while keys
+    // wait there, behind them, so that none of a burst the program reads is
+    // lost. False when kTypedWaiting typed keys already wait there, or, for a
+    // key typed alone, when the buffer's 15 places are full (the BIOS beeps
+    // and drops the key): a program that does not read keeps its 15.
+    // Esc typed while pasted keys wait drops them: the rest of the paste is
+    // not wanted.
+    static constexpr int kTypedWaiting = 256;
     bool typed(KeyStroke k, bool follows_in_burst);
     // A key of a bracketed paste: it waits in the paste queue.
     void pasted(KeyStroke k);
@@ -128,7 +134,7 @@ public:
     static constexpr int kMaxX = 639;
     static constexpr int kMaxY = 199;
 
-    void reset();
+    void reset() { *this = Mouse(); }
     int x() const { return x_; }
     int y() const { return y_; }
     uint8_t buttons() const { return buttons_; }
@@ -235,7 +241,7 @@ struct Machine {
     Keyboard keyboard;
     Mouse mouse;
     Waits waits;  // the BIOS's
-    void reset() { video.reset(); keyboard.reset(); mouse.reset(); waits = {}; }
+    void reset() { *this = Machine(); }
 };
 
 }  // namespace platform
