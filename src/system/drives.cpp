@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/sizes.h"
 #include "system/errors.h"
@@ -76,12 +78,27 @@ BYTE Disk_Dos_Text(char* dos_text, const char* host_text) {
     return Copy_Fitting(dos_text, sizeof(STRING), text);
 }
 
-void Disk_Shown_Text(char* shown, WORD size, const char* host_text) {
+void Disk_Printable_Text(char* shown, WORD size, const char* host_text) {
     const std::string text = dos::printable(host_text);
     if (Copy_Fitting(shown, size, text) == 0 && size > 0) {
         std::memcpy(shown, text.data(), size - 1u);
         shown[size - 1] = 0;
     }
+}
+
+void Disk_Shown_Text(char* dos_text, WORD size, const char* host_text) {
+    if (size == 0) return;
+    std::string_view rest = host_text;
+    WORD n = 0;
+    while (!rest.empty() && n + 1 < size) {
+        char32_t c = 0;
+        int length = platform::cp437::decode_utf8(rest, c);
+        if (length == 0) length = static_cast<int>(rest.size());  // cut short: one unknown character
+        const int code = platform::cp437::from_unicode(c);
+        dos_text[n++] = code >= 0x20 ? static_cast<char>(code) : '?';
+        rest.remove_prefix(static_cast<size_t>(length));
+    }
+    dos_text[n] = 0;
 }
 
 void Disk_Host_Text(char* host_text, WORD size, const char* dos_text) {

@@ -29,12 +29,12 @@ int Cli_Failure(const char* what, const char* detail) {
 }
 
 void Cli_Print_Shown(std::FILE* stream, const char* host_text) {
-    Disk_Shown_Text(Shown, sizeof Shown, host_text);
+    Disk_Printable_Text(Shown, sizeof Shown, host_text);
     std::fputs(Shown, stream);
 }
 
 void Cli_Print_Host_Text(std::FILE* stream, const char* dos_text) {
-    char text[4 * 128];
+    char text[4 * 1200];  // a launch fault's line, each character up to four bytes
     Disk_Host_Text(text, sizeof text, dos_text);
     Cli_Print_Shown(stream, text);
 }
