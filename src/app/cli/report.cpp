@@ -8,23 +8,23 @@ namespace {
 // Room for a host path of the longest the host takes, every byte escaped.
 char Shown[4 * 4096 + 1];
 
-void Say_Failure(const char* what, const char* detail) {
+}  // namespace
+
+void Cli_Say(const char* what, const char* detail) {
     std::fputs("tolvane: ", stderr);
     Cli_Print_Shown(stderr, what);
     Cli_Print_Shown(stderr, detail);
     std::fputs("\n", stderr);
 }
 
-}  // namespace
-
 int Cli_Usage_Error(const char* what, const char* detail) {
-    Say_Failure(what, detail);
+    Cli_Say(what, detail);
     Cli_Print_Usage(stderr);
     return 2;
 }
 
 int Cli_Failure(const char* what, const char* detail) {
-    Say_Failure(what, detail);
+    Cli_Say(what, detail);
     return 1;
 }
 

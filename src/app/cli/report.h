@@ -7,6 +7,8 @@
 // Every text here is for a person: control characters are shown as \xHH, so
 // that an argument's bytes never reach the terminal as a command.
 
+// "tolvane: WHAT DETAIL".
+void Cli_Say(const char* what, const char* detail);
 // "tolvane: WHAT DETAIL" and the usage text; returns 2.
 int Cli_Usage_Error(const char* what, const char* detail);
 // "tolvane: WHAT DETAIL"; returns 1.
