@@ -11,6 +11,8 @@ const Cli_Command kCliCommands[] = {
     {"send", "FILE", "the command needs a FILE", 1, "send FILE to the development system", Cli_Send},
     {"dump", "FILE", "the command needs a FILE", 1, "dump the cartridge into FILE", Cli_Dump},
     {"resolve", "DOSPATH", "resolve needs a DOS path", 0, "print the host path a DOS path names", Cli_Resolve},
+    {"settings", nullptr, nullptr, 1, "print the settings in force", Cli_Settings},
+    {"types", nullptr, nullptr, 0, "list the cartridge types", Cli_Types},
 };
 const BYTE kCliCommandCount = sizeof kCliCommands / sizeof kCliCommands[0];
 

@@ -34,3 +34,5 @@ extern const char* Cli_Tool;  // the tool's host file by --tool, or null
 int Cli_Send(const char* file);
 int Cli_Dump(const char* file);
 int Cli_Resolve(const char* dos_path);
+int Cli_Settings(const char*);
+int Cli_Types(const char*);
