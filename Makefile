@@ -6,6 +6,7 @@
 #   E2E_CTEST_FLAGS to the end-to-end run alone (CI retries it there).
 # make fuzz: build the libFuzzer targets of fuzz/ with clang, ASan and UBSan, and
 #   run each for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600 for a long run by hand).
+# make golden: draw the golden screens of tests/e2e/golden/ anew (review with git diff).
 # make bench: build, then print the performance figures of the real program.
 # make install [PREFIX=/usr/local] [DESTDIR=...]: build, then install by CMake's rules.
 # make package: build, then a Debian package in $(BUILD).
@@ -24,7 +25,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
-.PHONY: all deps build run test bench install package fuzz fuzz-build clean
+.PHONY: all deps build run test golden bench install package fuzz fuzz-build clean
 
 all: build
 
@@ -68,6 +69,12 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '^e2e$$' $(CTEST_FLAGS) || status=1; \
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L '^e2e$$' $(CTEST_FLAGS) $(E2E_CTEST_FLAGS) || status=1; \
 	exit $$status
+
+# The golden screens of tests/e2e/golden/ drawn anew from the program; review them with git diff.
+golden: build
+	@TOLVANE_UPDATE_GOLDEN=1 ctest --test-dir $(BUILD) -R '^GoldenScreens[.]' --output-on-failure >/dev/null || \
+	  { echo "the golden screens could not be drawn: run ctest -R GoldenScreens"; exit 1; }
+	@git status --short -- tests/e2e/golden
 
 bench: build
 	@"$(abspath $(BUILD))/tools/bench"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/e2e_views.h"
+#include "support/golden_screen.h"
 #include "support/temp_dir.h"
 #include "support/vterm_session.h"
 
@@ -33,33 +34,14 @@ TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
                v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0 && v.cell(45, 12).bg == ansi(7);
     })) << s.dump();
 
-    // The main screen as laid out, in its colours.
-    EXPECT_EQ(s.text(1, 0, 3), "[-]");
-    EXPECT_EQ(s.cell(1, 0).fg, ansi(14));
-    EXPECT_EQ(s.cell(1, 0).bg, ansi(4));
-    EXPECT_EQ(s.text(19, 3, 8), "VCS 2600");
-    EXPECT_EQ(s.cell(19, 3).fg, ansi(11));
-    EXPECT_EQ(s.cell(19, 3).bg, ansi(1));
-    EXPECT_EQ(s.text(59, 3, 10), "ATARI 7800");
-    EXPECT_EQ(s.cell(59, 3).bg, ansi(2));
-    EXPECT_EQ(s.text(4, 14, 28), "F0 Bankswitch Game (Megaboy)");
-    EXPECT_EQ(s.cell(4, 14).fg, ansi(1));
-    EXPECT_EQ(s.cell(4, 14).bg, ansi(7));
-    EXPECT_EQ(s.text(48, 14, 2), "->");
+    // The main screen as laid out, in its colours: the whole picture, kept in
+    // tests/e2e/golden/main.screen.
+    s.drain(VtermSession::Ms(200));
+    EXPECT_TRUE(Matches_Golden(s, "main")) << s.dump();
+    // Said again for the reader, as the picture's flags and cursor line hold them:
+    // the selection mark blinks and the text cursor is hidden.
     EXPECT_TRUE(s.cell(48, 14).blink);
-    EXPECT_EQ(s.text(33, 17, 6), " TEST ");
-    EXPECT_EQ(s.cell(33, 17).bg, ansi(3));
-    EXPECT_EQ(s.text(63, 17, 14), "   Send File  ");
-    EXPECT_EQ(s.cell(66, 17).fg, ansi(14));
-    EXPECT_EQ(s.cell(67, 17).bg, ansi(5));
-    EXPECT_EQ(s.text(30, 24, 20), "  Hide Command Line ");
-    EXPECT_EQ(s.cell(45, 24).fg, ansi(14));
-    EXPECT_EQ(s.text(73, 24, 4), "Quit");
     EXPECT_FALSE(s.cursor().visible);
-    // The grey panel's full blocks are blanks on grey paper, without seams.
-    EXPECT_EQ(s.cell(44, 12).ch, U' ');
-    EXPECT_EQ(s.cell(44, 12).bg, ansi(7));
-    EXPECT_EQ(s.cell(44, 12).fg, ansi(7));
     // The driver's pointer starts at column 45, row 12, but it is drawn only
     // once the terminal has said where the mouse is.
     EXPECT_EQ(s.cell(45, 12).bg, ansi(7)) << "no pointer before the mouse reports\n" << s.dump();
