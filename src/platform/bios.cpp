@@ -6,19 +6,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <string>
-#include <optional>
 
 #include "platform/runtime.h"
 
 namespace platform {
 
 namespace {
-
-int64_t g_last_presented_retrace = -1;
 
 int64_t retrace_index(Clock::time_point t) {
     return t.time_since_epoch() / kRetracePeriod;
@@ -28,69 +23,10 @@ int64_t retrace_index(Clock::time_point t) {
 // follows it in a polling loop still catches that retrace.
 constexpr auto kYieldMargin = std::chrono::microseconds(500);
 constexpr auto kHeldButtonYield = std::chrono::microseconds(500);
-// The short wait outlasts the release by as long as a count of held passes
-// takes to run out, so that such a count ends in the same time either way.
-constexpr auto kHeldButtonAfterglow = std::chrono::milliseconds(500);
-std::optional<Clock::time_point> g_buttons_last_down;
-// Whether the program waited for a retrace or a key since it last looked for
-// a key. A loop that paces itself so needs no yield of its own: one wake-up
-// a frame instead of two.
-bool g_paced_since_key_check = false;
 
-// Everything a wait compares with the last wait to know whether the pass
-// between them changed what the user sees.
-struct Visible {
-    std::array<uint8_t, kCellBytes> cells{};
-    uint8_t page = 0;
-    CursorPos cursor;
-    uint8_t cursor_start = 0;
-    uint8_t cursor_end = 0;
-    bool blink = false;
-    int pointer_x = 0;
-    int pointer_y = 0;
-    uint8_t buttons = 0;
-    int show_counter = 0;
+Waits& waits() { return pc().waits; }
 
-    bool operator==(const Visible&) const = default;
-};
-
-void capture(const Machine& m, Visible& v) {
-    const uint8_t page = m.video.active_page();
-    const uint8_t* cells = m.video.page(page);
-    std::copy(cells, cells + kCellBytes, v.cells.begin());
-    v.page = page;
-    v.cursor = m.video.cursor(page);
-    v.cursor_start = m.video.cursor_start();
-    v.cursor_end = m.video.cursor_end();
-    v.blink = m.video.blink();
-    v.pointer_x = m.mouse.x();
-    v.pointer_y = m.mouse.y();
-    v.buttons = m.mouse.buttons();
-    v.show_counter = m.mouse.counter();
-}
-
-// What the screen showed at the last wait; nothing before the first one.
-std::optional<Visible> g_at_last_wait;
-// Whether the program took a key or a mouse change since the last wait.
-bool g_took_input = false;
-// What the program last read from the mouse driver; a first read is no change.
-std::optional<bios::MouseStatus> g_last_mouse_status;
-
-// The host, with the timing started afresh when another one was installed:
-// a retrace or a button time of the last host means nothing on this one's clock.
-Host& timed_host() {
-    static unsigned timed_serial = 0;
-    if (timed_serial != host_serial()) {
-        bios::reset_timing();
-        timed_serial = host_serial();
-    }
-    return host();
-}
-
-bool buttons_busy(Clock::time_point now) {
-    if (pc().mouse.buttons() != 0) g_buttons_last_down = now;
-    return g_buttons_last_down && now - *g_buttons_last_down < kHeldButtonAfterglow;
-}
+bool buttons_busy(Clock::time_point now) { return waits().buttons_busy(pc().mouse.buttons(), now); }
 
 // Input that reached the PC or the host and that the program has yet to see.
 bool input_pending(const Host& h) {
@@ -98,59 +34,36 @@ bool input_pending(const Host& h) {
            h.holds_input();
 }
 
-// Every wait of the program. The picture goes out as the wait begins. A wait
-// after a pass that took input ends at once, so that the pass that acts on it
-// follows without delay; one after a pass that changed nothing, with nothing
-// pending, sleeps until input. Otherwise it lasts until `target` or until
-// input arrives, except while a button is held or was just released: loops
-// count passes then (the scroll arrows), and the passes keep their pace.
+// Every wait of the program. The picture goes out as the wait begins; the
+// machine's record of the waits tells how it goes on (see Waits::begin).
 void pause(Clock::time_point target) {
-    Host& h = timed_host();
+    Host& h = host();
     h.present(pc());
-    g_last_presented_retrace = retrace_index(h.now());
-    const bool took = g_took_input;
-    g_took_input = false;
-    Visible now_visible;
-    capture(pc(), now_visible);
-    const bool changed = !g_at_last_wait || *g_at_last_wait != now_visible;
-    if (changed) g_at_last_wait = now_visible;
-    if (buttons_busy(h.now())) {
+    waits().presented(retrace_index(h.now()));
+    switch (waits().begin(pc().video, pc().mouse, input_pending(h), buttons_busy(h.now()))) {
+    case Waits::Course::AtOnce: return;
+    case Waits::Course::UntilInput: h.sleep_until_input(pc()); return;
+    case Waits::Course::Held:
         while (h.now() < target) h.sleep_until(pc(), target);
         return;
-    }
-    if (took) return;
-    if (!changed && !input_pending(h)) {
-        h.sleep_until_input(pc());
+    case Waits::Course::Paced:
+        while (h.now() < target) {
+            if (h.sleep_until(pc(), target)) return;
+        }
         return;
-    }
-    while (h.now() < target) {
-        if (h.sleep_until(pc(), target)) return;
     }
 }
 
 }  // namespace
-
-namespace bios {
-
-void reset_timing() {
-    g_last_presented_retrace = -1;
-    g_buttons_last_down.reset();
-    g_paced_since_key_check = false;
-    g_at_last_wait.reset();
-    g_took_input = false;
-    g_last_mouse_status.reset();
-}
-
-}  // namespace bios
 
 Clock::time_point next_retrace(Clock::time_point t) {
     return Clock::time_point((retrace_index(t) + 1) * kRetracePeriod);
 }
 
 void present_if_due() {
-    const int64_t index = retrace_index(timed_host().now());
-    if (index == g_last_presented_retrace) return;
-    g_last_presented_retrace = index;
+    const int64_t index = retrace_index(host().now());
+    if (index == waits().presented_retrace()) return;
+    waits().presented(index);
     host().present(pc());
 }
 
@@ -174,20 +87,18 @@ void teletype(uint8_t code) {
 }
 
 void wait_retrace() {
-    pause(next_retrace(timed_host().now()));
-    g_paced_since_key_check = true;
+    pause(next_retrace(host().now()));
+    waits().paced();
 }
 
 bool key_check() {
-    Host& h = timed_host();
+    Host& h = host();
     h.pump(pc(), Poll::Key);
     pc().keyboard.feed_from_paste_queue();
     if (pc().keyboard.available()) return true;
-    if (g_paced_since_key_check) {
-        // The loop waits for the retrace itself (the main screen's does).
-        g_paced_since_key_check = false;
-        return false;
-    }
+    waits().looked(false);
+    // The loop waits for the retrace itself (the main screen's does).
+    if (waits().take_paced()) return false;
     // Nothing waits and the loop does not pace itself: give the processor
     // away. A held button keeps the wait short so that loops counting passes
     // (the scroll arrows) keep their pace.
@@ -206,7 +117,7 @@ bool key_check() {
 }
 
 KeyStroke key_read() {
-    Host& h = timed_host();
+    Host& h = host();
     for (;;) {
         if (termination_requested()) return {0x1B, 0x01};
         // A key already waiting is taken without asking the host for more.
@@ -216,11 +127,12 @@ KeyStroke key_read() {
             pc().keyboard.feed_from_paste_queue();
         }
         if (pc().keyboard.available()) {
-            g_took_input = true;
+            waits().looked(true);
             return pc().keyboard.pop();
         }
+        waits().looked(false);
         pause(next_retrace(h.now()));
-        g_paced_since_key_check = true;
+        waits().paced();
     }
 }
 
@@ -230,15 +142,10 @@ void mouse_show() { pc().mouse.show(); }
 void mouse_hide() { pc().mouse.hide(); }
 
 MouseStatus mouse_status() {
-    timed_host().pump(pc(), Poll::Mouse);
+    host().pump(pc(), Poll::Mouse);
     const MouseStatus status{static_cast<uint16_t>(pc().mouse.x()), static_cast<uint16_t>(pc().mouse.y()),
                              pc().mouse.buttons(), static_cast<int8_t>(pc().mouse.take_wheel())};
-    const std::optional<MouseStatus>& last = g_last_mouse_status;
-    if (status.wheel != 0 ||
-        (last && (status.x != last->x || status.y != last->y || status.buttons != last->buttons))) {
-        g_took_input = true;
-    }
-    g_last_mouse_status = status;
+    waits().mouse_read(status.x, status.y, status.buttons, status.wheel);
     return status;
 }
 

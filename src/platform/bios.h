@@ -41,9 +41,6 @@ void mouse_set_position(uint16_t x, uint16_t y);
 // a missing or busy port does nothing.
 void printer_initialise(uint8_t port);
 
-// Forgets the retrace and button timing, for a newly installed host.
-void reset_timing();
-
 }  // namespace platform::bios
 
 namespace platform {

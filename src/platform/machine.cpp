@@ -84,9 +84,8 @@ bool Keyboard::push(KeyStroke k) {
 bool Keyboard::typed(KeyStroke k, bool follows_in_burst) {
     if (k == kEsc) std::erase_if(paste_, [](const Waiting& w) { return w.pasted; });
     if (follows_in_burst || !paste_.empty()) {
-        // Typed keys waiting to enter count against the buffer's 15 places.
         const auto typed_waiting = std::count_if(paste_.begin(), paste_.end(), [](const Waiting& w) { return !w.pasted; });
-        if (count() + typed_waiting >= kSlots - 1) return false;
+        if (typed_waiting >= kTypedWaiting) return false;
         paste_.push_back({k, false});
         return true;
     }
@@ -118,6 +117,44 @@ void Mouse::reset() {
 void Mouse::set_position(int x, int y) {
     x_ = std::clamp(x, 0, kMaxX);
     y_ = std::clamp(y, 0, kMaxY);
+}
+
+Waits::Course Waits::begin(const Video& video, const Mouse& mouse, bool input_pending, bool buttons_busy) {
+    const bool took = std::exchange(took_input_, false);
+    const bool in_vain = std::exchange(looked_in_vain_, false);
+    Visible now;
+    const uint8_t page = video.active_page();
+    const uint8_t* cells = video.page(page);
+    std::copy(cells, cells + kCellBytes, now.cells.begin());
+    now.page = page;
+    now.cursor = video.cursor(page);
+    now.cursor_start = video.cursor_start();
+    now.cursor_end = video.cursor_end();
+    now.blink = video.blink();
+    now.pointer_x = mouse.x();
+    now.pointer_y = mouse.y();
+    now.buttons = mouse.buttons();
+    now.show_counter = mouse.counter();
+    const bool changed = !at_last_wait_ || *at_last_wait_ != now;
+    if (changed) at_last_wait_ = now;
+    if (buttons_busy) return Course::Held;
+    if (took) return Course::AtOnce;
+    if (in_vain && !changed && !input_pending) return Course::UntilInput;
+    return Course::Paced;
+}
+
+bool Waits::buttons_busy(uint8_t buttons, Clock::time_point now) {
+    constexpr auto kAfterglow = std::chrono::milliseconds(500);
+    if (buttons != 0) buttons_last_down_ = now;
+    return buttons_last_down_ && now - *buttons_last_down_ < kAfterglow;
+}
+
+bool Waits::mouse_read(int x, int y, uint8_t buttons, int wheel) {
+    const Pointer now{x, y, buttons};
+    const bool changed = wheel != 0 || (last_mouse_read_ && *last_mouse_read_ != now);
+    last_mouse_read_ = now;
+    looked(changed);
+    return changed;
 }
 
 }  // namespace platform

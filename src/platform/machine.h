@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -91,13 +93,17 @@ public:
     int head() const { return head_; }
     int tail() const { return tail_; }
 
-    // A key the user typed. Keys that reach the host together (over a slow
-    // line, say) enter one at a time, as if typed apart: the first goes into
-    // the buffer, those that follow it in the burst wait in the paste queue,
-    // and so does every key typed while keys wait there, behind them. False
-    // when the buffer and the typed keys waiting fill its 15 places (the BIOS
-    // beeps and drops the key); pasted keys waiting do not count. Esc typed
-    // while pasted keys wait drops them: the rest of the paste is not wanted.
+    // A key the user typed. Keys that reach the host together (a fast
+    // typist, a macro, a multiplexer's send-keys) enter one at a time, as if
+    // typed apart: the first goes into the buffer, those that follow it in the
+    // burst wait in the paste queue, and so does every key typed while keys
+    // wait there, behind them, so that none of a burst the program reads is
+    // lost. False when kTypedWaiting typed keys already wait there, or, for a
+    // key typed alone, when the buffer's 15 places are full (the BIOS beeps
+    // and drops the key): a program that does not read keeps its 15.
+    // Esc typed while pasted keys wait drops them: the rest of the paste is
+    // not wanted.
+    static constexpr int kTypedWaiting = 256;
     bool typed(KeyStroke k, bool follows_in_burst);
     // A key of a bracketed paste: it waits in the paste queue.
     void pasted(KeyStroke k);
@@ -155,11 +161,85 @@ private:
     int counter_ = -1;
 };
 
+// What the BIOS's waits remember from one wait to the next, to know how the
+// program's pass between them went: whether it looked for input and found
+// none, took some, or changed what the user sees. Times are on the clock of
+// the host in use; a new host starts with a new record.
+class Waits {
+public:
+    // How a wait goes once it has presented the picture.
+    enum class Course {
+        AtOnce,      // ends now: the pass that acts on the input taken follows without delay
+        UntilInput,  // sleeps until input: the program is idle at a place it comes back to
+        Paced,       // until its end or until input arrives
+        Held,        // until its end, input or not: loops count passes while a button is busy
+    };
+
+    // The program looked for input; `took` whether it found some.
+    void looked(bool took) { (took ? took_input_ : looked_in_vain_) = true; }
+
+    // As a wait begins, with the picture it presents. It may sleep until input
+    // only if, since the last wait, the program looked for input and found
+    // none, and nothing visible changed: a wait that a pass goes through on its
+    // way to drawing has not looked since the last one and keeps the pace.
+    Course begin(const Video& video, const Mouse& mouse, bool input_pending, bool buttons_busy);
+
+    // Whether a button is down or came up less than the afterglow ago: the
+    // short wait outlasts a release by as long as a count of held passes takes
+    // to run out, so that such a count ends in the same time either way.
+    bool buttons_busy(uint8_t buttons, Clock::time_point now);
+
+    // A mouse read, which counts as a look for input: true when it changed
+    // anything since the last read (a first read changes nothing).
+    bool mouse_read(int x, int y, uint8_t buttons, int wheel);
+
+    // A loop that waits for the retrace itself needs no yield of its own when
+    // it next looks for a key: one wake-up a frame instead of two.
+    void paced() { paced_since_key_check_ = true; }
+    bool take_paced() { return std::exchange(paced_since_key_check_, false); }
+
+    // The retrace whose picture went out last; -1 before the first.
+    int64_t presented_retrace() const { return presented_retrace_; }
+    void presented(int64_t retrace) { presented_retrace_ = retrace; }
+
+private:
+    // Everything a wait compares with the last wait to know whether the pass
+    // between them changed what the user sees.
+    struct Visible {
+        std::array<uint8_t, kCellBytes> cells{};
+        uint8_t page = 0;
+        CursorPos cursor;
+        uint8_t cursor_start = 0;
+        uint8_t cursor_end = 0;
+        bool blink = false;
+        int pointer_x = 0;
+        int pointer_y = 0;
+        uint8_t buttons = 0;
+        int show_counter = 0;
+        bool operator==(const Visible&) const = default;
+    };
+    struct Pointer {
+        int x = 0;
+        int y = 0;
+        uint8_t buttons = 0;
+        bool operator==(const Pointer&) const = default;
+    };
+
+    int64_t presented_retrace_ = -1;
+    std::optional<Clock::time_point> buttons_last_down_;
+    bool paced_since_key_check_ = false;
+    std::optional<Visible> at_last_wait_;  // nothing before the first wait
+    bool took_input_ = false;              // since the last wait
+    bool looked_in_vain_ = false;          // since the last wait
+    std::optional<Pointer> last_mouse_read_;
+};
+
 struct Machine {
     Video video;
     Keyboard keyboard;
     Mouse mouse;
-    void reset() { video.reset(); keyboard.reset(); mouse.reset(); }
+    Waits waits;  // the BIOS's
+    void reset() { video.reset(); keyboard.reset(); mouse.reset(); waits = {}; }
 };
 
 }  // namespace platform

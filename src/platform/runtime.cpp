@@ -10,7 +10,6 @@ namespace {
 
 Machine g_pc;
 std::unique_ptr<Host> g_host;
-unsigned g_host_serial = 0;
 volatile sig_atomic_t g_termination = 0;
 
 }  // namespace
@@ -27,12 +26,11 @@ Host& host() {
 
 bool host_installed() { return g_host != nullptr; }
 
+// The waits' times are on the host's clock: a new host starts them afresh.
 void install_host(std::unique_ptr<Host> h) {
     g_host = std::move(h);
-    ++g_host_serial;
+    g_pc.waits = {};
 }
-
-unsigned host_serial() { return g_host_serial; }
 
 bool termination_requested() { return g_termination != 0; }
 void request_termination() { g_termination = 1; }

@@ -11,13 +11,11 @@ namespace platform {
 
 // The host in use. Tolvane's main installs the terminal; tests and tools
 // install a script. Asking for the host before one is installed is a fault
-// of the caller: the process says so and aborts.
+// of the caller: the process says so and aborts. Installing a host starts
+// the machine's record of the waits afresh, as its times are the host's.
 Host& host();
 void install_host(std::unique_ptr<Host> h);
 bool host_installed();
-// Counts the hosts installed, so that a service keeping state on a host's
-// clock (the BIOS timing) can tell that it has to start afresh.
-unsigned host_serial();
 Machine& pc();
 
 // Set when the user's session asks the program to end (hangup, termination,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,13 @@ struct ToolRun {
 };
 
 using Env = std::map<std::string, std::string>;
+
+// What the run may not pass: a file size limit (RLIMIT_FSIZE) and seconds
+// after which SIGALRM ends it (none when 0), for a run that must not block.
+struct Limits {
+    rlim_t file_size = RLIM_INFINITY;
+    unsigned seconds = 0;
+};
 
 inline std::string read_all(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -52,7 +60,8 @@ inline std::string pattern(size_t size, unsigned seed = 1) {
 // caller's TOLVANE_ variables are dropped so that only `env` steers the run;
 // TOLVANE_CART_SPEED is 0 unless `env` says otherwise.
 inline ToolRun run(const std::vector<std::string>& arguments, const fs::path& cwd, Env env = {},
-               const std::string& program = TOLVANE_CART_BINARY, const std::string& name = "7800CTRL.EXE") {
+                   const std::string& program = TOLVANE_CART_BINARY, const std::string& name = "7800CTRL.EXE",
+                   const Limits& limits = {}) {
     env.emplace("TOLVANE_CART_SPEED", "0");
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
@@ -80,6 +89,12 @@ inline ToolRun run(const std::vector<std::string>& arguments, const fs::path& cw
         const int null_fd = ::open("/dev/null", O_RDONLY);
         ::dup2(null_fd, STDIN_FILENO);
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+        if (limits.file_size != RLIM_INFINITY) {
+            const rlimit limit{limits.file_size, limits.file_size};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        // A pending alarm stays through execve.
+        if (limits.seconds != 0) ::alarm(limits.seconds);
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }

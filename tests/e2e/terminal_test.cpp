@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
-#include <cstdlib>
+#include <vector>
 
+#include "support/e2e_views.h"
+#include "support/temp_dir.h"
 #include "support/vterm_session.h"
 
 namespace {
@@ -210,17 +214,25 @@ TEST(TerminalDemo, CursorAndBlinkModeFollowTheVideoState) {
     EXPECT_TRUE(s.wait_for([](const VtermSession& v) { return v.cell(12, 6).blink && v.cell(12, 6).bg == 0; }));
 }
 
-TEST(TerminalDemo, KeysBeyondAFullTypeAheadBeep) {
-    VtermSession s;
-    start_demo(s);
-    s.clear_output();
-    // 20 keys in one read: 15 fit the BIOS buffer, the other 5 ring the bell.
-    s.send(std::string(20, 'k'));
-    ASSERT_TRUE(s.wait_text(8, 18, "ch 6Bh scan 25h")) << s.dump();
-    s.drain(milliseconds(200));
-    size_t bells = 0;
-    for (char c : s.output()) bells += c == '\a';
-    EXPECT_EQ(bells, 5u);
+// Keys in one read wait to enter the BIOS buffer one at a time, up to 256
+// behind the first; beyond, the rest are dropped with one bell.
+TEST(TerminalDemo, KeysBeyondWhatMayWaitBeepOnce) {
+    struct Case {
+        int keys;
+        size_t bells;
+    };
+    for (const Case c : {Case{20, 0}, Case{400, 1}}) {
+        SCOPED_TRACE(c.keys);
+        VtermSession s;
+        start_demo(s);
+        s.clear_output();
+        s.send(std::string(static_cast<size_t>(c.keys), 'k') + "z");
+        ASSERT_TRUE(s.wait_text(8, 18, c.bells == 0 ? "ch 7Ah scan 2Ch" : "ch 6Bh scan 25h")) << s.dump();
+        s.drain(milliseconds(300));
+        size_t bells = 0;
+        for (char ch : s.output()) bells += ch == '\a';
+        EXPECT_EQ(bells, c.bells);
+    }
 }
 
 TEST(TerminalDemo, MouseMovesPressesAndClicks) {
@@ -498,6 +510,117 @@ TEST(TerminalStart, AnUnknownTerminalTypeIsNamed) {
         EXPECT_TRUE(s.contains(c.says)) << s.dump();
         EXPECT_FALSE(s.alt_screen());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The paper of every cell of the main screen, row by row.
+std::vector<int> Papers(const VtermSession& v) {
+    std::vector<int> papers;
+    for (int row = 0; row < 25; ++row) {
+        for (int col = 0; col < 80; ++col) papers.push_back(v.cell(col, row).bg);
+    }
+    return papers;
+}
+
+// Tolvane's main screen, up in a terminal of the type `term`, in an empty directory.
+bool Start_Main_Screen(VtermSession& s, const TempDir& dir, const std::string& term) {
+    return s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}, {"TERM", term}},
+                   dir.path.string()) &&
+           s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.contains("->"); });
+}
+
+bool Terminal_Type_Known(const std::string& term) {
+    return std::system(("infocmp " + term + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Terminals of 8, 16, 88 and 256 colours, and entries that leave the size to
+// the terminal itself (linux, putty): each shows every cell of the main screen
+// on the paper it has on xterm-256color. A terminal without colours starts and
+// quits cleanly.
+TEST(TerminalTypes, EveryCellKeepsItsPaper) {
+    TempDir reference_dir{"e2e"};
+    ASSERT_FALSE(reference_dir.path.empty());
+    VtermSession reference;
+    ASSERT_TRUE(Start_Main_Screen(reference, reference_dir, "xterm-256color")) << reference.dump();
+    reference.drain(std::chrono::milliseconds(100));
+    const std::vector<int> want = Papers(reference);
+    std::vector<std::string> want_rows;
+    for (int row = 0; row < 25; ++row) want_rows.push_back(reference.row_text(row));
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(reference));
+
+    struct Case {
+        const char* term;
+        bool colours;
+    };
+    const Case cases[] = {
+        {"xterm", true},  {"screen", true},  {"screen-256color", true}, {"tmux-256color", true},
+        {"linux", true},  {"putty", true},   {"konsole", true},         {"gnome", true},
+        {"rxvt-unicode", true}, {"vt220", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        if (!Terminal_Type_Known(c.term)) continue;  // rxvt-unicode's own entry comes with it
+        TempDir dir{"e2e"};
+        ASSERT_FALSE(dir.path.empty());
+        VtermSession s;
+        ASSERT_TRUE(Start_Main_Screen(s, dir, c.term)) << s.dump();
+        s.drain(std::chrono::milliseconds(100));
+        if (c.colours) {
+            const std::vector<int> got = Papers(s);
+            int wrong = 0;
+            std::string first;
+            for (size_t i = 0; i < got.size(); ++i) {
+                if (got[i] == want[i]) continue;
+                if (wrong++ == 0) {
+                    first = std::to_string(i % 80) + "," + std::to_string(i / 80) + " on " + std::to_string(got[i]) +
+                            " for " + std::to_string(want[i]);
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "cells on another paper, the first at " << first << "\n" << s.dump();
+            // The blinking mark of the selected type, white on grey, stays readable
+            // where bold does not brighten: visible at least while it blinks on.
+            for (int col = 48; col < 50; ++col) EXPECT_NE(s.cell(col, 14).fg, s.cell(col, 14).bg) << col;
+        }
+        // The line drawing and every other character as on xterm.
+        for (int row = 0; row < 25; ++row) EXPECT_EQ(s.row_text(row), want_rows[row]) << "row " << row;
+        ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
+        EXPECT_FALSE(s.alt_screen());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Keys that reach the terminal together, faster than the BIOS buffer empties
+// (a multiplexer's send-keys, a macro): the line editor, which empties the
+// type-ahead before each key, still gets every one of them.
+TEST(TerminalKeys, ABurstOfFortyKeysReachesThePathFieldWhole) {
+    TempDir dir{"e2e"};
+    ASSERT_FALSE(dir.path.empty());
+    std::filesystem::create_directories(dir.path / "ROMS" / "A2345678" / "B2345678" / "C2345678");
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    s.send("s");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\*.*"; })) << s.dump();
+    s.send("p");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cursor().visible; })) << s.dump();
+    s.send("\x1bOP");  // F1 empties the field
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v).empty(); })) << s.dump();
+    const std::string path = "C:\\ROMS\\A2345678\\B2345678\\C2345678\\D.BIN";
+    ASSERT_EQ(path.size(), 40u);
+    s.send(path + "\r");  // one read: the path and Enter
+    ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Path_Field(v) == path.substr(0, 30); })) << s.dump();
+    // Ok on a file that is not there: the message names the whole path.
+    s.send("o");
+    ASSERT_TRUE(s.wait_contains(path + " names no file: nothing was sent.")) << s.dump();
+    s.send(" ");
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 
 }  // namespace

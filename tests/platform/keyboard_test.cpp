@@ -100,12 +100,13 @@ TEST(Keyboard, KeysArrivingTogetherEnterOneAtATime) {
     EXPECT_TRUE(kb.typed({'d', 0x20}, false));
     EXPECT_EQ(kb.count(), 1);
     EXPECT_EQ(kb.paste_queue().back().key.ch, 'd');
-    // A burst fills the 15 places and no more.
+    // A burst is kept whole up to 256 keys behind its first, and no more.
     platform::Keyboard burst;
     int taken = 0;
-    for (int i = 0; i < 20; ++i) taken += burst.typed({'k', 0x25}, i > 0) ? 1 : 0;
-    EXPECT_EQ(taken, 15);
-    // With nothing queued, a full buffer still refuses a lone key.
+    for (int i = 0; i < 300; ++i) taken += burst.typed({'k', 0x25}, i > 0) ? 1 : 0;
+    EXPECT_EQ(taken, 1 + platform::Keyboard::kTypedWaiting);
+    // With nothing queued, a full buffer still refuses a lone key: a program
+    // that does not read keeps the buffer's 15.
     platform::Keyboard full;
     for (int i = 0; i < 15; ++i) full.push({'x', 0x2D});
     EXPECT_FALSE(full.typed({'y', 0x15}, false));
@@ -147,11 +148,11 @@ TEST(Keyboard, KeysTypedDuringAPasteWaitBehindItAndAreNotDropped) {
     platform::Keyboard kb;
     for (int i = 0; i < 300; ++i) kb.pasted(keys::for_char('p'));
     EXPECT_TRUE(kb.typed(keys::for_char('q'), false));
-    // Only typed keys count against the buffer's places.
+    // Only typed keys count against the 256 that may wait.
     int taken = 1;
-    for (int i = 0; i < 20; ++i) taken += kb.typed(keys::for_char('k'), true) ? 1 : 0;
-    EXPECT_EQ(taken, 15);
-    EXPECT_EQ(drain(kb), std::string(300, 'p') + "q" + std::string(14, 'k'));
+    for (int i = 0; i < 300; ++i) taken += kb.typed(keys::for_char('k'), true) ? 1 : 0;
+    EXPECT_EQ(taken, platform::Keyboard::kTypedWaiting);
+    EXPECT_EQ(drain(kb), std::string(300, 'p') + "q" + std::string(255, 'k'));
 }
 
 TEST(Keyboard, EscTypedDuringAPasteDropsWhatIsLeftOfIt) {

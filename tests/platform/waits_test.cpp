@@ -62,6 +62,64 @@ TEST(Waits, AnUnchangedScreenSleepsUntilInputAndPollsNoMore) {
     EXPECT_GE(host.now() - t0, 400 * kRetracePeriod);
 }
 
+// How a wait goes is told by what the program did since the last one: only a
+// look for input that found none, with the screen as it was, lets it sleep.
+// A wait that a pass goes through on its way to drawing keeps the pace, so
+// that what the pass draws next goes out without waiting for more input.
+TEST(Waits, WhatThePassDidSinceTheLastWaitTellsHowTheNextGoes) {
+    enum Course { At_Once, Paced, Until_Input };
+    struct Case {
+        const char* what;
+        std::function<void()> pass;
+        Course want;
+    };
+    const auto look_in_vain = [] { EXPECT_FALSE(bios::key_check()); };
+    const auto draw = [] { platform::pc().video.page(0)[0] = 'B'; };
+    const auto take_key = [] {
+        platform::pc().keyboard.push(platform::keys::for_char('t'));
+        ASSERT_TRUE(bios::key_check());
+        bios::key_read();
+    };
+    const Case cases[] = {
+        {"nothing: a wait on the way to drawing", [] {}, Paced},
+        {"a drawing and no look", draw, Paced},
+        {"a look for a key that found none", look_in_vain, Until_Input},
+        {"a mouse read that changed nothing", [] { bios::mouse_status(); }, Until_Input},
+        {"a look that found none, then a drawing", [&] { look_in_vain(); draw(); }, Paced},
+        {"a drawing, then a look that found none", [&] { draw(); look_in_vain(); }, Paced},
+        {"a key taken", take_key, At_Once},
+        {"a key taken after a mouse read that found nothing",
+         [&] { bios::mouse_status(); take_key(); }, At_Once},
+        {"a pointer move", [] { platform::pc().mouse.set_position(100, 100); bios::mouse_status(); }, At_Once},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedHost& host = Fresh_Machine();
+        host.idle(50).type("x");
+        platform::pc().video.page(0)[0] = 'A';
+        bios::mouse_status();  // the first read: what later ones are compared with
+        bios::wait_retrace();  // the first picture
+        c.pass();
+        const auto t0 = host.now();
+        const int sleeps = host.input_sleeps();
+        bios::wait_retrace();
+        switch (c.want) {
+        case At_Once:
+            EXPECT_EQ(host.now(), t0);
+            EXPECT_EQ(host.input_sleeps(), sleeps);
+            break;
+        case Paced:
+            EXPECT_EQ(host.now(), platform::next_retrace(t0)) << "to the next retrace and no further";
+            EXPECT_EQ(host.input_sleeps(), sleeps);
+            break;
+        case Until_Input:
+            EXPECT_EQ(host.input_sleeps(), sleeps + 1);
+            EXPECT_GT(host.now() - t0, 40 * kRetracePeriod);
+            break;
+        }
+    }
+}
+
 TEST(Waits, NoneSleepsUntilInputWhileSomethingIsPendingOrAButtonIsBusy) {
     struct Case {
         const char* what;
@@ -98,6 +156,7 @@ TEST(Waits, AScriptThatEndsWhileTheProgramSleepsFailsClearly) {
     host.idle(3);
     bios::wait_retrace();  // the first picture
     try {
+        EXPECT_FALSE(bios::key_check());
         bios::wait_retrace();
         FAIL() << "the sleep should have ended the script";
     } catch (const platform::scripted::ScriptError& e) {

@@ -13,13 +13,6 @@ constexpr int kBarWidth = 20;
 // Redraws of the line per second: smooth enough, and few bytes on a slow terminal.
 constexpr int kRedrawsPerSecond = 25;
 
-std::string hex(unsigned value, int digits) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text(static_cast<size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<size_t>(i)] = kDigits[value & 0xF];
-    return text;
-}
-
 }  // namespace
 
 size_t dump_start(const Tail& tail) {

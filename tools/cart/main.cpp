@@ -14,7 +14,7 @@
 // Exit status: 0 done, 1 the transfer was refused or failed, 2 a bad tail.
 // It writes nothing but the cartridge in its current directory and the file
 // of a dump.
-#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "cartridge.h"
+#include "files.h"
 #include "platform/dos/dos.h"
 #include "tail.h"
 #include "types.h"
@@ -95,83 +96,6 @@ bool find_host_file(const cart::Tail& tail, std::string& host_path, std::string&
     return false;
 }
 
-bool read_file(const std::string& path, size_t limit, cart::Bytes& bytes, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        problem = "not a file";
-        return false;
-    }
-    bytes.clear();
-    uint8_t buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            problem = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
-        if (bytes.size() > limit) break;  // enough to know it is too large
-    }
-    ::close(fd);
-    return true;
-}
-
-bool write_file(const std::string& path, const void* data, size_t size, std::string& problem,
-                int how = O_CREAT | O_TRUNC) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | how, 0666);
-    if (fd < 0) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            problem = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-// Each file is written whole beside the old one, and only then are they all
-// renamed over them: a send that fails or is interrupted leaves the cartridge
-// and its record as they were. A new file is made afresh, never through a
-// link left under its name, so nothing outside the current directory is written.
-bool replace_files(const std::vector<std::pair<std::string, std::string>>& files, std::string& problem) {
-    const auto fresh = [](const std::string& name) { return name + ".NEW"; };
-    bool written = true;
-    for (const auto& [name, bytes] : files) {
-        ::unlink(fresh(name).c_str());
-        written = written && write_file(fresh(name), bytes.data(), bytes.size(), problem, O_CREAT | O_EXCL | O_NOFOLLOW);
-    }
-    for (const auto& [name, bytes] : files) {
-        if (written && ::rename(fresh(name).c_str(), name.c_str()) != 0) {
-            problem = std::strerror(errno);
-            written = false;
-        }
-        ::unlink(fresh(name).c_str());
-    }
-    return written;
-}
-
 void print_header(const cart::Tail& tail, double kilobytes_per_second) {
     std::printf("Tolvane virtual cartridge: %s in the current directory\n", cart::kCartridgeFile);
     std::printf("Port:   LPT%d\n", tail.port);
@@ -185,8 +109,9 @@ void print_header(const cart::Tail& tail, double kilobytes_per_second) {
 
 int send(const cart::Tail& tail, const std::string& host_path, double bytes_per_second) {
     cart::Bytes rom;
+    mode_t mode = 0;
     std::string problem;
-    if (!read_file(host_path, cart::kLargestCartridge, rom, problem)) {
+    if (!cart::read_regular_file(host_path, cart::kLargestCartridge, rom, mode, problem)) {
         return complain(kRefused, tail.path + ": " + problem + ": nothing was sent");
     }
     if (rom.empty()) return complain(kRefused, tail.path + " is empty: nothing was sent");
@@ -200,9 +125,10 @@ int send(const cart::Tail& tail, const std::string& host_path, double bytes_per_
     std::printf("File:   %s, %zu bytes\n", printable(tail.path).c_str(), rom.size());
     std::fflush(stdout);
     cart::show_progress(stdout, "Sending", rom.size(), bytes_per_second);
-    const std::string record = cart::send_record(tail, rom.size(), printable(host_path));
-    if (!replace_files({{cart::kCartridgeFile, std::string(rom.begin(), rom.end())}, {cart::kRecordFile, record}},
-                       problem)) {
+    const std::string_view bytes(reinterpret_cast<const char*>(rom.data()), rom.size());
+    const std::string record = cart::send_record(tail, rom.size(), printable(host_path)) + cart::digest_line(bytes);
+    const cart::CartridgeTurn turn;
+    if (!cart::store_cartridge(bytes, mode, record, problem)) {
         return complain(kRefused, std::string("the cartridge cannot be written: ") + problem);
     }
     std::printf("Done.\n");
@@ -211,12 +137,19 @@ int send(const cart::Tail& tail, const std::string& host_path, double bytes_per_
 
 int dump(const cart::Tail& tail, const std::string& host_path, double bytes_per_second) {
     cart::Bytes cartridge;
+    mode_t mode = 0;
     std::string problem;
-    if (::access(cart::kCartridgeFile, F_OK) != 0) {
-        return complain(kRefused, "the cartridge is empty (no CARTRIDGE.BIN here): send a ROM first");
+    if (!cart::may_write_into(host_path, problem)) {
+        return complain(kRefused, tail.path + " cannot be written: " + problem + ": nothing was dumped");
     }
-    if (!read_file(cart::kCartridgeFile, cart::kLargestCartridge, cartridge, problem)) {
-        return complain(kRefused, std::string("the cartridge cannot be read: ") + problem);
+    {
+        const cart::CartridgeTurn turn;
+        if (::access(cart::kCartridgeFile, F_OK) != 0) {
+            return complain(kRefused, "the cartridge is empty (no CARTRIDGE.BIN here): send a ROM first");
+        }
+        if (!cart::read_regular_file(cart::kCartridgeFile, cart::kLargestCartridge, cartridge, mode, problem)) {
+            return complain(kRefused, std::string("the cartridge cannot be read: ") + problem);
+        }
     }
     // A file larger than any cartridge was not made by a send; the cartridge holds what fits.
     if (cartridge.size() > cart::kLargestCartridge) cartridge.resize(cart::kLargestCartridge);
@@ -230,7 +163,8 @@ int dump(const cart::Tail& tail, const std::string& host_path, double bytes_per_
     std::fflush(stdout);
     cart::show_progress(stdout, "Reading", size, bytes_per_second);
     const cart::Bytes image = cart::dump_image(cartridge, start, size);
-    if (!write_file(host_path, image.data(), image.size(), problem)) {
+    const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+    if (!cart::replace_file(host_path, bytes, mode, problem)) {
         return complain(kRefused, tail.path + " cannot be written: " + problem);
     }
     std::printf("Done.\n");
@@ -240,6 +174,8 @@ int dump(const cart::Tail& tail, const std::string& host_path, double bytes_per_
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file size limit a write fails and the run says so, as on a full disk.
+    ::signal(SIGXFSZ, SIG_IGN);
     if (argc > 0 && argv[0] != nullptr && argv[0][0] != '\0') {
         const char* slash = std::strrchr(argv[0], '/');
         g_name = slash ? slash + 1 : argv[0];

@@ -90,6 +90,13 @@ bool take_option(std::string_view piece, Rank rank, Tail& tail, TailError& error
 
 }  // namespace
 
+std::string hex(unsigned value, int digits) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text(static_cast<size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<size_t>(i)] = kDigits[value & 0xF];
+    return text;
+}
+
 std::vector<std::string> split_tail(const std::vector<std::string>& arguments) {
     std::vector<std::string> pieces;
     for (const std::string& argument : arguments) {
@@ -161,6 +168,16 @@ bool parse_tail(const std::vector<std::string>& pieces, Tail& tail, TailError& e
         }
     }
     return true;
+}
+
+std::string format_tail(const Tail& tail) {
+    std::string text;
+    if (tail.port != 1) text += "-l" + std::to_string(tail.port) + " ";
+    if (tail.fast) text += "-f ";
+    if (tail.double_write) text += "-d ";
+    if (tail.has_bank) text += "-n" + hex(tail.bank, 2) + " ";
+    if (tail.has_address) text += "-w" + hex(tail.address, 4) + " ";
+    return text + "-t" + tail.type + " " + tail.path;
 }
 
 }  // namespace cart

@@ -22,6 +22,7 @@ struct Tail {
     std::string type;       // the four-character code after -t, or "SEND"
     std::string path;       // the DOS path, as given
     bool send() const { return type == "SEND"; }
+    bool operator==(const Tail&) const = default;
 };
 
 // What is wrong with a tail: the piece at fault (empty when the tail ran out)
@@ -37,5 +38,12 @@ std::vector<std::string> split_tail(const std::vector<std::string>& arguments);
 
 // Fills `tail` and returns true, or fills `error` with the first fault.
 bool parse_tail(const std::vector<std::string>& pieces, Tail& tail, TailError& error);
+
+// `value` in `digits` hexadecimal digits, in capitals.
+std::string hex(unsigned value, int digits);
+
+// The tail in the form Tolvane composes it: the pieces in their order, one
+// blank apart, hexadecimal in capitals ("-l2 -f -n01 -wF800 -t26F6 C:\X.BIN").
+std::string format_tail(const Tail& tail);
 
 }  // namespace cart

@@ -170,6 +170,7 @@ void ScriptedHost::sleep_until_input(Machine&) {
         now_ += events_[next_].count * kRetracePeriod;
         ++next_;
     }
+    input_sleep_log_.push_back({next_, frames_.empty() ? Frame{} : frames_.back()});
     if (script_done()) throw ScriptError("the program sleeps until input, but the script has ended");
 }
 

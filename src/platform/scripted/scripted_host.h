@@ -13,6 +13,8 @@
 // in the middle of one. A program that sleeps until input finds its clock at
 // the next step that is not an idle one (the idle polls it would have made
 // pass as frames); when the script has ended there, it fails with ScriptError.
+// Since the jump hides how early a sleep came, each sleep until input keeps
+// the picture shown when it began.
 #pragma once
 
 #include <array>
@@ -45,6 +47,13 @@ struct Frame {
     std::string text(int col, int row, int len) const;
 };
 
+// A sleep until input: the picture the user looks at while the program
+// sleeps, and the step it wakes for.
+struct InputSleep {
+    size_t wakes_at = 0;  // index of that step; the script's length when it has ended
+    Frame picture;        // the last presented
+};
+
 class ScriptedHost : public Host {
 public:
     // Script building; each returns *this so that steps chain.
@@ -62,12 +71,14 @@ public:
     ScriptedHost& paste(std::string_view text);  // a bracketed paste of CP437 text
 
     bool script_done() const { return next_ >= events_.size(); }
+    size_t steps() const { return events_.size(); }  // the index the next step added will have
     size_t events_left() const { return events_.size() - next_; }
     const std::vector<Frame>& frames() const { return frames_; }
     int beeps() const { return beeps_; }
     int presents() const { return presents_; }
     int sleeps() const { return sleeps_; }  // how often the program gave the processor away
     int input_sleeps() const { return input_sleeps_; }  // of those, how often until input
+    const std::vector<InputSleep>& input_sleep_log() const { return input_sleep_log_; }
     long polls() const { return polls_; }  // how often the program asked for input
     // The picture the host would show now: the active page's cells as video
     // memory holds them, and where the pointer stands over them while it is shown.
@@ -109,6 +120,7 @@ private:
     int presents_ = 0;
     int sleeps_ = 0;
     int input_sleeps_ = 0;
+    std::vector<InputSleep> input_sleep_log_;
     long polls_ = 0;
 };
 

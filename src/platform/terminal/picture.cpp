@@ -34,6 +34,65 @@ CellLook drawn_look(uint8_t ch, uint8_t attr, bool blink_mode, bool bright_paper
     return l;
 }
 
+TerminalColours terminal_colours(const CellLook& l, bool sixteen_colours) {
+    if (sixteen_colours) return {l.ink, l.paper, false};
+    TerminalColours c{static_cast<uint8_t>(l.ink & 7), static_cast<uint8_t>(l.paper & 7), l.ink >= 8};
+    if (c.bold && c.ink == c.paper && c.paper != 0) c.ink = 0;
+    return c;
+}
+
+ColourPairs::ColourPairs(int colours, int pairs)
+    : colours_(std::clamp(colours, 1, 16)), usable_(std::max(0, pairs - 1)) {
+    combination_of_.assign(static_cast<size_t>(std::min(usable_, kMaxCombinations)) + 1, -1);
+}
+
+std::vector<ColourPairs::Definition> ColourPairs::show(const Shown& shown) {
+    std::vector<Definition> defined;
+    const int n = colours_ * colours_;
+    const bool one_each = usable_ >= n;
+    size_t next_free = 1;
+    auto define = [&](int combination, short pair) {
+        if (combination_of_[pair] >= 0) pair_of_[combination_of_[pair]] = 0;
+        combination_of_[pair] = combination;
+        pair_of_[combination] = pair;
+        defined.push_back({pair, static_cast<uint8_t>(combination % colours_), static_cast<uint8_t>(combination / colours_)});
+    };
+    // A combination that shared another's pair looks for its own again.
+    for (int c = 0; c < n; ++c) {
+        if (pair_of_[c] != 0 && combination_of_[pair_of_[c]] != c) pair_of_[c] = 0;
+    }
+    std::vector<int> left_over;
+    for (int c = 0; c < n; ++c) {
+        if (!shown[c] || pair_of_[c] != 0) continue;
+        if (one_each) {
+            define(c, static_cast<short>(c + 1));
+            continue;
+        }
+        // A pair that nothing shown uses.
+        while (next_free < combination_of_.size() && combination_of_[next_free] >= 0 &&
+               shown[combination_of_[next_free]]) {
+            ++next_free;
+        }
+        if (next_free < combination_of_.size()) define(c, static_cast<short>(next_free++));
+        else left_over.push_back(c);
+    }
+    for (int c : left_over) {
+        const int paper = c / colours_;
+        for (int ink = 0; ink < colours_; ++ink) {
+            if (const short p = pair_of_[ink + paper * colours_]; p != 0) {
+                pair_of_[c] = p;
+                break;
+            }
+        }
+    }
+    return defined;
+}
+
+short ColourPairs::pair(uint8_t ink, uint8_t paper) const {
+    if (ink >= colours_ || paper >= colours_) return 0;
+    return pair_of_[combination(ink, paper, colours_)];
+}
+
 Picture compose(const Machine& pc, bool pointer_known) {
     Picture p;
     const Video& v = pc.video;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -27,6 +29,55 @@ CellLook look(uint8_t ch, uint8_t attr, bool blink_mode);
 // block leaves thin seams between cells shows none. Bright ink becomes paper
 // only where the terminal has bright papers (16 colours).
 CellLook drawn_look(uint8_t ch, uint8_t attr, bool blink_mode, bool bright_papers);
+
+// A cell's colours among the terminal's own: PC colours below 16 on a terminal
+// of 16, below 8 on one of 8, where a bright ink is its dark colour in bold.
+// There a bright ink on the paper of its own dark colour (white on grey) would
+// vanish wherever bold does not brighten: it is drawn in black, bold still,
+// but for dark grey on black, which is as dark as its paper anyway.
+struct TerminalColours {
+    uint8_t ink = 7;
+    uint8_t paper = 0;
+    bool bold = false;
+    bool operator==(const TerminalColours&) const = default;
+};
+TerminalColours terminal_colours(const CellLook& l, bool sixteen_colours);
+
+// The terminal's colour pairs for the ink and paper combinations a picture
+// shows. Where the terminal has a pair for every one of the n x n, each keeps
+// its own; where it has fewer (an 8-colour xterm has 64, and pair 0 is the
+// terminal's own default colours), pairs go to the combinations on the screen
+// and are given again once nothing on it uses theirs.
+class ColourPairs {
+public:
+    static constexpr int kMaxCombinations = 256;
+    using Shown = std::bitset<kMaxCombinations>;  // ink + paper * colours
+
+    struct Definition {
+        short pair;
+        uint8_t ink, paper;  // PC colours
+        bool operator==(const Definition&) const = default;
+    };
+
+    ColourPairs() = default;
+    // `pairs` counts as the terminal does, pair 0 among them.
+    ColourPairs(int colours, int pairs);
+    int colours() const { return colours_; }
+    static int combination(uint8_t ink, uint8_t paper, int colours) { return ink + paper * colours; }
+
+    // Gives every combination in `shown` a pair, and returns the pairs to be
+    // defined anew before the picture is drawn. More combinations than pairs:
+    // those left over share a pair of the same paper.
+    std::vector<Definition> show(const Shown& shown);
+    // The pair of a combination; 0 for one that `show` never gave one.
+    short pair(uint8_t ink, uint8_t paper) const;
+
+private:
+    int colours_ = 8;
+    int usable_ = 0;                      // pairs 1 to usable_
+    std::vector<int> combination_of_;     // by pair; -1 free
+    std::array<short, kMaxCombinations> pair_of_{};
+};
 
 enum class CursorShape { Hidden, Underline, Block };
 

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/key_gate.h"
@@ -39,6 +40,9 @@ constexpr std::string_view kModesOff = "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1
 
 // How long a lone Esc waits for the rest of a sequence, unless ESCDELAY says otherwise.
 constexpr int kDefaultEscapeDelayMs = 100;
+
+// Grey on black: the margin around the screen and the request for another size.
+constexpr int kMarginCombination = 7;  // ink 7 + paper 0 x colours
 
 
 std::string cap(const char* name) {
@@ -88,6 +92,8 @@ private:
     void handle_signals();
     void query_size();
     void set_colour_pairs();
+    // Gives the combinations of ink and paper a picture shows their pairs.
+    void define_pairs(const term::ColourPairs::Shown& shown);
     short pair_for(uint8_t ink, uint8_t paper) const;
     void draw_cell(int col, int row, uint8_t ch, uint8_t attr, bool blink);
     void draw_too_small();
@@ -105,6 +111,7 @@ private:
     int cols_ = 0;
     int rows_ = 0;
     bool colours16_ = false;
+    term::ColourPairs pairs_;
     bool full_redraw_ = true;
     term::Picture last_;
     term::CursorShape shape_sent_ = term::CursorShape::Hidden;
@@ -168,26 +175,19 @@ void TerminalHost::set_colour_pairs() {
     if (!has_colors()) return;
     start_color();
     colours16_ = COLORS >= 16 && COLOR_PAIRS >= 256;
-    const int n = colours16_ ? 16 : 8;
-    for (int paper = 0; paper < n; ++paper) {
-        for (int ink = 0; ink < n; ++ink) {
-            const short pair = pair_for(static_cast<uint8_t>(ink), static_cast<uint8_t>(paper));
-            const int fg = term::ansi_colour(ink);
-            const int bg = term::ansi_colour(paper);
-            if (pair == 0) assume_default_colors(fg, bg);  // the last combination, where pairs run out
-            else init_pair(pair, static_cast<short>(fg), static_cast<short>(bg));
-        }
+    pairs_ = term::ColourPairs(colours16_ ? 16 : 8, COLOR_PAIRS);
+    define_pairs({});
+}
+
+void TerminalHost::define_pairs(const term::ColourPairs::Shown& shown) {
+    if (!has_colors()) return;
+    for (const term::ColourPairs::Definition& d : pairs_.show(shown | term::ColourPairs::Shown().set(kMarginCombination))) {
+        init_pair(d.pair, static_cast<short>(term::ansi_colour(d.ink)), static_cast<short>(term::ansi_colour(d.paper)));
     }
 }
 
-// Pair 0 is fixed by the terminal in the curses interface, so every pair is
-// numbered one up; a terminal with exactly n x n pairs gets the last one as 0.
-short TerminalHost::pair_for(uint8_t ink, uint8_t paper) const {
-    if (!has_colors()) return 0;
-    const int n = colours16_ ? 16 : 8;
-    const int index = 1 + (ink % n) + (paper % n) * n;
-    return static_cast<short>(index < COLOR_PAIRS ? index : 0);
-}
+// Without colours every cell is drawn in pair 0, the terminal's own.
+short TerminalHost::pair_for(uint8_t ink, uint8_t paper) const { return pairs_.pair(ink, paper); }
 
 void TerminalHost::query_size() {
     winsize ws{};
@@ -268,11 +268,15 @@ void TerminalHost::deliver(Machine& pc) {
         return passes;
     };
     bool burst = false;
+    bool refused = false;  // a burst beyond what waits rings once
     for (const term::InputEvent& e : decoder_.take()) {
         switch (e.kind) {
         case term::InputEvent::Kind::Key:
             if (!admitted(e.key)) break;
-            if (!pc.keyboard.typed(e.key, burst)) beep();
+            if (!pc.keyboard.typed(e.key, burst) && !refused) {
+                beep();
+                refused = true;
+            }
             burst = true;
             break;
         case term::InputEvent::Kind::Paste:
@@ -350,12 +354,13 @@ bool TerminalHost::wait_for_input(Machine& pc, std::optional<Clock::time_point> 
 
 void TerminalHost::draw_cell(int col, int row, uint8_t ch, uint8_t attr, bool blink) {
     const term::CellLook l = term::drawn_look(ch, attr, blink, colours16_);
+    const term::TerminalColours c = term::terminal_colours(l, colours16_);
     attr_t a = A_NORMAL;
     if (l.blink) a |= A_BLINK;
-    if (!colours16_ && l.ink >= 8) a |= A_BOLD;
+    if (c.bold) a |= A_BOLD;
     wchar_t text[2] = {static_cast<wchar_t>(l.glyph), L'\0'};
     cchar_t cc;
-    setcchar(&cc, text, a, pair_for(l.ink, l.paper), nullptr);
+    setcchar(&cc, text, a, pair_for(c.ink, c.paper), nullptr);
     mvwadd_wch(stdscr, layout_.top + row, layout_.left + col, &cc);
 }
 
@@ -396,6 +401,13 @@ void TerminalHost::present(const Machine& pc) {
     if (!full_redraw_ && p == last_) return;
 
     const bool every_cell = full_redraw_ || p.blink != last_.blink;
+    term::ColourPairs::Shown shown;
+    for (int i = 0; i < kCols * kRows; ++i) {
+        const term::TerminalColours c =
+            term::terminal_colours(term::drawn_look(p.cells[i * 2], p.cells[i * 2 + 1], p.blink, colours16_), colours16_);
+        shown.set(static_cast<size_t>(term::ColourPairs::combination(c.ink, c.paper, pairs_.colours())));
+    }
+    define_pairs(shown);
     if (full_redraw_) {
         bkgdset(COLOR_PAIR(pair_for(7, 0)) | ' ');  // the margin is black
         erase();
@@ -422,6 +434,39 @@ void TerminalHost::present(const Machine& pc) {
     refresh();
     last_ = p;
     full_redraw_ = false;
+}
+
+// curses takes its size from LINES and COLUMNS, else from the window, else
+// from the terminal type's entry, which may have none (linux, putty). It is
+// told the window's size, held to what the host keeps a picture of (a window
+// may be far larger), so that it starts at the size it draws in, with its
+// scrolling region over the whole window; the variables are put back as they
+// were for the programs the user starts.
+SCREEN* start_curses(const char* term_name) {
+    int cols = 80;
+    int rows = 25;
+    winsize ws{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        cols = std::min<int>(ws.ws_col, term::kMaxCols);
+        rows = std::min<int>(ws.ws_row, term::kMaxRows);
+    }
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    Saved saved[] = {{"COLUMNS", std::nullopt}, {"LINES", std::nullopt}};
+    for (Saved& s : saved) {
+        if (const char* v = std::getenv(s.name)) s.value = v;
+    }
+    ::setenv("COLUMNS", std::to_string(cols).c_str(), 1);
+    ::setenv("LINES", std::to_string(rows).c_str(), 1);
+    use_env(TRUE);
+    SCREEN* screen = newterm(term_name, stdout, stdin);
+    for (const Saved& s : saved) {
+        if (s.value) ::setenv(s.name, s.value->c_str(), 1);
+        else ::unsetenv(s.name);
+    }
+    return screen;
 }
 
 }  // namespace
@@ -461,10 +506,7 @@ std::unique_ptr<Host> start(std::string& error) {
         error = std::string("cannot watch for signals: ") + std::strerror(errno);
         return nullptr;
     }
-    // curses starts at the terminal type's size rather than the window's, which
-    // may be far larger than it should keep a picture of; the host sizes it.
-    use_env(FALSE);
-    SCREEN* screen = newterm(term_name, stdout, stdin);
+    SCREEN* screen = start_curses(term_name);
     if (screen == nullptr) {
         signals::uninstall();
         error = std::string("cannot start the terminal \"") + term_name + "\"";

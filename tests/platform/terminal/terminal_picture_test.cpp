@@ -1,6 +1,9 @@
 // What the terminal is asked to show: colours, blink, pointer, cursor, centring.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "platform/terminal/picture.h"
 
 namespace {
@@ -147,6 +150,90 @@ TEST(TerminalPicture, TheScreenIsCentredAndTheMouseMeasuredFromIt) {
         EXPECT_EQ(d.x, p.x) << p.col << "," << p.row;
         EXPECT_EQ(d.y, p.y) << p.col << "," << p.row;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using platform::term::ColourPairs;
+using platform::term::TerminalColours;
+using platform::term::terminal_colours;
+
+TEST(TerminalPicture, EightColoursShowBrightInksBoldAndKeepThemReadable) {
+    struct Case {
+        const char* why;
+        CellLook look;
+        TerminalColours on8, on16;
+    };
+    const Case cases[] = {
+        {"dark ink", {U'A', 1, 7, false}, {1, 7, false}, {1, 7, false}},
+        {"bright ink on another paper", {U'A', 14, 1, false}, {6, 1, true}, {14, 1, false}},
+        {"white on grey would vanish", {U'A', 15, 7, true}, {0, 7, true}, {15, 7, false}},
+        {"yellow on brown", {U'A', 14, 6, false}, {0, 6, true}, {14, 6, false}},
+        {"dark grey on black, the shadow", {U'A', 8, 0, false}, {0, 0, true}, {8, 0, false}},
+        {"a bright paper out of blink mode", {U'A', 0, 9, false}, {0, 1, false}, {0, 9, false}},
+        {"grey on grey is a blank", {U' ', 7, 7, false}, {7, 7, false}, {7, 7, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(terminal_colours(c.look, false), c.on8) << c.why;
+        EXPECT_EQ(terminal_colours(c.look, true), c.on16) << c.why;
+    }
+}
+
+ColourPairs::Shown Combinations(std::initializer_list<int> list) {
+    ColourPairs::Shown shown;
+    for (int c : list) shown.set(static_cast<size_t>(c));
+    return shown;
+}
+
+// Where the terminal has a pair for every combination, each has its own from
+// the start and never changes.
+TEST(TerminalPicture, EnoughPairsGiveEveryCombinationItsOwn) {
+    ColourPairs pairs(16, 65536);
+    const auto defined = pairs.show(Combinations({7, 15 + 7 * 16}));
+    EXPECT_EQ(defined, (std::vector<ColourPairs::Definition>{{8, 7, 0}, {128, 15, 7}}));
+    EXPECT_EQ(pairs.pair(7, 0), 8);
+    EXPECT_EQ(pairs.pair(15, 7), 128);
+    EXPECT_TRUE(pairs.show(Combinations({7})).empty()) << "a pair no longer shown keeps its colours";
+    EXPECT_EQ(pairs.pair(15, 7), 128);
+}
+
+// An 8-colour xterm: 64 pairs, pair 0 the terminal's own colours, so 63 for
+// the 64 combinations of ink and paper.
+TEST(TerminalPicture, FewerPairsGoToTheCombinationsOnTheScreen) {
+    ColourPairs pairs(8, 64);
+    ColourPairs::Shown all_but_grey_on_grey;
+    for (int c = 0; c < 63; ++c) all_but_grey_on_grey.set(static_cast<size_t>(c));
+    EXPECT_EQ(pairs.show(all_but_grey_on_grey).size(), 63u);
+    EXPECT_EQ(pairs.pair(7, 7), 0) << "not shown, no pair";
+
+    // Grey on grey shows, black on black no longer does: its pair is given again.
+    ColourPairs::Shown next = all_but_grey_on_grey;
+    next.reset(0).set(63);
+    const short black_on_black = pairs.pair(0, 0);
+    EXPECT_EQ(pairs.show(next), (std::vector<ColourPairs::Definition>{{black_on_black, 7, 7}}));
+    EXPECT_EQ(pairs.pair(7, 7), black_on_black);
+    EXPECT_EQ(pairs.pair(0, 0), 0);
+    std::set<short> used;
+    for (int c = 1; c < 64; ++c) used.insert(pairs.pair(static_cast<uint8_t>(c % 8), static_cast<uint8_t>(c / 8)));
+    EXPECT_EQ(used.size(), 63u) << "no two combinations on the screen share a pair";
+
+    // All 64 at once: the one left over shares a pair of its own paper.
+    ColourPairs::Shown every;
+    every.set();
+    EXPECT_TRUE(pairs.show(every).empty());
+    const short shared = pairs.pair(0, 0);
+    ASSERT_NE(shared, 0);
+    bool same_paper = false;
+    for (uint8_t ink = 1; ink < 8; ++ink) same_paper |= pairs.pair(ink, 0) == shared;
+    EXPECT_TRUE(same_paper);
+    // Once a pair is free again, the one that shared gets its own.
+    every.reset(1);  // blue on black
+    const auto defined = pairs.show(every);
+    ASSERT_EQ(defined.size(), 1u);
+    EXPECT_EQ(defined[0].ink, 0);
+    EXPECT_EQ(defined[0].paper, 0);
 }
 
 }  // namespace
