@@ -440,6 +440,66 @@ TEST_F(CommandLine, ADumpIntoAFileThatExistsNeedsForce) {
     }
 }
 
+// --tool runs a host file of any name from anywhere, with the same tail,
+// environment and current directory as the tool in the start directory.
+TEST_F(CommandLine, ToolRunsTheHostFileItNames) {
+    TempDir elsewhere{"cli-tool"};
+    ASSERT_FALSE(elsewhere.path.empty());
+    const std::string record = (elsewhere.path / "record.txt").string();
+    const fs::path flash = elsewhere.path / "bin" / "flash-it";
+    fs::create_directories(flash.parent_path());
+    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", flash);
+    ::chmod(flash.c_str(), 0755);
+    ::setenv("FIXTURE_TOOL_LOG", record.c_str(), 1);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // A.BIN for the file
+        bool local_tool;                // a 7800CTRL.EXE in the start directory too
+        int status;
+        std::string err;
+    };
+    const std::string missing = (elsewhere.path / "bin" / "none").string();
+    const Case cases[] = {
+        {"before the command", {"--tool", flash.string(), "send", "A.BIN"}, false, 0, ""},
+        {"after the file, with =", {"send", "A.BIN", "--tool=" + flash.string()}, false, 0, ""},
+        {"over the tool in the start directory", {"--tool", flash.string(), "send", "A.BIN"}, true, 0, ""},
+        {"a file that is not there", {"--tool", missing, "send", "A.BIN"}, true, 127,
+         "tolvane: --tool names " + missing + ", which was not found\n"},
+        {"a directory", {"--tool", flash.parent_path().string(), "send", "A.BIN"}, false, 126,
+         "tolvane: --tool names " + flash.parent_path().string() + ", which could not be started: a directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        std::error_code ignored;
+        fs::remove(record, ignored);
+        Touch("A.BIN");
+        if (c.local_tool) {
+            fs::copy_file("/bin/false", dir_ / "7800CTRL.EXE");
+            ::chmod((dir_ / "7800CTRL.EXE").c_str(), 0755);
+        }
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args) {
+            if (a == "A.BIN") a = At("A.BIN");
+        }
+        const Outcome o = Cli(args);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.err, c.err);
+        if (c.status != 0) continue;
+        const exec_fixture::Record r = exec_fixture::read_record(record);
+        ASSERT_TRUE(r.ended);
+        ASSERT_EQ(r.argv.size(), 2u);
+        EXPECT_EQ(r.argv[1], "-f -tSEND C:\\A.BIN");
+        EXPECT_EQ(r.values.at("cwd"), dir_.string());
+        EXPECT_EQ(r.values.at("tolvane_file"), At("A.BIN"));
+        EXPECT_EQ(r.values.at("tolvane_action"), "send");
+    }
+    // A later run without --tool looks in the start directory again.
+    Restart();
+    Touch("A.BIN");
+    EXPECT_EQ(Cli({"send", At("A.BIN")}).status, 127);
+}
+
 TEST_F(CommandLine, AToolEndedByASignalGivesTheShellsStatus) {
     Touch("A.BIN");
     std::ofstream(dir_ / "7800CTRL.EXE") << "#!/bin/sh\nkill -TERM $$\n";
@@ -450,9 +510,10 @@ TEST_F(CommandLine, AToolEndedByASignalGivesTheShellsStatus) {
 
 TEST_F(CommandLine, AToolThatIsMissingOrCannotStart) {
     Touch("A.BIN");
-    struct Case { const char* name; int status; const char* line; };
+    struct Case { const char* name; int status; std::string line; };
     const Case cases[] = {
-        {"missing", 127, "tolvane: 7800CTRL.EXE was not found in C:\\\n"},
+        {"missing", 127,
+         "tolvane: 7800CTRL.EXE was not found in C:\\ (" + dir_.string() + "): put it there, or set TOLVANE_TOOL\n"},
         {"not executable", 126, "tolvane: 7800CTRL.EXE could not be started: not executable\n"},
         {"a directory", 126, "tolvane: 7800CTRL.EXE could not be started: a directory\n"},
         {"no program", 126, "tolvane: 7800CTRL.EXE could not be started: a DOS program, which this system cannot run\n"},

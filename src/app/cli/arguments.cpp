@@ -29,7 +29,10 @@ void Reset() {
     Cli_Operand = nullptr;
     Operands.clear();
     Cli_Type_Auto = 0;
-    for (BYTE i = 0; i < kCliRunOptionCount; ++i) *kCliRunOptions[i].flag = 0;
+    for (BYTE i = 0; i < kCliRunOptionCount; ++i) {
+        if (kCliRunOptions[i].flag) *kCliRunOptions[i].flag = 0;
+        if (kCliRunOptions[i].text) *kCliRunOptions[i].text = nullptr;
+    }
     for (int& given : Given) given = -1;
     for (STRING& text : Given_Hex) text[0] = 0;
 }
@@ -149,13 +152,20 @@ int Take_Value(Option_Id id, const char* value) {
 // Reads one option at `at`; returns Cli_Go_On or a status to end with.
 int Parse_Option(int argc, char** argv, int& at) {
     const char* arg = argv[at];
+    BYTE missing = 0;
     for (BYTE i = 0; i < kCliRunOptionCount; ++i) {
-        if (Is_Option(arg, "", kCliRunOptions[i].name)) {
-            *kCliRunOptions[i].flag = 1;
+        const Cli_Run_Option& option = kCliRunOptions[i];
+        if (option.flag != nullptr && Is_Option(arg, "", option.name)) {
+            *option.flag = 1;
             return Cli_Go_On;
         }
+        if (option.text == nullptr) continue;
+        if (const char* value = Option_Value(argc, argv, at, option.name, missing)) {
+            *option.text = value;
+            return Cli_Go_On;
+        }
+        if (missing) return Cli_Usage_Error("a value is missing after ", arg);
     }
-    BYTE missing = 0;
     for (BYTE id = 0; id < Opt_Count; ++id) {
         const Option_Word& word = kOptions[id].word;
         if (word.form == Form_None) continue;

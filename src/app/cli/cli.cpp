@@ -4,6 +4,7 @@
 
 #include "app/cli/arguments.h"
 #include "app/cli/commands.h"
+#include "app/transfer.h"
 #include "system/launch.h"
 
 const Cli_Command kCliCommands[] = {
@@ -17,15 +18,18 @@ const BYTE kCliCommandCount = sizeof kCliCommands / sizeof kCliCommands[0];
 BYTE Cli_Dry_Run = 0;
 BYTE Cli_Force = 0;
 BYTE Cli_Json = 0;
+const char* Cli_Tool = nullptr;
 const Cli_Run_Option kCliRunOptions[] = {
-    {"dry-run", &Cli_Dry_Run, "print the command line instead of running it"},
-    {"force", &Cli_Force, "dump over a file; send what the type contradicts"},
-    {"json", &Cli_Json, "info: one JSON object per file"},
+    {"tool", "PATH", nullptr, &Cli_Tool, "run this host file as the transfer tool"},
+    {"dry-run", nullptr, &Cli_Dry_Run, nullptr, "print the command line instead of running it"},
+    {"force", nullptr, &Cli_Force, nullptr, "dump over a file; send what the type contradicts"},
+    {"json", nullptr, &Cli_Json, nullptr, "info: one JSON object per file"},
 };
 const BYTE kCliRunOptionCount = sizeof kCliRunOptions / sizeof kCliRunOptions[0];
 
 int Cli_Main(int argc, char** argv) {
     if (const int status = Cli_Parse(argc, argv); status != Cli_Go_On) return status;
+    if (Cli_Tool != nullptr) Transfer_Tool_At(Cli_Tool, "--tool");
     // A disk that fails is answered by failing the call, never by a question
     // on a screen nobody sees.
     Error_Driver_On();

@@ -15,7 +15,7 @@ int Cli_Failure(const char* what, const char* detail) {
 }
 
 void Cli_Print_Host_Text(std::FILE* stream, const char* dos_text) {
-    char text[4 * 128];
+    char text[4 * 1200];  // a launch fault's line, each character up to four bytes
     Disk_Host_Text(text, sizeof text, dos_text);
     std::fputs(text, stream);
 }
