@@ -121,7 +121,7 @@ int Take_Value(Option_Id id, const char* value) {
         Str_Add_Limit(expected, 80, {words[0], " or ", words[1], nullptr});
         return Bad_Value(option, expected, value);
     }
-    case Form_Type:
+    case Form_Type: {
         if (Same_Without_Case(value, "auto")) {
             Cli_Type_Auto = 1;
             Given[id] = -1;
@@ -129,8 +129,18 @@ int Take_Value(Option_Id id, const char* value) {
         }
         Cli_Type_Auto = 0;
         Given[id] = Type_Entry(value);
-        if (Given[id] < 0) return Bad_Value(option, "a cartridge type code", value);
-        return Cli_Go_On;
+        if (Given[id] >= 0) return Cli_Go_On;
+        STRING what = "";
+        Str_Add_Limit(what, 80, {"--", option.word.name, ": not a cartridge type code: ", nullptr});
+        Cli_Say(what, value);
+        // Column by column, as the grid reads.
+        char codes[128] = "";
+        for (int entry = 0; entry < 40; ++entry) {
+            const char* code = BankModeOp[(entry % 20) * 2 + entry / 20];
+            if (entry % 20 < 10 && code[0] != ' ') Str_Add_Limit(codes, 127, {" ", code, nullptr});
+        }
+        return Cli_Usage_Error("the codes are", codes);
+    }
     case Form_Port:
         if (std::strlen(value) != 1 || value[0] < '1' || value[0] > '3') return Bad_Value(option, "1, 2 or 3", value);
         Given[id] = value[0] - '0';
@@ -232,6 +242,13 @@ int Cli_Parse(int argc, char** argv) {
 int Cli_Operand_Count() { return Operands.empty() ? 1 : static_cast<int>(Operands.size()); }
 
 const char* Cli_Operand_At(int index) { return Operands.empty() ? nullptr : Operands[static_cast<size_t>(index)]; }
+
+BYTE Cli_Options_Given() {
+    for (const int given : Given) {
+        if (given >= 0) return 1;
+    }
+    return 0;
+}
 
 int Cli_Apply_Options() {
     if (Given[Opt_DevOS] == 1 && DevOS1 == 0) {

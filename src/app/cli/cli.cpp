@@ -12,6 +12,8 @@ const Cli_Command kCliCommands[] = {
     {"dump", "FILE", "the command needs a FILE", 1, "dump the cartridge into FILE", Cli_Dump, 0},
     {"resolve", "DOSPATH", "resolve needs a DOS path", 0, "print the host path a DOS path names", Cli_Resolve, 0},
     {"info", "FILE...", "info needs a FILE", 0, "tell what each ROM image FILE is", Cli_Info, 1},
+    {"settings", nullptr, nullptr, 1, "print the settings in force", Cli_Settings, 0},
+    {"types", nullptr, nullptr, 0, "list the cartridge types", Cli_Types, 0},
 };
 const BYTE kCliCommandCount = sizeof kCliCommands / sizeof kCliCommands[0];
 

@@ -37,3 +37,5 @@ int Cli_Send(const char* file);
 int Cli_Dump(const char* file);
 int Cli_Resolve(const char* dos_path);
 int Cli_Info(const char* file);
+int Cli_Settings(const char*);
+int Cli_Types(const char*);

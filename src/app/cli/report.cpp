@@ -3,14 +3,16 @@
 #include "app/cli/usage.h"
 #include "system/drives.h"
 
+void Cli_Say(const char* what, const char* detail) { std::fprintf(stderr, "tolvane: %s%s\n", what, detail); }
+
 int Cli_Usage_Error(const char* what, const char* detail) {
-    std::fprintf(stderr, "tolvane: %s%s\n", what, detail);
+    Cli_Say(what, detail);
     Cli_Print_Usage(stderr);
     return 2;
 }
 
 int Cli_Failure(const char* what, const char* detail) {
-    std::fprintf(stderr, "tolvane: %s%s\n", what, detail);
+    Cli_Say(what, detail);
     return 1;
 }
 
