@@ -17,7 +17,7 @@ CTEST_FLAGS ?=
 E2E_CTEST_FLAGS ?=
 PREFIX ?= /usr/local
 DIR ?=
-DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file dasm libmd-dev strace
+DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file dasm libmd-dev zlib1g-dev nlohmann-json3-dev strace
 
 # Only make fuzz needs clang and its fuzzer runtime.
 FUZZ_DEPS := clang libclang-rt-dev
