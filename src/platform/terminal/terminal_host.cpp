@@ -369,10 +369,11 @@ void TerminalHost::draw_too_small() {
     erase();
     char line[128];
     if (cols_ > term::kMaxCols || rows_ > term::kMaxRows) {
-        std::snprintf(line, sizeof line, "Please make the terminal at most %d × %d (it is %d × %d).", term::kMaxCols,
+        std::snprintf(line, sizeof line, "Please make the terminal at most %d × %d (it is %d × %d). Ctrl+C quits.", term::kMaxCols,
                       term::kMaxRows, cols_, rows_);
     } else {
-        std::snprintf(line, sizeof line, "Please make the terminal at least 80 × 25 (it is %d × %d).", cols_, rows_);
+        std::snprintf(line, sizeof line, "Please make the terminal at least 80 × 25 (it is %d × %d). Ctrl+C quits.", cols_,
+                      rows_);
     }
     int row = 0;
     for (const char* text : {static_cast<const char*>(line), "Keys wait for a larger window: until then they are dropped."}) {
