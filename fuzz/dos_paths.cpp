@@ -20,6 +20,7 @@
 #include "fuzz_input.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
+#include "platform/dos/listing.h"
 #include "scratch_dir.h"
 #include "support/fresh_machine.h"
 
@@ -131,9 +132,10 @@ void check_listing(const std::string& dos_dir, const std::string& host_dir, int 
     int host_errno = 0;
     const std::shared_ptr<const detail::Listing> listing = detail::list_directory(host_dir, host_errno);
     if (!listing) return;
-    const std::vector<detail::Entry>& entries = listing->entries;
     std::set<std::string> listed;
-    for (const detail::Entry& entry : entries) {
+    for (size_t i = 0; i < listing->size(); ++i) {
+        detail::Entry entry;
+        if (!listing->entry(i, entry)) fail("a listed entry has no status", host_dir);
         const std::string dos_path = dos_dir + "\\" + entry.dos_name;
         detail::Location where;
         if (detail::locate(dos_path.c_str(), where) != detail::Located::entry) fail("a listed name is not found", dos_path);
@@ -178,10 +180,9 @@ void collect_names(const std::string& host_dir, std::vector<std::string>& names,
     int host_errno = 0;
     const std::shared_ptr<const detail::Listing> listing = detail::list_directory(host_dir, host_errno);
     if (!listing) return;
-    const std::vector<detail::Entry>& entries = listing->entries;
-    for (const detail::Entry& entry : entries) {
-        names.push_back(entry.dos_name);
-        if (entry.attributes & detail::kDirectory) collect_names(detail::join(host_dir, entry.host_name), names, depth + 1);
+    for (size_t i = 0; i < listing->size(); ++i) {
+        names.emplace_back(listing->dos_name(i));
+        if (listing->is_directory(i)) collect_names(detail::join(host_dir, std::string(listing->host_name(i))), names, depth + 1);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "system/errors.h"
@@ -22,8 +23,13 @@ static_assert(sizeof(DIR_RECORD) == 17, "records are packed 17 bytes apart");
 
 WORD Dir_List_Base = 0;
 WORD Dir_List_Num = 0;
+DWORD Dir_List_Found = 0;
 
 static DIR_RECORD* Dir_List_Block = nullptr;
+// 1 for a record whose attributes and size are still to be asked of the
+// search that found it, which stays open for that while the list lives.
+static BYTE* Dir_List_Status_Later = nullptr;
+static dos::FindData Dir_List_Search;
 // Stands for the block's paragraph number: any value but 0 while a block is held.
 static WORD Dir_List_Next_Base = 0;
 
@@ -35,14 +41,23 @@ static const WORD kMostRecords = 65535;
 static void Free_Dir_List_Block() {
     delete[] Dir_List_Block;
     Dir_List_Block = nullptr;
+    delete[] Dir_List_Status_Later;
+    Dir_List_Status_Later = nullptr;
+    Dir_List_Search = dos::FindData();
 }
 
-static void Store_Dir_Record(DIR_RECORD& record, const dos::FindData& found) {
+static void Store_Dir_Length(DIR_RECORD& record, DWORD size) {
+    for (int i = 0; i < 4; ++i) record.Length[i] = static_cast<BYTE>(size >> (8 * i));
+}
+
+static void Store_Dir_Record(WORD index, const dos::FindData& found) {
+    DIR_RECORD& record = Dir_List_Block[index];
     std::memset(record.Name, 0, sizeof record.Name);
     const size_t length = std::min(std::strlen(found.name), sizeof record.Name);
     std::memcpy(record.Name, found.name, length);
     record.Attr = found.attributes;
-    for (int i = 0; i < 4; ++i) record.Length[i] = static_cast<BYTE>(found.size >> (8 * i));
+    Store_Dir_Length(record, found.size);
+    Dir_List_Status_Later[index] = found.status_later ? 1 : 0;
 }
 
 void Load_Dir_List(const char* mask) {
@@ -52,7 +67,13 @@ void Load_Dir_List(const char* mask) {
     Dir_List_Base = 0;
     Dir_List_Num = 0;
 
+    Dir_List_Found = 0;
+
+    // Names first: the attributes and size of a record are asked for when
+    // it is first looked at, so that listing thousands of names costs no
+    // status call for each.
     dos::FindData found;
+    found.names_first = true;
     WORD result = dos::find_first(mask, kSearchAll, found);
     if (result != 0) {
         File_Set_Error(result);
@@ -62,9 +83,14 @@ void Load_Dir_List(const char* mask) {
     while (count < kMostRecords && dos::find_next(found) == 0) ++count;
     if (Error == kDriveNotReady) return;
     Error = 0;
+    // What the block cannot hold is counted, not listed: the selector says so.
+    Dir_List_Found = count + dos::find_remaining(found);
 
     Dir_List_Block = new (std::nothrow) DIR_RECORD[count];
-    if (Dir_List_Block == nullptr) {
+    Dir_List_Status_Later = new (std::nothrow) BYTE[count];
+    if (Dir_List_Block == nullptr || Dir_List_Status_Later == nullptr) {
+        Free_Dir_List_Block();
+        Dir_List_Found = 0;
         Error = kOutOfMemory;
         return;
     }
@@ -74,15 +100,32 @@ void Load_Dir_List(const char* mask) {
     // Store pass: the directory may have changed since it was counted, so the
     // list holds what this pass finds, at most the counted number.
     WORD stored = 0;
-    result = dos::find_first(mask, kSearchAll, found);
+    Dir_List_Search.names_first = true;
+    result = dos::find_first(mask, kSearchAll, Dir_List_Search);
     if (result != 0) {
         File_Set_Error(result);
     } else {
         do {
-            Store_Dir_Record(Dir_List_Block[stored++], found);
-        } while (stored < count && dos::find_next(found) == 0);
+            Store_Dir_Record(stored++, Dir_List_Search);
+        } while (stored < count && dos::find_next(Dir_List_Search) == 0);
     }
     Dir_List_Num = stored;
+}
+
+// The attributes and size of a record as the search tells them when first
+// asked; a record whose entry went away since keeps what the names gave.
+static void Complete_Dir_Record(WORD index) {
+    if (!Dir_List_Status_Later[index]) return;
+    Dir_List_Status_Later[index] = 0;
+    DIR_RECORD& record = Dir_List_Block[index];
+    char name[13];
+    std::memcpy(name, record.Name, sizeof record.Name);
+    name[12] = 0;
+    BYTE attributes = 0;
+    DWORD size = 0;
+    if (dos::find_status(Dir_List_Search, name, attributes, size) != 0) return;
+    record.Attr = attributes;
+    Store_Dir_Length(record, size);
 }
 
 static bool Dir_Name_Less(const DIR_RECORD& a, const DIR_RECORD& b) {
@@ -100,9 +143,23 @@ void Org_Dir_List() {
     WORD first = 0;
     // "." and ".." stay in front, where the search delivered them.
     while (first < Dir_List_Num && Dir_List_Block[first].Name[0] == '.') ++first;
+    DIR_RECORD* const begin = Dir_List_Block + first;
+    const size_t count = Dir_List_Num - first;
+    // The search delivers most directories in this order already.
+    if (std::is_sorted(begin, begin + count, Dir_Name_Less)) return;
     // Names in one directory differ, so any sort gives the one ascending order;
     // an exchange sort of tens of thousands of names would freeze the dialog.
-    std::sort(Dir_List_Block + first, Dir_List_Block + Dir_List_Num, Dir_Name_Less);
+    // The marks of the records still to be completed move with them.
+    std::vector<WORD> order(count);
+    for (size_t i = 0; i < count; ++i) order[i] = static_cast<WORD>(i);
+    std::sort(order.begin(), order.end(), [&](WORD a, WORD b) { return Dir_Name_Less(begin[a], begin[b]); });
+    const std::vector<DIR_RECORD> records(begin, begin + count);
+    BYTE* const marks = Dir_List_Status_Later + first;
+    const std::vector<BYTE> old_marks(marks, marks + count);
+    for (size_t i = 0; i < count; ++i) {
+        begin[i] = records[order[i]];
+        marks[i] = old_marks[order[i]];
+    }
 }
 
 // Callers keep the index below Dir_List_Num; one past it reads as an empty
@@ -121,10 +178,15 @@ void Get_Dir_List_Name(char* dest, WORD index) {
     dest[length] = 0;
 }
 
-BYTE Get_Dir_List_Attr(WORD index) { return Dir_List_Has(index) ? Dir_List_Block[index].Attr : 0; }
+BYTE Get_Dir_List_Attr(WORD index) {
+    if (!Dir_List_Has(index)) return 0;
+    Complete_Dir_Record(index);
+    return Dir_List_Block[index].Attr;
+}
 
 DWORD Get_Dir_List_Length(WORD index) {
     if (!Dir_List_Has(index)) return 0;
+    Complete_Dir_Record(index);
     const BYTE* length = Dir_List_Block[index].Length;
     return static_cast<DWORD>(length[0]) | static_cast<DWORD>(length[1]) << 8 |
            static_cast<DWORD>(length[2]) << 16 | static_cast<DWORD>(length[3]) << 24;
@@ -136,4 +198,5 @@ void Kill_Dir_List() {
     Free_Dir_List_Block();
     Dir_List_Base = 0;
     Dir_List_Num = 0;
+    Dir_List_Found = 0;
 }

@@ -5,6 +5,9 @@
 
 extern WORD Dir_List_Base;  // non-zero while a block is held
 extern WORD Dir_List_Num;
+// The entries the mask matched when the list was loaded: more than
+// Dir_List_Num when the block could not hold them all.
+extern DWORD Dir_List_Found;
 
 void Load_Dir_List(const char* mask);
 void Org_Dir_List();

@@ -149,10 +149,22 @@ struct FindData {  // what DOS leaves in the disk transfer area
     uint8_t attributes = 0;
     uint32_t size = 0;
     char name[13] = {};  // 8.3 form, NUL-terminated
+    // Set by the caller before find_first: entries come with the attributes
+    // the directory read tells (directory, hidden, archive) and size 0, and
+    // status_later set, and find_status gives the rest when it is wanted. A
+    // list of many thousand names then costs no status call per name.
+    bool names_first = false;
+    bool status_later = false;
     std::shared_ptr<SearchState> state;
 };
 uint16_t find_first(const char* mask, uint8_t search_attributes, FindData& dta);
 uint16_t find_next(FindData& dta);
+// The whole attributes and the size of an entry this search delivered, by
+// its name; kFileNotFound when it has gone since, kNoMoreFiles when the
+// search is over (a reset ended it).
+uint16_t find_status(const FindData& dta, const char* name, uint8_t& attributes, uint32_t& size);
+// How many more entries find_next would deliver.
+uint32_t find_remaining(const FindData& dta);
 
 // ---- Drives (functions 1Ch, 36h; CMOS and CD-ROM checks) --------------------
 // The kind of a drive (1 = A:): kFloppyDrive for a mapped A: or B:,

@@ -16,6 +16,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
+#include "platform/dos/listing.h"
 
 namespace platform::dos {
 
@@ -34,6 +35,8 @@ std::array<std::vector<std::string>, kDrives> g_directories;
 uint8_t g_start_drive = kDriveC;
 std::vector<std::string> g_start_directory;
 CriticalHandler g_critical = nullptr;
+// The readings of the mapped directories.
+detail::ListingCache g_listings;
 
 bool is_directory(const std::string& path) {
     struct stat st {};
@@ -234,7 +237,7 @@ std::string current_directory() {
         std::string dos_name;
         int host_errno = 0;
         if (const auto listing = detail::list_directory(host, host_errno)) {
-            if (const detail::Entry* e = listing->find_host_name(name)) dos_name = e->dos_name;
+            if (const size_t i = listing->find_host_name(name); i != detail::Listing::npos) dos_name = listing->dos_name(i);
         }
         if (dos_name.empty()) detail::host_to_cp437(name, dos_name);
         // DOS keeps and reports the current directory in upper case.
@@ -296,6 +299,8 @@ CriticalHandler critical_handler() { return g_critical; }
 void set_critical_handler(CriticalHandler handler) { g_critical = handler; }
 
 namespace detail {
+
+ListingCache& listings() { return g_listings; }
 
 uint8_t kind_for_filesystem(uint64_t filesystem_type) {
     switch (filesystem_type) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,13 +53,19 @@ struct KeptNames {
 const KeptNames* kept_names(const std::string& host_dir);
 // Keeps the names a listing of a host directory gave; names kept before stay.
 void keep_names(const std::string& host_dir, const std::vector<Entry>& entries);
+void keep_names(const std::string& host_dir, size_t count, const std::function<std::string_view(size_t)>& host_name,
+                const std::function<std::string_view(size_t)>& dos_name);
 void forget_kept_names();
 
 // Gives every entry its DOS name: valid names as they are, the others unique
 // aliases (SUPERM~1.A78) that depend only on the directory's content and on
 // the names kept for it: a kept name stays its host name's, and no other
 // entry takes it.
+// The names are asked for by index, best in host-name order (the order
+// aliases are given in), and each DOS name is handed to `set_dos_name`.
 void assign_dos_names(std::vector<Entry>& entries, const KeptNames* kept = nullptr);
+void assign_dos_names(size_t count, const std::function<std::string_view(size_t)>& host_name,
+                      const std::function<void(size_t, std::string_view)>& set_dos_name, const KeptNames* kept);
 // Whether an 8.3 name (or "." / "..") matches a DOS mask, field by field.
 bool mask_matches(std::string_view mask, std::string_view name);
 // Whether a mask matches every name ("*.*", "????????.???"), so that a search need not look.
@@ -71,24 +78,9 @@ bool mask_matches_all(std::string_view mask);
 // any write bit is read-only for the superuser too.
 bool describe_entry(const std::string& host_dir, const std::string& name, Entry& entry);
 
-// The regular files and directories of a host directory, sorted by host name,
-// with their DOS names, and an index by DOS name without case.
-struct Listing {
-    std::vector<Entry> entries;
-    // The entry of exactly this DOS name, else the first one of it without case.
-    const Entry* find(std::string_view dos_name) const;
-    const Entry* find_host_name(std::string_view host_name) const;
-
-    // Open addressing over the upper-case DOS names: entry index + 1, 0 empty.
-    std::vector<uint32_t> slots;
-    // Entries whose upper-case name an earlier entry has ("game.bin" after "GAME.BIN").
-    std::vector<uint32_t> later_same_names;
-    void index();
-};
-// The listing of a host directory. Read once per state of the directory (its
-// device, inode, modification and change times) and kept; the sizes and
-// attributes are looked at again when they are older than a second. Null,
-// with the errno, when the directory cannot be read.
+// The listing of a host directory, read once per state of the directory and
+// kept (listing.h); null, with the errno, when it cannot be read.
+class Listing;
 std::shared_ptr<const Listing> list_directory(const std::string& host_dir, int& host_errno);
 void forget_listings();
 // Whether this run has given the DOS name (any case) in a host directory to a

@@ -248,8 +248,8 @@ void take_alias_shaped(std::string_view name, std::unordered_map<std::string, Nu
 
 // Whether a DOS name needs keeping: an alias, or a name another file's alias could
 // take once this file is gone.
-bool worth_keeping(const Entry& entry) {
-    return entry.dos_name != entry.host_name || entry.dos_name.find('~') != std::string::npos;
+bool worth_keeping(std::string_view host_name, std::string_view dos_name) {
+    return dos_name != host_name || dos_name.find('~') != std::string_view::npos;
 }
 
 std::unordered_map<std::string, KeptNames> g_kept_names;  // by host directory
@@ -266,20 +266,30 @@ const KeptNames* kept_names(const std::string& host_dir) {
     return it == g_kept_names.end() ? nullptr : &it->second;
 }
 
-void keep_names(const std::string& host_dir, const std::vector<Entry>& entries) {
+void keep_names(const std::string& host_dir, size_t count, const std::function<std::string_view(size_t)>& host_name,
+                const std::function<std::string_view(size_t)>& dos_name) {
     KeptNames* kept = nullptr;
-    for (const Entry& entry : entries) {
-        if (!worth_keeping(entry)) continue;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view host = host_name(i);
+        const std::string_view dos = dos_name(i);
+        if (!worth_keeping(host, dos)) continue;
         if (!kept) kept = &g_kept_names[host_dir];
-        if (kept->dos_of_host.try_emplace(entry.host_name, entry.dos_name).second) {
-            kept->host_of_dos.try_emplace(upper(entry.dos_name), entry.host_name);
+        if (kept->dos_of_host.try_emplace(std::string(host), dos).second) {
+            kept->host_of_dos.try_emplace(upper(dos), host);
         }
     }
 }
 
+void keep_names(const std::string& host_dir, const std::vector<Entry>& entries) {
+    keep_names(
+        host_dir, entries.size(), [&](size_t i) { return std::string_view(entries[i].host_name); },
+        [&](size_t i) { return std::string_view(entries[i].dos_name); });
+}
+
 void forget_kept_names() { g_kept_names.clear(); }
 
-void assign_dos_names(std::vector<Entry>& entries, const KeptNames* kept) {
+void assign_dos_names(size_t count, const std::function<std::string_view(size_t)>& host_name,
+                      const std::function<void(size_t, std::string_view)>& set_dos_name, const KeptNames* kept) {
     std::unordered_set<std::string> shown;
     std::unordered_map<std::string, NumberRuns> runs;
     std::vector<size_t> need_alias;
@@ -289,11 +299,11 @@ void assign_dos_names(std::vector<Entry>& entries, const KeptNames* kept) {
             if (dos_upper.find('~') != std::string::npos) take_alias_shaped(dos_upper, runs);
         }
     }
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (kept) {
-            const auto it = kept->dos_of_host.find(entries[i].host_name);
+            const auto it = kept->dos_of_host.find(std::string(host_name(i)));
             if (it != kept->dos_of_host.end()) {
-                entries[i].dos_name = it->second;
+                set_dos_name(i, it->second);
                 continue;
             }
         }
@@ -303,7 +313,7 @@ void assign_dos_names(std::vector<Entry>& entries, const KeptNames* kept) {
         // or it could never be reached.
         // Only names beyond ASCII can meet so: ASCII bytes stay themselves, and
         // a valid name from other characters holds a byte from 80h up.
-        const std::string& host = entries[i].host_name;
+        const std::string_view host = host_name(i);
         const bool ascii = is_ascii(host);
         if (ascii && !is_valid_83(host)) {  // the common long name, without a copy
             need_alias.push_back(i);
@@ -313,14 +323,14 @@ void assign_dos_names(std::vector<Entry>& entries, const KeptNames* kept) {
         if (host_to_cp437(host, cp437_name) && is_valid_83(cp437_name) &&
             (ascii || shown.insert(cp437_name).second) && !(kept && kept->taken_from(cp437_name, host))) {
             if (cp437_name.find('~') != std::string::npos) take_alias_shaped(upper(cp437_name), runs);
-            entries[i].dos_name = std::move(cp437_name);
+            set_dos_name(i, cp437_name);
         } else {
             need_alias.push_back(i);
         }
     }
     // In host-name order, so the same content always gives the same aliases.
     // A directory's listing comes sorted so already: no need to sort again.
-    const auto by_host_name = [&](size_t a, size_t b) { return entries[a].host_name < entries[b].host_name; };
+    const auto by_host_name = [&](size_t a, size_t b) { return host_name(a) < host_name(b); };
     if (!std::is_sorted(need_alias.begin(), need_alias.end(), by_host_name)) {
         std::sort(need_alias.begin(), need_alias.end(), by_host_name);
     }
@@ -330,7 +340,7 @@ void assign_dos_names(std::vector<Entry>& entries, const KeptNames* kept) {
     for (const size_t i : need_alias) {
         std::string_view host_stem;
         std::string_view host_extension;
-        split_for_alias(entries[i].host_name, host_stem, host_extension);
+        split_for_alias(host_name(i), host_stem, host_extension);
         const std::string base = allowed_upper(representable_part(host_stem), kBaseLength);
         const std::string ext = allowed_upper(representable_part(host_extension), kExtensionLength);
         unsigned& next = next_number.try_emplace(runs_key(base, ext), 1).first->second;
@@ -352,8 +362,14 @@ void assign_dos_names(std::vector<Entry>& entries, const KeptNames* kept) {
             number = longer;
         }
         next = number + 1;
-        entries[i].dos_name = alias_text(base, number, ext);
+        set_dos_name(i, alias_text(base, number, ext));
     }
+}
+
+void assign_dos_names(std::vector<Entry>& entries, const KeptNames* kept) {
+    assign_dos_names(
+        entries.size(), [&](size_t i) { return std::string_view(entries[i].host_name); },
+        [&](size_t i, std::string_view dos_name) { entries[i].dos_name = dos_name; }, kept);
 }
 
 bool mask_matches_all(std::string_view mask) {

@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
+#include "platform/dos/listing.h"
 
 namespace platform::dos::detail {
 
@@ -46,10 +47,9 @@ Found find_in(const std::string& host_dir, std::string_view dos_name, Entry& fou
     }
     const std::shared_ptr<const Listing> listing = list_directory(host_dir, host_errno);
     if (!listing) return Found::fault;
-    const Entry* entry = listing->find(dos_name);
-    if (!entry && !kept_for_another) entry = listing->find_host_name(host_name);
-    if (!entry) return Found::missing;
-    found = *entry;
+    size_t i = listing->find(dos_name);
+    if (i == Listing::npos && !kept_for_another) i = listing->find_host_name(host_name);
+    if (i == Listing::npos || !listing->entry(i, found)) return Found::missing;
     return Found::entry;
 }
 
@@ -287,11 +287,11 @@ HostPathFit dos_path_for(const std::string& host_path, std::string& dos_path) {
         int host_errno = 0;
         const std::shared_ptr<const detail::Listing> listing = detail::list_directory(host_dir, host_errno);
         if (!listing) return HostPathFit::no_directory;
-        const detail::Entry* found = listing->find_host_name(names[i]);
+        const size_t found = listing->find_host_name(names[i]);
         std::string dos_name;
-        if (found) {
-            if (!last && !(found->attributes & detail::kDirectory)) return HostPathFit::no_directory;
-            dos_name = found->dos_name;
+        if (found != detail::Listing::npos) {
+            if (!last && !listing->is_directory(found)) return HostPathFit::no_directory;
+            dos_name = listing->dos_name(found);
         } else {
             if (!last) return HostPathFit::no_directory;
             // A file still to be made: DOS creates it under the name as spelt.
