@@ -4,6 +4,7 @@
 #include "console/screen.h"
 #include "console/window.h"
 #include "dialogs/editor.h"
+#include "dialogs/romfile.h"
 #include "platform/runtime.h"
 #include "system/dirlist.h"
 #include "system/drives.h"
@@ -193,10 +194,24 @@ BYTE is_dot_entry(const char* name) {
     return (name[0] == '.' && name[1] == 0) || (name[0] == '.' && name[1] == '.' && name[2] == 0);
 }
 
+// The end of the host-name row for a file: its size and type ("10K 26P2", "?"
+// for an image nobody can place), empty for a directory or a file that cannot
+// be read. Only this one file is read, and only once the keys typed ahead are
+// taken: while they still move the cursor on, the row shows the name alone.
+void entry_type(WORD entry, const char* path, const char* host_name, char* label) {
+    label[0] = 0;
+    if (Get_Dir_List_Attr(entry) & Attr_Directory) return;
+    if (platform::pc().keyboard.available()) return;
+    rom::Verdict verdict;
+    if (Rom_Identify_File(path, host_name, verdict) == 0) return;
+    Rom_Size_And_Type(label, verdict);
+}
+
 void show_host_name(Selector& s, WORD entry) {
     STRING name;
     Get_Dir_List_Name(name, entry);
     STRING host_name;
+    STRING label = "";
     if (is_dot_entry(name)) {
         Str_Copy(host_name, name);
     } else {
@@ -208,10 +223,17 @@ void show_host_name(Selector& s, WORD entry) {
         Get_Long_Name(host_name, path);
         // Gone since the list was read: its DOS name is all there is.
         if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, name);
+        entry_type(entry, path, host_name, label);
     }
-    if (Str_Len(host_name) > kHostNameCells) {
-        host_name[kHostNameCells - 2] = 0;
+    // The name is cut with ".." to leave the label its cells and one blank.
+    const BYTE room = label[0] == 0 ? kHostNameCells : static_cast<BYTE>(kHostNameCells - Str_Len(label) - 1);
+    if (Str_Len(host_name) > room) {
+        host_name[room - 2] = 0;
         Str_Add(host_name, {".."});
+    }
+    if (label[0] != 0) {
+        Str_Complement_Right(host_name, static_cast<BYTE>(kHostNameCells - Str_Len(label)), ' ');
+        Str_Add(host_name, {label});
     }
     print_host_name(s, host_name);
 }

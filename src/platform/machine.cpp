@@ -9,9 +9,8 @@ namespace {
 constexpr KeyStroke kEsc{0x1B, 0x01};
 }  // namespace
 
-void Video::reset() {
-    memory_.fill(0);
-    // A PC boots into a cleared page of light grey on black.
+Video::Video() {
+    // A PC boots into cleared pages of light grey on black.
     for (int p = 0; p < kPages; ++p) {
         uint8_t* base = page(p);
         for (int i = 0; i < kCols * kRows; ++i) {
@@ -19,11 +18,6 @@ void Video::reset() {
             base[i * 2 + 1] = 0x07;
         }
     }
-    cursor_.fill({});
-    active_page_ = 0;
-    cursor_start_ = 6;
-    cursor_end_ = 7;
-    blink_ = true;
 }
 
 void Video::scroll_up(uint8_t p) {
@@ -67,12 +61,6 @@ bool Video::teletype(uint8_t code) {
     return false;
 }
 
-void Keyboard::reset() {
-    slots_.fill({});
-    head_ = tail_ = 0;
-    paste_.clear();
-}
-
 bool Keyboard::push(KeyStroke k) {
     const int next = (tail_ + 1) % kSlots;
     if (next == head_) return false;
@@ -104,14 +92,6 @@ KeyStroke Keyboard::pop() {
     KeyStroke k = slots_[head_];
     head_ = (head_ + 1) % kSlots;
     return k;
-}
-
-void Mouse::reset() {
-    x_ = 320;
-    y_ = 96;
-    buttons_ = 0;
-    wheel_ = 0;
-    counter_ = -1;
 }
 
 void Mouse::set_position(int x, int y) {

@@ -35,10 +35,12 @@ struct CursorPos {
     bool operator==(const CursorPos&) const = default;
 };
 
+// Each part of the PC starts as its constructor and member initializers say,
+// and its reset makes it afresh: after a reset and at start it cannot differ.
 class Video {
 public:
-    Video() { reset(); }
-    void reset();
+    Video();
+    void reset() { *this = Video(); }
 
     uint8_t* memory() { return memory_.data(); }
     const uint8_t* memory() const { return memory_.data(); }
@@ -81,7 +83,7 @@ class Keyboard {
 public:
     static constexpr int kSlots = 16;
 
-    void reset();
+    void reset() { *this = Keyboard(); }
     // The keyboard interrupt's store; false when the buffer is full (the BIOS beeps and drops it).
     bool push(KeyStroke k);
     bool available() const { return head_ != tail_; }
@@ -132,7 +134,7 @@ public:
     static constexpr int kMaxX = 639;
     static constexpr int kMaxY = 199;
 
-    void reset();
+    void reset() { *this = Mouse(); }
     int x() const { return x_; }
     int y() const { return y_; }
     uint8_t buttons() const { return buttons_; }
@@ -239,7 +241,7 @@ struct Machine {
     Keyboard keyboard;
     Mouse mouse;
     Waits waits;  // the BIOS's
-    void reset() { video.reset(); keyboard.reset(); mouse.reset(); waits = {}; }
+    void reset() { *this = Machine(); }
 };
 
 }  // namespace platform

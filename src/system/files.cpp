@@ -28,6 +28,15 @@ BYTE File_Attributes(const char* name) {
     return result == 0 ? attributes : 0;
 }
 
+DWORD File_Size(const char* name) {
+    Error = 0;
+    dos::FindData found;
+    // Hidden, system and read-only files too; never a directory.
+    const WORD result = dos::find_first(name, 0x07, found);
+    File_Set_Error(result);
+    return result == 0 ? found.size : 0;
+}
+
 void File_Rename(const char* from, const char* to) {
     Error = 0;
     File_Set_Error(dos::rename(from, to));
@@ -79,6 +88,17 @@ BYTE File_Read_Byte(WORD handle) {
     }
     if (Error != 0) return 0;
     return value;
+}
+
+WORD File_Read_Block(WORD handle, void* dest, WORD count) {
+    Error = 0;
+    WORD done = 0;
+    const WORD result = dos::read(handle, dest, count, done);
+    if (result != 0) {
+        File_Set_Error(result);
+        return 0;
+    }
+    return done;
 }
 
 void File_Read_String(WORD handle, char* dest) {

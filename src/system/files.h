@@ -14,6 +14,9 @@ WORD File_Create_New(const char* name);
 void File_Close(WORD handle);
 BYTE File_Read_Byte(WORD handle);
 void File_Read_String(WORD handle, char* dest);
+// Reads up to `count` bytes; the number read, fewer only at the end of the
+// file (0 there, with no error), 0 with Error set on a failure.
+WORD File_Read_Block(WORD handle, void* dest, WORD count);
 void File_Write_Byte(WORD handle, BYTE value);
 void File_Write_String(WORD handle, std::initializer_list<const char*> strings);
 BYTE Check_File(const char* name);
@@ -27,6 +30,9 @@ constexpr BYTE Attr_Directory = 0x10;
 
 // The attributes of a file or directory; 0 with Error set when it is absent.
 BYTE File_Attributes(const char* name);
+// The size of a file as a directory search gives it (4 GB - 1 at most); 0 with
+// Error set when no file has the name.
+DWORD File_Size(const char* name);
 // Renames a file, replacing an existing target in one step.
 void File_Rename(const char* from, const char* to);
 void File_Delete(const char* name);

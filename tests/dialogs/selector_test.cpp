@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "support/rom_images.h"
 #include "system/drives.h"
 
 namespace selector_test {
@@ -230,7 +231,8 @@ TEST_F(SelectorTest, SizeFieldBlanksWhenTheListLosesTheFocus) {
 }
 
 // Aliases such as ASTERO~1 and ASTERO~2 differ only in their size: the row
-// under the size field names the host's file of the entry whose size it shows.
+// under the size field names the host's file of the entry whose size it shows
+// (these small files all place as 2K games: the row ends with that).
 TEST_F(SelectorTest, TheHostNameRowNamesTheEntryWhoseSizeIsShown) {
     const std::string sixty = "A very long name of a homebrew game that nobody can remember.bin";
     struct Named { const char* host; uintmax_t size; const char* shown; };
@@ -245,7 +247,8 @@ TEST_F(SelectorTest, TheHostNameRowNamesTheEntryWhoseSizeIsShown) {
     };
     for (const Named& f : files) Make_File(f.host, f.size);
     Make_Dir("My Homebrew Games");
-    const std::string cut = sixty.substr(0, 43) + "..";
+    // "107 bytes 262K" and a blank take 15 cells of the 45.
+    const std::string cut = sixty.substr(0, 28) + "..";
 
     struct Seen { std::string size, name, inks, papers; uint8_t border; };
     std::vector<Seen> seen;
@@ -279,6 +282,7 @@ TEST_F(SelectorTest, TheHostNameRowNamesTheEntryWhoseSizeIsShown) {
         SCOPED_TRACE("size field " + v.size + ", name row " + v.name);
         ASSERT_FALSE(v.size.empty());
         std::string expected;
+        std::string label;
         if (v.size == "Directory") {
             expected = "My Homebrew Games";
         } else {
@@ -287,8 +291,9 @@ TEST_F(SelectorTest, TheHostNameRowNamesTheEntryWhoseSizeIsShown) {
             ASSERT_LE(size, 107u);
             const Named& f = files[size - 101];
             expected = f.shown ? f.shown : cut;
+            label = v.size + " bytes 262K";
         }
-        EXPECT_EQ(v.name, expected + std::string(45 - expected.size(), ' '));
+        EXPECT_EQ(v.name, expected + std::string(45 - expected.size() - label.size(), ' ') + label);
         EXPECT_EQ(v.inks, std::string(45, 'B')) << "the colours of the File Size label";
         EXPECT_EQ(v.papers, std::string(45, '1'));
         EXPECT_EQ(v.border, 0xBA) << "the border stays";
@@ -309,7 +314,60 @@ TEST_F(SelectorTest, TheHostNameRowShowsDotEntriesAsTheyAre) {
     }
     script().key(keys::Esc).idle(1);
     Open();
-    EXPECT_EQ(seen, (std::vector<std::string>{".", "..", "Pitfall II - Lost Caverns (USA).a26"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{".", "..", "Pitfall II - Lost Caverns (USA.. 5 bytes 262K"}));
+}
+
+void Write_Image(const fs::path& p, const rom_images::Image& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+}
+
+// The row ends with the size and type of the file under the cursor, right
+// aligned, the name cut with ".." to leave room; a directory has none, and an
+// image nobody can place shows "?".
+TEST_F(SelectorTest, TheHostNameRowEndsWithTheSizeAndTypeOfTheFile) {
+    using namespace rom_images;
+    const std::string long_name = "A homebrew game whose name nobody can remember (v2).a26";
+    struct Case {
+        std::string host;
+        Image bytes;
+        std::string row;  // trimmed
+    };
+    const Case cases[] = {
+        {"Pitfall II - Lost Caverns (USA).a26", Filler(10 * K), "Pitfall II - Lost Caverns (USA).a26  10K 26P2"},
+        {"Star Drift (USA).a78", WithA78Header(Filler(32 * K), {}),
+         "Star Drift (USA).a78" + std::string(17, ' ') + "32K 7832"},
+        {long_name, Filler(4 * K), long_name.substr(0, 35) + ".. 4K 264K"},
+        {"odd size.bin", Filler(3000), "odd size.bin" + std::string(29, ' ') + "3K ?"},
+        {"empty.bin", {}, "empty.bin" + std::string(27, ' ') + "0 bytes ?"},
+        {"too big.bin", Filler(200 * K), "too big.bin" + std::string(28, ' ') + "200K ?"},
+    };
+    for (const Case& c : cases) Write_Image(root_ / "c" / c.host, c.bytes);
+    Make_Dir("Homebrew Games");
+
+    struct Seen { std::string row, inks, papers; };
+    std::vector<Seen> seen;
+    script().key(keys::Tab).idle(1);
+    for (size_t i = 0; i <= std::size(cases); ++i) {
+        Then([&] { seen.push_back({Trimmed(Text(X + 3, Y + 16, 45)), Inks(X + 3, Y + 16, 45), Papers(X + 3, Y + 16, 45)}); });
+        script().key(keys::Down).idle(1);
+    }
+    script().key(keys::Esc).idle(1);
+    Open();
+
+    std::set<std::string> rows;
+    for (const Seen& v : seen) {
+        rows.insert(v.row);
+        EXPECT_EQ(v.inks, std::string(45, 'B')) << v.row;
+        EXPECT_EQ(v.papers, std::string(45, '1')) << v.row;
+    }
+    std::set<std::string> want = {"Homebrew Games"};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.row.size(), 45u) << c.row << ": right-aligned to the row's last cell";
+        want.insert(c.row);
+    }
+    EXPECT_EQ(rows, want);
 }
 
 // Every way out, with what it leaves in the globals.

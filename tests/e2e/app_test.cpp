@@ -228,7 +228,8 @@ TEST(Tolvane, TheSelectorShowsTheHostNameOfTheEntryUnderTheCursor) {
     EXPECT_EQ(s.text(64, 19, 1), "║");
     s.send("\x1b[B");
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
-        return v.text(19, 19, 45) == "Asteroids (USA).a78" + std::string(26, ' ');
+        // A one-byte file places as a 2K game.
+        return v.text(19, 19, 45) == "Asteroids (USA).a78" + std::string(14, ' ') + "1 bytes 262K";
     })) << s.dump();
     EXPECT_EQ(s.text(37, 18, 2), " 1");
     s.send("\x1b");

@@ -17,26 +17,15 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
 #include "platform/dos/listing.h"
+#include "platform/dos/state.h"
 
 namespace platform::dos {
 
 namespace {
 
-constexpr int kDrives = 26;
-constexpr int kDriveC = 2;
-
-// Host directory of each letter; empty for an absent drive.
-std::array<std::string, kDrives> g_roots;
-bool g_configured = false;
-uint8_t g_current = kDriveC;
-// The current directory of each drive, as host names below its root. Nothing
-// in the system changes it: the start directory is the one that is not a root.
-std::array<std::vector<std::string>, kDrives> g_directories;
-uint8_t g_start_drive = kDriveC;
-std::vector<std::string> g_start_directory;
-CriticalHandler g_critical = nullptr;
-// The readings of the mapped directories.
-detail::ListingCache g_listings;
+using detail::kDriveC;
+using detail::kDrives;
+using detail::state;
 
 bool is_directory(const std::string& path) {
     struct stat st {};
@@ -134,19 +123,16 @@ bool configure_drives(const char* map_text, std::string& error) {
     std::array<std::string, kDrives> roots;
     const bool ok = map_text ? parse_map(map_text, roots, error) : default_map(roots, error);
     if (!ok) return false;
-    g_roots = roots;
-    g_configured = true;
-    g_start_drive = kDriveC;
-    g_start_directory.clear();
+    detail::DriveMap& map = state().map;
+    map.roots = roots;
+    map.configured = true;
+    map.start_drive = kDriveC;
+    map.start_directory.clear();
     reset_drives();
     return true;
 }
 
-void reset_drives() {
-    for (auto& directory : g_directories) directory.clear();
-    g_current = g_start_drive;
-    g_directories[g_current] = g_start_directory;
-}
+void reset_drives() { state().back_to_start(); }
 
 bool start_in(const std::string& host_directory, std::string& error) {
     drive_root('C');  // the default map, where none was configured
@@ -163,8 +149,9 @@ bool start_in(const std::string& host_directory, std::string& error) {
     std::string below;
     for (int i = 0; i < kDrives; ++i) {
         const int drive = (kDriveC + i) % kDrives;
-        if (g_roots[drive].empty()) continue;
-        char* mapped = ::realpath(g_roots[drive].c_str(), nullptr);
+        const std::string& mapped_root = state().map.roots[drive];
+        if (mapped_root.empty()) continue;
+        char* mapped = ::realpath(mapped_root.c_str(), nullptr);
         if (mapped == nullptr) continue;
         const std::string root = mapped;
         std::free(mapped);
@@ -179,13 +166,14 @@ bool start_in(const std::string& host_directory, std::string& error) {
         error = "the start directory " + printable(start) + " lies on none of its drives";
         return false;
     }
-    g_start_drive = static_cast<uint8_t>(best);
-    g_start_directory.clear();
+    detail::DriveMap& map = state().map;
+    map.start_drive = static_cast<uint8_t>(best);
+    map.start_directory.clear();
     size_t at = 0;
     while (at < below.size()) {
         size_t slash = below.find('/', at);
         if (slash == std::string::npos) slash = below.size();
-        if (slash > at) g_start_directory.push_back(below.substr(at, slash - at));
+        if (slash > at) map.start_directory.push_back(below.substr(at, slash - at));
         at = slash + 1;
     }
     reset_drives();
@@ -198,41 +186,44 @@ bool start_here(std::string& error) {
 }
 
 std::string drive_root(char letter) {
-    if (!g_configured) {
+    if (!state().map.configured) {
         // Tests and tools that never configured the map get the default one.
         std::string ignored;
         configure_drives(nullptr, ignored);
     }
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
     if (letter < 'A' || letter > 'Z') return {};
-    return g_roots[letter - 'A'];
+    return state().map.roots[letter - 'A'];
 }
 
 std::string drive_map_text() {
     drive_root('C');  // the default map, where none was configured
     std::string text;
+    const auto& roots = state().map.roots;
     for (int drive = 0; drive < kDrives; ++drive) {
-        if (g_roots[drive].empty()) continue;
+        if (roots[drive].empty()) continue;
         if (!text.empty()) text += ';';
         text += static_cast<char>('A' + drive);
         text += '=';
-        text += g_roots[drive];
+        text += roots[drive];
     }
     return text;
 }
 
-uint8_t current_drive() { return g_current; }
+uint8_t current_drive() { return state().current_drive; }
 
 std::string current_host_directory() {
-    std::string path = drive_root(static_cast<char>('A' + g_current));
-    for (const std::string& name : g_directories[g_current]) path = detail::join(path, name);
+    const uint8_t current = state().current_drive;
+    std::string path = drive_root(static_cast<char>('A' + current));
+    for (const std::string& name : state().directories[current]) path = detail::join(path, name);
     return path;
 }
 
 std::string current_directory() {
-    std::string text = std::string(1, static_cast<char>('A' + g_current)) + ":";
-    std::string host = drive_root(static_cast<char>('A' + g_current));
-    for (const std::string& name : g_directories[g_current]) {
+    const uint8_t current = state().current_drive;
+    std::string text = std::string(1, static_cast<char>('A' + current)) + ":";
+    std::string host = drive_root(static_cast<char>('A' + current));
+    for (const std::string& name : state().directories[current]) {
         // Each step under the name DOS lists it by, which for a long name is its alias.
         std::string dos_name;
         int host_errno = 0;
@@ -251,12 +242,12 @@ std::string current_directory() {
 
 namespace detail {
 
-const std::vector<std::string>& current_directory_of(char drive) { return g_directories[drive - 'A']; }
+const std::vector<std::string>& current_directory_of(char drive) { return state().directories[drive - 'A']; }
 
 }  // namespace detail
 
 uint8_t drive_kind(uint8_t drive) {
-    if (drive == 0) drive = static_cast<uint8_t>(g_current + 1);
+    if (drive == 0) drive = static_cast<uint8_t>(state().current_drive + 1);
     if (drive > kDrives) return kNoDrive;
     const std::string root = drive_root(static_cast<char>('A' + drive - 1));
     if (root.empty()) return kNoDrive;
@@ -282,7 +273,7 @@ uint8_t drive_kind(uint8_t drive) {
 
 uint16_t free_space(uint8_t drive, uint64_t& bytes) {
     bytes = 0;
-    if (drive == 0) drive = static_cast<uint8_t>(g_current + 1);
+    if (drive == 0) drive = static_cast<uint8_t>(state().current_drive + 1);
     if (drive > kDrives) return kInvalidDrive;
     const std::string root = drive_root(static_cast<char>('A' + drive - 1));
     if (root.empty()) return kInvalidDrive;
@@ -295,12 +286,12 @@ uint16_t free_space(uint8_t drive, uint64_t& bytes) {
     return 0;
 }
 
-CriticalHandler critical_handler() { return g_critical; }
-void set_critical_handler(CriticalHandler handler) { g_critical = handler; }
+CriticalHandler critical_handler() { return state().critical; }
+void set_critical_handler(CriticalHandler handler) { state().critical = handler; }
 
 namespace detail {
 
-ListingCache& listings() { return g_listings; }
+ListingCache& listings() { return state().listings; }
 
 uint8_t kind_for_filesystem(uint64_t filesystem_type) {
     switch (filesystem_type) {

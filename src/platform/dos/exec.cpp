@@ -18,6 +18,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/internal.h"
+#include "platform/dos/state.h"
 #include "platform/machine.h"
 
 extern char** environ;
@@ -64,10 +65,6 @@ std::vector<std::string> environment_for_child(const Environment& added, bool du
     return env;
 }
 
-// How the last launch went, for function 4Dh and for the user.
-ExitStatus g_exit_status;
-std::string g_failure;
-
 bool starts_with_mz(const std::string& path) {
     char magic[2] = {};
     const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -103,7 +100,7 @@ std::string failure_words(int err, const std::string& path) {
 
 // The launch failed: the reason is kept for the user, the DOS error returned.
 uint16_t failed(uint16_t dos_error, int err, const std::string& path) {
-    g_failure = failure_words(err, path);
+    detail::state().last_failure = failure_words(err, path);
     return dos_error;
 }
 
@@ -128,10 +125,10 @@ struct Launch {
 // Finds the program and checks it is a file; the exit status of the last
 // launch and its failure words start afresh.
 uint16_t prepare_launch(const char* program, const char* tail, std::vector<std::string> env, Launch& launch) {
-    g_exit_status = {};
-    g_failure.clear();
+    detail::state().last_exit = {};
+    detail::state().last_failure.clear();
     if (const uint16_t err = detail::find_program(program, launch.path)) {
-        if (err != kFileNotFound) g_failure = err == kPathNotFound ? "the current directory has gone" : "it cannot be read";
+        if (err != kFileNotFound) detail::state().last_failure = err == kPathNotFound ? "the current directory has gone" : "it cannot be read";
         return err;
     }
     struct stat st{};
@@ -272,7 +269,7 @@ uint16_t exec(const char* program, const char* tail, const Environment& environm
         wait_for(pid);
         return not_started(child_errno, path);
     }
-    g_exit_status = detail::run_session(std::move(master_fd), std::move(slave_fd), pid);
+    detail::state().last_exit = detail::run_session(std::move(master_fd), std::move(slave_fd), pid);
     return 0;
 }
 
@@ -331,7 +328,7 @@ uint16_t exec_attached(const char* program, const char* tail, const Environment&
     if (const uint16_t err = fork_program(path, become, pid, child_errno)) return err;
     const int status = wait_for(pid);
     if (child_errno != 0) return not_started(child_errno, path);
-    g_exit_status = detail::exit_status_of(status);
+    detail::state().last_exit = detail::exit_status_of(status);
     return 0;
 }
 
@@ -340,9 +337,9 @@ ExitStatus detail::exit_status_of(int wait_status) {
     return {kEndedNormally, static_cast<uint8_t>(WEXITSTATUS(wait_status))};
 }
 
-ExitStatus exit_status() { return g_exit_status; }
+ExitStatus exit_status() { return detail::state().last_exit; }
 
-std::string exec_failure() { return g_failure; }
+std::string exec_failure() { return detail::state().last_failure; }
 
 std::string signal_name(int number) {
     if (const char* abbrev = ::sigabbrev_np(number)) return std::string("SIG") + abbrev;

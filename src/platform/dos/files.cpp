@@ -10,6 +10,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
+#include "platform/dos/state.h"
 #include "platform/fd.h"
 
 namespace platform::dos {
@@ -19,9 +20,8 @@ namespace {
 using detail::Direction;
 using detail::Located;
 
-// DOS keeps 0 to 4 for its devices (CON, AUX, PRN); files start at 5.
-constexpr Handle kFirstFileHandle = 5;
-constexpr size_t kHandleLimit = 255;
+using detail::kFirstFileHandle;
+using detail::kHandleLimit;
 
 // Whether the host entry at `host_path` is a symbolic link itself.
 bool is_link(const std::string& host_path) {
@@ -30,20 +30,14 @@ bool is_link(const std::string& host_path) {
 }
 
 // Host descriptor per DOS handle, -1 when the handle is free.
-std::array<int, kHandleLimit> g_fds = [] {
-    std::array<int, kHandleLimit> fds{};
-    fds.fill(-1);
-    return fds;
-}();
-
-int fd_of(Handle h) { return h >= kFirstFileHandle && h < kHandleLimit ? g_fds[h] : -1; }
+int fd_of(Handle h) { return h >= kFirstFileHandle && h < kHandleLimit ? detail::state().handles[h].get() : -1; }
 
 // Whether a path names an entry, or a missing one in a directory that is there.
 bool names_a_place(Located located) { return located == Located::entry || located == Located::name_missing; }
 
 Handle free_handle() {
     for (Handle h = kFirstFileHandle; h < kHandleLimit; ++h) {
-        if (g_fds[h] < 0) return h;
+        if (!detail::state().handles[h].valid()) return h;
     }
     return 0;
 }
@@ -84,7 +78,7 @@ uint16_t create(const char* path, Handle& out) {
         ::close(fd);
         return detail::dos_error(e, Direction::write);
     }
-    g_fds[h] = fd;
+    detail::state().handles[h].reset(fd);
     out = h;
     return 0;
 }
@@ -103,7 +97,7 @@ uint16_t create_new(const char* path, Handle& out) {
     if (const uint16_t e = open_locked(where.host_path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, Direction::write, fd)) {
         return e;
     }
-    g_fds[h] = fd;
+    detail::state().handles[h].reset(fd);
     out = h;
     return 0;
 }
@@ -125,7 +119,7 @@ uint16_t open(const char* path, uint8_t mode, Handle& out) {
                                        access == 0 ? Direction::read : Direction::write, fd)) {
         return e;
     }
-    g_fds[h] = fd;
+    detail::state().handles[h].reset(fd);
     out = h;
     return 0;
 }
@@ -133,7 +127,7 @@ uint16_t open(const char* path, uint8_t mode, Handle& out) {
 uint16_t close(Handle h) {
     const int fd = fd_of(h);
     if (fd < 0) return kInvalidHandle;
-    g_fds[h] = -1;
+    detail::state().handles[h].release();
     // The descriptor is gone whatever close answers; only its error is reported.
     if (::close(fd) != 0 && errno != EINTR) return detail::dos_error(errno, Direction::write);
     return 0;
@@ -221,16 +215,5 @@ bool is_cdrom_root(const char* path) {
     if (letter < 'A' || letter > 'Z') return false;
     return drive_kind(static_cast<uint8_t>(letter - 'A' + 1)) == kCdromDrive;
 }
-
-namespace detail {
-
-void close_all_handles() {
-    for (int& fd : g_fds) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
-}
-
-}  // namespace detail
 
 }  // namespace platform::dos

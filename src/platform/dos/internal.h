@@ -122,9 +122,4 @@ const std::vector<std::string>& current_directory_of(char drive);
 // The drive kind for a host file system type (statfs f_type) of drives C: and up.
 uint8_t kind_for_filesystem(uint64_t filesystem_type);
 
-// ---- Searches (search.cpp) -------------------------------------------------
-void forget_searches();
-// ---- Handles (files.cpp) ---------------------------------------------------
-void close_all_handles();
-
 }  // namespace platform::dos::detail

@@ -10,13 +10,11 @@
 #include "platform/dos/internal.h"
 #include "platform/dos/listing.h"
 #include "platform/dos/sizes.h"
+#include "platform/dos/state.h"
 
 namespace platform::dos {
 
 namespace {
-
-// Bumped by reset(): searches begun before it find nothing more.
-unsigned g_generation = 0;
 
 bool wanted(uint8_t attributes, uint8_t search_attributes) {
     // Normal files always come; hidden, system and directory entries only when asked for.
@@ -40,7 +38,7 @@ struct SearchState {
     uint8_t search_attributes = 0;
     int dots = 0;     // "." and ".." still to deliver
     size_t next = 0;  // the listing's next entry to look at
-    unsigned generation = 0;
+    std::weak_ptr<const bool> program;  // the DOS layer's state it was begun under
 
     bool dot_matches(const char* dots) const {
         return wanted(detail::kDirectory, search_attributes) && detail::mask_matches(pattern, dots);
@@ -86,7 +84,7 @@ uint16_t find_first(const char* mask, uint8_t search_attributes, FindData& dta) 
     auto state = std::make_shared<SearchState>();
     state->listing = detail::list_directory(where.host_path, host_errno);
     if (!state->listing) return detail::dos_error(host_errno, detail::Direction::read);
-    state->generation = g_generation;
+    state->program = detail::state().searches;
     state->search_attributes = search_attributes;
     state->matches_all = detail::mask_matches_all(pattern);
     state->pattern = std::move(pattern);
@@ -102,7 +100,7 @@ uint16_t find_first(const char* mask, uint8_t search_attributes, FindData& dta) 
 
 uint16_t find_next(FindData& dta) {
     SearchState* state = dta.state.get();
-    if (!state || state->generation != g_generation) return kNoMoreFiles;
+    if (!state || state->program.lock() != detail::state().searches) return kNoMoreFiles;
     while (state->dots > 0) {
         const char* dots = state->dots == 2 ? "." : "..";
         --state->dots;
@@ -132,7 +130,7 @@ uint16_t find_next(FindData& dta) {
 
 uint16_t find_status(const FindData& dta, const char* name, uint8_t& attributes, uint32_t& size) {
     const SearchState* state = dta.state.get();
-    if (!state || state->generation != g_generation) return kNoMoreFiles;
+    if (!state || state->program.lock() != detail::state().searches) return kNoMoreFiles;
     const size_t i = state->listing->find(name ? name : "");
     detail::Entry entry;
     if (i == detail::Listing::npos || !state->listing->entry(i, entry)) return kFileNotFound;
@@ -143,18 +141,12 @@ uint16_t find_status(const FindData& dta, const char* name, uint8_t& attributes,
 
 uint32_t find_remaining(const FindData& dta) {
     const SearchState* state = dta.state.get();
-    if (!state || state->generation != g_generation) return 0;
+    if (!state || state->program.lock() != detail::state().searches) return 0;
     uint32_t count = 0;
     for (size_t i = state->next; i < state->listing->size(); ++i) count += state->matches(i) ? 1 : 0;
     if (state->dots == 2 && state->dot_matches(".")) ++count;
     if (state->dots >= 1 && state->dot_matches("..")) ++count;
     return count;
 }
-
-namespace detail {
-
-void forget_searches() { ++g_generation; }
-
-}  // namespace detail
 
 }  // namespace platform::dos

@@ -500,6 +500,25 @@ TEST(ExecStart, AnAttachedProgramSharesTheCallersStreams) {
     EXPECT_EQ(platform::dos::exec_failure(), "not executable");
 }
 
+// A freshly started program has launched nothing: neither the exit status nor
+// the failure words of the one before it are its own.
+TEST(ExecStart, AFreshProgramHasNoLaunchBehindIt) {
+    Fresh_Dos();
+    LaunchDir dir;
+    dir.install_tool("7800CTRL.EXE");
+    ScopedEnv exit_status("FIXTURE_TOOL_EXIT", "5");
+    ASSERT_EQ(platform::dos::exec("7800CTRL.EXE", ""), 0);
+    ASSERT_EQ(platform::dos::exit_status().code, 5);
+    platform::dos::reset();
+    EXPECT_EQ(platform::dos::exit_status().how, platform::dos::kEndedNormally);
+    EXPECT_EQ(platform::dos::exit_status().code, 0);
+
+    dir.write_file("PLAIN.EXE", "text", 0644);
+    ASSERT_EQ(platform::dos::exec("PLAIN.EXE", ""), platform::dos::kAccessDenied);
+    platform::dos::reset();
+    EXPECT_EQ(platform::dos::exec_failure(), "");
+}
+
 TEST(ExecStart, AnEndingSessionHangsUpTheProgram) {
     Fresh_Dos();
     LaunchDir dir;

@@ -1,0 +1,22 @@
+// The ROM image in a file, as the selector's host-name row and the send's
+// check see it: the file read whole, up to the largest image the grid takes
+// and its header, and placed by the rom library.
+#pragma once
+
+#include "rom/rom.h"
+#include "system/types.h"
+
+// The largest cartridge (144K, 78S9) and the 128 bytes of an A78 header.
+constexpr DWORD Rom_File_Limit = 147456 + 128;
+
+// Places the image in the file at the DOS path `file`; `name` is the name its
+// extension is taken from (the host's own). A file larger than
+// Rom_File_Limit is not read: its verdict places nothing and carries its
+// size. Returns 0 with Error set when the file cannot be read.
+BYTE Rom_Identify_File(const char* file, const char* name, rom::Verdict& verdict);
+
+// "10K 26P2", "3K ?": the size and the type, or ? for an image nobody can place.
+void Rom_Size_And_Type(char* dest, const rom::Verdict& verdict);
+
+// A count of bytes with its thousands grouped: "2,048".
+void Rom_Grouped_Number(char* dest, DWORD value);
