@@ -265,9 +265,10 @@ TEST(TerminalDemo, ASmallTerminalAsksForMoreAndTheProgramRunsOn) {
     VtermSession s;
     start_demo(s, 100, 30);
     s.resize(70, 20);
-    EXPECT_TRUE(s.wait_contains("at least 80 × 25 (it is 70 × 20). Ctrl+C quits.")) << s.dump();
+    EXPECT_TRUE(s.wait_contains("at least 80 × 25 (it is 70 × 20).")) << s.dump();
     EXPECT_FALSE(s.contains("F10 quits"));
     EXPECT_TRUE(s.contains("Keys wait for a larger window")) << s.dump();
+    EXPECT_EQ(s.text(0, 2, 13), "Ctrl+C quits.") << s.dump();
     s.clear_output();
     s.send("b");
     s.drain(milliseconds(100));
@@ -330,7 +331,8 @@ TEST(TerminalDemo, ATooLargeTerminalAsksForLessAndTheProgramRunsOn) {
     VtermSession s;
     start_demo(s);
     s.resize(1001, 30);
-    EXPECT_TRUE(s.wait_contains("at most 1000 × 400 (it is 1001 × 30). Ctrl+C quits.")) << s.dump();
+    EXPECT_TRUE(s.wait_contains("at most 1000 × 400 (it is 1001 × 30).")) << s.dump();
+    EXPECT_TRUE(s.contains("Ctrl+C quits.")) << s.dump();
     EXPECT_FALSE(s.contains("F10 quits"));
     s.resize(1000, 30);
     EXPECT_TRUE(s.wait_text(462, 2, "Tolvane console demo")) << s.dump();

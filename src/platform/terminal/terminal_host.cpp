@@ -369,14 +369,14 @@ void TerminalHost::draw_too_small() {
     erase();
     char line[128];
     if (cols_ > term::kMaxCols || rows_ > term::kMaxRows) {
-        std::snprintf(line, sizeof line, "Please make the terminal at most %d × %d (it is %d × %d). Ctrl+C quits.", term::kMaxCols,
+        std::snprintf(line, sizeof line, "Please make the terminal at most %d × %d (it is %d × %d).", term::kMaxCols,
                       term::kMaxRows, cols_, rows_);
     } else {
-        std::snprintf(line, sizeof line, "Please make the terminal at least 80 × 25 (it is %d × %d). Ctrl+C quits.", cols_,
-                      rows_);
+        std::snprintf(line, sizeof line, "Please make the terminal at least 80 × 25 (it is %d × %d).", cols_, rows_);
     }
     int row = 0;
-    for (const char* text : {static_cast<const char*>(line), "Keys wait for a larger window: until then they are dropped."}) {
+    for (const char* text : {static_cast<const char*>(line), "Keys wait for a larger window: until then they are dropped.",
+                             "Ctrl+C quits."}) {
         wchar_t wide[128];
         const size_t n = std::mbstowcs(wide, text, 127);
         if (n != static_cast<size_t>(-1) && row < LINES) {
