@@ -7,6 +7,7 @@
 
 #include "app/cli.h"
 #include "app/mainloop.h"
+#include "app/transfer.h"
 #include "platform/dos/dos.h"
 #include "platform/runtime.h"
 #include "platform/terminal/terminal_host.h"
@@ -14,12 +15,15 @@
 int main(int argc, char** argv) {
     std::string error;
     const char* map = std::getenv("TOLVANE_DRIVES");
-    // The tool and TOLVANE.CFG are looked for where Tolvane was started, so
-    // the start directory is the current directory, on whichever drive holds it.
+    // TOLVANE.CFG (and the tool, unless TOLVANE_TOOL names it) is looked for
+    // where Tolvane was started, so the start directory is the current
+    // directory, on whichever drive holds it.
     if (!platform::dos::configure_drives(map, error) || !platform::dos::start_here(error)) {
         std::fprintf(stderr, "tolvane: %s%s\n", map ? "TOLVANE_DRIVES: " : "", error.c_str());
         return 1;
     }
+    // The tool may live anywhere, under any name, for the screen and the command line alike.
+    if (const char* tool = std::getenv("TOLVANE_TOOL")) Transfer_Tool_At(tool, "TOLVANE_TOOL");
     if (argc > 1) return Cli_Main(argc, argv);
     std::unique_ptr<platform::Host> terminal = platform::terminal::start(error);
     if (!terminal) {

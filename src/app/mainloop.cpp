@@ -362,4 +362,5 @@ void Ctrl_Reset_State() {
     Actions_Reset_State();
     TolvaneCtrl = 0;
     COMMAND[0] = 0;
+    Transfer_Tool_At("", nullptr);
 }

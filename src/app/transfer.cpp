@@ -1,5 +1,7 @@
 #include "app/transfer.h"
 
+#include <cstdio>
+
 #include "app/globals.h"
 #include "app/settings.h"
 #include "console/input.h"
@@ -20,10 +22,15 @@ char COMMAND[127] = "";
 const char Transfer_Tool[] = "7800CTRL.EXE ";
 const char Transfer_Tool_Name[] = "7800CTRL.EXE";
 
+const char* Transfer_Tool_Named_By = nullptr;
+
 namespace {
 
 // Error after Exec when the loader found no program (DOS error 2).
 constexpr BYTE kToolNotFound = Error_File_Not_Found;
+
+// The host file named for the tool, as given, for the messages.
+char Transfer_Tool_Path[1024] = "";
 
 // One line on the transfer screen that tells what went wrong, on a line of its own.
 void Say(std::initializer_list<const char*> words) {
@@ -63,12 +70,10 @@ BYTE Confirm_Replace(const char* file) {
 // A tool that ran and ended with status 0 needs no words; anything else does.
 void Report_Launch() {
     STRING text;
-    if (Error == kToolNotFound) {
-        Get_Dir(text);
-        Say({Transfer_Tool_Name, " was not found in ", text, nullptr});
-    } else if (Error != 0) {
-        Exec_Fault_Text(text);
-        Say({Transfer_Tool_Name, " could not be started: ", text, nullptr});
+    if (Error != 0) {
+        char fault[1200];
+        Transfer_Launch_Fault(fault, sizeof fault);
+        Say({fault, nullptr});
     } else {
         const WORD code = Exec_Return_Code();
         if (code == 0) return;
@@ -83,6 +88,40 @@ void Report_Launch() {
 }
 
 }  // namespace
+
+void Transfer_Tool_At(const char* host_path, const char* named_by) {
+    const BYTE named = host_path != nullptr && host_path[0] != 0 ? 1 : 0;
+    std::snprintf(Transfer_Tool_Path, sizeof Transfer_Tool_Path, "%s", named ? host_path : "");
+    Transfer_Tool_Named_By = named ? named_by : nullptr;
+    Exec_Program_At(Transfer_Tool_Name, Transfer_Tool_Path);
+}
+
+void Transfer_Launch_Fault(char* text, WORD size) {
+    // Host paths in code page 437 for the screen; the command line turns them back.
+    char where[1024];
+    STRING dir;
+    STRING fault;
+    Exec_Fault_Text(fault);
+    if (Transfer_Tool_Named_By != nullptr) {
+        Disk_Shown_Text(where, sizeof where, Transfer_Tool_Path);
+        if (Error == kToolNotFound) {
+            std::snprintf(text, size, "%s names %s, which was not found", Transfer_Tool_Named_By, where);
+        } else {
+            std::snprintf(text, size, "%s names %s, which could not be started: %s", Transfer_Tool_Named_By, where, fault);
+        }
+        return;
+    }
+    if (Error == kToolNotFound) {
+        Get_Dir(dir);
+        char host_dir[1024];
+        Disk_Host_Path(host_dir, sizeof host_dir, dir);
+        Disk_Shown_Text(where, sizeof where, host_dir);
+        std::snprintf(text, size, "%s was not found in %s (%s): put it there, or set TOLVANE_TOOL", Transfer_Tool_Name, dir,
+                      where);
+    } else {
+        std::snprintf(text, size, "%s could not be started: %s", Transfer_Tool_Name, fault);
+    }
+}
 
 BYTE Build_Command() {
     COMMAND[0] = 0;

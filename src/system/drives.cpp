@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/sizes.h"
 #include "system/errors.h"
@@ -74,6 +76,21 @@ BYTE Disk_Dos_Text(char* dos_text, const char* host_text) {
         return 0;
     }
     return Copy_Fitting(dos_text, sizeof(STRING), text);
+}
+
+void Disk_Shown_Text(char* dos_text, WORD size, const char* host_text) {
+    if (size == 0) return;
+    std::string_view rest = host_text;
+    WORD n = 0;
+    while (!rest.empty() && n + 1 < size) {
+        char32_t c = 0;
+        int length = platform::cp437::decode_utf8(rest, c);
+        if (length == 0) length = static_cast<int>(rest.size());  // cut short: one unknown character
+        const int code = platform::cp437::from_unicode(c);
+        dos_text[n++] = code >= 0x20 ? static_cast<char>(code) : '?';
+        rest.remove_prefix(static_cast<size_t>(length));
+    }
+    dos_text[n] = 0;
 }
 
 void Disk_Host_Text(char* host_text, WORD size, const char* dos_text) {

@@ -26,5 +26,8 @@ BYTE Disk_Host_Path(char* host_path, WORD size, const char* dos_path);
 // Host text (UTF-8) to code page 437 in a STRING; 0 when a character has no
 // place in code page 437 or the text passes 80 characters.
 BYTE Disk_Dos_Text(char* dos_text, const char* host_text);
+// Host text to show on the DOS side, in a buffer of `size` bytes: code page
+// 437, with '?' for each character it lacks, cut short to fit.
+void Disk_Shown_Text(char* dos_text, WORD size, const char* host_text);
 // Code page 437 text to host text, in a buffer of `size` bytes.
 void Disk_Host_Text(char* host_text, WORD size, const char* dos_text);

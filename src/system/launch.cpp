@@ -60,6 +60,8 @@ WORD Exec_Return_Code() {
     return static_cast<WORD>(status.how << 8 | status.code);
 }
 
+void Exec_Program_At(const char* program, const char* host_path) { platform::dos::set_program_path(program, host_path); }
+
 void Launch_Reset_State() { Exec_Tool_Environment.clear(); }
 
 void Exec_Fault_Text(char* dest) { Str_Left(dest, platform::dos::exec_failure().c_str(), 80); }

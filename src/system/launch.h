@@ -23,6 +23,9 @@ constexpr BYTE Exec_Ended_By_Signal = 1;
 void Exec_Fault_Text(char* dest);
 // The name of a signal, such as "SIGTERM".
 void Exec_Signal_Name(char* dest, BYTE signal);
+// The host file that launches of `program` run instead of looking it up in
+// the current directory; an empty path goes back to the lookup.
+void Exec_Program_At(const char* program, const char* host_path);
 // For tests: no file named for the next launch, as at program start.
 void Launch_Reset_State();
 void Error_Driver_On();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,106 @@ TEST_F(CommandLine, BadUsageIsOneLineAndTheUsageWithStatusTwo) {
     }
 }
 
+TEST_F(CommandLine, AnUnknownTypeListsTheCodes) {
+    const Outcome o = Cli({"--type", "7864", "dump", At("A.BIN")});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err.substr(0, o.err.find("Usage")),
+              "tolvane: --type: not a cartridge type code: 7864\n"
+              "tolvane: the codes are 262K 264K 26P2 26F8 26E0 26FA 26F6 26E7 26F4 26F0 "
+              "7816 7832 7848 78AB 78AC 78S4 78SG 78S9 TEST\n");
+}
+
+// The settings in force in words: the defaults without a settings file, the
+// file's values with one (damaged values at their defaults), and the options
+// of the run over either; the file is never written.
+TEST_F(CommandLine, SettingsPrintsTheSettingsInForce) {
+    const std::string defaults_tail =
+        "Dev OS 0.1            NO\n"
+        "Cart                  TEST  Auto Detect (2600/7800)\n"
+        "Read Mode             Normal\n"
+        "Fast Transfer         YES\n"
+        "Bank                  00\n"
+        "Write Addr            Auto\n"
+        "Double Write          NO\n"
+        "Address               F000\n"
+        "LPT Port              LPT1\n"
+        "Selector path         C:\\*.*\n"
+        "Display Command Line  not shown\n";
+    // Every setting away from its default; the path names a long directory's alias.
+    app_test::Bytes changed = {0, 2, 3, 0, 1, 0, 1, 1};
+    for (const std::string& text : {std::string("1F"), std::string("1000"), std::string("D:\\ROMS\\*.A26")}) {
+        changed.insert(changed.end(), text.begin(), text.end());
+        changed.push_back(0x0D);
+    }
+    changed.push_back(1);
+    const std::string changed_tail =
+        "Dev OS 0.1            NO\n"
+        "Cart                  26P2  Pitfall II (2600)\n"
+        "Read Mode             Bank\n"
+        "Fast Transfer         NO\n"
+        "Bank                  1F\n"
+        "Write Addr            Custom\n"
+        "Double Write          YES\n"
+        "Address               1000\n"
+        "LPT Port              LPT3\n"
+        "Selector path         D:\\ROMS\\*.A26\n"
+        "Display Command Line  shown\n";
+    const std::string where = "C:\\ (" + dir_.string() + ")";
+    struct Case {
+        const char* name;
+        app_test::Bytes config;  // empty: none
+        std::vector<std::string> options;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"no settings file", {}, {}, "The defaults: no TOLVANE.CFG to read in " + where + "\n" + defaults_tail},
+        {"a changed settings file", changed, {}, "From TOLVANE.CFG in " + where + "\n" + changed_tail},
+        {"the options over the file", changed, {"--dev-os", "--type", "78sg"},
+         "From TOLVANE.CFG in " + where + ", with the options given\n"
+         "Dev OS 0.1            YES\n"
+         "Cart                  78SG  Super Game 128K (7800)\n"
+         "Read Mode             Normal\n"
+         "Fast Transfer         NO\n"
+         "Bank                  1F\n"
+         "Write Addr            Auto\n"
+         "Double Write          NO\n"
+         "Address               1000\n"
+         "LPT Port              LPT3\n"
+         "Selector path         D:\\ROMS\\*.A26\n"
+         "Display Command Line  shown\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        if (!c.config.empty()) Write_File(cfg(), c.config);
+        std::vector<std::string> args = c.options;
+        args.push_back("settings");
+        const Outcome o = Cli(args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.err, "");
+        if (c.config.empty()) EXPECT_FALSE(fs::exists(cfg()));
+        else EXPECT_EQ(Read_File(cfg()), c.config);
+    }
+    EXPECT_EQ(Cli({"settings", "EXTRA"}).status, 2) << "settings takes no operand";
+}
+
+TEST_F(CommandLine, TypesListsTheGrid) {
+    const Outcome o = Cli({"types"});
+    EXPECT_EQ(o.status, 0);
+    std::vector<std::string> lines;
+    std::istringstream in(o.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 20u) << o.out << "a heading and the nineteen codes of the grid";
+    EXPECT_EQ(lines[0], "CODE  CONSOLE  DUMP SIZE  NAME");
+    EXPECT_EQ(lines[1], "262K  2600     2K         2K Game");
+    EXPECT_EQ(lines[3], "26P2  2600     10K        Pitfall II");
+    EXPECT_EQ(lines[10], "26F0  2600     64K        F0 Bankswitch Game (Megaboy)");
+    EXPECT_EQ(lines[11], "7816  7800     16K        16K Game");
+    EXPECT_EQ(lines[18], "78S9  7800     144K       Super Game 144K");
+    EXPECT_EQ(lines[19], "TEST  either   any        Auto Detect (2600/7800)");
+}
+
 TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
     const Outcome help = Cli({"send", "--help"});
     EXPECT_EQ(help.status, 0);
@@ -440,6 +541,66 @@ TEST_F(CommandLine, ADumpIntoAFileThatExistsNeedsForce) {
     }
 }
 
+// --tool runs a host file of any name from anywhere, with the same tail,
+// environment and current directory as the tool in the start directory.
+TEST_F(CommandLine, ToolRunsTheHostFileItNames) {
+    TempDir elsewhere{"cli-tool"};
+    ASSERT_FALSE(elsewhere.path.empty());
+    const std::string record = (elsewhere.path / "record.txt").string();
+    const fs::path flash = elsewhere.path / "bin" / "flash-it";
+    fs::create_directories(flash.parent_path());
+    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", flash);
+    ::chmod(flash.c_str(), 0755);
+    ::setenv("FIXTURE_TOOL_LOG", record.c_str(), 1);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // A.BIN for the file
+        bool local_tool;                // a 7800CTRL.EXE in the start directory too
+        int status;
+        std::string err;
+    };
+    const std::string missing = (elsewhere.path / "bin" / "none").string();
+    const Case cases[] = {
+        {"before the command", {"--tool", flash.string(), "send", "A.BIN"}, false, 0, ""},
+        {"after the file, with =", {"send", "A.BIN", "--tool=" + flash.string()}, false, 0, ""},
+        {"over the tool in the start directory", {"--tool", flash.string(), "send", "A.BIN"}, true, 0, ""},
+        {"a file that is not there", {"--tool", missing, "send", "A.BIN"}, true, 127,
+         "tolvane: --tool names " + missing + ", which was not found\n"},
+        {"a directory", {"--tool", flash.parent_path().string(), "send", "A.BIN"}, false, 126,
+         "tolvane: --tool names " + flash.parent_path().string() + ", which could not be started: a directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        std::error_code ignored;
+        fs::remove(record, ignored);
+        Touch("A.BIN");
+        if (c.local_tool) {
+            fs::copy_file("/bin/false", dir_ / "7800CTRL.EXE");
+            ::chmod((dir_ / "7800CTRL.EXE").c_str(), 0755);
+        }
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args) {
+            if (a == "A.BIN") a = At("A.BIN");
+        }
+        const Outcome o = Cli(args);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.err, c.err);
+        if (c.status != 0) continue;
+        const exec_fixture::Record r = exec_fixture::read_record(record);
+        ASSERT_TRUE(r.ended);
+        ASSERT_EQ(r.argv.size(), 2u);
+        EXPECT_EQ(r.argv[1], "-f -tSEND C:\\A.BIN");
+        EXPECT_EQ(r.values.at("cwd"), dir_.string());
+        EXPECT_EQ(r.values.at("tolvane_file"), At("A.BIN"));
+        EXPECT_EQ(r.values.at("tolvane_action"), "send");
+    }
+    // A later run without --tool looks in the start directory again.
+    Restart();
+    Touch("A.BIN");
+    EXPECT_EQ(Cli({"send", At("A.BIN")}).status, 127);
+}
+
 TEST_F(CommandLine, AToolEndedByASignalGivesTheShellsStatus) {
     Touch("A.BIN");
     std::ofstream(dir_ / "7800CTRL.EXE") << "#!/bin/sh\nkill -TERM $$\n";
@@ -450,9 +611,10 @@ TEST_F(CommandLine, AToolEndedByASignalGivesTheShellsStatus) {
 
 TEST_F(CommandLine, AToolThatIsMissingOrCannotStart) {
     Touch("A.BIN");
-    struct Case { const char* name; int status; const char* line; };
+    struct Case { const char* name; int status; std::string line; };
     const Case cases[] = {
-        {"missing", 127, "tolvane: 7800CTRL.EXE was not found in C:\\\n"},
+        {"missing", 127,
+         "tolvane: 7800CTRL.EXE was not found in C:\\ (" + dir_.string() + "): put it there, or set TOLVANE_TOOL\n"},
         {"not executable", 126, "tolvane: 7800CTRL.EXE could not be started: not executable\n"},
         {"a directory", 126, "tolvane: 7800CTRL.EXE could not be started: a directory\n"},
         {"no program", 126, "tolvane: 7800CTRL.EXE could not be started: a DOS program, which this system cannot run\n"},

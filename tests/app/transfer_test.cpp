@@ -375,11 +375,21 @@ TEST_F(TransferScreen, WhatWentWrongIsSaidBeforeThePrompt) {
     struct Case {
         const char* name;
         void (*prepare)(TransferScreen&);
-        const char* line;  // on the row after the tool's output
+        std::string line;  // from the row after the tool's output, on as many rows as it takes
         int row;
     };
     const Case cases[] = {
-        {"no tool", [](TransferScreen&) {}, "7800CTRL.EXE was not found in C:\\", 0},
+        {"no tool", [](TransferScreen&) {},
+         "7800CTRL.EXE was not found in C:\\ (" + dir_.string() + "): put it there, or set TOLVANE_TOOL", 0},
+        {"TOLVANE_TOOL names no file",
+         [](TransferScreen& t) { Transfer_Tool_At((t.dir_ / "tools" / "flash").c_str(), "TOLVANE_TOOL"); },
+         "TOLVANE_TOOL names " + (dir_ / "tools" / "flash").string() + ", which was not found", 0},
+        {"TOLVANE_TOOL names a directory",
+         [](TransferScreen& t) {
+             std::filesystem::create_directory(t.dir_ / "tools");
+             Transfer_Tool_At((t.dir_ / "tools").c_str(), "TOLVANE_TOOL");
+         },
+         "TOLVANE_TOOL names " + (dir_ / "tools").string() + ", which could not be started: a directory", 0},
         {"not executable",
          [](TransferScreen& t) {
              t.Install_Tool();
@@ -423,13 +433,15 @@ TEST_F(TransferScreen, WhatWentWrongIsSaidBeforeThePrompt) {
         Apply({}, 2, "C:", "A.BIN");
         host().key(keys::Enter);
         Run_Transfer();
-        const std::string line = c.line;
-        EXPECT_EQ(Text(0, c.row, 80), line + std::string(80 - line.size(), ' '));
-        for (int col = 0; col < static_cast<int>(line.size()); ++col) {
-            EXPECT_EQ(Attr(col, c.row), 0x0C) << "bright red on black, column " << col;
+        const std::string& line = c.line;
+        const int rows = static_cast<int>(line.size() + 79) / 80;
+        EXPECT_EQ(Text(0, c.row, 80 * rows), line + std::string(80 * rows - line.size(), ' '));
+        for (int at = 0; at < static_cast<int>(line.size()); ++at) {
+            EXPECT_EQ(Attr(at % 80, c.row + at / 80), 0x0C) << "bright red on black, at " << at;
         }
-        EXPECT_EQ(Text(25, c.row + 5, 31), "*** Press a Key to Continue ***");
-        EXPECT_EQ(Attr(25, c.row + 5), 0x8F);
+        const int last = c.row + rows - 1;
+        EXPECT_EQ(Text(25, last + 5, 31), "*** Press a Key to Continue ***");
+        EXPECT_EQ(Attr(25, last + 5), 0x8F);
     }
 }
 

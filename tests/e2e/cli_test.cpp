@@ -105,6 +105,48 @@ TEST_F(Workspace, AMakefileRuleSendsTheGame) {
     EXPECT_EQ(r.status, 3);
 }
 
+// The tool from anywhere: TOLVANE_TOOL and --tool name a host file of any
+// name, relative to where Tolvane starts or absolute; --tool wins.
+TEST_F(Workspace, TheToolIsFoundThroughTolvaneToolAndTool) {
+    fs::create_directories(logs_.path / "bin");
+    const fs::path flash = logs_.path / "bin" / "flash";
+    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", flash);
+    ::chmod(flash.c_str(), 0755);
+    fs::create_directories(dir_.path / "tools");
+    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", dir_.path / "tools" / "cart");
+    ::chmod((dir_.path / "tools" / "cart").c_str(), 0755);
+    const std::string absent = (logs_.path / "bin" / "none").string();
+    struct Case {
+        const char* name;
+        std::string env;      // TOLVANE_TOOL, or empty for none
+        std::string options;  // before the command
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"TOLVANE_TOOL absolute", flash.string(), "", 0, ""},
+        {"TOLVANE_TOOL relative to the start directory", "tools/cart", "", 0, ""},
+        {"--tool over TOLVANE_TOOL", absent, "--tool '" + flash.string() + "'", 0, ""},
+        {"TOLVANE_TOOL names no file", absent, "", 127, "tolvane: TOLVANE_TOOL names " + absent + ", which was not found\n"},
+        {"neither, and no tool here", "", "", 127,
+         "tolvane: 7800CTRL.EXE was not found in C:\\ (" + dir_.path.string() + "): put it there, or set TOLVANE_TOOL\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Record());
+        const std::string env = c.env.empty() ? "" : "TOLVANE_TOOL='" + c.env + "' ";
+        const Shell r = Run_Shell(dir_.path, "FIXTURE_TOOL_LOG='" + Record() + "' " + env + kTolvane + " " + c.options +
+                                                 " send ROMS/GAME.BIN");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        if (c.status != 0) continue;
+        const exec_fixture::Record sent = exec_fixture::read_record(Record());
+        ASSERT_TRUE(sent.ended);
+        EXPECT_EQ(sent.argv.at(1), "-f -tSEND C:\\ROMS\\GAME.BIN");
+        EXPECT_EQ(sent.values.at("cwd"), dir_.path.string());
+    }
+}
+
 // The same rule with the virtual cartridge as the tool, and the dump back.
 TEST_F(Workspace, AMakefileRuleSendsTheGameToTheVirtualCartridge) {
     fs::create_symlink(TOLVANE_CART_BINARY, dir_.path / "7800CTRL.EXE");

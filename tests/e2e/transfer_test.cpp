@@ -141,7 +141,14 @@ TEST(Transfers, TheScreenSaysHowTheToolEnded) {
     Choose_By_Path(s, "s", "C:\\GAME.BIN");
     ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
     EXPECT_EQ(s.text(0, 0, 34), "7800CTRL.EXE was not found in C:\\ ") << "the current directory, as DOS names it";
-    EXPECT_EQ(s.text(25, 5, 31), "*** Press a Key to Continue ***");
+    // The host folder beside it, and the ways out, on as many rows as they take.
+    const std::string missing =
+        "7800CTRL.EXE was not found in C:\\ (" + drive_c.path.string() + "): put it there, or set TOLVANE_TOOL";
+    const int rows = static_cast<int>(missing.size() + 79) / 80;
+    std::string shown;
+    for (int row = 0; row < rows; ++row) shown += s.text(0, row, 80);
+    EXPECT_EQ(shown.substr(0, missing.size()), missing) << s.dump();
+    EXPECT_EQ(s.text(25, rows + 4, 31), "*** Press a Key to Continue ***");
     s.send(" ");
     ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
@@ -177,6 +184,39 @@ TEST(Transfers, TheStartDirectoryIsTheCurrentDirectory) {
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
     EXPECT_TRUE(fs::exists(tools / "TOLVANE.CFG")) << "the settings are kept where Tolvane was started";
     EXPECT_FALSE(fs::exists(drive_c.path / "TOLVANE.CFG"));
+}
+
+// TOLVANE_TOOL names a tool of any name outside every drive; the screen runs
+// it with the tail and the current directory it gives 7800CTRL.EXE.
+TEST(Transfers, TheScreenRunsTheToolTolvaneToolNames) {
+    TempDir drive_c{"transfer"}, logs{"transfer"};
+    ASSERT_FALSE(drive_c.path.empty());
+    ASSERT_FALSE(logs.path.empty());
+    std::ofstream(drive_c.path / "GAME.BIN", std::ios::binary) << "rom";
+    const fs::path tool = logs.path / "flash";
+    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", tool);
+    ::chmod(tool.c_str(), 0755);
+    const std::string record = (logs.path / "record.txt").string();
+
+    VtermSession s;
+    ASSERT_NO_FATAL_FAILURE(Start_With_Fixture_Tool(s, drive_c.path, record, drive_c.path, {{"TOLVANE_TOOL", tool.string()}}));
+    Choose_By_Path(s, "s", "C:\\GAME.BIN");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    const exec_fixture::Record sent = exec_fixture::read_record(record);
+    ASSERT_TRUE(sent.ended) << s.dump();
+    EXPECT_EQ(sent.argv.at(1), "-f -tSEND C:\\GAME.BIN");
+    EXPECT_EQ(sent.values.at("cwd"), drive_c.path.string());
+    s.send(" ");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+
+    fs::remove(tool);
+    Choose_By_Path(s, "s", "C:\\GAME.BIN");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    const std::string line = "TOLVANE_TOOL names " + tool.string() + ", which was not found";
+    EXPECT_EQ(s.text(0, 0, static_cast<int>(std::min<size_t>(line.size(), 80))), line.substr(0, 80)) << s.dump();
+    s.send(" ");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 
 // A dump asks before it replaces a file; Ok on a mask sends nothing.

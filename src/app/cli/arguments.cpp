@@ -23,7 +23,10 @@ STRING Given_Hex[Opt_Count];
 void Reset() {
     Cli_Chosen = nullptr;
     Cli_Operand = nullptr;
-    for (BYTE i = 0; i < kCliRunOptionCount; ++i) *kCliRunOptions[i].flag = 0;
+    for (BYTE i = 0; i < kCliRunOptionCount; ++i) {
+        if (kCliRunOptions[i].flag) *kCliRunOptions[i].flag = 0;
+        if (kCliRunOptions[i].text) *kCliRunOptions[i].text = nullptr;
+    }
     for (int& given : Given) given = -1;
     for (STRING& text : Given_Hex) text[0] = 0;
 }
@@ -112,10 +115,20 @@ int Take_Value(Option_Id id, const char* value) {
         Str_Add_Limit(expected, 80, {words[0], " or ", words[1], nullptr});
         return Bad_Value(option, expected, value);
     }
-    case Form_Type:
+    case Form_Type: {
         Given[id] = Type_Entry(value);
-        if (Given[id] < 0) return Bad_Value(option, "a cartridge type code", value);
-        return Cli_Go_On;
+        if (Given[id] >= 0) return Cli_Go_On;
+        STRING what = "";
+        Str_Add_Limit(what, 80, {"--", option.word.name, ": not a cartridge type code: ", nullptr});
+        Cli_Say(what, value);
+        // Column by column, as the grid reads.
+        char codes[128] = "";
+        for (int entry = 0; entry < 40; ++entry) {
+            const char* code = BankModeOp[(entry % 20) * 2 + entry / 20];
+            if (entry % 20 < 10 && code[0] != ' ') Str_Add_Limit(codes, 127, {" ", code, nullptr});
+        }
+        return Cli_Usage_Error("the codes are", codes);
+    }
     case Form_Port:
         if (std::strlen(value) != 1 || value[0] < '1' || value[0] > '3') return Bad_Value(option, "1, 2 or 3", value);
         Given[id] = value[0] - '0';
@@ -137,13 +150,20 @@ int Take_Value(Option_Id id, const char* value) {
 // Reads one option at `at`; returns Cli_Go_On or a status to end with.
 int Parse_Option(int argc, char** argv, int& at) {
     const char* arg = argv[at];
+    BYTE missing = 0;
     for (BYTE i = 0; i < kCliRunOptionCount; ++i) {
-        if (Is_Option(arg, "", kCliRunOptions[i].name)) {
-            *kCliRunOptions[i].flag = 1;
+        const Cli_Run_Option& option = kCliRunOptions[i];
+        if (option.flag != nullptr && Is_Option(arg, "", option.name)) {
+            *option.flag = 1;
             return Cli_Go_On;
         }
+        if (option.text == nullptr) continue;
+        if (const char* value = Option_Value(argc, argv, at, option.name, missing)) {
+            *option.text = value;
+            return Cli_Go_On;
+        }
+        if (missing) return Cli_Usage_Error("a value is missing after ", arg);
     }
-    BYTE missing = 0;
     for (BYTE id = 0; id < Opt_Count; ++id) {
         const Option_Word& word = kOptions[id].word;
         if (word.form == Form_None) continue;
@@ -204,6 +224,13 @@ int Cli_Parse(int argc, char** argv) {
     if (Cli_Chosen == nullptr) return Cli_Usage_Error("no command given", "");
     if (Cli_Operand == nullptr && Cli_Chosen->operand != nullptr) return Cli_Usage_Error(Cli_Chosen->operand_missing, "");
     return Cli_Go_On;
+}
+
+BYTE Cli_Options_Given() {
+    for (const int given : Given) {
+        if (given >= 0) return 1;
+    }
+    return 0;
 }
 
 int Cli_Apply_Options() {

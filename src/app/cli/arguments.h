@@ -19,3 +19,5 @@ int Cli_Parse(int argc, char** argv);
 // Lays the options given over the settings loaded, under the screen's rules:
 // switching Dev OS on sets what it locks, and what it locks cannot be given.
 int Cli_Apply_Options();
+// Whether any option that changes a setting was given.
+BYTE Cli_Options_Given();

@@ -4,25 +4,31 @@
 
 #include "app/cli/arguments.h"
 #include "app/cli/commands.h"
+#include "app/transfer.h"
 #include "system/launch.h"
 
 const Cli_Command kCliCommands[] = {
     {"send", "FILE", "the command needs a FILE", 1, "send FILE to the development system", Cli_Send},
     {"dump", "FILE", "the command needs a FILE", 1, "dump the cartridge into FILE", Cli_Dump},
     {"resolve", "DOSPATH", "resolve needs a DOS path", 0, "print the host path a DOS path names", Cli_Resolve},
+    {"settings", nullptr, nullptr, 1, "print the settings in force", Cli_Settings},
+    {"types", nullptr, nullptr, 0, "list the cartridge types", Cli_Types},
 };
 const BYTE kCliCommandCount = sizeof kCliCommands / sizeof kCliCommands[0];
 
 BYTE Cli_Dry_Run = 0;
 BYTE Cli_Force = 0;
+const char* Cli_Tool = nullptr;
 const Cli_Run_Option kCliRunOptions[] = {
-    {"dry-run", &Cli_Dry_Run, "print the command line instead of running it"},
-    {"force", &Cli_Force, "dump into a file that exists, replacing it"},
+    {"tool", "PATH", nullptr, &Cli_Tool, "run this host file as the transfer tool"},
+    {"dry-run", nullptr, &Cli_Dry_Run, nullptr, "print the command line instead of running it"},
+    {"force", nullptr, &Cli_Force, nullptr, "dump into a file that exists, replacing it"},
 };
 const BYTE kCliRunOptionCount = sizeof kCliRunOptions / sizeof kCliRunOptions[0];
 
 int Cli_Main(int argc, char** argv) {
     if (const int status = Cli_Parse(argc, argv); status != Cli_Go_On) return status;
+    if (Cli_Tool != nullptr) Transfer_Tool_At(Cli_Tool, "--tool");
     // A disk that fails is answered by failing the call, never by a question
     // on a screen nobody sees.
     Error_Driver_On();

@@ -18,8 +18,10 @@ extern const Cli_Command kCliCommands[];
 extern const BYTE kCliCommandCount;
 
 struct Cli_Run_Option {
-    const char* name;  // without the leading --
-    BYTE* flag;        // set to 1 when given
+    const char* name;    // without the leading --
+    const char* value;   // what --help shows for its value, or null for a flag
+    BYTE* flag;          // a flag: set to 1 when given
+    const char** text;   // an option with a value: the value given
     const char* help;
 };
 extern const Cli_Run_Option kCliRunOptions[];
@@ -27,7 +29,10 @@ extern const BYTE kCliRunOptionCount;
 
 extern BYTE Cli_Dry_Run;
 extern BYTE Cli_Force;
+extern const char* Cli_Tool;  // the tool's host file by --tool, or null
 
 int Cli_Send(const char* file);
 int Cli_Dump(const char* file);
 int Cli_Resolve(const char* dos_path);
+int Cli_Settings(const char*);
+int Cli_Types(const char*);

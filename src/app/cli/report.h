@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+// "tolvane: WHAT DETAIL".
+void Cli_Say(const char* what, const char* detail);
 // "tolvane: WHAT DETAIL" and the usage text; returns 2.
 int Cli_Usage_Error(const char* what, const char* detail);
 // "tolvane: WHAT DETAIL"; returns 1.

@@ -51,17 +51,13 @@ int Choose_File(BYTE action, const char* host_file) {
 // How the launch failed, in the transfer screen's words, with the status a
 // shell gives a program it could not run.
 int Launch_Failure() {
-    STRING text;
-    if (Error == Error_File_Not_Found || Error == Error_Path_Not_Found) {
-        Get_Dir(text);
-        std::fprintf(stderr, "tolvane: %s was not found in ", Transfer_Tool_Name);
-        Cli_Print_Host_Text(stderr, text);
-        std::fputs("\n", stderr);
-        return 127;
-    }
-    Exec_Fault_Text(text);
-    std::fprintf(stderr, "tolvane: %s could not be started: %s\n", Transfer_Tool_Name, text);
-    return 126;
+    const BYTE not_found = Error == Error_File_Not_Found || Error == Error_Path_Not_Found;
+    char fault[1200];
+    Transfer_Launch_Fault(fault, sizeof fault);
+    std::fputs("tolvane: ", stderr);
+    Cli_Print_Host_Text(stderr, fault);
+    std::fputs("\n", stderr);
+    return not_found ? 127 : 126;
 }
 
 }  // namespace

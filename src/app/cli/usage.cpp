@@ -35,9 +35,13 @@ void Cli_Print_Usage(std::FILE* stream) {
         std::fprintf(stream, "  %-25s%s\n", text, option.word.help);
     }
     for (BYTE i = 0; i < kCliRunOptionCount; ++i) {
-        Option_Form_Text(text, kCliRunOptions[i].name, Form_None, nullptr);
+        Option_Form_Text(text, kCliRunOptions[i].name, Form_None, kCliRunOptions[i].value);
         std::fprintf(stream, "  %-25s%s\n", text, kCliRunOptions[i].help);
     }
     std::fprintf(stream, "  %-25s%s\n", "--help", "print this text");
     std::fprintf(stream, "  %-25s%s\n", "--version", "print the version");
+    std::fputs("\nThe transfer tool is the host file --tool or TOLVANE_TOOL names, else 7800CTRL.EXE\n"
+               "in the current directory. TOLVANE.CFG is read from the current directory (without\n"
+               "it the defaults hold) and never written by these commands.\n",
+               stream);
 }

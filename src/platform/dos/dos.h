@@ -186,6 +186,14 @@ uint16_t exec(const char* program, const char* tail, const Environment& environm
 // no picture. How it ended is kept for exit_status() as after exec.
 uint16_t exec_attached(const char* program, const char* tail, const Environment& environment = {});
 
+// A host file that launches of the program `name` run instead of the file of
+// that name in the current directory, as TOLVANE_TOOL or --tool name the
+// transfer tool; a relative path is taken from the process's working
+// directory now. An empty path goes back to the lookup.
+void set_program_path(std::string_view name, const std::string& host_path);
+// The host file set for `name`, or empty.
+std::string program_path(std::string_view name);
+
 // How the last program that ran ended (function 4Dh): `how` 0 when it ended by
 // itself, with its exit status in `code`; 1 when a signal ended it, with the
 // signal's number in `code`.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ struct DosState {
     std::array<Fd, kHandleLimit> handles;  // the host descriptor of each DOS handle
     // A search holds this weakly: one begun by the program before finds nothing more.
     std::shared_ptr<const bool> searches = std::make_shared<const bool>(true);
+    // The host files set_program_path gave, by the program's name in lower case.
+    std::map<std::string, std::string> program_paths;
     // How the last launch went, for function 4Dh and for the user.
     ExitStatus last_exit;
     std::string last_failure;

@@ -1,0 +1,86 @@
+// tolvane settings: the settings in force, from TOLVANE.CFG in the current
+// directory or the defaults, with the options of this run laid over them,
+// by the screen's own labels.
+#include <cstdio>
+#include <string_view>
+
+#include "app/cli/arguments.h"
+#include "app/cli/commands.h"
+#include "app/cli/report.h"
+#include "app/cli/tool.h"
+#include "app/options.h"
+#include "app/settings.h"
+#include "dialogs/selector.h"
+#include "rom/rom.h"
+#include "system/drives.h"
+#include "system/errors.h"
+#include "system/files.h"
+#include "system/strings.h"
+
+namespace {
+
+// A value text as the screen shows it, without its padding: "  NO " is "NO".
+void Trimmed(char* dest, const char* text) {
+    while (*text == ' ') ++text;
+    Str_Left(dest, text, 80);
+    for (BYTE n = Str_Len(dest); n > 0 && dest[n - 1] == ' '; --n) dest[n - 1] = 0;
+}
+
+// "264K  4K Game (2600)".
+void Type_Text(char* dest, WORD size) {
+    const char* code = BankModeOp[BankRow * 2 + BankCol];
+    const std::string_view label = rom::type_label(code);
+    const std::string_view console = rom::console_name(rom::type_console(code));
+    if (code[0] == ' ') {
+        std::snprintf(dest, size, "(the empty slot)");
+    } else if (label.empty()) {
+        std::snprintf(dest, size, "%s  Auto Detect (2600/7800)", code);
+    } else {
+        std::snprintf(dest, size, "%s  %.*s (%.*s)", code, static_cast<int>(label.size()), label.data(),
+                      static_cast<int>(console.size()), console.data());
+    }
+}
+
+// Whether the settings file is there and opens, as Load_Config reads it.
+BYTE Config_Readable() {
+    if (Check_File("TOLVANE.CFG") != 1) return 0;
+    Error = 0;
+    const WORD handle = File_Open("TOLVANE.CFG", 0);
+    if (handle == 0 || Error != 0) return 0;
+    File_Close(handle);
+    return 1;
+}
+
+void Print_Line(const char* label, const char* value) { std::printf("%-22s%s\n", label, value); }
+
+}  // namespace
+
+int Cli_Settings(const char*) {
+    STRING dir;
+    Get_Dir(dir);
+    char host_dir[4096];
+    Disk_Host_Path(host_dir, sizeof host_dir, dir);
+    const BYTE from_file = Config_Readable();
+    if (const int status = Cli_Take_Settings(); status != Cli_Go_On) return status;
+
+    std::fputs(from_file ? "From TOLVANE.CFG in " : "The defaults: no TOLVANE.CFG to read in ", stdout);
+    Cli_Print_Host_Text(stdout, dir);
+    std::printf(" (%s)%s\n", host_dir, Cli_Options_Given() ? ", with the options given" : "");
+    for (const Option& option : kOptions) {
+        char value[120];
+        switch (option.word.form) {
+        case Form_Switch:
+        case Form_Choice: Trimmed(value, option.texts[*option.value]); break;
+        case Form_Hex: Str_Copy(value, option.hex_value); break;
+        case Form_Port: std::snprintf(value, sizeof value, "LPT%d", LPT); break;
+        case Form_Type: Type_Text(value, sizeof value); break;
+        default: continue;
+        }
+        Print_Line(option.label, value);
+    }
+    char path[4 * 81];
+    Disk_Host_Text(path, sizeof path, Path);
+    Print_Line("Selector path", path);
+    Print_Line(kOptions[Opt_Echo].label, CommandLine == 1 ? "shown" : "not shown");
+    return 0;
+}
