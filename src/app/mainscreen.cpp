@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/options.h"
 #include "app/settings.h"
+#include "app/version.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/window.h"
@@ -40,9 +41,8 @@ void Compose_Grid_Row(char* row, const Grid_Row& labels) {
     Str_Add(row, {labels.atari, nullptr});
 }
 
-const char kTitle[] = "Tolvane - Version 1.0";
-const char kNotice[] = "  Tolvane 1.0 (C) 2026  ";  // fills the 24 cells from column 54
-static_assert(sizeof(kNotice) - 1 == 24);
+// The notice fills the 24 cells from column 54.
+constexpr BYTE kNoticeWidth = 24;
 
 // The value fields' ink: dark grey marks an option that Dev OS locks.
 BYTE Field_Ink(const Option& option) { return option.devos_locks == 1 && DevOS1 == 1 ? 8 : 15; }
@@ -230,9 +230,13 @@ void Draw_Main_Screen() {
     DOS_Set_Curs(kOptions[Opt_Close].label_col, kOptions[Opt_Close].row);
     DOS_Print({kOptions[Opt_Close].label, nullptr});
     DOS_Set_Curs(6, 0);
-    DOS_Print({kTitle, nullptr});
+    DOS_Print({"Tolvane - Version ", Version, nullptr});
+    STRING notice = "";
+    Str_Add(notice, {"  Tolvane ", Version, " (C) 2026", nullptr});
+    Str_Complement_Right(notice, kNoticeWidth, ' ');
+    notice[kNoticeWidth] = 0;
     DOS_Set_Curs(54, 0);
-    DOS_Print({kNotice, nullptr});
+    DOS_Print({notice, nullptr});
     const Option& quit = kOptions[Opt_Quit];
     DOS_Ink = 15;
     DOS_Set_Curs(static_cast<BYTE>(quit.label_col + 1), quit.row);

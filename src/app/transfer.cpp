@@ -15,7 +15,7 @@
 
 BYTE TolvaneCtrl = 0;
 BYTE Send_Repeated = 0;
-char COMMAND[127] = "";
+char COMMAND[Exec_Max_Tail + 1] = "";
 
 // The trailing blank separates the name from the tail in the echo; the launch
 // layer looks the tool up in the current directory by the name alone.
@@ -127,7 +127,7 @@ BYTE Build_Command() {
     COMMAND[0] = 0;
     BYTE fits = 1;
     auto add = [&fits](std::initializer_list<const char*> pieces) {
-        if (Str_Add_Limit(COMMAND, kCommandTailLimit, pieces) == 0) fits = 0;
+        if (Str_Add_Limit(COMMAND, Exec_Max_Tail, pieces) == 0) fits = 0;
     };
     if (LPT != 1) {
         Num_To_String(TEXT, LPT);
@@ -160,8 +160,8 @@ void Run_Transfer() {
     const BYTE repeated = Send_Repeated;
     Send_Repeated = 0;
     if (Build_Command() == 1) {
-        char file[127] = "";
-        Str_Add_Limit(file, kCommandTailLimit, {File_Path, "\\", File_Name, nullptr});
+        char file[File_Path_Size] = "";
+        Str_Add_Limit(file, File_Path_Size - 1, {File_Path, "\\", File_Name, nullptr});
         if (Names_A_File(file) == 0) {
             // The name still stands for the file sent before, and for no other.
             Say({file, repeated == 1 ? " is no longer there: nothing was sent." : " names no file: nothing was sent.",
@@ -174,7 +174,8 @@ void Run_Transfer() {
             Report_Launch();
         }
     } else {
-        DOS_Print({"The command line would be longer than 126 characters: nothing was started.\n\r", nullptr});
+        Num_To_String(TEXT, Exec_Max_Tail);
+        DOS_Print({"The command line would be longer than ", TEXT, " characters: nothing was started.\n\r", nullptr});
     }
     DOS_Paper = 8;
     DOS_Print({"\n\r\n\r\n\r\n\r", "                         *** Press a Key to Continue ***", "\n\r", nullptr});

@@ -103,6 +103,51 @@ void blank_marks(const Selector& s, WORD row) {
     DOS_Set_Char(s.X + 17, static_cast<BYTE>(s.Y + 2 + row), ' ');
 }
 
+// The row under the size field: aliases such as ASTERO~1 and ASTERO~2 differ
+// only in their size, so the entry's host name is shown beside them.
+constexpr BYTE kHostNameCells = 45;
+
+// A number with its thousands apart: 100002 as 100,002.
+void grouped_number(char* dest, DWORD value) {
+    STRING digits;
+    Num32_To_String(digits, value);
+    const BYTE length = Str_Len(digits);
+    BYTE out = 0;
+    for (BYTE i = 0; i < length; ++i) {
+        if (i > 0 && (length - i) % 3 == 0) dest[out++] = ',';
+        dest[out++] = digits[i];
+    }
+    dest[out] = 0;
+}
+
+// Drawn in the colours of the "File Size" label; the colours in use stay.
+// While the list holds fewer entries than the directory has, the row says
+// so in place of any name: the rest cannot be picked from the list.
+void print_host_name(Selector& s, const char* text) {
+    STRING cut;
+    if (Dir_List_Found > Dir_List_Num) {
+        STRING listed;
+        STRING found;
+        grouped_number(listed, Dir_List_Num);
+        grouped_number(found, Dir_List_Found);
+        Str_Copy(cut, "");
+        Str_Add(cut, {listed, " of ", found, " listed: narrow the mask"});
+        text = cut;
+    }
+    // The window's blank row stays as the window drew it until a name is shown.
+    if (text[0] == 0 && s.HN == 0) return;
+    s.HN = text[0] != 0 ? 1 : 0;
+    const BYTE ink = DOS_Ink;
+    const BYTE paper = DOS_Paper;
+    DOS_Ink = 11;
+    DOS_Paper = 1;
+    DOS_Bar(s.X + 3, s.Y + 16, s.X + 3 + kHostNameCells - 1, s.Y + 16, ' ');
+    DOS_Set_Curs(s.X + 3, s.Y + 16);
+    DOS_Print({text});
+    DOS_Ink = ink;
+    DOS_Paper = paper;
+}
+
 // ---- Drawing phase ----------------------------------------------------------
 
 void reload_directory(Selector& s) {
@@ -137,6 +182,7 @@ void reload_directory(Selector& s) {
         }
     }
     s.N = 1;
+    print_host_name(s, "");
     STRING shown;
     Str_Left(shown, File_Path, 30);
     DOS_Ink = 15;
@@ -168,26 +214,6 @@ void redraw_list(Selector& s) {
     DOS_Mouse_On();
     s.N = 0;
     if (list_has_focus(s)) ask_for_size(s);
-}
-
-// The row under the size field: aliases such as ASTERO~1 and ASTERO~2 differ
-// only in their size, so the entry's host name is shown beside them.
-constexpr BYTE kHostNameCells = 45;
-
-// Drawn in the colours of the "File Size" label; the colours in use stay.
-void print_host_name(Selector& s, const char* text) {
-    // The window's blank row stays as the window drew it until a name is shown.
-    if (text[0] == 0 && s.HN == 0) return;
-    s.HN = text[0] != 0 ? 1 : 0;
-    const BYTE ink = DOS_Ink;
-    const BYTE paper = DOS_Paper;
-    DOS_Ink = 11;
-    DOS_Paper = 1;
-    DOS_Bar(s.X + 3, s.Y + 16, s.X + 3 + kHostNameCells - 1, s.Y + 16, ' ');
-    DOS_Set_Curs(s.X + 3, s.Y + 16);
-    DOS_Print({text});
-    DOS_Ink = ink;
-    DOS_Paper = paper;
 }
 
 BYTE is_dot_entry(const char* name) {

@@ -24,6 +24,10 @@ BYTE Check_File(const char* name);
 // for those it lacks, cut at 80; empty for a root, and with Error set when absent.
 void Get_Long_Name(char* dest, const char* name);
 
+// Room for a file's DOS path as the selector gives it: a directory within a
+// STRING's 80 characters, a backslash, an 8.3 name and the closing 0.
+constexpr int File_Path_Size = 96;
+
 // The attribute bits the front end tests.
 constexpr BYTE Attr_Read_Only = 0x01;
 constexpr BYTE Attr_Directory = 0x10;

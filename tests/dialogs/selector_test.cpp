@@ -2,6 +2,11 @@
 // the results of every way out, and the screen it leaves behind.
 #include "dialogs/selector_fixture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <set>
 
 #include "support/rom_images.h"
@@ -368,6 +373,44 @@ TEST_F(SelectorTest, TheHostNameRowEndsWithTheSizeAndTypeOfTheFile) {
         want.insert(c.row);
     }
     EXPECT_EQ(rows, want);
+}
+
+// A directory of more entries than the list block holds: the row under the
+// size field says how many are listed, whatever has the focus, and says
+// nothing once a directory that fits is shown.
+TEST_F(SelectorTest, ACutListSaysHowManyEntriesItLeftOut) {
+    const fs::path big = root_ / "d" / "BIG";
+    fs::create_directories(big);
+    for (int i = 0; i < 65540; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%07d.BIN", i);
+        const int fd = ::open((big / name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << name;
+        ::close(fd);
+    }
+    Make_File("SMALL.BIN", 3, 'd');
+    const std::string said = "65,535 of 65,542 listed: narrow the mask";
+    struct Seen { std::string row, inks, papers; };
+    std::vector<Seen> seen;
+    auto look = [&] {
+        seen.push_back({Trimmed(Text(X + 3, Y + 16, 45)), Inks(X + 3, Y + 16, said.size()),
+                        Papers(X + 3, Y + 16, said.size())});
+    };
+    Then(look);                       // the focus on Quit
+    script().key(keys::Tab).idle(1);  // on the list, at "."
+    Then(look);
+    script().key(keys::Down).idle(1).key(keys::Enter).idle(1);  // up through ".."
+    Then(look);
+    script().key(keys::Esc).idle(1);
+    Open("D:\\BIG\\*.*");
+    ASSERT_EQ(seen.size(), 3u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(seen[i].row, said) << i;
+        EXPECT_EQ(seen[i].inks, std::string(said.size(), 'B')) << i;
+        EXPECT_EQ(seen[i].papers, std::string(said.size(), '1')) << i;
+    }
+    EXPECT_EQ(seen[2].row.substr(0, 10), "SMALL.BIN ") << "a list that holds every entry names its entry again";
+    EXPECT_EQ(seen[2].row.find("listed"), std::string::npos) << seen[2].row;
 }
 
 // Every way out, with what it leaves in the globals.

@@ -280,6 +280,11 @@ TEST(Shipped, TheManualPageIsCleanAndNamesEveryOption) {
                                 "EXAMPLES"}) {
         EXPECT_NE(text.find(std::string(".SH ") + section + "\n"), std::string::npos) << section;
     }
+    // The page's header names the version the program reports, the project's.
+    r = Run_Shell(TOLVANE_SOURCE_DIR, "'" + kTolvane + "' --version");
+    ASSERT_FALSE(r.out.empty());
+    const std::string version = r.out.substr(0, r.out.find('\n'));
+    EXPECT_NE(text.find(".TH TOLVANE 1 \"2026\" \"" + version + "\""), std::string::npos) << version;
 }
 
 // Every option --help lists, which come from one table, is offered by the

@@ -165,6 +165,7 @@ TEST_F(DirList, AHugeDirectoryIsCutAndSortsQuickly) {
     Kill_Dir_List();
     Load_Dir_List("C:\\MANY\\*.*");
     ASSERT_EQ(Dir_List_Num, 65535);
+    EXPECT_EQ(Dir_List_Found, static_cast<DWORD>(count + 2)) << "what was left out is counted, the dots too";
     EXPECT_EQ(Error, 0);
     const auto start = std::chrono::steady_clock::now();
     Org_Dir_List();

@@ -1,5 +1,6 @@
 #include "app/cli/arguments.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/cli/report.h"
@@ -7,6 +8,7 @@
 #include "app/mainloop.h"
 #include "app/options.h"
 #include "app/settings.h"
+#include "app/version.h"
 #include "system/strings.h"
 
 const Cli_Command* Cli_Chosen = nullptr;
@@ -204,7 +206,7 @@ int Cli_Parse(int argc, char** argv) {
             return 0;
         }
         if (!options_end && std::strcmp(arg, "--version") == 0) {
-            std::fputs("Tolvane 1.0\n", stdout);
+            std::printf("Tolvane %s\n", Version);
             return 0;
         }
         if (!options_end && arg[0] == '-' && arg[1] != 0) {

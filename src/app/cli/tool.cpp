@@ -22,8 +22,7 @@ BYTE Cli_File_Exists = 0;
 namespace {
 
 int Choose_File(BYTE action, const char* host_file) {
-    // Room for a directory of a STRING's 80 characters, a backslash and an 8.3 name.
-    char dos_path[96];
+    char dos_path[File_Path_Size];
     switch (Disk_Dos_Path(dos_path, sizeof dos_path, host_file)) {
     case Disk_Path_Named: break;
     case Disk_Path_On_No_Drive: return Cli_Failure(host_file, ": on no drive");
@@ -48,6 +47,10 @@ int Choose_File(BYTE action, const char* host_file) {
     return Cli_Go_On;
 }
 
+// The statuses a shell gives a program it could not find, and one it found but could not run.
+constexpr int Status_Not_Found = 127;
+constexpr int Status_Not_Started = 126;
+
 // How the launch failed, in the transfer screen's words, with the status a
 // shell gives a program it could not run.
 int Launch_Failure() {
@@ -57,7 +60,7 @@ int Launch_Failure() {
     std::fputs("tolvane: ", stderr);
     Cli_Print_Host_Text(stderr, fault);
     std::fputs("\n", stderr);
-    return not_found ? 127 : 126;
+    return not_found ? Status_Not_Found : Status_Not_Started;
 }
 
 }  // namespace
@@ -79,7 +82,13 @@ int Cli_Transfer(BYTE action, const char* host_file) {
 
 int Cli_Run_Tool(BYTE action, const char* host_file) {
     TolvaneCtrl = action;
-    if (Build_Command() == 0) return Cli_Failure("the command line would be longer than 126 characters", "");
+    if (Build_Command() == 0) {
+        STRING limit;
+        Num_To_String(limit, Exec_Max_Tail);
+        STRING text = "";
+        Str_Add(text, {"the command line would be longer than ", limit, " characters", nullptr});
+        return Cli_Failure(text, "");
+    }
     if (Cli_Dry_Run) {
         Cli_Print_Host_Text(stdout, Transfer_Tool);
         Cli_Print_Host_Text(stdout, COMMAND);
@@ -87,8 +96,8 @@ int Cli_Run_Tool(BYTE action, const char* host_file) {
         return 0;
     }
     std::fflush(stdout);
-    char file[96] = "";
-    Str_Add_Limit(file, 95, {File_Path, "\\", File_Name, nullptr});
+    char file[File_Path_Size] = "";
+    Str_Add_Limit(file, File_Path_Size - 1, {File_Path, "\\", File_Name, nullptr});
     Exec_Tool_File(file, action == 1 ? "dump" : "send");
     if (Error != 0) return Cli_Failure(host_file, ": no such directory");
     Exec_Attached(Transfer_Tool, COMMAND);

@@ -147,17 +147,37 @@ void ListingReader::settle_kinds() {
     }
 }
 
+// The sort key starts where the names begin to differ: numbered names
+// ("some long name 00001.a26") share their first bytes, and a key of those
+// would leave every comparison to the names themselves.
 void ListingReader::sort_by_host_name() {
+    size_t common = 0;
+    const ReadName* first = nullptr;
+    for (const ReadName& read : read_) {
+        if (read.kind == Kind::unlisted) continue;
+        if (!first) {
+            first = &read;
+            common = read.length;
+            continue;
+        }
+        common = std::min<size_t>(common, read.length);
+        size_t same = 0;
+        while (same < common && name_at(read)[same] == name_at(*first)[same]) ++same;
+        common = same;
+    }
     order_.reserve(read_.size());
     for (uint32_t i = 0; i < read_.size(); ++i) {
-        if (read_[i].kind != Kind::unlisted) order_.push_back({prefix_of(name_at(read_[i]), read_[i].length), i});
+        const ReadName& read = read_[i];
+        if (read.kind != Kind::unlisted) order_.push_back({prefix_of(name_at(read) + common, read.length - common), i});
     }
-    std::sort(order_.begin(), order_.end(), [this](const SortKey& a, const SortKey& b) {
+    const size_t rest = common + 8;
+    std::sort(order_.begin(), order_.end(), [this, rest](const SortKey& a, const SortKey& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         const ReadName& x = read_[a.read];
         const ReadName& y = read_[b.read];
-        if (x.length < 8 || y.length < 8) return x.length < y.length;
-        return std::strcmp(name_at(x) + 8, name_at(y) + 8) < 0;  // bytes as unsigned, as std::string compares
+        // Equal keys: a name that ends within the key is the shorter one.
+        if (x.length <= rest || y.length <= rest) return x.length < y.length;
+        return std::strcmp(name_at(x) + rest, name_at(y) + rest) < 0;  // bytes as unsigned, as std::string compares
     });
 }
 

@@ -15,7 +15,9 @@ constexpr size_t kBaseLength = 8;
 constexpr size_t kExtensionLength = 3;
 
 bool is_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+    uint8_t any = 0;  // one pass without a branch per byte: names by the thousand come through here
+    for (const char c : text) any |= static_cast<uint8_t>(c);
+    return any < 0x80;
 }
 
 std::string upper(std::string_view text) {
@@ -133,11 +135,22 @@ bool same_without_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool allowed_in_name(uint8_t c) {
-    if (c >= 0x80) return true;
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
-}
+namespace {
+
+struct AllowedBytes {
+    bool allowed[256] = {};
+    constexpr AllowedBytes() {
+        for (int c = 0x80; c < 256; ++c) allowed[c] = true;
+        for (int c = 'A'; c <= 'Z'; ++c) allowed[c] = allowed[c + 'a' - 'A'] = true;
+        for (int c = '0'; c <= '9'; ++c) allowed[c] = true;
+        for (const char c : std::string_view("!#$%&'()-@^_`{}~")) allowed[static_cast<uint8_t>(c)] = true;
+    }
+};
+constexpr AllowedBytes kAllowedBytes;
+
+}  // namespace
+
+bool allowed_in_name(uint8_t c) { return kAllowedBytes.allowed[c]; }
 
 bool host_to_cp437(std::string_view host, std::string& out) {
     if (is_ascii(host)) {  // the same bytes in both: most names, quickly
@@ -319,6 +332,11 @@ void assign_dos_names(size_t count, const std::function<std::string_view(size_t)
             need_alias.push_back(i);
             continue;
         }
+        if (ascii && !kept) {  // the common 8.3 name: its own bytes, nothing to compare
+            if (host.find('~') != std::string_view::npos) take_alias_shaped(upper(host), runs);
+            set_dos_name(i, host);
+            continue;
+        }
         // A new file whose own name a kept name holds takes an alias, as a look-alike does.
         if (host_to_cp437(host, cp437_name) && is_valid_83(cp437_name) &&
             (ascii || shown.insert(cp437_name).second) && !(kept && kept->taken_from(cp437_name, host))) {
@@ -337,20 +355,36 @@ void assign_dos_names(size_t count, const std::function<std::string_view(size_t)
     // Next number to try per stem and extension, so that many long names
     // sharing a beginning do not each count up from ~1.
     std::unordered_map<std::string, unsigned> next_number;
+    // Names in host order that share a stem come one after another: the
+    // last stem's counters are at hand without a lookup (map nodes stay put).
+    std::string last_key;
+    unsigned* last_next = nullptr;
+    std::string last_runs_key;
+    NumberRuns* last_runs = nullptr;
     for (const size_t i : need_alias) {
         std::string_view host_stem;
         std::string_view host_extension;
         split_for_alias(host_name(i), host_stem, host_extension);
         const std::string base = allowed_upper(representable_part(host_stem), kBaseLength);
         const std::string ext = allowed_upper(representable_part(host_extension), kExtensionLength);
-        unsigned& next = next_number.try_emplace(runs_key(base, ext), 1).first->second;
+        std::string key = runs_key(base, ext);
+        if (!last_next || key != last_key) {
+            last_next = &next_number.try_emplace(key, 1).first->second;
+            last_key = std::move(key);
+        }
+        unsigned& next = *last_next;
         // The first free number from `next` on; where a run fills every
         // number of one length, the search goes on with one digit more and
         // the base cut one shorter.
         unsigned number = next;
         for (;;) {
             const std::string prefix = alias_prefix(base, number);
-            NumberRuns& taken = runs[runs_key(prefix, ext)];
+            std::string prefix_key = runs_key(prefix, ext);
+            if (!last_runs || prefix_key != last_runs_key) {
+                last_runs = &runs[prefix_key];
+                last_runs_key = std::move(prefix_key);
+            }
+            NumberRuns& taken = *last_runs;
             const unsigned free = taken.free_from(number);
             if (alias_prefix(base, free) == prefix) {
                 number = free;

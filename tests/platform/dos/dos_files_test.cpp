@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -298,6 +300,50 @@ TEST_F(DosSearch, WhatEachEntryCarries) {
         EXPECT_NE(std::find(found.begin(), found.end(), w), found.end()) << w.name;
     }
     EXPECT_EQ(Names("C:\\ROMS\\*.*", 0x10).size(), 5u) << "hidden entries only when asked for";
+}
+
+// A search that asks for names first gives what the directory read tells
+// (directory, hidden, archive) and size 0; the rest comes when asked for. A
+// link counts as what it leads to and one that leads nowhere not at all,
+// whether a few links or more than are looked at on one thread.
+TEST_F(DosSearch, NamesFirstAndLinksAsWhatTheyLeadTo) {
+    Make_File("DATA/FILE.BIN", "12345");
+    Make_Dir("DATA/SUB");
+    for (const int links : {3, 1500}) {
+        const std::string dir = "L" + std::to_string(links);
+        Make_Dir(dir);
+        for (int i = 0; i < links; ++i) {
+            const std::string target = i % 3 == 0 ? "../DATA/FILE.BIN" : i % 3 == 1 ? "../DATA/SUB" : "../DATA/NONE";
+            char name[16];
+            std::snprintf(name, sizeof name, "K%05d", i);
+            ASSERT_EQ(symlink(target.c_str(), Host(dir + "/" + name).c_str()), 0);
+        }
+        const std::string mask = "C:\\" + dir + "\\*.*";
+        dos::FindData dta;
+        dta.names_first = true;
+        int files = 0, directories = 0;
+        for (uint16_t e = dos::find_first(mask.c_str(), 0x37, dta); e == 0; e = dos::find_next(dta)) {
+            if (dta.name[0] == '.') continue;
+            const int i = std::atoi(dta.name + 1);
+            ASSERT_NE(i % 3, 2) << dta.name << " leads nowhere";
+            EXPECT_EQ(dta.attributes, i % 3 == 0 ? 0x20 : 0x10) << dta.name;
+            EXPECT_EQ(dta.size, 0u) << dta.name;
+            ASSERT_TRUE(dta.status_later) << dta.name;
+            uint8_t attributes = 0;
+            uint32_t size = 0;
+            ASSERT_EQ(dos::find_status(dta, dta.name, attributes, size), 0) << dta.name;
+            EXPECT_EQ(attributes & ~0x01, i % 3 == 0 ? 0x20 : 0x10) << dta.name;
+            EXPECT_EQ(size, i % 3 == 0 ? 5u : 0u) << dta.name;
+            ++(i % 3 == 0 ? files : directories);
+        }
+        EXPECT_EQ(files, (links + 2) / 3) << links;
+        EXPECT_EQ(directories, (links + 1) / 3) << links;
+        uint8_t attributes = 0;
+        uint32_t size = 0;
+        EXPECT_EQ(dos::find_status(dta, "K00000", attributes, size), 0) << "asked for after the search ended";
+        dos::reset();
+        EXPECT_EQ(dos::find_status(dta, "K00000", attributes, size), 18) << "reset ends searches";
+    }
 }
 
 TEST_F(DosSearch, SizesBeyondFourGigabytesAndReadOnlyEntries) {
