@@ -13,6 +13,9 @@ WORD File_New(const char* name);
 WORD File_Create_New(const char* name);
 void File_Close(WORD handle);
 BYTE File_Read_Byte(WORD handle);
+// Up to `count` bytes in one DOS call; the bytes read, 0 at the end of the
+// file (Error stays 0 there) or on a failure (Error set).
+WORD File_Read_Block(WORD handle, BYTE* dest, WORD count);
 void File_Read_String(WORD handle, char* dest);
 // Reads up to `count` bytes; the number read, fewer only at the end of the
 // file (0 there, with no error), 0 with Error set on a failure.

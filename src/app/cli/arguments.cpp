@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/cli/report.h"
 #include "app/cli/usage.h"
@@ -13,8 +14,11 @@
 
 const Cli_Command* Cli_Chosen = nullptr;
 const char* Cli_Operand = nullptr;
+BYTE Cli_Type_Auto = 0;
 
 namespace {
+
+std::vector<const char*> Operands;
 
 // What the options gave, by Option_Id: -1 where an option was not given, else
 // the flag's value, the type's entry of BankModeOp or the port's number; a
@@ -25,6 +29,8 @@ STRING Given_Hex[Opt_Count];
 void Reset() {
     Cli_Chosen = nullptr;
     Cli_Operand = nullptr;
+    Operands.clear();
+    Cli_Type_Auto = 0;
     for (BYTE i = 0; i < kCliRunOptionCount; ++i) {
         if (kCliRunOptions[i].flag) *kCliRunOptions[i].flag = 0;
         if (kCliRunOptions[i].text) *kCliRunOptions[i].text = nullptr;
@@ -118,6 +124,12 @@ int Take_Value(Option_Id id, const char* value) {
         return Bad_Value(option, expected, value);
     }
     case Form_Type: {
+        if (Same_Without_Case(value, "auto")) {
+            Cli_Type_Auto = 1;
+            Given[id] = -1;
+            return Cli_Go_On;
+        }
+        Cli_Type_Auto = 0;
         Given[id] = Type_Entry(value);
         if (Given[id] >= 0) return Cli_Go_On;
         STRING what = "";
@@ -217,8 +229,9 @@ int Cli_Parse(int argc, char** argv) {
         if (Cli_Chosen == nullptr) {
             Cli_Chosen = Command_Named(arg);
             if (Cli_Chosen == nullptr) return Cli_Usage_Error("unknown command ", arg);
-        } else if (Cli_Operand == nullptr && Cli_Chosen->operand != nullptr) {
-            Cli_Operand = arg;
+        } else if (Cli_Chosen->operand != nullptr && (Cli_Operand == nullptr || Cli_Chosen->many)) {
+            if (Cli_Operand == nullptr) Cli_Operand = arg;
+            Operands.push_back(arg);
         } else {
             return Cli_Usage_Error("one operand too many: ", arg);
         }
@@ -227,6 +240,10 @@ int Cli_Parse(int argc, char** argv) {
     if (Cli_Operand == nullptr && Cli_Chosen->operand != nullptr) return Cli_Usage_Error(Cli_Chosen->operand_missing, "");
     return Cli_Go_On;
 }
+
+int Cli_Operand_Count() { return Operands.empty() ? 1 : static_cast<int>(Operands.size()); }
+
+const char* Cli_Operand_At(int index) { return Operands.empty() ? nullptr : Operands[static_cast<size_t>(index)]; }
 
 BYTE Cli_Options_Given() {
     for (const int given : Given) {
