@@ -270,7 +270,7 @@ TEST(Shipped, InstallHonoursPrefixAndDestdir) {
     const std::string install = std::string("'") + TOLVANE_CMAKE + "' --install '" + TOLVANE_BUILD_DIR + "'";
     Shell r = Run_Shell(prefix.path, install + " --prefix '" + prefix.path.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* file : {"bin/tolvane", "bin/tolvane-cart", "share/man/man1/tolvane.1", "share/doc/tolvane/README.md",
+    for (const char* file : {"bin/tolvane", "bin/tolvane-cart", "share/man/man1/tolvane.1.gz", "share/doc/tolvane/README.md",
                              "share/bash-completion/completions/tolvane"}) {
         EXPECT_TRUE(fs::is_regular_file(prefix.path / file)) << file;
     }
@@ -298,13 +298,19 @@ TEST(Shipped, TheDebianPackageHoldsTheProgramAndNamesItsLibraries) {
     EXPECT_NE(r.out.find("libncursesw6"), std::string::npos) << "found by shlibdeps: " << r.out;
     EXPECT_NE(r.out.find("Description: text-mode front end"), std::string::npos) << r.out;
     r = Run_Shell(out.path, "dpkg-deb -c '" + deb.string() + "'");
-    for (const char* file : {"./usr/bin/tolvane", "./usr/bin/tolvane-cart", "./usr/share/man/man1/tolvane.1", "./usr/share/doc/tolvane/README.md",
+    for (const char* file : {"./usr/bin/tolvane", "./usr/bin/tolvane-cart", "./usr/share/man/man1/tolvane.1.gz",
+                             "./usr/share/man/man1/tolvane-cart.1.gz",
+                             "./usr/share/doc/tolvane/README.md", "./usr/share/doc/tolvane/copyright",
+                             "./usr/share/doc/tolvane/changelog.gz",
                              "./usr/share/bash-completion/completions/tolvane"}) {
         EXPECT_NE(r.out.find(std::string(file) + "\n"), std::string::npos) << file << "\n" << r.out;
     }
     // Unpacked into a throw-away root, the program runs.
     r = Run_Shell(out.path, "dpkg-deb -x '" + deb.string() + "' root && root/usr/bin/tolvane --version");
     EXPECT_EQ(r.out, "Tolvane 1.0\n") << r.err;
+    // Debian's own checks find no error (the warnings left are the README's).
+    r = Run_Shell(out.path, "lintian --no-cfg --fail-on error '" + deb.string() + "'");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
 TEST(Shipped, TheManualPageIsCleanAndNamesEveryOption) {

@@ -115,7 +115,7 @@ int Take_Value(Option_Id id, const char* value) {
         return Bad_Value(option, expected, value);
     }
     case Form_Type: {
-        if (Same_Without_Case(value, "auto")) {
+        if (platform::ascii_same_without_case(value, "auto")) {
             Cli_Type_Auto = 1;
             Given[id] = -1;
             return Cli_Go_On;
