@@ -7,14 +7,23 @@ namespace {
 
 // Room for a host path of the longest the host takes, every byte escaped.
 char Shown[4 * 4096 + 1];
+std::FILE* Report_Stream = nullptr;  // null: standard error
+const char* Report_Lead = "tolvane: ";
 
 }  // namespace
 
+void Cli_Report_To(std::FILE* stream, const char* lead) {
+    Report_Stream = stream;
+    Report_Lead = lead;
+}
+
 void Cli_Say(const char* what, const char* detail) {
-    std::fputs("tolvane: ", stderr);
-    Cli_Print_Shown(stderr, what);
-    Cli_Print_Shown(stderr, detail);
-    std::fputs("\n", stderr);
+    std::FILE* stream = Report_Stream ? Report_Stream : stderr;
+    std::fputs(Report_Lead, stream);
+    Cli_Print_Shown(stream, what);
+    Cli_Print_Shown(stream, detail);
+    std::fputs("\n", stream);
+    std::fflush(stream);
 }
 
 int Cli_Usage_Error(const char* what, const char* detail) {
