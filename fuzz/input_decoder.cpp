@@ -21,7 +21,7 @@ namespace {
 using platform::term::InputDecoder;
 using platform::term::InputEvent;
 
-constexpr auto kDelay = std::chrono::milliseconds(100);
+constexpr auto kDelay = InputDecoder::kDefaultEscapeDelay;
 
 // Long after the last byte: every unfinished sequence, and a paste without its
 // end, has been given up.

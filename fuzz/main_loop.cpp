@@ -82,7 +82,7 @@ Settings current() {
 }
 
 void check_tail() {
-    if (std::strlen(COMMAND) > kCommandTailLimit) fail("the command tail passes 126 characters");
+    if (std::strlen(COMMAND) > Exec_Max_Tail) fail("the command tail passes 126 characters");
 }
 
 }  // namespace

@@ -101,6 +101,37 @@ std::string idle_text(const Idle& i) {
     return buf;
 }
 
+// The path field of the selector: opened with P, emptied, typed into.
+// Keys that come together enter one at a time, and the type-ahead holds 15:
+// the keys go one by one, a few milliseconds apart.
+void type_path(VtermSession& s, const std::string& path) {
+    s.send("p");
+    settle(s, Ms(100));
+    std::vector<std::string> keys = {"\x1b[F"};  // End
+    for (int i = 0; i < 82; ++i) keys.push_back("\x7f");
+    for (const char c : path) keys.push_back(std::string(1, c));
+    for (const std::string& k : keys) {
+        s.send(k);
+        s.drain(Ms(5));
+    }
+    settle(s, Ms(100));
+}
+
+// The largest image the selector's row reads: an A78 header and 144K of data.
+std::string largest_image(unsigned seed) {
+    std::string image(128 + 144 * 1024, '\0');
+    image[0] = 3;
+    image.replace(1, 9, "ATARI7800");
+    image[50] = 0x02;  // 147456, big-endian at 49-52
+    image[51] = 0x40;
+    image[54] = 0x0A;  // SuperGame, ROM at $4000
+    for (size_t i = 128; i < image.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        image[i] = static_cast<char>(seed >> 16);
+    }
+    return image;
+}
+
 bool write_file(const fs::path& p, const std::string& content = "") {
     std::ofstream f(p, std::ios::binary);
     f << content;
@@ -194,6 +225,26 @@ void selector_figures(VtermSession& s, const Options& o, const std::string& dial
     add("Key to the changed picture, file selector", latency(s, "\x1b[B", "\x1b[A", 60).text(), "keep (0.3 ms)");
     add("Idle wake-ups and CPU, file selector", idle_text(idle(s.pid(), o.idle_seconds, &s)), "0 /s, 0 ticks",
         dialog_idle_text);
+
+    // The host-name row ends with the type of the file under the cursor: the
+    // same keys between two directories (nothing read) and two 144K images.
+    type_path(s, "G:\\*.*");
+    s.send("\r");
+    s.wait_contains("B2.A78");
+    s.send("\x1b[Z");  // Shift+Tab: from Path to the list
+    settle(s);
+    const Spread without_type = latency(s, "\x1b[B", "\x1b[A", 60);
+    s.send("\x1b[B");
+    settle(s);
+    s.send("\x1b[B");
+    s.wait_contains("144K 78S9");
+    settle(s);
+    add("Key to the changed picture, file selector, host-name row with the type of a 144K image",
+        latency(s, "\x1b[B", "\x1b[A", 60).text(), "as without", "between two directories " + without_type.text());
+    type_path(s, "C:\\*.*");
+    s.send("\r");
+    s.wait_contains("START1.TXT");
+    settle(s);
     s.send("p");
     settle(s);
     s.send("\x1b[F");
@@ -267,7 +318,14 @@ int main(int argc, char** argv) {
     fs::create_directories(start);
     fs::create_directories(root / "home");
     for (int i = 1; i <= 30; ++i) write_file(start / ("START" + std::to_string(i) + ".TXT"), "x");
-    const VtermSession::Env env = {{"TOLVANE_DRIVES", "C=" + start.string()}, {"HOME", (root / "home").string()},
+    // Two directories, which the selector's row does not read, then two images it does.
+    const fs::path roms = root / "roms";
+    fs::create_directories(roms / "A1");
+    fs::create_directories(roms / "A2");
+    write_file(roms / "B1.A78", largest_image(1));
+    write_file(roms / "B2.A78", largest_image(2));
+    const VtermSession::Env env = {{"TOLVANE_DRIVES", "C=" + start.string() + ";G=" + roms.string()},
+                                   {"HOME", (root / "home").string()},
                                    {"ESCDELAY", "100"}};
 
     std::string vim_latency, vim_idle, dialog_idle_text;

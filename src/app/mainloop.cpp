@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/settings.h"
 #include "app/transfer.h"
+#include "app/version.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "dialogs/editor.h"
@@ -305,7 +306,7 @@ void Show_Credits() {
     DOS_Ink = 15;
     DOS_Cls();
     DOS_Set_Curs(0, 5);
-    DOS_Print({"                     Tolvane - Version 1.0, the Tolvane developers\n\r",
+    DOS_Print({"                     Tolvane - Version ", Version, ", the Tolvane developers\n\r",
                "                             A front end for 7800CTRL\n\r",
                "                                on any terminal\n\r",
                "\n\r\n\r",

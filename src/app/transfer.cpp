@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "console/input.h"
 #include "console/screen.h"
+#include "dialogs/romfile.h"
 #include "dialogs/selector.h"
 #include "system/drives.h"
 #include "system/errors.h"
@@ -15,7 +16,7 @@
 
 BYTE TolvaneCtrl = 0;
 BYTE Send_Repeated = 0;
-char COMMAND[127] = "";
+char COMMAND[Exec_Max_Tail + 1] = "";
 
 // The trailing blank separates the name from the tail in the echo; the launch
 // layer looks the tool up in the current directory by the name alone.
@@ -55,9 +56,9 @@ BYTE Names_A_File(const char* file) {
     return (attributes & Attr_Directory) ? 0 : 1;
 }
 
-// A dump would overwrite a file that is there: only Y goes on.
-BYTE Confirm_Replace(const char* file) {
-    DOS_Print({file, " exists. Replace it? (Y/N)", nullptr});
+// A question before the tool runs: only Y goes on, on a screen cleared again.
+BYTE Ask_To_Go_On(std::initializer_list<const char*> question) {
+    DOS_Print(question);
     Wait_Key();
     if (Key != 'Y' && Key != 'y') return 0;
     DOS_Ink = 15;
@@ -65,6 +66,51 @@ BYTE Confirm_Replace(const char* file) {
     DOS_Cls();
     DOS_Set_Curs(0, 0);
     return 1;
+}
+
+// A dump would overwrite a file that is there.
+BYTE Confirm_Replace(const char* file) { return Ask_To_Go_On({file, " exists. Replace it? (Y/N)", nullptr}); }
+
+// The file to send as the rom library places it; Placed is 0 when it could
+// not be read, and the tool says why.
+rom::Verdict Sent_Image;
+BYTE Placed = 0;
+
+// A send of a file that contradicts the chosen type (a code, not TEST) asks first.
+BYTE Confirm_Type() {
+    if (Placed == 0) return 1;
+    const std::optional<rom::Contradiction> contradiction = rom::contradiction(Sent_Image, BankModeName);
+    if (!contradiction) return 1;
+    const std::string sentence = contradiction->sentence(File_Name);
+    return Ask_To_Go_On({sentence.c_str(), " Send it anyway? (Y/N)", nullptr});
+}
+
+// The line under the echo: the host's own name of the file, and for a send
+// its size and type: "Star Drift (2K demo).a26, 2,048 bytes, 262K".
+void Print_Host_File(const char* file) {
+    STRING host_name;
+    Get_Long_Name(host_name, file);
+    if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, File_Name);  // a dump's new file
+    DOS_Print({host_name, nullptr});
+    if (TolvaneCtrl != 1 && Placed == 1) {
+        STRING size;
+        Rom_Grouped_Number(size, static_cast<DWORD>(Sent_Image.size));
+        DOS_Print({", ", size, Sent_Image.size == 1 ? " byte, " : " bytes, ",
+                   Sent_Image.type.empty() ? "?" : Sent_Image.type.c_str(), nullptr});
+    }
+    DOS_Print({"\n\r", nullptr});
+}
+
+// Reads and places the file of a send once, for the question and the echo.
+void Place_Sent_File(const char* file) {
+    Placed = 0;
+    if (TolvaneCtrl == 1) return;
+    // Neither a type to check it against nor an echo to show it in.
+    if (CommandLine != 1 && rom::type_capacity(BankModeName) == 0) return;
+    STRING host_name;
+    Get_Long_Name(host_name, file);
+    if (Error != 0) return;
+    Placed = Rom_Identify_File(file, host_name, Sent_Image);
 }
 
 // A tool that ran and ended with status 0 needs no words; anything else does.
@@ -127,7 +173,7 @@ BYTE Build_Command() {
     COMMAND[0] = 0;
     BYTE fits = 1;
     auto add = [&fits](std::initializer_list<const char*> pieces) {
-        if (Str_Add_Limit(COMMAND, kCommandTailLimit, pieces) == 0) fits = 0;
+        if (Str_Add_Limit(COMMAND, Exec_Max_Tail, pieces) == 0) fits = 0;
     };
     if (LPT != 1) {
         Num_To_String(TEXT, LPT);
@@ -160,21 +206,32 @@ void Run_Transfer() {
     const BYTE repeated = Send_Repeated;
     Send_Repeated = 0;
     if (Build_Command() == 1) {
-        char file[127] = "";
-        Str_Add_Limit(file, kCommandTailLimit, {File_Path, "\\", File_Name, nullptr});
+        char file[File_Path_Size] = "";
+        Str_Add_Limit(file, File_Path_Size - 1, {File_Path, "\\", File_Name, nullptr});
+        STRING kind;
+        File_Unlisted_Kind(kind, file);
         if (Names_A_File(file) == 0) {
             // The name still stands for the file sent before, and for no other.
             Say({file, repeated == 1 ? " is no longer there: nothing was sent." : " names no file: nothing was sent.",
                  nullptr});
+        } else if (TolvaneCtrl == 1 && kind[0] != 0) {
+            // The tool would block on a FIFO or write into a device: it is not started.
+            Say({file, " is ", kind, ", not a file: nothing was dumped.", nullptr});
         } else {
             if (TolvaneCtrl == 1 && Check_File(file) == 1 && Confirm_Replace(file) == 0) return;
-            if (CommandLine == 1) DOS_Print({Transfer_Tool, COMMAND, "\n\r", nullptr});
+            Place_Sent_File(file);
+            if (Confirm_Type() == 0) return;
+            if (CommandLine == 1) {
+                DOS_Print({Transfer_Tool, COMMAND, "\n\r", nullptr});
+                Print_Host_File(file);
+            }
             Exec_Tool_File(file, TolvaneCtrl == 1 ? "dump" : "send");
             Exec(Transfer_Tool, COMMAND);
             Report_Launch();
         }
     } else {
-        DOS_Print({"The command line would be longer than 126 characters: nothing was started.\n\r", nullptr});
+        Num_To_String(TEXT, Exec_Max_Tail);
+        DOS_Print({"The command line would be longer than ", TEXT, " characters: nothing was started.\n\r", nullptr});
     }
     DOS_Paper = 8;
     DOS_Print({"\n\r\n\r\n\r\n\r", "                         *** Press a Key to Continue ***", "\n\r", nullptr});

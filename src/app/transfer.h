@@ -1,15 +1,14 @@
 // The transfer tool's command tail and its launch.
 #pragma once
 
+#include "system/launch.h"
 #include "system/types.h"
 
 extern BYTE TolvaneCtrl;  // 0 none, 1 Cart Dumping, 2 Send File
 // 1 while the pending send is the file sent before, again (the key a).
 extern BYTE Send_Repeated;
-// The tail as composed; room for the system's limit of 126 characters.
-extern char COMMAND[127];
-
-constexpr BYTE kCommandTailLimit = 126;
+// The tail as composed; room for the loader's limit of Exec_Max_Tail characters.
+extern char COMMAND[Exec_Max_Tail + 1];
 // The transfer tool as the echo shows it, with its separating blank.
 extern const char Transfer_Tool[];
 // Its name alone, for the messages about it.

@@ -361,7 +361,9 @@ bool identify_7800_headerless(Verdict& v, Bytes bytes) {
     return true;
 }
 
-std::string short_description(const Verdict& v) {
+}  // namespace
+
+std::string describe(const Verdict& v) {
     std::string size = size_text(v.data_size);
     if (const GridType* t = grid_type(v.type)) {
         std::string name = t->short_name;
@@ -377,8 +379,6 @@ std::string short_description(const Verdict& v) {
         return (v.scheme.empty() ? std::string("a 7800 image") : v.scheme) + " (7800, " + size + ")";
     return size;
 }
-
-}  // namespace
 
 Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes) {
     Verdict v;
@@ -428,6 +428,23 @@ std::size_t type_capacity(std::string_view code) {
     return t ? t->capacity : 0;
 }
 
+std::string controller_name(std::uint8_t code) {
+    static const char* const kControllers[] = {"none",         "7800 joystick", "lightgun",    "paddle",
+                                               "trakball",     "2600 joystick", "2600 driving", "2600 keypad",
+                                               "ST mouse",     "Amiga mouse",   "AtariVox/SaveKey", "SNES2Atari"};
+    if (code < std::size(kControllers)) return kControllers[code];
+    return "unknown (" + std::to_string(code) + ")";
+}
+
+std::string_view tv_name(std::uint8_t tv) { return (tv & 1) ? "PAL" : "NTSC"; }
+
+std::string save_name(std::uint8_t save) {
+    std::string out;
+    if (save & 1) out = "High Score Cartridge";
+    if (save & 2) out += (out.empty() ? "" : ", ") + std::string("SaveKey");
+    return out.empty() ? "none" : out;
+}
+
 std::string size_text(std::size_t bytes) {
     if (bytes < K) return std::to_string(bytes) + " bytes";
     return std::to_string((bytes + K / 2) / K) + "K";
@@ -458,7 +475,7 @@ std::string Contradiction::sentence(std::string_view shown_name) const {
 std::optional<Contradiction> contradiction(const Verdict& v, std::string_view type_code) {
     const GridType* chosen = grid_type(type_code);
     if (!chosen) return std::nullopt;
-    Contradiction c{Contradiction::other_type, chosen->code, short_description(v)};
+    Contradiction c{Contradiction::other_type, chosen->code, describe(v)};
     if (v.console != Console::unknown && v.console != chosen->console) {
         c.kind = Contradiction::other_console;
         return c;

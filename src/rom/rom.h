@@ -78,12 +78,23 @@ std::string_view type_label(std::string_view code);  // "Pitfall II"
 Console type_console(std::string_view code);
 std::size_t type_capacity(std::string_view code);    // the most bytes the type takes
 
+// The A78 header's codes in words: "7800 joystick" ("unknown (12)" for a
+// code none knows), "NTSC" or "PAL", "none" or the save devices.
+std::string controller_name(std::uint8_t code);
+std::string_view tv_name(std::uint8_t tv);
+std::string save_name(std::uint8_t save);
+
 // "10K" for a size of whole or nearly whole kilobytes, "512 bytes" below one.
 std::string size_text(std::size_t bytes);
 // "2600", "7800" or "" for unknown.
 std::string_view console_name(Console console);
 // "file name", "header", "content".
 std::string_view source_name(Source source);
+
+// The verdict in a few words, for one line: "26P2 (Pitfall II, 10K)",
+// "26F8 (F8SC, 8K)", "3F (Tigervision, 8K)", "supergame (7800, 96K)", or
+// only the size for an image nobody can place.
+std::string describe(const Verdict& verdict);
 
 // Why an image and a chosen type do not go together.
 struct Contradiction {

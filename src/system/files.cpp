@@ -118,6 +118,17 @@ void File_Read_String(WORD handle, char* dest) {
     dest[length] = 0;
 }
 
+WORD File_Read_Block(WORD handle, BYTE* dest, WORD count) {
+    Error = 0;
+    WORD done = 0;
+    const WORD result = dos::read(handle, dest, count, done);
+    if (result != 0) {
+        File_Set_Error(result);
+        return 0;
+    }
+    return done;
+}
+
 void File_Write_Byte(WORD handle, BYTE value) {
     Error = 0;
     WORD done = 0;
@@ -162,6 +173,12 @@ BYTE Check_File(const char* name) {
         File_Set_Error(result);
     }
     return 0;
+}
+
+BYTE File_Is_Console(WORD handle) { return dos::is_console(handle) ? 1 : 0; }
+
+void File_Unlisted_Kind(char* dest, const char* name) {
+    Str_Left(dest, dos::unlisted_kind(name).c_str(), 80);
 }
 
 void Get_Long_Name(char* dest, const char* name) {

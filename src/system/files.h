@@ -13,6 +13,9 @@ WORD File_New(const char* name);
 WORD File_Create_New(const char* name);
 void File_Close(WORD handle);
 BYTE File_Read_Byte(WORD handle);
+// Up to `count` bytes in one DOS call; the bytes read, 0 at the end of the
+// file (Error stays 0 there) or on a failure (Error set).
+WORD File_Read_Block(WORD handle, BYTE* dest, WORD count);
 void File_Read_String(WORD handle, char* dest);
 // Reads up to `count` bytes; the number read, fewer only at the end of the
 // file (0 there, with no error), 0 with Error set on a failure.
@@ -24,10 +27,21 @@ BYTE Check_File(const char* name);
 // for those it lacks, cut at 80; empty for a root, and with Error set when absent.
 void Get_Long_Name(char* dest, const char* name);
 
+// Room for a file's DOS path as the selector gives it: a directory within a
+// STRING's 80 characters, a backslash, an 8.3 name and the closing 0.
+constexpr int File_Path_Size = 96;
+
 // The attribute bits the front end tests.
 constexpr BYTE Attr_Read_Only = 0x01;
 constexpr BYTE Attr_Directory = 0x10;
 
+// 1 when the handle (1 for standard output) is the console, where a person
+// reads; 0 for a file or a pipe, where a program may.
+BYTE File_Is_Console(WORD handle);
+// What holds a name that no listing shows ("a FIFO", "a character device",
+// "a socket", "a link to nothing"), cut at 80; empty when the name is free or
+// names a file or a directory. Opens nothing.
+void File_Unlisted_Kind(char* dest, const char* name);
 // The attributes of a file or directory; 0 with Error set when it is absent.
 BYTE File_Attributes(const char* name);
 // The size of a file as a directory search gives it (4 GB - 1 at most); 0 with

@@ -6,8 +6,7 @@
 
 // The command tail as the loader takes it: length, characters, 0Dh. One
 // static block serves every launch; nothing is added to or taken from the tail.
-static BYTE Exec_Tail_Block[128];
-static const int Exec_Max_Tail = 126;
+static BYTE Exec_Tail_Block[1 + Exec_Max_Tail + 1];
 
 // What the next launch names to its program beside the tail.
 static platform::dos::Environment Exec_Tool_Environment;

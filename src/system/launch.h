@@ -3,6 +3,10 @@
 
 #include "system/types.h"
 
+// The longest tail the loader takes: its block holds the length, 126
+// characters and the closing 0Dh.
+constexpr BYTE Exec_Max_Tail = 126;
+
 void Exec(const char* program, const char* tail);
 // The same launch for the command line, with the caller's standard streams
 // instead of the screen; the rest as after Exec (the file named by

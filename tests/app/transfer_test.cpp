@@ -15,6 +15,9 @@
 #include "console/screen.h"
 #include "dialogs/selector.h"
 #include "platform/keymap.h"
+#include "support/rom_images.h"
+#include "support/special_files.h"
+#include "support/temp_dir.h"
 #include "system/files.h"
 
 namespace {
@@ -167,7 +170,7 @@ public:
 
 TEST_F(TransferScreen, EchoThenPromptBelow) {
     struct Case { BYTE echo; int prompt_row; };
-    for (const Case& c : {Case{1, 5}, Case{0, 4}}) {
+    for (const Case& c : {Case{1, 6}, Case{0, 4}}) {
         SCOPED_TRACE(int(c.echo));
         Restart();
         Install_Tool();
@@ -184,6 +187,9 @@ TEST_F(TransferScreen, EchoThenPromptBelow) {
         if (c.echo == 1) {
             EXPECT_EQ(Text(0, 0, static_cast<int>(echo.size())), echo);
             for (size_t i = 0; i < echo.size(); ++i) EXPECT_EQ(Attr(static_cast<int>(i), 0), 0x0F);
+            const std::string host_file = "GAME.BIN, 1 byte, 262K";  // under the echo, the host's file
+            EXPECT_EQ(Text(0, 1, 80), host_file + std::string(80 - host_file.size(), ' '));
+            for (size_t i = 0; i < host_file.size(); ++i) EXPECT_EQ(Attr(static_cast<int>(i), 1), 0x0F);
         } else {
             EXPECT_EQ(Text(0, 0, 80), std::string(80, ' '));
         }
@@ -233,8 +239,9 @@ TEST_F(TransferScreen, SendFileRunsTheToolWithTheTailAndComesBack) {
     host().type("P").idle(2).key(keys::F(1)).type("C:\\ROMS\\GAME.BIN").key(keys::Enter).idle(2).type("O");
     host().idle(2).call([this] {
         EXPECT_EQ(Text(0, 0, 39), "7800CTRL.EXE -f -tSEND C:\\ROMS\\GAME.BIN");
-        EXPECT_EQ(Text(0, 1, 7), "Sending");
-        EXPECT_EQ(Text(25, 6, 31), "*** Press a Key to Continue ***");
+        EXPECT_EQ(Text(0, 1, 24), "GAME.BIN, 3 bytes, 262K ");
+        EXPECT_EQ(Text(0, 2, 7), "Sending");
+        EXPECT_EQ(Text(25, 7, 31), "*** Press a Key to Continue ***");
         EXPECT_FALSE(platform::pc().mouse.visible()) << "no pointer over the tool's output";
         EXPECT_FALSE(std::filesystem::exists(cfg())) << "a transfer saves nothing";
     });
@@ -489,6 +496,30 @@ TEST_F(TransferScreen, ANameThatNamesNoFileIsNotRun) {
     }
 }
 
+// A name that no listing shows may still be taken, by a FIFO that would block
+// the tool or a device that would take the bytes: the tool is not started.
+TEST_F(TransferScreen, ADumpIntoAnythingButAFileIsNotRun) {
+    TempDir loop_dir{"screen-loop"};
+    const special_files::LoopDevice loop(loop_dir.path / "backing");
+    special_files::for_each_node(dir_ / "DUMP.BIN", loop, [this](const special_files::Node& node) {
+        SCOPED_TRACE(node.kind);
+        if (!node.made) return;
+        std::filesystem::remove(Record_Path());
+        Install_Tool();
+        Apply({}, 1, "C:", "DUMP.BIN");
+        host().key(keys::for_char('y'));
+        Run_Transfer();
+        EXPECT_EQ(Tool_Tail(), "(not run)");
+        const std::string line = std::string("C:\\DUMP.BIN is ") + node.kind + ", not a file: nothing was dumped.";
+        EXPECT_EQ(Text(0, 0, 80), line + std::string(80 - line.size(), ' '));
+        EXPECT_EQ(Attr(0, 0), 0x0C);
+        EXPECT_EQ(Text(25, 5, 31), "*** Press a Key to Continue ***");
+    });
+    if (!loop.device.empty()) {
+        EXPECT_TRUE(loop.untouched());
+    }
+}
+
 // A dump into a file that is there asks first; only Y lets the tool run.
 TEST_F(TransferScreen, ADumpOverAFileThatIsThereAsksFirst) {
     struct Case { platform::KeyStroke key; bool runs; };
@@ -519,6 +550,123 @@ TEST_F(TransferScreen, ADumpOverAFileThatIsThereAsksFirst) {
             EXPECT_EQ(Text(0, 5, 80), std::string(80, ' ')) << "no prompt: back to the main screen at once";
             EXPECT_EQ(Read_File(dir_ / "ROMS" / "COMBAT.BIN"), (app_test::Bytes{1, 2, 3}));
         }
+    }
+}
+
+// A send whose file contradicts the chosen type asks before the tool runs:
+// only Y goes on; any other key goes back to the main screen, nothing sent.
+TEST_F(TransferScreen, ASendThatContradictsTheTypeAsksFirst) {
+    struct Case { platform::KeyStroke key; bool runs; };
+    const Case cases[] = {
+        {keys::for_char('y'), true}, {keys::for_char('Y'), true}, {keys::for_char('n'), false},
+        {keys::Esc, false},          {keys::Enter, false},         {keys::for_char('x'), false},
+    };
+    const std::string question = "PITFAL~1.A26 looks like 26P2 (Pitfall II, 10K), not 26F8. Send it anyway? (Y/N)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.key.ch));
+        Restart();
+        std::filesystem::remove(Record_Path());
+        Install_Tool();
+        std::filesystem::create_directory(dir_ / "ROMS");
+        const rom_images::Image dpc = rom_images::Filler(10 * rom_images::K);
+        Write_File(dir_ / "ROMS" / "Pitfall II - Lost Caverns (USA).a26", dpc);
+        Apply({1, 1, 0, 0, 0, "00", "F000", "26F8"}, 2, "C:\\ROMS", "PITFAL~1.A26");
+        CommandLine = 0;
+        host().key(c.key).key(keys::for_char('z'));
+        Run_Transfer();
+        if (c.runs) {
+            EXPECT_EQ(Tool_Tail(), "-f -tSEND C:\\ROMS\\PITFAL~1.A26");
+            EXPECT_EQ(Text(0, 0, 13), "Fixture tool ") << "the question is cleared away before the tool runs";
+        } else {
+            EXPECT_EQ(Tool_Tail(), "(not run)");
+            EXPECT_EQ(Text(0, 0, static_cast<int>(question.size())), question);
+            for (size_t i = 0; i < question.size(); ++i) EXPECT_EQ(Attr(static_cast<int>(i), 0), 0x0F);
+            EXPECT_EQ(Text(0, 5, 80), std::string(80, ' ')) << "no prompt: back to the main screen at once";
+            EXPECT_EQ(host().events_left(), 1u) << "the question took its one key";
+        }
+    }
+}
+
+// Which sends ask: a type code the file contradicts; never TEST, an agreeing
+// type or a dump.
+TEST_F(TransferScreen, OnlyAContradictedTypeCodeAsks) {
+    using namespace rom_images;
+    struct Case {
+        const char* why;
+        BYTE action;
+        const char* type;
+        Image bytes;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"another type detected", 2, "26F8", Filler(10 * K), true},
+        {"the detected type", 2, "26P2", Filler(10 * K), false},
+        {"Auto Detect is the tool's own", 2, "TEST", Filler(10 * K), false},
+        {"more bytes than the type holds", 2, "262K", Filler(3000), true},
+        {"a 7800 image on a 2600 type", 2, "26F4", WithA78Header(Filler(32 * K), {}), true},
+        {"a 2600 image on a 7800 type", 2, "7832", Filler(8 * K), true},
+        {"a dump names its type whatever the file holds", 1, "26F8", Filler(10 * K), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Restart();
+        std::filesystem::remove(Record_Path());
+        Install_Tool();
+        std::filesystem::create_directory(dir_ / "ROMS");
+        Write_File(dir_ / "ROMS" / "GAME.BIN", c.bytes);
+        Settings settings;
+        settings.type = c.type;
+        Apply(settings, c.action, "C:\\ROMS", "GAME.BIN");
+        CommandLine = 0;
+        // A dump over the file asks its own question first: Y to that.
+        if (c.action == 1) host().key(keys::for_char('y'));
+        host().key(keys::for_char('n')).key(keys::for_char('z'));
+        Run_Transfer();
+        const std::string top = Text(0, 0, 80);
+        EXPECT_EQ(top.find("Send it anyway? (Y/N)") != std::string::npos, c.asks) << top;
+        EXPECT_EQ(Tool_Tail() != "(not run)", !c.asks);
+    }
+}
+
+// With the command line shown, the line under it names the host's file: for
+// a send its size and type too ("?" for an image nobody can place).
+TEST_F(TransferScreen, TheLineUnderTheEchoNamesTheHostFile) {
+    using namespace rom_images;
+    struct Case {
+        BYTE action;
+        const char* host;
+        Image bytes;  // empty: a dump's new file
+        const char* line;
+    };
+    const Case cases[] = {
+        {2, "Star Drift (2K demo).a26", Filler(2 * K), "Star Drift (2K demo).a26, 2,048 bytes, 262K"},
+        {2, "river run v0.3.bin", Filler(3000), "river run v0.3.bin, 3,000 bytes, ?"},
+        {2, "Big Game.a78", WithA78Header(Filler(128 * K), {.cart_type = 2}), "Big Game.a78, 131,200 bytes, 78SG"},
+        {1, "BACK.BIN", {}, "BACK.BIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        Restart();
+        Install_Tool();
+        ::setenv("FIXTURE_TOOL_OUTPUT", "", 1);
+        std::filesystem::create_directory(dir_ / "ROMS");
+        // A dump's file is new: it goes by the name given.
+        std::string name = c.host;
+        if (!c.bytes.empty()) {
+            const std::filesystem::path host_path = dir_ / "ROMS" / c.host;
+            Write_File(host_path, c.bytes);
+            std::string dos_path;
+            ASSERT_EQ(platform::dos::dos_path_for(host_path.string(), dos_path), platform::dos::HostPathFit::named);
+            name = dos_path.substr(dos_path.rfind('\\') + 1);
+        }
+        Apply({}, c.action, "C:\\ROMS", name.c_str());
+        CommandLine = 1;
+        host().key(keys::Enter);
+        Run_Transfer();
+        EXPECT_EQ(Text(0, 0, 30), std::string(c.action == 1 ? "7800CTRL.EXE -f -tTEST C:\\ROMS" : "7800CTRL.EXE -f -tSEND C:\\ROMS"));
+        const std::string line = c.line;
+        EXPECT_EQ(Text(0, 1, 80), line + std::string(80 - line.size(), ' '));
+        EXPECT_EQ(Attr(0, 1), 0x0F);
     }
 }
 

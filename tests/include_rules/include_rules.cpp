@@ -40,6 +40,16 @@ const Allowance kAllowances[] = {
     {"app/main.cpp", "platform/terminal"},  // the program installs its host
 };
 
+// Header-only libraries that reach no host, and the one file each may serve.
+const Allowance kLibraryHeaders[] = {
+    {"app/cli/info.cpp", "nlohmann/json.hpp"},  // info's JSON lines
+};
+bool library_allowed(const std::string& file, const std::string& header) {
+    for (const Allowance& a : kLibraryHeaders)
+        if (file == a.file && header == a.floor) return true;
+    return false;
+}
+
 // What a file above the platform may include in angle brackets: the C++
 // standard library and nothing else, so no POSIX, Linux or curses header.
 const std::set<std::string> kStandardHeaders = {
@@ -232,7 +242,8 @@ std::vector<std::string> check_include_rules(const fs::path& source_root) {
         for (const Include& include : read_includes(source_root, file)) {
             const std::string where = file + ":" + std::to_string(include.line);
             if (include.angled) {
-                if (!on_the_platform(folder) && !kStandardHeaders.contains(include.target)) {
+                if (!on_the_platform(folder) && !kStandardHeaders.contains(include.target) &&
+                    !library_allowed(file, include.target)) {
                     problems.push_back(where + ": <" + include.target + "> above src/platform/, where only the C++ standard library may be included");
                 }
                 continue;

@@ -114,6 +114,17 @@ TEST(Grid, Codes) {
     EXPECT_EQ(rom::type_capacity("TEST"), 0u);
 }
 
+TEST(Grid, HeaderCodesInWords) {
+    EXPECT_EQ(rom::controller_name(0), "none");
+    EXPECT_EQ(rom::controller_name(1), "7800 joystick");
+    EXPECT_EQ(rom::controller_name(11), "SNES2Atari");
+    EXPECT_EQ(rom::controller_name(12), "unknown (12)");
+    EXPECT_EQ(rom::tv_name(0), "NTSC");
+    EXPECT_EQ(rom::tv_name(1), "PAL");
+    EXPECT_EQ(rom::save_name(0), "none");
+    EXPECT_EQ(rom::save_name(3), "High Score Cartridge, SaveKey");
+}
+
 TEST(Grid, SizeText) {
     struct Row {
         std::size_t bytes;

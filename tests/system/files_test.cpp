@@ -2,6 +2,7 @@
 // reading and writing bytes and lines.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -112,6 +113,31 @@ TEST_F(Files, BytesAndTheirEnd) {
     File_Write_Byte(h, 1);
     EXPECT_EQ(Error, 27) << "opened for reading only: access denied";
     File_Close(h);
+}
+
+// Blocks come back whole until the last, which is short; past the end a block
+// is empty without an error, and a bad handle fails as the byte read does.
+TEST_F(Files, BlocksAndTheirEnd) {
+    std::string bytes(70000, 0);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    Make_File("BIG.BIN", bytes);
+    const WORD h = File_Open("BIG.BIN", 0);
+    ASSERT_NE(h, 0);
+    std::vector<BYTE> got;
+    BYTE block[32768];
+    std::vector<WORD> sizes;
+    for (WORD n; (n = File_Read_Block(h, block, sizeof block)) != 0;) {
+        EXPECT_EQ(Error, 0);
+        sizes.push_back(n);
+        got.insert(got.end(), block, block + n);
+    }
+    EXPECT_EQ(Error, 0) << "the end of the file is no failure";
+    EXPECT_EQ(sizes, (std::vector<WORD>{32768, 32768, 70000 - 65536}));
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin(), bytes.end(),
+                           [](BYTE a, char b) { return a == static_cast<BYTE>(b); }));
+    File_Close(h);
+    EXPECT_EQ(File_Read_Block(77, block, 10), 0);
+    EXPECT_EQ(Error, 28);
 }
 
 // What File_Read_String gives, line after line, for the bytes of a file.

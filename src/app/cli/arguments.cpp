@@ -1,18 +1,25 @@
 #include "app/cli/arguments.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/cli/report.h"
 #include "app/cli/usage.h"
 #include "app/mainloop.h"
 #include "app/options.h"
 #include "app/settings.h"
+#include "app/version.h"
+#include "platform/ascii.h"
 #include "system/strings.h"
 
 const Cli_Command* Cli_Chosen = nullptr;
 const char* Cli_Operand = nullptr;
+BYTE Cli_Type_Auto = 0;
 
 namespace {
+
+std::vector<const char*> Operands;
 
 // What the options gave, by Option_Id: -1 where an option was not given, else
 // the flag's value, the type's entry of BankModeOp or the port's number; a
@@ -23,22 +30,14 @@ STRING Given_Hex[Opt_Count];
 void Reset() {
     Cli_Chosen = nullptr;
     Cli_Operand = nullptr;
+    Operands.clear();
+    Cli_Type_Auto = 0;
     for (BYTE i = 0; i < kCliRunOptionCount; ++i) {
         if (kCliRunOptions[i].flag) *kCliRunOptions[i].flag = 0;
         if (kCliRunOptions[i].text) *kCliRunOptions[i].text = nullptr;
     }
     for (int& given : Given) given = -1;
     for (STRING& text : Given_Hex) text[0] = 0;
-}
-
-BYTE Same_Without_Case(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return 0;
-    }
-    return *a == *b ? 1 : 0;
 }
 
 // A value text as a word: " Normal " is "normal".
@@ -66,7 +65,7 @@ BYTE Take_Hex_Value(char* setting, const char* value, BYTE digits) {
 
 int Type_Entry(const char* code) {
     for (int entry = 0; entry < 20; ++entry) {
-        if (BankModeOp[entry][0] != ' ' && Same_Without_Case(code, BankModeOp[entry])) return entry;
+        if (BankModeOp[entry][0] != ' ' && platform::ascii_same_without_case(code, BankModeOp[entry])) return entry;
     }
     return -1;
 }
@@ -108,7 +107,7 @@ int Take_Value(Option_Id id, const char* value) {
         STRING words[2];
         for (BYTE i = 0; i < 2; ++i) Choice_Word(words[i], option.texts[i]);
         for (BYTE i = 0; i < 2; ++i) {
-            if (Same_Without_Case(value, words[i])) Given[id] = i;
+            if (platform::ascii_same_without_case(value, words[i])) Given[id] = i;
         }
         if (Given[id] >= 0) return Cli_Go_On;
         STRING expected = "";
@@ -116,6 +115,12 @@ int Take_Value(Option_Id id, const char* value) {
         return Bad_Value(option, expected, value);
     }
     case Form_Type: {
+        if (platform::ascii_same_without_case(value, "auto")) {
+            Cli_Type_Auto = 1;
+            Given[id] = -1;
+            return Cli_Go_On;
+        }
+        Cli_Type_Auto = 0;
         Given[id] = Type_Entry(value);
         if (Given[id] >= 0) return Cli_Go_On;
         STRING what = "";
@@ -204,7 +209,7 @@ int Cli_Parse(int argc, char** argv) {
             return 0;
         }
         if (!options_end && std::strcmp(arg, "--version") == 0) {
-            std::fputs("Tolvane 1.0\n", stdout);
+            std::printf("Tolvane %s\n", Version);
             return 0;
         }
         if (!options_end && arg[0] == '-' && arg[1] != 0) {
@@ -215,8 +220,9 @@ int Cli_Parse(int argc, char** argv) {
         if (Cli_Chosen == nullptr) {
             Cli_Chosen = Command_Named(arg);
             if (Cli_Chosen == nullptr) return Cli_Usage_Error("unknown command ", arg);
-        } else if (Cli_Operand == nullptr && Cli_Chosen->operand != nullptr) {
-            Cli_Operand = arg;
+        } else if (Cli_Chosen->operand != nullptr && (Cli_Operand == nullptr || Cli_Chosen->many)) {
+            if (Cli_Operand == nullptr) Cli_Operand = arg;
+            Operands.push_back(arg);
         } else {
             return Cli_Usage_Error("one operand too many: ", arg);
         }
@@ -225,6 +231,10 @@ int Cli_Parse(int argc, char** argv) {
     if (Cli_Operand == nullptr && Cli_Chosen->operand != nullptr) return Cli_Usage_Error(Cli_Chosen->operand_missing, "");
     return Cli_Go_On;
 }
+
+int Cli_Operand_Count() { return Operands.empty() ? 1 : static_cast<int>(Operands.size()); }
+
+const char* Cli_Operand_At(int index) { return Operands.empty() ? nullptr : Operands[static_cast<size_t>(index)]; }
 
 BYTE Cli_Options_Given() {
     for (const int given : Given) {

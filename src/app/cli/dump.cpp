@@ -6,6 +6,7 @@
 #include "app/settings.h"
 
 int Cli_Dump(const char* file) {
+    if (Cli_Type_Auto) return Cli_Usage_Error("--type auto", ": a dump has no image to tell the type from");
     if (const int status = Cli_Take_Settings(); status != Cli_Go_On) return status;
     // A damaged settings file may leave the selection on the empty slot, whose
     // code is four blanks: a dump would name no type.

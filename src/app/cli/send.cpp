@@ -1,9 +1,15 @@
 // tolvane send FILE: the screen's Send File without the screen.
 #include "app/cli/arguments.h"
 #include "app/cli/commands.h"
+#include "app/cli/image.h"
 #include "app/cli/tool.h"
 
 int Cli_Send(const char* file) {
     if (const int status = Cli_Take_Settings(); status != Cli_Go_On) return status;
-    return Cli_Transfer(2, file);
+    if (const int status = Cli_Choose_File(2, file); status != Cli_Go_On) return status;
+    // A dry run shows the line as it would run, as a dump's does, without the check.
+    if (!Cli_Dry_Run || Cli_Type_Auto) {
+        if (const int status = Cli_Check_Image(file); status != Cli_Go_On) return status;
+    }
+    return Cli_Run_Tool(2, file);
 }

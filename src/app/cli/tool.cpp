@@ -22,8 +22,7 @@ BYTE Cli_File_Exists = 0;
 namespace {
 
 int Choose_File(BYTE action, const char* host_file) {
-    // Room for a directory of a STRING's 80 characters, a backslash and an 8.3 name.
-    char dos_path[96];
+    char dos_path[File_Path_Size];
     switch (Disk_Dos_Path(dos_path, sizeof dos_path, host_file)) {
     case Disk_Path_Named: break;
     case Disk_Path_On_No_Drive: return Cli_Failure(host_file, ": on no drive");
@@ -42,11 +41,24 @@ int Choose_File(BYTE action, const char* host_file) {
     const BYTE exists = Error == 0 ? 1 : 0;
     Cli_File_Exists = exists;
     if (exists && (attributes & Attr_Directory) != 0) return Cli_Failure(host_file, ": is a directory");
+    // A dump's file is written by the tool: a FIFO or a device under its name
+    // would block it or take the bytes, so neither is handed to it.
+    STRING kind;
+    File_Unlisted_Kind(kind, dos_path);
+    if (kind[0] != 0 && action == 1) {
+        char detail[128] = "";
+        Str_Add_Limit(detail, sizeof detail - 1, {": is ", kind, ", not a file: nothing was dumped", nullptr});
+        return Cli_Failure(host_file, detail);
+    }
     if (!exists && action == 2) return Cli_Failure(host_file, ": no such file");
     Str_Get_Path(File_Path, dos_path);
     Str_Get_File_Name(File_Name, dos_path);
     return Cli_Go_On;
 }
+
+// The statuses a shell gives a program it could not find, and one it found but could not run.
+constexpr int Status_Not_Found = 127;
+constexpr int Status_Not_Started = 126;
 
 // How the launch failed, in the transfer screen's words, with the status a
 // shell gives a program it could not run.
@@ -54,10 +66,10 @@ int Launch_Failure() {
     const BYTE not_found = Error == Error_File_Not_Found || Error == Error_Path_Not_Found;
     char fault[1200];
     Transfer_Launch_Fault(fault, sizeof fault);
-    std::fputs("tolvane: ", stderr);
-    Cli_Print_Host_Text(stderr, fault);
-    std::fputs("\n", stderr);
-    return not_found ? 127 : 126;
+    char text[4 * sizeof fault];
+    Disk_Host_Text(text, sizeof text, fault);
+    Cli_Say(text, "");
+    return not_found ? Status_Not_Found : Status_Not_Started;
 }
 
 }  // namespace
@@ -77,9 +89,18 @@ int Cli_Transfer(BYTE action, const char* host_file) {
     return Cli_Run_Tool(action, host_file);
 }
 
+BYTE Cli_Tool_Ran = 0;
+
 int Cli_Run_Tool(BYTE action, const char* host_file) {
+    Cli_Tool_Ran = 0;
     TolvaneCtrl = action;
-    if (Build_Command() == 0) return Cli_Failure("the command line would be longer than 126 characters", "");
+    if (Build_Command() == 0) {
+        STRING limit;
+        Num_To_String(limit, Exec_Max_Tail);
+        STRING text = "";
+        Str_Add(text, {"the command line would be longer than ", limit, " characters", nullptr});
+        return Cli_Failure(text, "");
+    }
     if (Cli_Dry_Run) {
         Cli_Print_Host_Text(stdout, Transfer_Tool);
         Cli_Print_Host_Text(stdout, COMMAND);
@@ -87,12 +108,13 @@ int Cli_Run_Tool(BYTE action, const char* host_file) {
         return 0;
     }
     std::fflush(stdout);
-    char file[96] = "";
-    Str_Add_Limit(file, 95, {File_Path, "\\", File_Name, nullptr});
+    char file[File_Path_Size] = "";
+    Str_Add_Limit(file, File_Path_Size - 1, {File_Path, "\\", File_Name, nullptr});
     Exec_Tool_File(file, action == 1 ? "dump" : "send");
     if (Error != 0) return Cli_Failure(host_file, ": no such directory");
     Exec_Attached(Transfer_Tool, COMMAND);
     if (Error != 0) return Launch_Failure();
+    Cli_Tool_Ran = 1;
     // As a shell reports it: a program a signal ended gives 128 and the signal's number.
     const WORD code = Exec_Return_Code();
     if ((code >> 8) == Exec_Ended_By_Signal) return 128 + (code & 0xFF);

@@ -41,9 +41,10 @@ public:
     // kPasteSilence of its last bytes ends there.
     static constexpr int kPasteKeep = 256;
     static constexpr auto kPasteSilence = std::chrono::seconds(1);
+    // The escape delay unless ESCDELAY says otherwise, as curses has it.
+    static constexpr auto kDefaultEscapeDelay = std::chrono::milliseconds(100);
 
-    explicit InputDecoder(bool backspace_sends_del = true,
-                          Clock::duration escape_delay = std::chrono::milliseconds(100));
+    explicit InputDecoder(bool backspace_sends_del = true, Clock::duration escape_delay = kDefaultEscapeDelay);
 
     // Decodes what it can of the bytes read at `now`; a sequence cut short waits for more.
     void feed(std::string_view bytes, Clock::time_point now);

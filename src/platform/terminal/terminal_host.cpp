@@ -38,9 +38,6 @@ namespace {
 constexpr std::string_view kModesOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h\x1b[?2004h";
 constexpr std::string_view kModesOff = "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
-// How long a lone Esc waits for the rest of a sequence, unless ESCDELAY says otherwise.
-constexpr int kDefaultEscapeDelayMs = 100;
-
 // Grey on black: the margin around the screen and the request for another size.
 constexpr int kMarginCombination = 7;  // ink 7 + paper 0 x colours
 
@@ -375,7 +372,8 @@ void TerminalHost::draw_too_small() {
         std::snprintf(line, sizeof line, "Please make the terminal at least 80 × 25 (it is %d × %d).", cols_, rows_);
     }
     int row = 0;
-    for (const char* text : {static_cast<const char*>(line), "Keys wait for a larger window: until then they are dropped."}) {
+    for (const char* text : {static_cast<const char*>(line), "Keys wait for a larger window: until then they are dropped.",
+                             "Ctrl+C quits."}) {
         wchar_t wide[128];
         const size_t n = std::mbstowcs(wide, text, 127);
         if (n != static_cast<size_t>(-1) && row < LINES) {
@@ -516,7 +514,7 @@ std::unique_ptr<Host> start(std::string& error) {
     // Which byte Backspace sends decides which of 08h and 7Fh is Ctrl+Backspace.
     const std::string kbs = cap("kbs");
     const bool backspace_sends_del = kbs != "\b";
-    int escape_delay = kDefaultEscapeDelayMs;
+    int escape_delay = static_cast<int>(term::InputDecoder::kDefaultEscapeDelay.count());
     if (const char* env = std::getenv("ESCDELAY")) {
         const int ms = std::atoi(env);
         if (ms > 0 && ms < 10000) escape_delay = ms;

@@ -19,7 +19,7 @@ using Kind = InputEvent::Kind;
 namespace keys = platform::keys;
 
 const platform::Clock::time_point t0{};
-constexpr auto kDelay = std::chrono::milliseconds(100);
+constexpr auto kDelay = InputDecoder::kDefaultEscapeDelay;
 
 std::string describe(const std::vector<InputEvent>& events) {
     std::string out;

@@ -1,0 +1,118 @@
+// tolvane info [--json] FILE...: what each ROM image is, as Send File will
+// judge it against the chosen type, with the digests the field quotes.
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+
+#include "app/cli/arguments.h"
+#include "app/cli/commands.h"
+#include "app/cli/image.h"
+#include "app/cli/report.h"
+#include "rom/rom.h"
+#include "system/drives.h"
+
+namespace {
+
+// Reads the file through its DOS path; why not, or null when it was read.
+const char* Info_Read(const char* host_file, Cli_Image& info) {
+    char dos_path[96];
+    switch (Disk_Dos_Path(dos_path, sizeof dos_path, host_file)) {
+    case Disk_Path_Named: return Cli_Read_Image(dos_path, host_file, info);
+    case Disk_Path_On_No_Drive: return ": on no drive";
+    case Disk_Path_No_Directory:
+    case Disk_Path_No_Dos_Name: return ": no such file";
+    default: return ": its DOS directory is longer than 80 characters";
+    }
+}
+
+std::string Thousands(unsigned long long n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+nlohmann::json Or_Null(const std::string& text) { return text.empty() ? nlohmann::json() : nlohmann::json(text); }
+
+void Info_Print_Json(const char* host_file, const Cli_Image& info) {
+    const rom::Verdict& v = info.verdict;
+    nlohmann::json j;
+    j["path"] = host_file;
+    j["size"] = info.size;
+    j["md5"] = info.md5;
+    j["crc32"] = info.crc32;
+    j["console"] = Or_Null(std::string(rom::console_name(v.console)));
+    j["scheme"] = Or_Null(v.scheme);
+    j["type"] = Or_Null(v.type);
+    j["superchip"] = v.superchip;
+    if (v.header) {
+        const rom::Header& h = *v.header;
+        j["header"] = {{"version", h.version},
+                       {"title", h.title},
+                       {"rom_size", h.rom_size},
+                       {"mapper", Or_Null(h.scheme)},
+                       {"bankset", h.bankset},
+                       {"pokey", Or_Null(h.pokey)},
+                       {"tv", rom::tv_name(h.tv)},
+                       {"controllers", {rom::controller_name(h.controllers[0]), rom::controller_name(h.controllers[1])}},
+                       {"save", rom::save_name(h.save)}};
+    } else {
+        j["header"] = nullptr;
+    }
+    j["signed"] = v.console == rom::Console::atari7800 ? nlohmann::json(v.signature) : nlohmann::json();
+    j["source"] = rom::source_name(v.source);
+    j["warnings"] = v.warnings;
+    // A host name need not be UTF-8: what is not comes out as U+FFFD, never as a throw.
+    std::puts(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+}
+
+// A title comes from the image's own bytes and a name from the host: their
+// control bytes are shown, not sent to the terminal.
+void Line(const char* name, const std::string& value) {
+    std::printf("  %-12s", name);
+    Cli_Print_Shown(stdout, value.c_str());
+    std::fputs("\n", stdout);
+}
+
+void Info_Print_Lines(const char* host_file, const Cli_Image& info) {
+    const rom::Verdict& v = info.verdict;
+    Cli_Print_Shown(stdout, host_file);
+    std::fputs("\n", stdout);
+    Line("size", Thousands(info.size) + " bytes");
+    Line("md5", info.md5);
+    Line("crc32", info.crc32);
+    Line("console", v.console == rom::Console::unknown ? "unknown" : std::string(rom::console_name(v.console)));
+    Line("scheme", v.scheme.empty() ? "unknown" : v.scheme + (v.superchip ? " (SuperChip RAM)" : ""));
+    Line("type", v.type.empty() ? "none" : v.type + " " + std::string(rom::type_label(v.type)));
+    Line("decided by", std::string(rom::source_name(v.source)));
+    if (v.header) {
+        const rom::Header& h = *v.header;
+        Line("header", "version " + std::to_string(h.version) + ", " + Thousands(h.rom_size) + " bytes");
+        Line("title", h.title);
+        Line("mapper", (h.scheme.empty() ? std::string("unknown") : h.scheme) + (h.bankset ? ", bankset" : ""));
+        Line("pokey", h.pokey.empty() ? "none" : h.pokey);
+        Line("tv", std::string(rom::tv_name(h.tv)));
+        Line("controllers", rom::controller_name(h.controllers[0]) + ", " + rom::controller_name(h.controllers[1]));
+        Line("save", rom::save_name(h.save));
+    }
+    if (v.console == rom::Console::atari7800) Line("signed", v.signature ? "yes" : "no");
+    for (const std::string& warning : v.warnings) Line("warning", warning);
+}
+
+}  // namespace
+
+int Cli_Info(const char* file) {
+    Cli_Image info;
+    if (const char* why = Info_Read(file, info)) return Cli_Failure(file, why);
+    if (Cli_Json) {
+        Info_Print_Json(file, info);
+    } else {
+        // A blank line between files, as between paragraphs.
+        if (file != Cli_Operand) std::puts("");
+        Info_Print_Lines(file, info);
+    }
+    return 0;
+}
