@@ -8,16 +8,22 @@
 #   run each for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600 for a long run by hand).
 # make golden: draw the golden screens of tests/e2e/golden/ anew (review with git diff).
 # make bench: build, then print the performance figures of the real program.
-# make install [PREFIX=/usr/local] [DESTDIR=...]: build, then install by CMake's rules.
-# make package: build, then a Debian package in $(BUILD).
+# make install [PREFIX=/usr/local] [DESTDIR=...]: build, then install by CMake's rules,
+#   the programs stripped as in the package.
+# make package [MAINTAINER="Name <address>"]: build, then a Debian package in $(BUILD);
+#   the maintainer is DEBFULLNAME and DEBEMAIL where they are set, as Debian's
+#   own tools take them, else the Tolvane developers.
 BUILD ?= build
+# The build runs make again through CMake: no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_FLAGS ?=
 E2E_CTEST_FLAGS ?=
 PREFIX ?= /usr/local
 DIR ?=
-DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file dasm libmd-dev zlib1g-dev nlohmann-json3-dev strace
+MAINTAINER ?= $(if $(DEBEMAIL),$(if $(DEBFULLNAME),$(DEBFULLNAME) <$(DEBEMAIL)>,$(DEBEMAIL)))
+DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file lintian ncurses-term dasm libmd-dev zlib1g-dev nlohmann-json3-dev strace
 
 # Only make fuzz needs clang and its fuzzer runtime.
 FUZZ_DEPS := clang libclang-rt-dev
@@ -51,9 +57,13 @@ deps:
 	  fi; \
 	fi
 
+# A build shows what it compiles and links; one with nothing to do shows
+# nothing (CMake's "Built target" line for each target is left out).
+build: SHELL := /bin/bash
+build: .SHELLFLAGS := -o pipefail -c
 build: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) | { grep --line-buffered -v '^\[ *[0-9]*%\] Built target ' || true; }
 
 run: build
 ifeq ($(strip $(DIR)),)
@@ -80,10 +90,10 @@ bench: build
 	@"$(abspath $(BUILD))/tools/bench"
 
 install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 package: build
-	@cd $(BUILD) && cpack -G DEB
+	@cd $(BUILD) && cpack -G DEB $(if $(strip $(MAINTAINER)),-D "CPACK_PACKAGE_CONTACT=$(MAINTAINER)")
 
 fuzz-build: DEBIAN_DEPS += $(FUZZ_DEPS)
 fuzz-build: deps

@@ -21,8 +21,8 @@ const char kTitle[] = "   Keys and Clicks   ";
 const char kPrompt[] = "*** Press a Key to Close ***";
 
 // Lines that start in their first cell are headings, in yellow; the others
-// are indented and white. Each fits the 73 cells from column 4.
-const char* const kLines[] = {
+// are indented and white. Each keeps a blank cell before the right border.
+constexpr const char* kLines[] = {
     "Main screen: click a field or a button, or press its key",
     "  S  Send File            C  Cart Dumping            Q  Quit",
     "  a  send the file last sent or dumped again, with the settings now",
@@ -34,7 +34,7 @@ const char* const kLines[] = {
     "  F7  LPT Port up, Shift+F7 down (-l)   F8  Bank   F9  Address",
     "  Left and right clicks on Cart and on LPT Port step up and down.",
     "Dev OS 0.1 on: Fast Transfer, Double Write, Read Mode, Write Addr,",
-    "  Bank and Address are off and locked (grey), and so are four 7800 types.",
+    "  Bank and Address are off and locked (grey), as are four 7800 types.",
     "File selector",
     "  Tab, Shift+Tab  focus      Up, Down, PgUp, PgDn, Home, End  the list",
     "  Enter  open or choose      P Path  O Ok  A to F Disk  Q or Esc  Quit",
@@ -42,6 +42,16 @@ const char* const kLines[] = {
     "F1 or ?  this page",
 };
 static_assert(kFirstLine + sizeof(kLines) / sizeof(kLines[0]) <= kPromptRow - 1);
+
+constexpr bool Lines_Keep_Off_The_Border() {
+    for (const char* line : kLines) {
+        int length = 0;
+        while (line[length] != '\0') ++length;
+        if (kTextCol + length > kRight - 1) return false;
+    }
+    return true;
+}
+static_assert(Lines_Keep_Off_The_Border());
 
 void Print_At(BYTE col, BYTE row, const char* text) {
     DOS_Set_Curs(col, row);

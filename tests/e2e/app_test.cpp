@@ -159,7 +159,7 @@ TEST(Tolvane, ASaveBeyondTheFileSizeLimitKeepsTheOldFile) {
 TEST(Tolvane, FunctionKeyAndWheelThroughTheTerminal) {
     TempDir dir{"e2e"};
     ASSERT_FALSE(dir.path.empty());
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 21; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "F%02d.BIN", i);
         std::ofstream(dir.path / name).put('x');
@@ -181,12 +181,16 @@ TEST(Tolvane, FunctionKeyAndWheelThroughTheTerminal) {
     ASSERT_TRUE(s.wait_text(20, 5, "F00.BIN")) << s.dump();
     s.wheel(30, 16, 1);  // over the dialog, away from its list
     ASSERT_TRUE(s.wait_text(20, 5, "F03.BIN")) << s.dump();
-    s.wheel(30, 16, 3);  // fifteen entries: the window stops with F14 in its last row
+    // Twenty-one entries: the window stops with F20 in its last row, a picture
+    // that only the last of the three notches shows. (Read after the first,
+    // the two notches still on their way and the next one up would reach the
+    // driver together, and their sum scrolls no further down.)
+    s.wheel(30, 16, 3);
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
-        return v.text(20, 5, 7) == "F05.BIN" && v.text(20, 14, 7) == "F14.BIN";
+        return v.text(20, 5, 7) == "F11.BIN" && v.text(20, 14, 7) == "F20.BIN";
     })) << s.dump();
     s.wheel(30, 16, -1);
-    ASSERT_TRUE(s.wait_text(20, 5, "F02.BIN")) << s.dump();
+    ASSERT_TRUE(s.wait_text(20, 5, "F08.BIN")) << s.dump();
     s.send("\x1b");  // Esc: the selector is cancelled
     ASSERT_TRUE(s.wait_text(63, 17, "   Send File  ")) << s.dump();
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));

@@ -265,9 +265,10 @@ TEST(TerminalDemo, ASmallTerminalAsksForMoreAndTheProgramRunsOn) {
     VtermSession s;
     start_demo(s, 100, 30);
     s.resize(70, 20);
-    EXPECT_TRUE(s.wait_contains("at least 80 × 25")) << s.dump();
+    EXPECT_TRUE(s.wait_contains("at least 80 × 25 (it is 70 × 20).")) << s.dump();
     EXPECT_FALSE(s.contains("F10 quits"));
     EXPECT_TRUE(s.contains("Keys wait for a larger window")) << s.dump();
+    EXPECT_EQ(s.text(0, 2, 13), "Ctrl+C quits.") << s.dump();
     s.clear_output();
     s.send("b");
     s.drain(milliseconds(100));
@@ -330,7 +331,8 @@ TEST(TerminalDemo, ATooLargeTerminalAsksForLessAndTheProgramRunsOn) {
     VtermSession s;
     start_demo(s);
     s.resize(1001, 30);
-    EXPECT_TRUE(s.wait_contains("at most 1000 × 400 (it is 1001 × 30)")) << s.dump();
+    EXPECT_TRUE(s.wait_contains("at most 1000 × 400 (it is 1001 × 30).")) << s.dump();
+    EXPECT_TRUE(s.contains("Ctrl+C quits.")) << s.dump();
     EXPECT_FALSE(s.contains("F10 quits"));
     s.resize(1000, 30);
     EXPECT_TRUE(s.wait_text(462, 2, "Tolvane console demo")) << s.dump();
@@ -621,6 +623,57 @@ TEST(TerminalKeys, ABurstOfFortyKeysReachesThePathFieldWhole) {
     s.send(" ");
     ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
+}
+
+}  // namespace
+namespace {
+
+// The README's round trip, key by key as it is written there, in the demo
+// workspace `make run` makes: a ROM sent by its alias, the cartridge dumped
+// into a new file, and the dump compared with the ROM by cmp.
+TEST(ReadmeRoundTrip, TheDumpHoldsTheRomsBytes) {
+    TempDir dir{"e2e"};
+    ASSERT_FALSE(dir.path.empty());
+    const std::filesystem::path demo = dir.path / "demo";
+    ASSERT_EQ(std::system(("'" + std::string(TOLVANE_TOOLS_DIR) + "/demo_workspace' '" + demo.string() + "' '" +
+                           TOLVANE_CART_BINARY + "'")
+                              .c_str()),
+              0);
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY}, {}, demo.string()));
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+
+    // Types `text` into the selector's path field: P, F1 to empty it, the
+    // name, Enter, then O.
+    auto path_then_ok = [&](const std::string& text) {
+        s.send("p");
+        ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cursor().visible; })) << s.dump();
+        s.send("\x1bOP");
+        ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v).empty(); })) << s.dump();
+        s.send(text);
+        s.send("\r");
+        ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Path_Field(v) == text && !v.cursor().visible; }))
+            << s.dump();
+        s.send("o");
+        ASSERT_TRUE(s.wait_contains("Done.", std::chrono::milliseconds(15000))) << s.dump();
+        ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+        s.send(" ");
+        ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    };
+    // 1. `s` opens Send File in C:\ROMS, the long names shown by their aliases.
+    s.send("s");
+    ASSERT_TRUE(s.wait_contains("STARDR~1.A26")) << s.dump();
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\ROMS\\*.*"; })) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(path_then_ok("C:\\ROMS\\STARDR~1.A26"));
+    // 2. `c` opens Cart Dumping: the same steps with a new name.
+    s.send("c");
+    ASSERT_TRUE(s.wait_contains("Enter Save Name")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(path_then_ok("C:\\BACK.BIN"));
+    // 3. `q` and a key.
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
+
+    const std::string rom = (demo / "ROMS" / "Star Drift (2K demo).a26").string();
+    EXPECT_EQ(std::system(("cmp '" + rom + "' '" + (demo / "BACK.BIN").string() + "'").c_str()), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/settings.h"
 #include "app/version.h"
+#include "platform/ascii.h"
 #include "system/strings.h"
 
 const Cli_Command* Cli_Chosen = nullptr;
@@ -39,16 +40,6 @@ void Reset() {
     for (STRING& text : Given_Hex) text[0] = 0;
 }
 
-BYTE Same_Without_Case(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return 0;
-    }
-    return *a == *b ? 1 : 0;
-}
-
 // A value text as a word: " Normal " is "normal".
 void Choice_Word(char* word, const char* text) {
     BYTE n = 0;
@@ -74,7 +65,7 @@ BYTE Take_Hex_Value(char* setting, const char* value, BYTE digits) {
 
 int Type_Entry(const char* code) {
     for (int entry = 0; entry < 20; ++entry) {
-        if (BankModeOp[entry][0] != ' ' && Same_Without_Case(code, BankModeOp[entry])) return entry;
+        if (BankModeOp[entry][0] != ' ' && platform::ascii_same_without_case(code, BankModeOp[entry])) return entry;
     }
     return -1;
 }
@@ -116,7 +107,7 @@ int Take_Value(Option_Id id, const char* value) {
         STRING words[2];
         for (BYTE i = 0; i < 2; ++i) Choice_Word(words[i], option.texts[i]);
         for (BYTE i = 0; i < 2; ++i) {
-            if (Same_Without_Case(value, words[i])) Given[id] = i;
+            if (platform::ascii_same_without_case(value, words[i])) Given[id] = i;
         }
         if (Given[id] >= 0) return Cli_Go_On;
         STRING expected = "";
@@ -124,7 +115,7 @@ int Take_Value(Option_Id id, const char* value) {
         return Bad_Value(option, expected, value);
     }
     case Form_Type: {
-        if (Same_Without_Case(value, "auto")) {
+        if (platform::ascii_same_without_case(value, "auto")) {
             Cli_Type_Auto = 1;
             Given[id] = -1;
             return Cli_Go_On;

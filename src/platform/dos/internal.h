@@ -30,7 +30,9 @@ struct Entry {
 
 // Upper case as DOS folds names (ASCII and the accented letters of code page 437).
 uint8_t upcase(uint8_t c);
-bool same_without_case(std::string_view a, std::string_view b);
+// Whether two DOS names are one to DOS: equal once folded by upcase. (Host
+// names and command-line words compare as ASCII: platform/ascii.h.)
+bool same_dos_name(std::string_view a, std::string_view b);
 // Whether DOS allows the code page 437 byte in a name.
 bool allowed_in_name(uint8_t c);
 // Host bytes to code page 437; false when the bytes are not UTF-8 or hold a

@@ -130,7 +130,7 @@ void Listing::index() {
                 slots_[s] = i + 1;
                 break;
             }
-            if (same_without_case(dos_name(slots_[s] - 1), name)) {
+            if (same_dos_name(dos_name(slots_[s] - 1), name)) {
                 later_same_names_.push_back(i);
                 break;
             }
@@ -143,7 +143,7 @@ size_t Listing::find(std::string_view wanted) const {
     const size_t mask = slots_.size() - 1;
     for (size_t s = name_hash(wanted) & mask; slots_[s] != 0; s = (s + 1) & mask) {
         const size_t first = slots_[s] - 1;
-        if (!same_without_case(dos_name(first), wanted)) continue;
+        if (!same_dos_name(dos_name(first), wanted)) continue;
         if (dos_name(first) == wanted) return first;
         for (const uint32_t i : later_same_names_) {
             if (dos_name(i) == wanted) return i;

@@ -127,7 +127,7 @@ uint8_t upcase(uint8_t c) {
     }
 }
 
-bool same_without_case(std::string_view a, std::string_view b) {
+bool same_dos_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (upcase(static_cast<uint8_t>(a[i])) != upcase(static_cast<uint8_t>(b[i]))) return false;

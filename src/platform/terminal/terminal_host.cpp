@@ -372,7 +372,8 @@ void TerminalHost::draw_too_small() {
         std::snprintf(line, sizeof line, "Please make the terminal at least 80 × 25 (it is %d × %d).", cols_, rows_);
     }
     int row = 0;
-    for (const char* text : {static_cast<const char*>(line), "Keys wait for a larger window: until then they are dropped."}) {
+    for (const char* text : {static_cast<const char*>(line), "Keys wait for a larger window: until then they are dropped.",
+                             "Ctrl+C quits."}) {
         wchar_t wide[128];
         const size_t n = std::mbstowcs(wide, text, 127);
         if (n != static_cast<size_t>(-1) && row < LINES) {
