@@ -3,7 +3,23 @@
 #include "app/cli/usage.h"
 #include "system/drives.h"
 
-void Cli_Say(const char* what, const char* detail) { std::fprintf(stderr, "tolvane: %s%s\n", what, detail); }
+namespace {
+
+std::FILE* Report_Stream = nullptr;  // null: standard error
+const char* Report_Lead = "tolvane: ";
+
+}  // namespace
+
+void Cli_Report_To(std::FILE* stream, const char* lead) {
+    Report_Stream = stream;
+    Report_Lead = lead;
+}
+
+void Cli_Say(const char* what, const char* detail) {
+    std::FILE* stream = Report_Stream ? Report_Stream : stderr;
+    std::fprintf(stream, "%s%s%s\n", Report_Lead, what, detail);
+    std::fflush(stream);
+}
 
 int Cli_Usage_Error(const char* what, const char* detail) {
     Cli_Say(what, detail);

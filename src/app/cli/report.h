@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
-// "tolvane: WHAT DETAIL".
+// "tolvane: WHAT DETAIL" on standard error, unless a command that runs on
+// (watch) leads its lines otherwise: the time and the file, on its own output.
 void Cli_Say(const char* what, const char* detail);
+void Cli_Report_To(std::FILE* stream, const char* lead);
 // "tolvane: WHAT DETAIL" and the usage text; returns 2.
 int Cli_Usage_Error(const char* what, const char* detail);
 // "tolvane: WHAT DETAIL"; returns 1.
