@@ -250,6 +250,21 @@ void dialog_figures(const fs::path& root, const fs::path& big, int idle_seconds,
     if (d.wait_contains("file0", Ms(60000))) open_text = "dialog --fselect " + fmt("%.0f ms", ms_since(t0));
 }
 
+// The largest image the selector's row reads: an A78 header and 144K of data.
+std::string largest_image(unsigned seed) {
+    std::string image(128 + 144 * 1024, '\0');
+    image[0] = 3;
+    image.replace(1, 9, "ATARI7800");
+    image[50] = 0x02;  // 147456, big-endian at 49-52
+    image[51] = 0x40;
+    image[54] = 0x0A;  // SuperGame, ROM at $4000
+    for (size_t i = 128; i < image.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        image[i] = static_cast<char>(seed >> 16);
+    }
+    return image;
+}
+
 struct BigFigures {
     std::optional<double> short_names, reopen, long_names, numbered, folder;
     double rss_mb = 0;
@@ -301,9 +316,15 @@ int main(int argc, char** argv) {
     fs::create_directories(long_names / "a long folder name");
     write_file(long_names / "a long folder name" / "INSIDE.TXT", "x");
     make_files(numbered, 100000, "file%06d.bin");
+    // Two directories, which the selector's row does not read, then two images it does.
+    const fs::path roms = root / "roms";
+    fs::create_directories(roms / "A1");
+    fs::create_directories(roms / "A2");
+    write_file(roms / "B1.A78", largest_image(1));
+    write_file(roms / "B2.A78", largest_image(2));
 
     const std::string drives = "C=" + start.string() + ";D=" + short_names.string() + ";E=" + long_names.string() +
-                               ";F=" + numbered.string();
+                               ";F=" + numbered.string() + ";G=" + roms.string();
     const VtermSession::Env env = {{"TOLVANE_DRIVES", drives}, {"HOME", (root / "home").string()},
                                    {"ESCDELAY", "100"}};
 
@@ -351,6 +372,26 @@ int main(int argc, char** argv) {
     add("Key to the changed picture, file selector", latency(s, "\x1b[B", "\x1b[A", 60).text(), "keep (0.3 ms)");
     add("Idle wake-ups and CPU, file selector", idle_text(idle(s.pid(), idle_seconds, &s)), "0 /s, 0 ticks",
         dialog_idle);
+
+    // The host-name row ends with the type of the file under the cursor: the
+    // same keys between two directories (nothing read) and two 144K images.
+    type_path(s, "G:\\*.*");
+    s.send("\r");
+    s.wait_contains("B2.A78");
+    s.send("\x1b[Z");  // Shift+Tab: from Path to the list
+    settle(s);
+    const Spread without_type = latency(s, "\x1b[B", "\x1b[A", 60);
+    s.send("\x1b[B");
+    settle(s);
+    s.send("\x1b[B");
+    s.wait_contains("144K 78S9");
+    settle(s);
+    add("Key to the changed picture, file selector, host-name row with the type of a 144K image",
+        latency(s, "\x1b[B", "\x1b[A", 60).text(), "as without", "between two directories " + without_type.text());
+    type_path(s, "C:\\*.*");
+    s.send("\r");
+    s.wait_contains("START1.TXT");
+    settle(s);
 
     // The line editor of the path field.
     s.send("p");

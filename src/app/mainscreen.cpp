@@ -172,23 +172,26 @@ void Display_7800_Special() {
     DOS_Mouse_On();
 }
 
-void Draw_Main_Screen() {
-    DOS_Curs_Off();
+namespace {
 
+// Grey paper, with the red bars of the title and the bottom row.
+void Draw_Background() {
     DOS_Ink = 7;
     DOS_Paper = 7;
     DOS_Bar(0, 1, 79, 23, kFullBlock);
     DOS_Ink = 4;
     DOS_Bar(0, 0, 79, 0, kFullBlock);
     DOS_Bar(0, 24, 79, 24, kFullBlock);
+}
 
+// The column headers and the ten rows of cartridge types.
+void Draw_Type_Grid() {
     for (const Grid_Column& column : kGridColumns) {
         DOS_Paper = column.paper;
         DOS_Ink = column.ink;
         DOS_Set_Curs(column.col, 3);
         DOS_Print({column.header, nullptr});
     }
-
     DOS_Paper = 7;
     DOS_Ink = 1;
     for (Y = 0; Y < 10; ++Y) {
@@ -197,7 +200,9 @@ void Draw_Main_Screen() {
         DOS_Set_Curs(4, static_cast<BYTE>(Y + kGridTop));
         DOS_Print({row, nullptr});
     }
+}
 
+void Draw_Option_Labels() {
     DOS_Ink = 0;
     for (BYTE row : {17, 19, 21}) {
         STRING labels;
@@ -205,14 +210,9 @@ void Draw_Main_Screen() {
         DOS_Set_Curs(kLabelRowCol, row);
         DOS_Print({labels, nullptr});
     }
+}
 
-    Display_7800_Special();
-    Draw_Buttons();
-
-    X = Marker_Col();
-    Y = Marker_Row();
-    Print_Marker(X, Y);
-
+void Draw_Option_Values() {
     DOS_Ink = 15;
     DOS_Paper = 3;
     Display_DevOS();
@@ -224,7 +224,10 @@ void Draw_Main_Screen() {
     Display_WriteMode();
     Display_Bank();
     Display_Address();
+}
 
+// The close box, the title and the notice on the red top bar.
+void Draw_Title_Bar() {
     DOS_Ink = 14;
     DOS_Paper = 4;
     DOS_Set_Curs(kOptions[Opt_Close].label_col, kOptions[Opt_Close].row);
@@ -237,6 +240,10 @@ void Draw_Main_Screen() {
     notice[kNoticeWidth] = 0;
     DOS_Set_Curs(54, 0);
     DOS_Print({notice, nullptr});
+}
+
+// Quit on the bottom bar, its hot key in yellow.
+void Draw_Quit_Label() {
     const Option& quit = kOptions[Opt_Quit];
     DOS_Ink = 15;
     DOS_Set_Curs(static_cast<BYTE>(quit.label_col + 1), quit.row);
@@ -244,6 +251,22 @@ void Draw_Main_Screen() {
     DOS_Ink = 14;
     DOS_Set_Curs(quit.label_col, quit.row);
     DOS_Print({"Q", nullptr});
+}
 
+}  // namespace
+
+void Draw_Main_Screen() {
+    DOS_Curs_Off();
+    Draw_Background();
+    Draw_Type_Grid();
+    Draw_Option_Labels();
+    Display_7800_Special();
+    Draw_Buttons();
+    X = Marker_Col();
+    Y = Marker_Row();
+    Print_Marker(X, Y);
+    Draw_Option_Values();
+    Draw_Title_Bar();
+    Draw_Quit_Label();
     Display_CommandLine();
 }

@@ -16,6 +16,8 @@
 #include "dialogs/selector.h"
 #include "platform/keymap.h"
 #include "support/rom_images.h"
+#include "support/special_files.h"
+#include "support/temp_dir.h"
 #include "system/files.h"
 
 namespace {
@@ -494,6 +496,30 @@ TEST_F(TransferScreen, ANameThatNamesNoFileIsNotRun) {
     }
 }
 
+// A name that no listing shows may still be taken, by a FIFO that would block
+// the tool or a device that would take the bytes: the tool is not started.
+TEST_F(TransferScreen, ADumpIntoAnythingButAFileIsNotRun) {
+    TempDir loop_dir{"screen-loop"};
+    const special_files::LoopDevice loop(loop_dir.path / "backing");
+    special_files::for_each_node(dir_ / "DUMP.BIN", loop, [this](const special_files::Node& node) {
+        SCOPED_TRACE(node.kind);
+        if (!node.made) return;
+        std::filesystem::remove(Record_Path());
+        Install_Tool();
+        Apply({}, 1, "C:", "DUMP.BIN");
+        host().key(keys::for_char('y'));
+        Run_Transfer();
+        EXPECT_EQ(Tool_Tail(), "(not run)");
+        const std::string line = std::string("C:\\DUMP.BIN is ") + node.kind + ", not a file: nothing was dumped.";
+        EXPECT_EQ(Text(0, 0, 80), line + std::string(80 - line.size(), ' '));
+        EXPECT_EQ(Attr(0, 0), 0x0C);
+        EXPECT_EQ(Text(25, 5, 31), "*** Press a Key to Continue ***");
+    });
+    if (!loop.device.empty()) {
+        EXPECT_TRUE(loop.untouched());
+    }
+}
+
 // A dump into a file that is there asks first; only Y lets the tool run.
 TEST_F(TransferScreen, ADumpOverAFileThatIsThereAsksFirst) {
     struct Case { platform::KeyStroke key; bool runs; };
@@ -576,7 +602,7 @@ TEST_F(TransferScreen, OnlyAContradictedTypeCodeAsks) {
         {"another type detected", 2, "26F8", Filler(10 * K), true},
         {"the detected type", 2, "26P2", Filler(10 * K), false},
         {"Auto Detect is the tool's own", 2, "TEST", Filler(10 * K), false},
-        {"more bytes than the type holds", 2, "262K", Filler(3000), true},
+        {"more bytes than the type holds", 2, "262K", Filler(5000), true},
         {"a 7800 image on a 2600 type", 2, "26F4", WithA78Header(Filler(32 * K), {}), true},
         {"a 2600 image on a 7800 type", 2, "7832", Filler(8 * K), true},
         {"a dump names its type whatever the file holds", 1, "26F8", Filler(10 * K), false},
@@ -614,7 +640,7 @@ TEST_F(TransferScreen, TheLineUnderTheEchoNamesTheHostFile) {
     };
     const Case cases[] = {
         {2, "Star Drift (2K demo).a26", Filler(2 * K), "Star Drift (2K demo).a26, 2,048 bytes, 262K"},
-        {2, "river run v0.3.bin", Filler(3000), "river run v0.3.bin, 3,000 bytes, ?"},
+        {2, "river run v0.3.bin", Filler(5000), "river run v0.3.bin, 5,000 bytes, ?"},
         {2, "Big Game.a78", WithA78Header(Filler(128 * K), {.cart_type = 2}), "Big Game.a78, 131,200 bytes, 78SG"},
         {1, "BACK.BIN", {}, "BACK.BIN"},
     };

@@ -4,6 +4,7 @@
 
 #include "app/cli/arguments.h"
 #include "app/cli/commands.h"
+#include "app/cli/report.h"
 #include "app/transfer.h"
 #include "system/launch.h"
 
@@ -12,6 +13,7 @@ const Cli_Command kCliCommands[] = {
     {"dump", "FILE", "the command needs a FILE", 1, "dump the cartridge into FILE", Cli_Dump, 0},
     {"resolve", "DOSPATH", "resolve needs a DOS path", 0, "print the host path a DOS path names", Cli_Resolve, 0},
     {"info", "FILE...", "info needs a FILE", 0, "tell what each ROM image FILE is", Cli_Info, 1},
+    {"watch", "FILE", "the command needs a FILE", 1, "send FILE now and each time it is written anew", Cli_Watch, 0},
     {"settings", nullptr, nullptr, 1, "print the settings in force", Cli_Settings, 0},
     {"types", nullptr, nullptr, 0, "list the cartridge types", Cli_Types, 0},
 };
@@ -20,16 +22,19 @@ const BYTE kCliCommandCount = sizeof kCliCommands / sizeof kCliCommands[0];
 BYTE Cli_Dry_Run = 0;
 BYTE Cli_Force = 0;
 BYTE Cli_Json = 0;
+BYTE Cli_Once = 0;
 const char* Cli_Tool = nullptr;
 const Cli_Run_Option kCliRunOptions[] = {
     {"tool", "PATH", nullptr, &Cli_Tool, "run this host file as the transfer tool"},
     {"dry-run", nullptr, &Cli_Dry_Run, nullptr, "print the command line instead of running it"},
     {"force", nullptr, &Cli_Force, nullptr, "dump over a file; send what the type contradicts"},
     {"json", nullptr, &Cli_Json, nullptr, "info: one JSON object per file"},
+    {"once", nullptr, &Cli_Once, nullptr, "watch: wait for the next change, send once and end with its status"},
 };
 const BYTE kCliRunOptionCount = sizeof kCliRunOptions / sizeof kCliRunOptions[0];
 
 int Cli_Main(int argc, char** argv) {
+    Cli_Report_To(nullptr, "tolvane: ");
     if (const int status = Cli_Parse(argc, argv); status != Cli_Go_On) return status;
     if (Cli_Tool != nullptr) Transfer_Tool_At(Cli_Tool, "--tool");
     // A disk that fails is answered by failing the call, never by a question
@@ -41,5 +46,6 @@ int Cli_Main(int argc, char** argv) {
         if (one > status) status = one;
     }
     Error_Driver_Off();
+    Cli_Report_To(nullptr, "tolvane: ");
     return status;
 }

@@ -31,11 +31,13 @@ extern const BYTE kCliRunOptionCount;
 extern BYTE Cli_Dry_Run;
 extern BYTE Cli_Force;
 extern BYTE Cli_Json;
+extern BYTE Cli_Once;
 extern const char* Cli_Tool;  // the tool's host file by --tool, or null
 
 int Cli_Send(const char* file);
 int Cli_Dump(const char* file);
 int Cli_Resolve(const char* dos_path);
 int Cli_Info(const char* file);
+int Cli_Watch(const char* file);
 int Cli_Settings(const char*);
 int Cli_Types(const char*);

@@ -10,6 +10,7 @@
 #include "app/mainloop.h"
 #include "app/settings.h"
 #include "dialogs/selector.h"
+#include "system/drives.h"
 #include "platform/digest.h"
 #include "system/errors.h"
 #include "system/files.h"
@@ -25,10 +26,9 @@ BYTE Is_Grid_Code(const char* code) { return rom::type_console(code) != rom::Con
 
 // The line of a refusal: "tolvane: " and the sentence, in the host's characters.
 int Refuse(const std::string& sentence, const char* advice) {
-    std::fputs("tolvane: ", stderr);
-    Cli_Print_Host_Text(stderr, sentence.c_str());
-    std::fprintf(stderr, "%s\n", advice);
-    return 1;
+    char text[4 * 512];
+    Disk_Host_Text(text, sizeof text, sentence.c_str());
+    return Cli_Failure(text, advice);
 }
 
 }  // namespace

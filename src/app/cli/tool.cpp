@@ -41,6 +41,15 @@ int Choose_File(BYTE action, const char* host_file) {
     const BYTE exists = Error == 0 ? 1 : 0;
     Cli_File_Exists = exists;
     if (exists && (attributes & Attr_Directory) != 0) return Cli_Failure(host_file, ": is a directory");
+    // A dump's file is written by the tool: a FIFO or a device under its name
+    // would block it or take the bytes, so neither is handed to it.
+    STRING kind;
+    File_Unlisted_Kind(kind, dos_path);
+    if (kind[0] != 0 && action == 1) {
+        char detail[128] = "";
+        Str_Add_Limit(detail, sizeof detail - 1, {": is ", kind, ", not a file: nothing was dumped", nullptr});
+        return Cli_Failure(host_file, detail);
+    }
     if (!exists && action == 2) return Cli_Failure(host_file, ": no such file");
     Str_Get_Path(File_Path, dos_path);
     Str_Get_File_Name(File_Name, dos_path);
@@ -57,9 +66,9 @@ int Launch_Failure() {
     const BYTE not_found = Error == Error_File_Not_Found || Error == Error_Path_Not_Found;
     char fault[1200];
     Transfer_Launch_Fault(fault, sizeof fault);
-    std::fputs("tolvane: ", stderr);
-    Cli_Print_Host_Text(stderr, fault);
-    std::fputs("\n", stderr);
+    char text[4 * sizeof fault];
+    Disk_Host_Text(text, sizeof text, fault);
+    Cli_Say(text, "");
     return not_found ? Status_Not_Found : Status_Not_Started;
 }
 
@@ -80,7 +89,10 @@ int Cli_Transfer(BYTE action, const char* host_file) {
     return Cli_Run_Tool(action, host_file);
 }
 
+BYTE Cli_Tool_Ran = 0;
+
 int Cli_Run_Tool(BYTE action, const char* host_file) {
+    Cli_Tool_Ran = 0;
     TolvaneCtrl = action;
     if (Build_Command() == 0) {
         STRING limit;
@@ -102,6 +114,7 @@ int Cli_Run_Tool(BYTE action, const char* host_file) {
     if (Error != 0) return Cli_Failure(host_file, ": no such directory");
     Exec_Attached(Transfer_Tool, COMMAND);
     if (Error != 0) return Launch_Failure();
+    Cli_Tool_Ran = 1;
     // As a shell reports it: a program a signal ended gives 128 and the signal's number.
     const WORD code = Exec_Return_Code();
     if ((code >> 8) == Exec_Ended_By_Signal) return 128 + (code & 0xFF);

@@ -20,6 +20,7 @@
 #include "platform/dos/internal.h"
 #include "platform/dos/state.h"
 #include "platform/machine.h"
+#include "platform/stop_signals.h"
 
 extern char** environ;
 
@@ -287,10 +288,13 @@ namespace {
 }
 
 // Like system(3): while the program runs, the keyboard's interrupt and quit
-// are its to answer, and Tolvane lives on to report how it ended.
+// are its to answer, and Tolvane lives on to report how it ended. A command
+// that catches them as stop requests keeps its handlers: the first only notes
+// the stop, which comes once the program has ended.
 class InterruptsIgnored {
 public:
-    InterruptsIgnored() {
+    InterruptsIgnored() : active_(!stop_signals_caught()) {
+        if (!active_) return;
         struct sigaction ignore;
         std::memset(&ignore, 0, sizeof ignore);
         ignore.sa_handler = SIG_IGN;
@@ -299,6 +303,7 @@ public:
         ::sigaction(SIGQUIT, &ignore, &saved_quit_);
     }
     ~InterruptsIgnored() {
+        if (!active_) return;
         ::sigaction(SIGINT, &saved_int_, nullptr);
         ::sigaction(SIGQUIT, &saved_quit_, nullptr);
     }
@@ -306,6 +311,7 @@ public:
     InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
 
 private:
+    bool active_;
     struct sigaction saved_int_ {};
     struct sigaction saved_quit_ {};
 };

@@ -1,0 +1,38 @@
+// Waiting for a file to be written anew, by the kernel's change notification
+// on its directory: nothing runs while nothing changes. Rewritten in place or
+// written under another name and renamed over it, created again after it was
+// removed: each counts once the writer has closed it and it has been quiet.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class StopSignals;
+
+class FileWatch {
+public:
+    // Watches the directory of `host_file`; null with the reason when it cannot.
+    static std::unique_ptr<FileWatch> open(const std::string& host_file, std::string& error);
+    ~FileWatch();
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+
+    enum class Wake {
+        written,         // the file was written anew and has been quiet for `quiet`
+        stop,            // a stop was requested
+        directory_gone,  // the directory was removed or moved: nothing more can come
+    };
+    // Blocks until one of them. What happened while the caller was busy (a
+    // write during a send) is still seen.
+    Wake next(std::chrono::milliseconds quiet, const StopSignals& stop);
+
+private:
+    struct State;
+    explicit FileWatch(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#include "platform/stop_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+std::atomic<int> g_stops{0};
+std::atomic<bool> g_caught{false};
+int g_pipe[2] = {-1, -1};
+struct sigaction g_saved_int {};
+struct sigaction g_saved_term {};
+
+// Only async-signal-safe calls.
+void on_stop(int sig) {
+    if (g_stops.fetch_add(1) > 0) ::_exit(128 + sig);
+    const int saved_errno = errno;
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(g_pipe[1], &byte, 1);
+    errno = saved_errno;
+}
+
+}  // namespace
+
+StopSignals::StopSignals() {
+    g_stops = 0;
+    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = on_stop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, &g_saved_int);
+    ::sigaction(SIGTERM, &action, &g_saved_term);
+    g_caught = true;
+}
+
+StopSignals::~StopSignals() {
+    ::sigaction(SIGINT, &g_saved_int, nullptr);
+    ::sigaction(SIGTERM, &g_saved_term, nullptr);
+    g_caught = false;
+    for (int& fd : g_pipe) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
+bool StopSignals::requested() const { return g_stops.load() > 0; }
+
+int StopSignals::descriptor() const { return g_pipe[0]; }
+
+bool stop_signals_caught() { return g_caught.load(); }
+
+}  // namespace platform

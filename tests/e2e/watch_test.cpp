@@ -1,0 +1,294 @@
+// tolvane watch as a Makefile or a second terminal runs it: the real program
+// in its own process group, a tool that notes each send, and the writes an
+// assembler or an editor makes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/e2e_views.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A tool that notes the first bytes of each file it is sent, ends with
+// TOOL_EXIT, and with TOOL_HOLD waits until that file is gone, answering a
+// Ctrl+C by going on.
+const char kTool[] =
+    "#!/bin/sh\n"
+    "trap '' INT\n"
+    "printf 'sent %s\\n' \"$(head -c 8 \"$TOLVANE_FILE\")\" >> \"$TOOL_LOG\"\n"
+    "if [ -n \"$TOOL_HOLD\" ]; then : > \"$TOOL_HOLD.started\"; while [ -e \"$TOOL_HOLD\" ]; do sleep 0.02; done; fi\n"
+    "exit ${TOOL_EXIT:-0}\n";
+
+// A mark of the eight bytes the tool notes.
+std::string Mark(const std::string& text) { return (text + "........").substr(0, 8); }
+
+// 4K that the type detection calls a 2600 4K game, led by its mark.
+std::string Image(const std::string& mark) {
+    std::string bytes(4096, '\xEA');
+    bytes.replace(0, 8, Mark(mark));
+    bytes[0xFFC] = '\x00';
+    bytes[0xFFD] = '\xF0';
+    return bytes;
+}
+
+bool Wait_Until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return done();
+}
+
+std::vector<std::string> Lines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::istringstream in(Read_File(file));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class Watch : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_FALSE(dir_.path.empty());
+        ASSERT_FALSE(logs_.path.empty());
+        std::ofstream(dir_.path / "7800CTRL.EXE") << kTool;
+        ::chmod((dir_.path / "7800CTRL.EXE").c_str(), 0755);
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            ::kill(-pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // tolvane with `args` in the workspace, its output into out.txt, in a process group of its own.
+    void Start(std::vector<std::string> args, std::vector<std::string> env = {}) {
+        args.insert(args.begin(), TOLVANE_BINARY);
+        env.push_back("TOOL_LOG=" + Sends_Path().string());
+        env.push_back("PATH=/usr/bin:/bin");
+        pid_ = ::fork();
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            ::setpgid(0, 0);
+            if (::chdir(dir_.path.c_str()) != 0) ::_exit(126);
+            const int out = ::open((logs_.path / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            std::vector<char*> argv, envp;
+            for (std::string& a : args) argv.push_back(a.data());
+            for (std::string& e : env) envp.push_back(e.data());
+            argv.push_back(nullptr);
+            envp.push_back(nullptr);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::setpgid(pid_, pid_);
+    }
+    // Its status once it has ended, or -1 when it goes on past `limit`.
+    int Ended(std::chrono::milliseconds limit = 10s) {
+        int status = 0;
+        const bool ended = Wait_Until([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
+        if (!ended) return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    bool Still_Running() {
+        return ::waitpid(pid_, nullptr, WNOHANG) == 0;
+    }
+
+    fs::path Sends_Path() const { return logs_.path / "sends.txt"; }
+    std::vector<std::string> Sends() const { return Lines(Sends_Path()); }
+    std::vector<std::string> Out() const { return Lines(logs_.path / "out.txt"); }
+    // Waits for the n-th send and its line, then as long again as a second send
+    // of the same write would take, so that one too many shows.
+    void Expect_Sends(size_t n) {
+        EXPECT_TRUE(Wait_Until([&] { return Sends().size() >= n && Out().size() >= n; })) << Read_File(logs_.path / "out.txt");
+        std::this_thread::sleep_for(600ms);
+        EXPECT_EQ(Sends().size(), n) << Read_File(logs_.path / "out.txt");
+    }
+
+    void Write_In_Place(const std::string& bytes, int steps = 1) {
+        const size_t part = bytes.size() / static_cast<size_t>(steps);
+        for (int i = 0; i < steps; ++i) {
+            std::ofstream out(dir_.path / "game.bin", i == 0 ? std::ios::binary | std::ios::trunc : std::ios::binary | std::ios::app);
+            out << bytes.substr(part * static_cast<size_t>(i), i == steps - 1 ? std::string::npos : part);
+            out.close();
+            if (i + 1 < steps) std::this_thread::sleep_for(50ms);
+        }
+    }
+    void Write_And_Rename(const std::string& bytes) {
+        std::ofstream(dir_.path / "game.tmp", std::ios::binary) << bytes;
+        fs::rename(dir_.path / "game.tmp", dir_.path / "game.bin");
+    }
+
+    TempDir dir_{"watch"};
+    TempDir logs_{"watch-logs"};
+    pid_t pid_ = -1;
+};
+
+const std::regex kSentLine(R"(\d\d:\d\d:\d\d game\.bin 4,096 bytes [0-9a-f]{8} 264K: sent)");
+
+// Each way of writing the file anew is one send of the new bytes, whether in
+// one step or several.
+TEST_F(Watch, EachWriteIsOneSendOfTheNewBytes) {
+    struct Case {
+        const char* name;
+        std::function<void(Watch&, const std::string&)> write;
+    };
+    const Case cases[] = {
+        {"in place", [](Watch& w, const std::string& b) { w.Write_In_Place(b); }},
+        {"in place, in three steps", [](Watch& w, const std::string& b) { w.Write_In_Place(b, 3); }},
+        {"a new file renamed over it", [](Watch& w, const std::string& b) { w.Write_And_Rename(b); }},
+        {"removed, then written again",
+         [](Watch& w, const std::string& b) {
+             fs::remove(w.dir_.path / "game.bin");
+             std::this_thread::sleep_for(400ms);
+             w.Write_In_Place(b);
+         }},
+    };
+    Write_In_Place(Image("build-00"));
+    Start({"watch", "game.bin"});
+    Expect_Sends(1);
+    size_t n = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string mark = "build-" + std::to_string(10 + n);
+        c.write(*this, Image(mark));
+        Expect_Sends(++n);
+        ASSERT_EQ(Sends().size(), n);
+        EXPECT_EQ(Sends().back(), "sent " + Mark(mark));
+        EXPECT_TRUE(std::regex_match(Out().back(), kSentLine)) << Out().back();
+    }
+    EXPECT_FALSE(fs::exists(dir_.path / "TOLVANE.CFG")) << "the settings are read, never written";
+}
+
+// A send that fails is one line, and the watch goes on to the next write.
+TEST_F(Watch, AFailureIsOneLineAndTheWatchGoesOn) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::vector<std::string> env;
+        const char* line_end;  // after "game.bin"
+        bool sends;
+    };
+    const Case cases[] = {
+        {"a tool that fails", {}, {"TOOL_EXIT=1"}, R"( 4,096 bytes [0-9a-f]{8} 264K: 7800CTRL\.EXE ended with status 1)", true},
+        {"a type the image contradicts", {"--type", "7832"}, {},
+         R"( 4,096 bytes [0-9a-f]{8} 264K: game\.bin looks like 264K \(4K Game, 4K\), not 7832\. Add --force to send it anyway\.)", false},
+        {"--force sends it anyway", {"--type", "7832", "--force"}, {}, R"( 4,096 bytes [0-9a-f]{8} 264K: sent)", true},
+        {"a missing tool", {"--tool", "/nonexistent/flash"}, {}, R"( 4,096 bytes [0-9a-f]{8} 264K: --tool names /nonexistent/flash, which was not found)",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove(Sends_Path(), ignored);
+        Write_In_Place(Image("first"));
+        std::vector<std::string> args = c.options;
+        args.push_back("watch");
+        args.push_back("game.bin");
+        Start(args, c.env);
+        const std::regex line(std::string(R"(\d\d:\d\d:\d\d game\.bin)") + c.line_end);
+        for (int round = 1; round <= 2; ++round) {
+            if (round == 2) Write_In_Place(Image("second"));
+            ASSERT_TRUE(Wait_Until([&] {
+                int matching = 0;
+                for (const std::string& l : Out()) matching += std::regex_match(l, line) ? 1 : 0;
+                return matching == round;
+            })) << Read_File(logs_.path / "out.txt");
+        }
+        EXPECT_EQ(Sends().size(), c.sends ? 2u : 0u);
+        EXPECT_TRUE(Still_Running());
+        ::kill(pid_, SIGTERM);
+        EXPECT_EQ(Ended(), 0);
+    }
+}
+
+// A file that is missing at the start is one line; its first write is sent.
+TEST_F(Watch, AMissingFileIsOneLineUntilItIsWritten) {
+    Start({"watch", "game.bin"});
+    ASSERT_TRUE(Wait_Until([&] { return !Out().empty(); }));
+    EXPECT_TRUE(std::regex_match(Out()[0], std::regex(R"(\d\d:\d\d:\d\d game\.bin: no such file)"))) << Out()[0];
+    Write_In_Place(Image("late"));
+    Expect_Sends(1);
+    EXPECT_EQ(Sends().back(), "sent " + Mark("late"));
+}
+
+// --once waits for the next write, sends it and ends with the send's status.
+TEST_F(Watch, OnceSendsTheNextWriteAndEndsWithItsStatus) {
+    for (const char* exit_status : {"0", "3"}) {
+        SCOPED_TRACE(exit_status);
+        std::error_code ignored;
+        fs::remove(Sends_Path(), ignored);
+        Write_In_Place(Image("old"));
+        Start({"--once", "watch", "game.bin"}, {std::string("TOOL_EXIT=") + exit_status});
+        std::this_thread::sleep_for(400ms);
+        EXPECT_TRUE(Sends().empty()) << "nothing is sent before the change";
+        EXPECT_TRUE(Still_Running());
+        Write_And_Rename(Image("new"));
+        EXPECT_EQ(Ended(), std::atoi(exit_status));
+        ASSERT_EQ(Sends().size(), 1u);
+        EXPECT_EQ(Sends()[0], "sent " + Mark("new"));
+    }
+}
+
+// Ctrl+C (to the whole group, as a terminal sends it) or SIGTERM during a
+// send lets the send end, and the watch ends with 0; a second Ctrl+C ends it
+// at once.
+TEST_F(Watch, AStopDuringASendWaitsForItsEnd) {
+    struct Case {
+        const char* name;
+        int signal;
+        bool to_group;
+        bool twice;
+        int status;
+    };
+    const Case cases[] = {
+        {"Ctrl+C", SIGINT, true, false, 0},
+        {"SIGTERM", SIGTERM, false, false, 0},
+        {"Ctrl+C twice", SIGINT, true, true, 128 + SIGINT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path hold = logs_.path / "hold";
+        std::ofstream(hold) << "";
+        std::error_code ignored;
+        fs::remove(fs::path(hold.string() + ".started"), ignored);
+        Write_In_Place(Image("held"));
+        Start({"watch", "game.bin"}, {"TOOL_HOLD=" + hold.string()});
+        ASSERT_TRUE(Wait_Until([&] { return fs::exists(hold.string() + ".started"); }));
+        ::kill(c.to_group ? -pid_ : pid_, c.signal);
+        if (c.twice) {
+            std::this_thread::sleep_for(100ms);
+            ::kill(-pid_, c.signal);
+            EXPECT_EQ(Ended(), c.status) << "at once, with the send still running";
+            fs::remove(hold);
+            continue;
+        }
+        EXPECT_EQ(Ended(500ms), -1) << "not before the send has ended";
+        fs::remove(hold);
+        EXPECT_EQ(Ended(), c.status);
+        ASSERT_FALSE(Out().empty());
+        EXPECT_TRUE(std::regex_match(Out().back(), kSentLine)) << Out().back();
+    }
+}
+
+}  // namespace
