@@ -128,9 +128,9 @@ int Take_Value(Option_Id id, const char* value) {
         Cli_Say(what, value);
         // Column by column, as the grid reads.
         char codes[128] = "";
-        for (int entry = 0; entry < 40; ++entry) {
-            const char* code = BankModeOp[(entry % 20) * 2 + entry / 20];
-            if (entry % 20 < 10 && code[0] != ' ') Str_Add_Limit(codes, 127, {" ", code, nullptr});
+        for (int entry = 0; entry < 20; ++entry) {
+            const char* code = BankModeOp[(entry % 10) * 2 + entry / 10];
+            if (code[0] != ' ') Str_Add_Limit(codes, 127, {" ", code, nullptr});
         }
         return Cli_Usage_Error("the codes are", codes);
     }
