@@ -208,10 +208,15 @@ void Run_Transfer() {
     if (Build_Command() == 1) {
         char file[File_Path_Size] = "";
         Str_Add_Limit(file, File_Path_Size - 1, {File_Path, "\\", File_Name, nullptr});
+        STRING kind;
+        File_Unlisted_Kind(kind, file);
         if (Names_A_File(file) == 0) {
             // The name still stands for the file sent before, and for no other.
             Say({file, repeated == 1 ? " is no longer there: nothing was sent." : " names no file: nothing was sent.",
                  nullptr});
+        } else if (TolvaneCtrl == 1 && kind[0] != 0) {
+            // The tool would block on a FIFO or write into a device: it is not started.
+            Say({file, " is ", kind, ", not a file: nothing was dumped.", nullptr});
         } else {
             if (TolvaneCtrl == 1 && Check_File(file) == 1 && Confirm_Replace(file) == 0) return;
             Place_Sent_File(file);

@@ -78,6 +78,14 @@ BYTE Disk_Dos_Text(char* dos_text, const char* host_text) {
     return Copy_Fitting(dos_text, sizeof(STRING), text);
 }
 
+void Disk_Printable_Text(char* shown, WORD size, const char* host_text) {
+    const std::string text = dos::printable(host_text);
+    if (Copy_Fitting(shown, size, text) == 0 && size > 0) {
+        std::memcpy(shown, text.data(), size - 1u);
+        shown[size - 1] = 0;
+    }
+}
+
 void Disk_Shown_Text(char* dos_text, WORD size, const char* host_text) {
     if (size == 0) return;
     std::string_view rest = host_text;

@@ -31,3 +31,6 @@ BYTE Disk_Dos_Text(char* dos_text, const char* host_text);
 void Disk_Shown_Text(char* dos_text, WORD size, const char* host_text);
 // Code page 437 text to host text, in a buffer of `size` bytes.
 void Disk_Host_Text(char* host_text, WORD size, const char* dos_text);
+// A host text for a line a person reads on the host's terminal: its control
+// characters shown as \xHH, so that none reaches it as a command; cut to fit.
+void Disk_Printable_Text(char* shown, WORD size, const char* host_text);

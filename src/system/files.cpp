@@ -175,6 +175,12 @@ BYTE Check_File(const char* name) {
     return 0;
 }
 
+BYTE File_Is_Console(WORD handle) { return dos::is_console(handle) ? 1 : 0; }
+
+void File_Unlisted_Kind(char* dest, const char* name) {
+    Str_Left(dest, dos::unlisted_kind(name).c_str(), 80);
+}
+
 void Get_Long_Name(char* dest, const char* name) {
     Error = 0;
     std::string long_name;

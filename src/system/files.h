@@ -35,6 +35,13 @@ constexpr int File_Path_Size = 96;
 constexpr BYTE Attr_Read_Only = 0x01;
 constexpr BYTE Attr_Directory = 0x10;
 
+// 1 when the handle (1 for standard output) is the console, where a person
+// reads; 0 for a file or a pipe, where a program may.
+BYTE File_Is_Console(WORD handle);
+// What holds a name that no listing shows ("a FIFO", "a character device",
+// "a socket", "a link to nothing"), cut at 80; empty when the name is free or
+// names a file or a directory. Opens nothing.
+void File_Unlisted_Kind(char* dest, const char* name);
 // The attributes of a file or directory; 0 with Error set when it is absent.
 BYTE File_Attributes(const char* name);
 // The size of a file as a directory search gives it (4 GB - 1 at most); 0 with

@@ -17,8 +17,11 @@
 #include "app/settings.h"
 #include "app/transfer.h"
 #include "dialogs/selector.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/exec_fixture.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
+#include "system/files.h"
 
 namespace {
 
@@ -539,6 +542,66 @@ TEST_F(CommandLine, ADumpIntoAFileThatExistsNeedsForce) {
             EXPECT_EQ(Read_File(dir_ / "OLD.BIN"), (app_test::Bytes{1, 2, 3}));
         }
     }
+}
+
+// The tool writes a dump's file: a FIFO would block it and a device take the
+// bytes, so a name held by either never reaches it, even with --force.
+TEST_F(CommandLine, ADumpIntoAnythingButAFileIsRefusedBeforeTheToolRuns) {
+    TempDir logs{"cli-logs"};
+    ASSERT_FALSE(logs.path.empty());
+    const std::string record = (logs.path / "record.txt").string();
+    Install_Tool(record);
+    const special_files::LoopDevice loop(logs.path / "backing");
+    special_files::for_each_node(dir_ / "dump.bin", loop, [&](const special_files::Node& node) {
+        SCOPED_TRACE(node.kind);
+        if (!node.made) return;
+        for (const char* command : {"dump", "send"}) {
+            SCOPED_TRACE(command);
+            std::error_code ignored;
+            fs::remove(record, ignored);
+            const Outcome o = Cli({"--force", command, At("dump.bin")});
+            EXPECT_EQ(o.status, 1);
+            EXPECT_FALSE(fs::exists(record)) << "the tool ran";
+            const std::string why = std::string(command) == "dump"
+                                        ? std::string(": is ") + node.kind + ", not a file: nothing was dumped"
+                                        : std::string(": no such file");
+            EXPECT_EQ(o.err, "tolvane: " + At("dump.bin") + why + "\n");
+        }
+    });
+    if (!loop.device.empty()) {
+        EXPECT_TRUE(loop.untouched());
+    }
+}
+
+// Every line for a person shows an argument's control bytes instead of
+// sending them to the terminal, where they would be commands (ESC ] 52 sets
+// the clipboard); a resolve into a pipe keeps the host name byte for byte.
+TEST_F(CommandLine, ControlCharactersOfArgumentsAreShownNotSent) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const std::string clipboard = "\x1b]52;c;aGk=\x07";
+    const Case cases[] = {
+        {{"--type", "\x1b[2J"}, "tolvane: --type: not a cartridge type code: \\x1B[2J"},
+        {{"--bogus\r"}, "tolvane: unknown option --bogus\\x0D"},
+        {{"send", At(clipboard)}, "tolvane: " + At("\\x1B]52;c;aGk=\\x07") + ": no such file"},
+        {{"resolve", "C:\\" + clipboard}, "tolvane: C:\\\\x1B]52;c;aGk=\\x07: names no file or directory"},
+        {{"send", At("csi\xC2\x9B" "2J")}, "tolvane: " + At("csi\\xC2\\x9B2J") + ": no such file"},
+        {{"send", At("caf\xC3\xA9")}, "tolvane: " + At("caf\xC3\xA9") + ": no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Outcome o = Cli(c.args);
+        EXPECT_NE(o.status, 0);
+        EXPECT_EQ(o.First_Error_Line(), c.line);
+    }
+    fs::create_directories(dir_ / ("x" + clipboard));
+    platform::dos::FindData found;
+    ASSERT_EQ(platform::dos::find_first("C:\\X*.*", Attr_Directory, found), 0);
+    const Outcome piped = Cli({"resolve", std::string("C:\\") + found.name});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, At("x" + clipboard) + "\n") << "a pipe gets the bytes";
 }
 
 // --tool runs a host file of any name from anywhere, with the same tail,

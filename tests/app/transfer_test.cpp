@@ -16,6 +16,8 @@
 #include "dialogs/selector.h"
 #include "platform/keymap.h"
 #include "support/rom_images.h"
+#include "support/special_files.h"
+#include "support/temp_dir.h"
 #include "system/files.h"
 
 namespace {
@@ -491,6 +493,30 @@ TEST_F(TransferScreen, ANameThatNamesNoFileIsNotRun) {
         EXPECT_EQ(Attr(0, 0), 0x0C);
         EXPECT_EQ(Text(25, 5, 31), "*** Press a Key to Continue ***");
         EXPECT_EQ(platform::pc().keyboard.count(), 0) << "the prompt took its key";
+    }
+}
+
+// A name that no listing shows may still be taken, by a FIFO that would block
+// the tool or a device that would take the bytes: the tool is not started.
+TEST_F(TransferScreen, ADumpIntoAnythingButAFileIsNotRun) {
+    TempDir loop_dir{"screen-loop"};
+    const special_files::LoopDevice loop(loop_dir.path / "backing");
+    special_files::for_each_node(dir_ / "DUMP.BIN", loop, [this](const special_files::Node& node) {
+        SCOPED_TRACE(node.kind);
+        if (!node.made) return;
+        std::filesystem::remove(Record_Path());
+        Install_Tool();
+        Apply({}, 1, "C:", "DUMP.BIN");
+        host().key(keys::for_char('y'));
+        Run_Transfer();
+        EXPECT_EQ(Tool_Tail(), "(not run)");
+        const std::string line = std::string("C:\\DUMP.BIN is ") + node.kind + ", not a file: nothing was dumped.";
+        EXPECT_EQ(Text(0, 0, 80), line + std::string(80 - line.size(), ' '));
+        EXPECT_EQ(Attr(0, 0), 0x0C);
+        EXPECT_EQ(Text(25, 5, 31), "*** Press a Key to Continue ***");
+    });
+    if (!loop.device.empty()) {
+        EXPECT_TRUE(loop.untouched());
     }
 }
 

@@ -4,9 +4,7 @@
 // Break points are the program's own calls, one at a time, as strace counts
 // them: each is made to fail or to be killed by strace's fault injection.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +13,7 @@
 #include <sstream>
 
 #include "cart/cart_run.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -238,101 +237,69 @@ TEST_F(DumpFaults, ADumpKilledOrFailingAtAnyCallKeepsTheFileItWouldReplace) {
     }
 }
 
-// A node of the kind a dump may meet under its name, made at `path`.
-void make_fifo(const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }
-void make_socket(const fs::path& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.string().size(), sizeof address.sun_path);
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
-}
-
-// A loop device over a small file of the test's, when the machine lets the
-// test make one; detached at the end.
-struct LoopDevice {
-    std::string device;
-    fs::path backing;
-    explicit LoopDevice(const fs::path& file) : backing(file) {
-        write_all(backing, std::string(65536, 'L'));
-        const std::string command = "losetup -f --show '" + backing.string() + "' 2>/dev/null";
-        if (std::FILE* out = ::popen(command.c_str(), "r")) {
-            char line[256] = "";
-            if (std::fgets(line, sizeof line, out) != nullptr) device = std::string(line, std::strcspn(line, "\n"));
-            ::pclose(out);
-        }
-    }
-    ~LoopDevice() {
-        if (!device.empty()) std::system(("losetup -d " + device).c_str());
-    }
-};
-
-TEST_F(CartFaults, ADumpWritesIntoNothingButAFileAndASendReadsNothingButOneWithoutBlocking) {
-    old_cartridge();
-    TempDir loop_dir{"cart-loop"};
-    LoopDevice loop(loop_dir.path / "backing");
-    struct Case {
-        const char* kind;
-        std::function<std::string()> make;  // the host path, made
-        const char* says;                   // empty for a file the dump replaces
-    };
-    const fs::path target = c.path / "TARGET.BIN";
-    const Case cases[] = {
-        {"a regular file", [&] { write_all(target, "old"); return target.string(); }, ""},
-        {"a link to a regular file",
-         [&] {
-             write_all(c.path / "REAL.BIN", "old");
-             fs::create_symlink("REAL.BIN", target);
-             return target.string();
-         },
-         ""},
-        {"a FIFO", [&] { make_fifo(target); return target.string(); }, "not a file (a FIFO)"},
-        {"/dev/null", [] { return std::string("/dev/null"); }, "not a file (a character device)"},
-        {"a link to /dev/null", [&] { fs::create_symlink("/dev/null", target); return target.string(); },
-         "not a file (a character device)"},
-        {"a loop device", [&] { return loop.device; }, "not a file (a block device)"},
-        {"a socket", [&] { make_socket(target); return target.string(); }, "not a file (a socket)"},
-        {"a dangling link", [&] { fs::create_symlink("NOWHERE.BIN", target); return target.string(); },
-         "a link to nothing"},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.kind);
-        fs::remove(target);
-        fs::remove(c.path / "REAL.BIN");
-        const std::string host = k.make();
-        if (host.empty()) {
-            std::printf("no loop device can be made here: that row is left out\n");
-            continue;
-        }
+// What a dump into TARGET.BIN and a send from it do with what holds the name.
+class CartTargets : public CartFaults {
+protected:
+    ToolRun dump_into(const std::string& host) {
         Env with_file = env;
         with_file["TOLVANE_FILE"] = host;
+        return run({"-t262K C:\\TARGET.BIN"}, c.path, with_file, TOLVANE_CART_BINARY, "7800CTRL.EXE",
+                   {RLIM_INFINITY, 2});
+    }
+    ToolRun send_from(const std::string& host) {
+        Env with_file = env;
+        with_file["TOLVANE_FILE"] = host;
+        return run({"-tSEND C:\\TARGET.BIN"}, c.path, with_file, TOLVANE_CART_BINARY, "7800CTRL.EXE",
+                   {RLIM_INFINITY, 2});
+    }
+    const fs::path target = c.path / "TARGET.BIN";
+};
+
+TEST_F(CartTargets, ADumpReplacesAFileOrTheFileALinkNames) {
+    old_cartridge();
+    const std::string dumped = kOldRom.substr(0, 2048);
+    write_all(target, "old");
+    ASSERT_EQ(dump_into(target.string()).status, 0);
+    EXPECT_EQ(read_all(target), dumped);
+    fs::remove(target);
+    write_all(c.path / "REAL.BIN", "old");
+    fs::create_symlink("REAL.BIN", target);
+    ASSERT_EQ(dump_into(target.string()).status, 0);
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(read_all(c.path / "REAL.BIN"), dumped);
+}
+
+TEST_F(CartTargets, ADumpWritesIntoNothingButAFileAndASendReadsNothingButOneWithoutBlocking) {
+    old_cartridge();
+    TempDir loop_dir{"cart-loop"};
+    const special_files::LoopDevice loop(loop_dir.path / "backing");
+    const auto refused = [this](const std::string& host, const std::string& kind) {
+        const std::string says = kind == "a link to nothing" ? kind : "not a file (" + kind + ")";
         const Files before = snapshot(c.path);
-        const ToolRun r = run({"-t262K C:\\TARGET.BIN"}, c.path, with_file, TOLVANE_CART_BINARY, "7800CTRL.EXE",
-                              {RLIM_INFINITY, 2});
-        ASSERT_NE(r.status, kAlarm) << "the dump blocked";
-        if (std::string(k.says).empty()) {
-            EXPECT_EQ(r.status, 0) << r.err;
-            EXPECT_EQ(read_all(host), kOldRom.substr(0, 2048));
-            EXPECT_EQ(fs::is_symlink(target), k.kind == std::string("a link to a regular file"));
-            continue;
-        }
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "7800CTRL.EXE: C:\\TARGET.BIN cannot be written: " + std::string(k.says) +
-                             ": nothing was dumped\n");
+        const ToolRun dumped = dump_into(host);
+        ASSERT_NE(dumped.status, kAlarm) << "the dump blocked";
+        EXPECT_EQ(dumped.status, 1);
+        EXPECT_EQ(dumped.err, "7800CTRL.EXE: C:\\TARGET.BIN cannot be written: " + says + ": nothing was dumped\n");
         EXPECT_TRUE(snapshot(c.path) == before) << describe(snapshot(c.path));
-        // And a send from it is refused alike, without reading from it.
-        if (!fs::exists(fs::symlink_status(host)) || fs::is_symlink(host)) continue;
-        const ToolRun sent = run({"-tSEND C:\\TARGET.BIN"}, c.path, with_file, TOLVANE_CART_BINARY, "7800CTRL.EXE",
-                                 {RLIM_INFINITY, 2});
+        if (kind == "a link to nothing") return;
+        const ToolRun sent = send_from(host);
         ASSERT_NE(sent.status, kAlarm) << "the send blocked";
         EXPECT_EQ(sent.status, 1);
-        EXPECT_EQ(sent.err, "7800CTRL.EXE: C:\\TARGET.BIN: " + std::string(k.says) + ": nothing was sent\n");
+        EXPECT_EQ(sent.err, "7800CTRL.EXE: C:\\TARGET.BIN: " + says + ": nothing was sent\n");
         EXPECT_TRUE(snapshot(c.path) == before) << describe(snapshot(c.path));
+    };
+    special_files::for_each_node(target, loop, [&](const special_files::Node& node) {
+        SCOPED_TRACE(node.kind);
+        if (node.made) refused(target.string(), node.kind);
+    });
+    {
+        SCOPED_TRACE("/dev/null itself");
+        refused("/dev/null", "a character device");
     }
     if (!loop.device.empty()) {
-        EXPECT_EQ(read_all(loop.backing), std::string(65536, 'L'));
+        SCOPED_TRACE("the loop device itself");
+        refused(loop.device, "a block device");
+        EXPECT_TRUE(loop.untouched());
     }
 }
 

@@ -3,8 +3,11 @@
 // its manual page and its bash completion.
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/dos.h"
 #include "platform/dos/exec_fixture.h"
 #include "support/e2e_views.h"
 #include "support/temp_dir.h"
@@ -160,6 +164,56 @@ TEST_F(Workspace, AMakefileRuleSendsTheGameToTheVirtualCartridge) {
     r = Run_Shell(dir_.path, "TOLVANE_CART_SPEED=0 " + kTolvane + " --type 262K dump back.bin");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(Read_File(dir_.path / "back.bin"), rom);
+}
+
+// What the binary writes on standard output when that is a terminal (raw,
+// so that the line end arrives as written).
+std::string Output_On_A_Terminal(const fs::path& dir, const std::vector<std::string>& args) {
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "(no terminal)";
+    termios modes{};
+    ::tcgetattr(slave, &modes);
+    ::cfmakeraw(&modes);
+    ::tcsetattr(slave, TCSANOW, &modes);
+    std::vector<std::string> words{kTolvane};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(slave, STDOUT_FILENO);
+        ::close(master);
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        ::execv(kTolvane.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(slave);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return out;
+}
+
+// A host name holding ESC ] 52 would set the clipboard of the terminal that
+// shows it: on a terminal resolve shows its control characters, into a pipe
+// it gives the bytes as they are, for the script that reads them.
+TEST_F(Workspace, ResolveShowsControlCharactersOnATerminalAndKeepsThemInAPipe) {
+    const std::string name = "x\x1b]52;c;aGk=\x07";
+    fs::create_directories(dir_.path / name);
+    std::string error;
+    ASSERT_TRUE(platform::dos::configure_drives(("C=" + dir_.path.string()).c_str(), error)) << error;
+    platform::dos::FindData found;
+    ASSERT_EQ(platform::dos::find_first("C:\\X*.*", 0x10, found), 0);
+    const std::string dos_path = std::string("C:\\") + found.name;
+    const Shell piped = Run_Shell(dir_.path, kTolvane + " resolve '" + dos_path + "' | cat");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, (dir_.path / name).string() + "\n");
+    EXPECT_EQ(Output_On_A_Terminal(dir_.path, {"resolve", dos_path}),
+              (dir_.path / "x\\x1B]52;c;aGk=\\x07").string() + "\n");
 }
 
 // Ctrl+C at the terminal reaches the whole foreground group: the tool answers

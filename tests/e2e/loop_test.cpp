@@ -23,6 +23,21 @@ namespace {
 namespace fs = std::filesystem;
 using Ms = std::chrono::milliseconds;
 
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+void Replace_In_File(const fs::path& file, const std::string& from, const std::string& to) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " is not in " << file;
+    text.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
 // Runs a shell command in `dir` and gives its exit status.
 int Shell_In(const fs::path& dir, const std::string& command) {
     const std::string line = "cd '" + dir.string() + "' && { " + command + " ; } </dev/null >/dev/null 2>&1";
@@ -43,6 +58,43 @@ TEST(EditBuildFlash, TheExampleAssemblesIntoA4KImage) {
     const unsigned reset = static_cast<unsigned char>(image[0xFFC]) | static_cast<unsigned char>(image[0xFFD]) << 8;
     EXPECT_GE(reset, 0xF000u);
     EXPECT_EQ(Shell_In(project, "make clean && test ! -e hello.bin"), 0);
+}
+
+// The example's own Makefile assembles it; `make watch` would start what
+// this test starts by hand, so that the test can read its output.
+TEST(EditBuildFlash, EachAssemblyOfTheExampleReachesTheCartridgeOnce) {
+    TempDir dir{"loop"};
+    ASSERT_FALSE(dir.path.empty());
+    const fs::path project = dir.path / "hello2600";
+    fs::copy(fs::path(TOLVANE_SOURCE_DIR) / "examples" / "hello2600", project, fs::copy_options::recursive);
+    ASSERT_EQ(Shell_In(project, "make"), 0) << "dasm did not assemble the example";
+    ASSERT_EQ(fs::file_size(project / "hello.bin"), 4096u);
+
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY, "--type", "264K", "watch", "hello.bin"},
+                        {{"TOLVANE_TOOL", TOLVANE_CART_BINARY}, {"TOLVANE_CART_SPEED", "0"}}, project.string()));
+    // The first send goes at once.
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Count(v.output(), ": sent") == 1; }, Ms(10000)))
+        << s.output();
+    EXPECT_EQ(Read_File(project / "CARTRIDGE.BIN"), Read_File(project / "hello.bin"));
+    const std::string first = Read_File(project / "hello.bin");
+
+    Replace_In_File(project / "hello.asm", "TOP_COLOUR = $46", "TOP_COLOUR = $86");
+    ASSERT_EQ(Shell_In(project, "make"), 0);
+    const std::string second = Read_File(project / "hello.bin");
+    ASSERT_NE(first, second) << "the colour did not change the image";
+
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Count(v.output(), ": sent") == 2; }, Ms(10000)))
+        << s.output();
+    EXPECT_EQ(Read_File(project / "CARTRIDGE.BIN"), second);
+    EXPECT_TRUE(std::regex_search(s.output(), std::regex(R"(\d\d:\d\d:\d\d hello\.bin 4,096 bytes [0-9a-f]{8} 264K: sent)")))
+        << s.output();
+    // One assembly is one send, however dasm wrote the file.
+    s.drain(Ms(1000));
+    EXPECT_EQ(Count(s.output(), ": sent"), 2u) << s.output();
+
+    s.send("\x03");  // Ctrl+C: ends the watch with status 0
+    EXPECT_EQ(s.wait_exit(Ms(5000)), 0) << s.output();
 }
 
 // Tab in an interactive bash with the completion loaded: a name with blanks

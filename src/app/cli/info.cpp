@@ -69,11 +69,18 @@ void Info_Print_Json(const char* host_file, const Cli_Image& info) {
     std::puts(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
 }
 
-void Line(const char* name, const std::string& value) { std::printf("  %-12s%s\n", name, value.c_str()); }
+// A title comes from the image's own bytes and a name from the host: their
+// control bytes are shown, not sent to the terminal.
+void Line(const char* name, const std::string& value) {
+    std::printf("  %-12s", name);
+    Cli_Print_Shown(stdout, value.c_str());
+    std::fputs("\n", stdout);
+}
 
 void Info_Print_Lines(const char* host_file, const Cli_Image& info) {
     const rom::Verdict& v = info.verdict;
-    std::printf("%s\n", host_file);
+    Cli_Print_Shown(stdout, host_file);
+    std::fputs("\n", stdout);
     Line("size", Thousands(info.size) + " bytes");
     Line("md5", info.md5);
     Line("crc32", info.crc32);

@@ -5,6 +5,8 @@
 
 namespace {
 
+// Room for a host path of the longest the host takes, every byte escaped.
+char Shown[4 * 4096 + 1];
 std::FILE* Report_Stream = nullptr;  // null: standard error
 const char* Report_Lead = "tolvane: ";
 
@@ -17,7 +19,10 @@ void Cli_Report_To(std::FILE* stream, const char* lead) {
 
 void Cli_Say(const char* what, const char* detail) {
     std::FILE* stream = Report_Stream ? Report_Stream : stderr;
-    std::fprintf(stream, "%s%s%s\n", Report_Lead, what, detail);
+    std::fputs(Report_Lead, stream);
+    Cli_Print_Shown(stream, what);
+    Cli_Print_Shown(stream, detail);
+    std::fputs("\n", stream);
     std::fflush(stream);
 }
 
@@ -32,8 +37,13 @@ int Cli_Failure(const char* what, const char* detail) {
     return 1;
 }
 
+void Cli_Print_Shown(std::FILE* stream, const char* host_text) {
+    Disk_Printable_Text(Shown, sizeof Shown, host_text);
+    std::fputs(Shown, stream);
+}
+
 void Cli_Print_Host_Text(std::FILE* stream, const char* dos_text) {
     char text[4 * 1200];  // a launch fault's line, each character up to four bytes
     Disk_Host_Text(text, sizeof text, dos_text);
-    std::fputs(text, stream);
+    Cli_Print_Shown(stream, text);
 }

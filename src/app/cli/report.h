@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+// Every text here is for a person: control characters are shown as \xHH, so
+// that an argument's bytes never reach the terminal as a command.
+
 // "tolvane: WHAT DETAIL" on standard error, unless a command that runs on
 // (watch) leads its lines otherwise: the time and the file, on its own output.
 void Cli_Say(const char* what, const char* detail);
@@ -12,5 +15,7 @@ void Cli_Report_To(std::FILE* stream, const char* lead);
 int Cli_Usage_Error(const char* what, const char* detail);
 // "tolvane: WHAT DETAIL"; returns 1.
 int Cli_Failure(const char* what, const char* detail);
-// A text of the DOS side (code page 437) in the host's characters.
+// A host text, shown.
+void Cli_Print_Shown(std::FILE* stream, const char* host_text);
+// A text of the DOS side (code page 437) in the host's characters, shown.
 void Cli_Print_Host_Text(std::FILE* stream, const char* dos_text);

@@ -51,7 +51,12 @@ BYTE Config_Readable() {
     return 1;
 }
 
-void Print_Line(const char* label, const char* value) { std::printf("%-22s%s\n", label, value); }
+// A value from the settings file may hold control bytes: they are shown, not sent.
+void Print_Line(const char* label, const char* value) {
+    std::printf("%-22s", label);
+    Cli_Print_Shown(stdout, value);
+    std::fputs("\n", stdout);
+}
 
 }  // namespace
 
@@ -65,7 +70,9 @@ int Cli_Settings(const char*) {
 
     std::fputs(from_file ? "From TOLVANE.CFG in " : "The defaults: no TOLVANE.CFG to read in ", stdout);
     Cli_Print_Host_Text(stdout, dir);
-    std::printf(" (%s)%s\n", host_dir, Cli_Options_Given() ? ", with the options given" : "");
+    std::fputs(" (", stdout);
+    Cli_Print_Shown(stdout, host_dir);
+    std::printf(")%s\n", Cli_Options_Given() ? ", with the options given" : "");
     for (const Option& option : kOptions) {
         char value[120];
         switch (option.word.form) {

@@ -41,6 +41,15 @@ int Choose_File(BYTE action, const char* host_file) {
     const BYTE exists = Error == 0 ? 1 : 0;
     Cli_File_Exists = exists;
     if (exists && (attributes & Attr_Directory) != 0) return Cli_Failure(host_file, ": is a directory");
+    // A dump's file is written by the tool: a FIFO or a device under its name
+    // would block it or take the bytes, so neither is handed to it.
+    STRING kind;
+    File_Unlisted_Kind(kind, dos_path);
+    if (kind[0] != 0 && action == 1) {
+        char detail[128] = "";
+        Str_Add_Limit(detail, sizeof detail - 1, {": is ", kind, ", not a file: nothing was dumped", nullptr});
+        return Cli_Failure(host_file, detail);
+    }
     if (!exists && action == 2) return Cli_Failure(host_file, ": no such file");
     Str_Get_Path(File_Path, dos_path);
     Str_Get_File_Name(File_Name, dos_path);

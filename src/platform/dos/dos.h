@@ -119,8 +119,8 @@ HostPathFit dos_path_for(const std::string& host_path, std::string& dos_path);
 bool host_text_to_cp437(const std::string& host, std::string& cp437);
 std::string cp437_text_to_host(const std::string& cp437);
 // Text for one line of a message: control bytes (a line end, the start of an
-// escape sequence) as \xHH, so that they neither split the line nor reach the
-// user's terminal as a command.
+// escape sequence) and the UTF-8 controls U+0080 to U+009F as \xHH, so that
+// they neither split the line nor reach the user's terminal as a command.
 std::string printable(std::string_view text);
 
 // ---- Files (functions 3Ch to 40h, 4300h) -----------------------------------
@@ -133,6 +133,9 @@ uint16_t close(Handle h);
 uint16_t read(Handle h, void* buffer, uint16_t count, uint16_t& done);
 uint16_t write(Handle h, const void* buffer, uint16_t count, uint16_t& done);
 uint16_t get_attributes(const char* path, uint8_t& attributes);
+// Whether a handle is the console, a terminal (function 4400h's device bit):
+// what goes there is read by a person, not by a program.
+bool is_console(Handle h);
 // Renames a file within its directory (function 56h), replacing an existing
 // `to` in one step as the host's rename does, so that a file written beside
 // the old one takes its place whole.
@@ -142,6 +145,13 @@ uint16_t rename(const char* from, const char* to);
 uint16_t remove(const char* path);
 // Whether the path is the root of a drive that counts as a CD-ROM drive.
 bool is_cdrom_root(const char* path);
+// What holds the host name a DOS path resolves to when DOS lists nothing
+// there though the name is taken: "a FIFO", "a character device", "a block
+// device", "a socket", "a link to nothing"; empty when the name is free or
+// holds a file or a directory (or a link to one). Looks without opening it,
+// so that a file still to be written is never a device or a pipe that would
+// block its writer.
+std::string unlisted_kind(const char* dos_path);
 
 // ---- Directory search (functions 4Eh and 4Fh) ------------------------------
 struct SearchState;

@@ -216,4 +216,24 @@ bool is_cdrom_root(const char* path) {
     return drive_kind(static_cast<uint8_t>(letter - 'A' + 1)) == kCdromDrive;
 }
 
+bool is_console(Handle h) {
+    const int fd = h < 3 ? h : fd_of(h);
+    return fd >= 0 && ::isatty(fd) == 1;
+}
+
+std::string unlisted_kind(const char* dos_path) {
+    std::string host_path;
+    const uint16_t found = resolve(dos_path, host_path);
+    if (found != 0 && found != kFileNotFound) return "";
+    struct stat st {};
+    if (::lstat(host_path.c_str(), &st) != 0) return "";
+    if (S_ISLNK(st.st_mode) && ::stat(host_path.c_str(), &st) != 0) return "a link to nothing";
+    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return "";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISCHR(st.st_mode)) return "a character device";
+    if (S_ISBLK(st.st_mode)) return "a block device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "no file";
+}
+
 }  // namespace platform::dos

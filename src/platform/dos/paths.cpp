@@ -341,14 +341,22 @@ std::string cp437_text_to_host(const std::string& cp437) { return detail::cp437_
 std::string printable(std::string_view text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    const auto escape = [&out](unsigned char byte) {
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0x0F];
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
+            escape(byte);
+        } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            // U+0080 to U+009F: the controls a terminal may take in UTF-8 too (U+009B starts a sequence).
+            escape(byte);
+            escape(static_cast<unsigned char>(text[++i]));
         } else {
-            out += c;
+            out += text[i];
         }
     }
     return out;

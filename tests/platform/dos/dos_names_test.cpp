@@ -1,10 +1,12 @@
-// Host names as DOS shows them, DOS masks, file system kinds and 32-bit sizes.
+// Host names as DOS shows them and as a message shows them, DOS masks, file
+// system kinds and 32-bit sizes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
 #include "platform/dos/sizes.h"
 
@@ -209,6 +211,24 @@ TEST(DosDrives, KindByFileSystem) {
         {0xEF53, 6},     {0x58465342, 6}, {0x9123683E, 6},  // ext4, XFS, Btrfs
     };
     for (const Case& c : cases) EXPECT_EQ(dd::kind_for_filesystem(c.type), c.kind) << std::hex << c.type;
+}
+
+// What could steer a terminal is shown, the rest of a name stays as it is.
+TEST(DosNames, AMessageShowsControlCharactersAndKeepsTheRest) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"C:\\ROMS\\GAME.BIN", "C:\\ROMS\\GAME.BIN"},
+        {"\x1b]52;c;aGk=\x07", "\\x1B]52;c;aGk=\\x07"},
+        {"two\r\nlines\ttab", "two\\x0D\\x0Alines\\x09tab"},
+        {std::string("nul\0", 4) + "del\x7f", "nul\\x00del\\x7F"},
+        {"csi \xC2\x9B" "2J, nel \xC2\x85", "csi \\xC2\\x9B2J, nel \\xC2\\x85"},  // U+009B, U+0085
+        {"caf\xC3\xA9 \xC2\xA0 \xE2\x94\x80", "caf\xC3\xA9 \xC2\xA0 \xE2\x94\x80"},  // é, no-break space, ─
+        {"cut \xC2", "cut \xC2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::dos::printable(c.text), c.shown) << c.shown;
 }
 
 TEST(DosSizes, SizesBeyondThirtyTwoBitsSaturate) {

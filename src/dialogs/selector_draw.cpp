@@ -1,0 +1,235 @@
+// The file selector's drawing phase: what a pass changed goes onto the screen.
+#include "console/input.h"
+#include "console/screen.h"
+#include "console/window.h"
+#include "dialogs/romfile.h"
+#include "dialogs/selector.h"
+#include "dialogs/selector_state.h"
+#include "platform/runtime.h"
+#include "system/dirlist.h"
+#include "system/drives.h"
+#include "system/files.h"
+#include "system/strings.h"
+
+namespace selector {
+
+namespace {
+
+// Text right-aligned so that its last character stands at column `last`.
+void print_right_aligned(const char* text, BYTE last, BYTE row) {
+    DOS_Set_Curs(static_cast<BYTE>(last + 1 - Str_Len(text)), row);
+    DOS_Print({text});
+}
+
+// The row under the size field: aliases such as ASTERO~1 and ASTERO~2 differ
+// only in their size, so the entry's host name is shown beside them.
+constexpr BYTE kHostNameCells = 45;
+
+// A number with its thousands apart: 100002 as 100,002.
+void grouped_number(char* dest, DWORD value) {
+    STRING digits;
+    Num32_To_String(digits, value);
+    const BYTE length = Str_Len(digits);
+    BYTE out = 0;
+    for (BYTE i = 0; i < length; ++i) {
+        if (i > 0 && (length - i) % 3 == 0) dest[out++] = ',';
+        dest[out++] = digits[i];
+    }
+    dest[out] = 0;
+}
+
+// Drawn in the colours of the "File Size" label; the colours in use stay.
+// While the list holds fewer entries than the directory has, the row says
+// so in place of any name: the rest cannot be picked from the list.
+void print_host_name(Selector& s, const char* text) {
+    STRING cut;
+    if (Dir_List_Found > Dir_List_Num) {
+        STRING listed;
+        STRING found;
+        grouped_number(listed, Dir_List_Num);
+        grouped_number(found, Dir_List_Found);
+        Str_Copy(cut, "");
+        Str_Add(cut, {listed, " of ", found, " listed: narrow the mask"});
+        text = cut;
+    }
+    // The window's blank row stays as the window drew it until a name is shown.
+    if (text[0] == 0 && s.HN == 0) return;
+    s.HN = text[0] != 0 ? 1 : 0;
+    const BYTE ink = DOS_Ink;
+    const BYTE paper = DOS_Paper;
+    DOS_Ink = 11;
+    DOS_Paper = 1;
+    DOS_Bar(s.X + 3, s.Y + 16, s.X + 3 + kHostNameCells - 1, s.Y + 16, ' ');
+    DOS_Set_Curs(s.X + 3, s.Y + 16);
+    DOS_Print({text});
+    DOS_Ink = ink;
+    DOS_Paper = paper;
+}
+
+void reload_directory(Selector& s) {
+    DOS_Mouse_Off();
+    BYTE drive;
+    if (Str_Len(s.S3) >= 2 && s.S3[1] == ':') {
+        BYTE letter = static_cast<BYTE>(s.S3[0]);
+        if (letter >= 'a' && letter <= 'z') letter = static_cast<BYTE>(letter - 32);
+        drive = static_cast<BYTE>(letter - 'A' + 1);
+    } else {
+        drive = Get_Disk();
+    }
+    if (Check_Disk(drive) != 0) {
+        s.III = Disk_Free_Mem(drive);
+        if (Str_Len(s.S3) == 2 && s.S3[1] == ':') Str_Add(s.S3, {"\\"});
+        STRING directory;
+        Str_Get_Path(directory, s.S3);
+        if (Str_Len(directory) == 2 && directory[1] == ':') Str_Add(directory, {"\\"});
+        // A candidate without a backslash has an empty directory part, which
+        // names no directory, so it is turned down here.
+        if (Check_File(directory) != 0 && Error == 0) {
+            Str_Copy(File_Path, s.S3);
+            Kill_Dir_List();
+            Load_Dir_List(File_Path);
+            Org_Dir_List();
+            STRING number;
+            Num32_To_String(number, s.III);
+            DOS_Ink = 15;
+            DOS_Bar(s.X + 35, s.Y + 15, s.X + 44, s.Y + 15, ' ');
+            print_right_aligned(number, s.X + 44, s.Y + 15);
+            s.LL = 0;
+        }
+    }
+    s.N = 1;
+    print_host_name(s, "");
+    STRING shown;
+    Str_Left(shown, File_Path, 30);
+    DOS_Ink = 15;
+    DOS_Bar(s.X + 13, s.Y + 13, s.X + 44, s.Y + 13, ' ');
+    DOS_Set_Curs(s.X + 14, s.Y + 13);
+    DOS_Print({shown});
+    DOS_Mouse_On();
+}
+
+void redraw_list(Selector& s) {
+    DOS_Mouse_Off();
+    DOS_Ink = 15;
+    DOS_Paper = 0;
+    DOS_Bar(s.X + 3, s.Y + 2, s.X + 17, s.Y + 11, ' ');
+    for (WORD i = 0; i < 10; ++i) {
+        const WORD entry = static_cast<WORD>(s.LL + i);
+        if (entry >= Dir_List_Num) break;
+        STRING name;
+        Get_Dir_List_Name(name, entry);
+        DOS_Ink = (Get_Dir_List_Attr(entry) & Attr_Directory) ? 4 : 15;
+        DOS_Set_Curs(s.X + 4, static_cast<BYTE>(s.Y + 2 + i));
+        if (s.T7 == kFocusList && entry == s.T8) {
+            DOS_Paper = 2;
+            Str_Complement_Right(name, 13, ' ');
+        }
+        DOS_Print({name});
+        DOS_Paper = 0;
+    }
+    DOS_Mouse_On();
+    s.N = 0;
+    if (list_has_focus(s)) ask_for_size(s);
+}
+
+BYTE is_dot_entry(const char* name) {
+    return (name[0] == '.' && name[1] == 0) || (name[0] == '.' && name[1] == '.' && name[2] == 0);
+}
+
+// The end of the host-name row for a file: its size and type ("10K 26P2", "?"
+// for an image nobody can place), empty for a directory or a file that cannot
+// be read. Only this one file is read, and only once the keys typed ahead are
+// taken: while they still move the cursor on, the row shows the name alone.
+void entry_type(WORD entry, const char* path, const char* host_name, char* label) {
+    label[0] = 0;
+    if (Get_Dir_List_Attr(entry) & Attr_Directory) return;
+    if (platform::pc().keyboard.available()) return;
+    rom::Verdict verdict;
+    if (Rom_Identify_File(path, host_name, verdict) == 0) return;
+    Rom_Size_And_Type(label, verdict);
+}
+
+void show_host_name(Selector& s, WORD entry) {
+    STRING name;
+    Get_Dir_List_Name(name, entry);
+    STRING host_name;
+    STRING label = "";
+    if (is_dot_entry(name)) {
+        Str_Copy(host_name, name);
+    } else {
+        STRING directory;
+        Str_Get_Path(directory, File_Path);
+        STRING path;
+        Str_Copy(path, directory);
+        Str_Add(path, {"\\", name});
+        Get_Long_Name(host_name, path);
+        // Gone since the list was read: its DOS name is all there is.
+        if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, name);
+        entry_type(entry, path, host_name, label);
+    }
+    // The name is cut with ".." to leave the label its cells and one blank.
+    const BYTE room = label[0] == 0 ? kHostNameCells : static_cast<BYTE>(kHostNameCells - Str_Len(label) - 1);
+    if (Str_Len(host_name) > room) {
+        host_name[room - 2] = 0;
+        Str_Add(host_name, {".."});
+    }
+    if (label[0] != 0) {
+        Str_Complement_Right(host_name, static_cast<BYTE>(kHostNameCells - Str_Len(label)), ' ');
+        Str_Add(host_name, {label});
+    }
+    print_host_name(s, host_name);
+}
+
+void show_size(Selector& s) {
+    const WORD entry = static_cast<WORD>(s.LL + s.B);
+    if (entry >= Dir_List_Num) return;
+    show_host_name(s, entry);
+    STRING text;
+    if (Get_Dir_List_Attr(entry) & Attr_Directory) {
+        Str_Copy(text, "Directory");
+    } else {
+        s.III = Get_Dir_List_Length(entry);
+        Num32_To_String(text, s.III);
+    }
+    DOS_Ink = 15;
+    DOS_Bar(s.X + 13, s.Y + 15, s.X + 22, s.Y + 15, ' ');
+    print_right_aligned(text, s.X + 22, s.Y + 15);
+}
+
+void draw_buttons(Selector& s) {
+    DOS_Mouse_Off();
+    for (BYTE i = 0; i < 9; ++i) {
+        const Button& b = kButtons[i];
+        DOS_Draw_Button_Shape(b.label, s.X + b.col, s.Y + b.row, 15, b.paper, s.P == i ? 1 : 0, 2, b.hotkey_pos,
+                              14, 1, 0, 0, 15);
+    }
+    s.C = 0;
+    DOS_Mouse_On();
+}
+
+}  // namespace
+
+void drawing_phase(Selector& s) {
+    if (s.N == 2) reload_directory(s);
+    if (s.N == 1) redraw_list(s);
+    if (list_has_focus(s) && Dir_List_Num == 0) {
+        s.P = kFocusPath;
+        s.C = 1;
+    }
+    if (s.C == 1 && !list_has_focus(s)) {
+        DOS_Bar(s.X + 13, s.Y + 15, s.X + 22, s.Y + 15, ' ');
+        print_host_name(s, "");
+        blank_marks(s, s.B);
+    }
+    if (list_has_focus(s) && s.B != s.T3) {
+        blank_marks(s, s.T3);
+        ask_for_size(s);
+    }
+    if (s.T4 == 1) {
+        s.T4 = 0;
+        show_size(s);
+    }
+    if (s.C == 1) draw_buttons(s);
+}
+
+}  // namespace selector

@@ -1,0 +1,81 @@
+// The file selector's parts, private to it: one call's state, shared by the
+// drawing phase (selector_draw.cpp), the input phase (selector_input.cpp)
+// and the opening and closing (selector.cpp).
+#pragma once
+
+#include "system/types.h"
+
+namespace selector {
+
+// The window reaches Z columns to the right of its left column.
+constexpr BYTE Z = 48;
+
+constexpr BYTE kFocusPath = 0;
+constexpr BYTE kFocusOk = 7;
+constexpr BYTE kFocusQuit = 8;
+constexpr BYTE kFocusList = 9;
+constexpr BYTE kNoPress = 0xFF;
+constexpr BYTE kCloseOk = 0xFE;
+constexpr BYTE kCloseCancel = 0xFF;
+constexpr WORD kRepeatPasses = 777;
+constexpr BYTE kWheelEntries = 3;  // the list scrolls by this many entries a notch
+
+struct Button {
+    const char* label;
+    BYTE col;  // relative to X; the zone is the label's cells
+    BYTE row;  // relative to Y
+    BYTE paper;
+    BYTE hotkey_pos;
+};
+
+// By focus index: Path, Disk A to Disk F, Ok, Quit.
+inline constexpr Button kButtons[9] = {
+    {"  Path  ", 3, 13, 5, 2},     {"  Disk A  ", 22, 2, 2, 7}, {"  Disk B  ", 35, 2, 2, 7},
+    {"  Disk C  ", 22, 5, 6, 7},   {"  Disk D  ", 35, 5, 6, 7}, {"  Disk E  ", 22, 8, 6, 7},
+    {"  Disk F  ", 35, 8, 6, 7},   {"    Ok    ", 22, 11, 4, 4}, {"   Quit   ", 35, 11, 4, 3},
+};
+
+// One call's dialog state, under the names the rest of the system knows it by.
+struct Selector {
+    BYTE X = 0;
+    BYTE Y = 0;
+    BYTE P = kFocusQuit;  // focus: 0 Path, 1..6 Disk A..F, 7 Ok, 8 Quit, 9 the list
+    WORD LL = 0;          // entry in the first list row
+    WORD B = 0;           // cursor row in the list window, 0..9
+    BYTE N = 2;           // 2 reload and redraw the list, 1 redraw the list
+    BYTE C = 1;           // the focus changed: redraw the buttons
+    BYTE T3 = 0;          // cursor row before this pass's list movement
+    BYTE T4 = 0;          // 1 refresh the size field, 0xFE close with success, 0xFF cancelled
+    BYTE T5 = 0;          // the buttons now down do not count
+    BYTE T6 = 0;          // the pointer lies over a control
+    BYTE T7 = kNoPress;   // control pressed with the left button
+    WORD T8 = 0;          // entry pressed with the left button
+    WORD TT = 0;          // passes before the scroll arrows repeat
+    BYTE L = 0;           // pointer column relative to X
+    BYTE H = 0;           // pointer row relative to Y
+    BYTE T1 = 0;          // the caller's ink
+    BYTE T2 = 0;          // the caller's paper
+    STRING S3 = "";       // candidate path
+    BYTE HN = 0;          // the row under the size field shows a host name
+    DWORD III = 0;        // number on its way to the screen
+};
+
+BYTE list_has_focus(const Selector& s);
+BYTE in_list_zone(BYTE L, BYTE H);
+// The control under (L, H), or 0xFF for none; the list counts only with entries.
+BYTE control_at(BYTE L, BYTE H);
+// The size field is refreshed at the next drawing. The pass that closes the
+// dialog keeps its outcome: the pointer may have moved the cursor in that
+// same pass, and a size request would keep the dialog open with the picked
+// directory already cut off.
+void ask_for_size(Selector& s);
+void blank_marks(const Selector& s, WORD row);
+// Closes with nothing picked.
+void cancel(Selector& s);
+
+// Draws what this pass changed: the list, the buttons, the size and name rows.
+void drawing_phase(Selector& s);
+// Takes this pass's key and the pointer, and acts on them.
+void input_phase(Selector& s);
+
+}  // namespace selector
