@@ -94,7 +94,7 @@ void Print_Host_File(const char* file) {
     DOS_Print({host_name, nullptr});
     if (TolvaneCtrl != 1 && Placed == 1) {
         STRING size;
-        Rom_Grouped_Number(size, static_cast<DWORD>(Sent_Image.size));
+        Num32_To_Grouped_String(size, static_cast<DWORD>(Sent_Image.size));
         DOS_Print({", ", size, Sent_Image.size == 1 ? " byte, " : " bytes, ",
                    Sent_Image.type.empty() ? "?" : Sent_Image.type.c_str(), nullptr});
     }

@@ -49,15 +49,3 @@ void Rom_Size_And_Type(char* dest, const rom::Verdict& verdict) {
     Str_Left(dest, size.c_str(), 70);
     Str_Add(dest, {" ", verdict.type.empty() ? "?" : verdict.type.c_str()});
 }
-
-void Rom_Grouped_Number(char* dest, DWORD value) {
-    STRING digits;
-    Num32_To_String(digits, value);
-    const BYTE length = Str_Len(digits);
-    BYTE out = 0;
-    for (BYTE i = 0; i < length; ++i) {
-        if (i > 0 && (length - i) % 3 == 0) dest[out++] = ',';
-        dest[out++] = digits[i];
-    }
-    dest[out] = 0;
-}

@@ -17,6 +17,3 @@ BYTE Rom_Identify_File(const char* file, const char* name, rom::Verdict& verdict
 
 // "10K 26P2", "3K ?": the size and the type, or ? for an image nobody can place.
 void Rom_Size_And_Type(char* dest, const rom::Verdict& verdict);
-
-// A count of bytes with its thousands grouped: "2,048".
-void Rom_Grouped_Number(char* dest, DWORD value);

@@ -25,19 +25,6 @@ void print_right_aligned(const char* text, BYTE last, BYTE row) {
 // only in their size, so the entry's host name is shown beside them.
 constexpr BYTE kHostNameCells = 45;
 
-// A number with its thousands apart: 100002 as 100,002.
-void grouped_number(char* dest, DWORD value) {
-    STRING digits;
-    Num32_To_String(digits, value);
-    const BYTE length = Str_Len(digits);
-    BYTE out = 0;
-    for (BYTE i = 0; i < length; ++i) {
-        if (i > 0 && (length - i) % 3 == 0) dest[out++] = ',';
-        dest[out++] = digits[i];
-    }
-    dest[out] = 0;
-}
-
 // Drawn in the colours of the "File Size" label; the colours in use stay.
 // While the list holds fewer entries than the directory has, the row says
 // so in place of any name: the rest cannot be picked from the list.
@@ -46,8 +33,8 @@ void print_host_name(Selector& s, const char* text) {
     if (Dir_List_Found > Dir_List_Num) {
         STRING listed;
         STRING found;
-        grouped_number(listed, Dir_List_Num);
-        grouped_number(found, Dir_List_Found);
+        Num32_To_Grouped_String(listed, Dir_List_Num);
+        Num32_To_Grouped_String(found, Dir_List_Found);
         Str_Copy(cut, "");
         Str_Add(cut, {listed, " of ", found, " listed: narrow the mask"});
         text = cut;
@@ -143,6 +130,7 @@ BYTE is_dot_entry(const char* name) {
 void entry_type(WORD entry, const char* path, const char* host_name, char* label) {
     label[0] = 0;
     if (Get_Dir_List_Attr(entry) & Attr_Directory) return;
+    if (Dir_List_Found > Dir_List_Num) return;  // the row tells of the cut list instead
     if (platform::pc().keyboard.available()) return;
     rom::Verdict verdict;
     if (Rom_Identify_File(path, host_name, verdict) == 0) return;

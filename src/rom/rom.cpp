@@ -85,6 +85,8 @@ const Signatures kE7Small = {{{0xAD, 0xE4, 0xFF}, 3}, {{0xAD, 0xE5, 0xFF}, 3}, {
 const Signatures kE7 = {{{0xAD, 0xE2, 0xFF}, 3}, {{0xAD, 0xE5, 0xFF}, 3}, {{0xAD, 0xE5, 0x1F}, 3},
                         {{0xAD, 0xE7, 0x1F}, 3}, {{0x0C, 0xE7, 0x1F}, 3}, {{0x8D, 0xE7, 0xFF}, 3},
                         {{0x8D, 0xE7, 0x1F}, 3}};
+const Signatures kEF = {{{0x0C, 0xE0, 0xFF}, 3}, {{0xAD, 0xE0, 0xFF}, 3}, {{0x0C, 0xE0, 0x1F}, 3},
+                        {{0xAD, 0xE0, 0x1F}, 3}};
 const Signature kSta3E = {{0x85, 0x3E}, 2};
 const Signature kSta3F = {{0x85, 0x3F}, 2};
 
@@ -125,6 +127,8 @@ const char* scheme_maker(std::string_view scheme) {
     if (scheme == "3F") return "Tigervision";
     if (scheme == "3E") return "Tigervision with RAM";
     if (scheme == "AR") return "Supercharger";
+    if (scheme == "EF") return "Homestar";
+    if (scheme == "EFSC") return "Homestar with RAM";
     return nullptr;
 }
 
@@ -135,6 +139,8 @@ const char* scheme_by_content(Bytes image, bool& superchip) {
     superchip = false;
     if (n == 0) return nullptr;
     if (n <= 2 * K) return "2K";
+    // Short of 4K, as the reference detector takes it: a 4K cartridge holds it.
+    if (n < 4 * K) return "4K";
     if (n == 4 * K) return halves_equal(image) ? "2K" : "4K";
     if (n == 8 * K) {
         if (ram) { superchip = true; return "F8SC"; }
@@ -155,7 +161,15 @@ const char* scheme_by_content(Bytes image, bool& superchip) {
         if (const char* tv = tigervision_scheme(image)) return tv;
         return "F4";
     }
-    if (n == 64 * K) return "F0";
+    if (n == 64 * K) {
+        if (const char* tv = tigervision_scheme(image)) return tv;
+        if (has_any(image, kEF)) {
+            if (!ram) return "EF";
+            superchip = true;
+            return "EFSC";
+        }
+        return "F0";
+    }
     // Supercharger images: its 6K of RAM, or 8448-byte loads one after another.
     if (n == 6 * K || n % 8448 == 0) return "AR";
     return nullptr;

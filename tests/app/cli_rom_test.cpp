@@ -100,7 +100,7 @@ TEST_F(RomCommandLine, InfoInJsonOneObjectPerFile) {
     const std::string sc = Put("SC.BIN", SuperChip8K());
     const std::string miner = Put("MINER.BIN", Tigervision());
     const std::string drift = Put("drift.a78", Drift());
-    const std::string odd = Put("ODD.BIN", Filler(3000));
+    const std::string odd = Put("ODD.BIN", Filler(5000));
     const Outcome o = Cli({"info", "--json", pitfall, sc, miner, drift, odd});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
@@ -290,7 +290,7 @@ TEST_F(RomCommandLine, TypeAutoTakesTheDetectedType) {
     const std::string record = Install_Tool();
     const std::string pitfall = Put("Pitfall II.a26", Pitfall());
     const std::string miner = Put("MINER.BIN", Tigervision());
-    const std::string odd = Put("ODD.BIN", Filler(3000));
+    const std::string odd = Put("ODD.BIN", Filler(5000));
     Outcome o = Cli({"--type", "auto", "send", pitfall});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
@@ -302,7 +302,7 @@ TEST_F(RomCommandLine, TypeAutoTakesTheDetectedType) {
     };
     const Case cases[] = {
         {miner, "tolvane: MINER.BIN looks like 3F (Tigervision, 8K), which no type of the Cart field takes.\n"},
-        {odd, "tolvane: ODD.BIN: its type cannot be told: no scheme of the 2600 or the 7800 takes 3,000 bytes.\n"},
+        {odd, "tolvane: ODD.BIN: its type cannot be told: no scheme of the 2600 or the 7800 takes 5,000 bytes.\n"},
     };
     for (const Case& c : cases) {
         for (bool dry : {false, true}) {

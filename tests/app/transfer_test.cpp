@@ -602,7 +602,7 @@ TEST_F(TransferScreen, OnlyAContradictedTypeCodeAsks) {
         {"another type detected", 2, "26F8", Filler(10 * K), true},
         {"the detected type", 2, "26P2", Filler(10 * K), false},
         {"Auto Detect is the tool's own", 2, "TEST", Filler(10 * K), false},
-        {"more bytes than the type holds", 2, "262K", Filler(3000), true},
+        {"more bytes than the type holds", 2, "262K", Filler(5000), true},
         {"a 7800 image on a 2600 type", 2, "26F4", WithA78Header(Filler(32 * K), {}), true},
         {"a 2600 image on a 7800 type", 2, "7832", Filler(8 * K), true},
         {"a dump names its type whatever the file holds", 1, "26F8", Filler(10 * K), false},
@@ -640,7 +640,7 @@ TEST_F(TransferScreen, TheLineUnderTheEchoNamesTheHostFile) {
     };
     const Case cases[] = {
         {2, "Star Drift (2K demo).a26", Filler(2 * K), "Star Drift (2K demo).a26, 2,048 bytes, 262K"},
-        {2, "river run v0.3.bin", Filler(3000), "river run v0.3.bin, 3,000 bytes, ?"},
+        {2, "river run v0.3.bin", Filler(5000), "river run v0.3.bin, 5,000 bytes, ?"},
         {2, "Big Game.a78", WithA78Header(Filler(128 * K), {.cart_type = 2}), "Big Game.a78, 131,200 bytes, 78SG"},
         {1, "BACK.BIN", {}, "BACK.BIN"},
     };

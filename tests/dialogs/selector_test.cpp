@@ -344,7 +344,7 @@ TEST_F(SelectorTest, TheHostNameRowEndsWithTheSizeAndTypeOfTheFile) {
         {"Star Drift (USA).a78", WithA78Header(Filler(32 * K), {}),
          "Star Drift (USA).a78" + std::string(17, ' ') + "32K 7832"},
         {long_name, Filler(4 * K), long_name.substr(0, 35) + ".. 4K 264K"},
-        {"odd size.bin", Filler(3000), "odd size.bin" + std::string(29, ' ') + "3K ?"},
+        {"odd size.bin", Filler(5000), "odd size.bin" + std::string(29, ' ') + "5K ?"},
         {"empty.bin", {}, "empty.bin" + std::string(27, ' ') + "0 bytes ?"},
         {"too big.bin", Filler(200 * K), "too big.bin" + std::string(28, ' ') + "200K ?"},
     };

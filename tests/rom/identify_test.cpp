@@ -70,6 +70,8 @@ TEST(Identify2600, BySizeAndSignatures) {
     const Case cases[] = {
         {"1 byte", [] { return Sized(1); }, "a.bin", C2600, "2K", "262K", false, CONTENT},
         {"2K", [] { return Sized(2 * K); }, "a.bin", C2600, "2K", "262K", false, CONTENT},
+        {"2,049 bytes fit 4K", [] { return Sized(2049); }, "a.bin", C2600, "4K", "264K", false, CONTENT},
+        {"4,095 bytes", [] { return Sized(4095); }, "a.bin", C2600, "4K", "264K", false, CONTENT},
         {"4K of equal halves", [] { return EqualHalves(4 * K); }, "a.bin", C2600, "2K", "262K", false, CONTENT},
         {"4K", [] { return Sized(4 * K); }, "a.bin", C2600, "4K", "264K", false, CONTENT},
         {"8K", [] { return Sized(8 * K); }, "a.bin", C2600, "F8", "26F8", false, CONTENT},
@@ -132,9 +134,29 @@ TEST(Identify2600, BySizeAndSignatures) {
         {"32K 85 3E with 85 3F twice", [] { return Twice(32 * K, {0x85, 0x3F}, {0x85, 0x3E}); }, "a.bin", C2600, "3E",
          "", false, CONTENT},
         {"64K", [] { return Sized(64 * K); }, "a.bin", C2600, "F0", "26F0", false, CONTENT},
+        {"64K SuperChip stays F0", [] { return SuperChip(64 * K); }, "a.bin", C2600, "F0", "26F0", false, CONTENT},
+        {"64K 85 3F twice", [] { return Twice(64 * K, {0x85, 0x3F}); }, "a.bin", C2600, "3F", "", false, CONTENT},
+        {"64K 85 3E with 85 3F twice", [] { return Twice(64 * K, {0x85, 0x3F}, {0x85, 0x3E}); }, "a.bin", C2600, "3E",
+         "", false, CONTENT},
+        {"64K AD E0 FF", [] { return With(64 * K, {0xAD, 0xE0, 0xFF}); }, "a.bin", C2600, "EF", "", false, CONTENT},
+        {"64K 0C E0 1F", [] { return With(64 * K, {0x0C, 0xE0, 0x1F}); }, "a.bin", C2600, "EF", "", false, CONTENT},
+        {"64K EF SuperChip",
+         [] {
+             Image i = With(64 * K, {0x0C, 0xE0, 0xFF});
+             return WithSuperChip(i);
+         },
+         "a.bin", C2600, "EFSC", "", true, CONTENT},
+        {"64K 3F before EF",
+         [] {
+             Image i = Twice(64 * K, {0x85, 0x3F});
+             return Plant(i, 9000, {0xAD, 0xE0, 0xFF});
+         },
+         "a.bin", C2600, "3F", "", false, CONTENT},
+        {"16K with an EF run stays F6", [] { return With(16 * K, {0xAD, 0xE0, 0xFF}); }, "a.bin", C2600, "F6", "26F6",
+         false, CONTENT},
         {"6K of Supercharger RAM", [] { return Sized(6 * K); }, "a.bin", C2600, "AR", "", false, CONTENT},
         {"three Supercharger loads", [] { return Sized(3 * 8448); }, "a.bin", C2600, "AR", "", false, CONTENT},
-        {"3,000 bytes", [] { return Sized(3000); }, "a.bin", Console::unknown, "", "", false, CONTENT},
+        {"5,000 bytes", [] { return Sized(5000); }, "a.bin", Console::unknown, "", "", false, CONTENT},
         {"empty", [] { return Image(); }, "a.bin", Console::unknown, "", "", false, CONTENT},
     };
     for (const Case& c : cases) Expect(c);

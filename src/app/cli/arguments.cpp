@@ -128,11 +128,9 @@ int Take_Value(Option_Id id, const char* value) {
         Cli_Say(what, value);
         // Column by column, as the grid reads.
         char codes[128] = "";
-        for (int col = 0; col < 2; ++col) {
-            for (int row = 0; row < 10; ++row) {
-                const char* code = BankModeOp[row * 2 + col];
-                if (code[0] != ' ') Str_Add_Limit(codes, 127, {" ", code, nullptr});
-            }
+        for (int entry = 0; entry < 20; ++entry) {
+            const char* code = BankModeOp[(entry % 10) * 2 + entry / 10];
+            if (code[0] != ' ') Str_Add_Limit(codes, 127, {" ", code, nullptr});
         }
         return Cli_Usage_Error("the codes are", codes);
     }
