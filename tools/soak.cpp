@@ -193,129 +193,142 @@ bool modes_restored(int terminal) {
            (now.c_oflag & OPOST) == (want.c_oflag & OPOST);
 }
 
-}  // namespace
+struct Options {
+    int seconds = 600;
+    std::string program;
+    std::string cart;
+    fs::path tools;
+    unsigned seed = 0;
+};
 
-int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 600;
-    const fs::path tools = fs::canonical("/proc/self/exe").parent_path();
-    const std::string program = argc > 2 ? fs::absolute(argv[2]).string() : (tools.parent_path() / "tolvane").string();
-    const unsigned seed = argc > 3 ? static_cast<unsigned>(std::atol(argv[3]))
-                                   : static_cast<unsigned>(Clock::now().time_since_epoch().count());
-    const std::string cart = (fs::path(program).parent_path() / "tolvane-cart").string();
+Options options(int argc, char** argv) {
+    Options o;
+    o.seconds = argc > 1 ? std::atoi(argv[1]) : 600;
+    o.tools = fs::canonical("/proc/self/exe").parent_path();
+    o.program = argc > 2 ? fs::absolute(argv[2]).string() : (o.tools.parent_path() / "tolvane").string();
+    o.seed = argc > 3 ? static_cast<unsigned>(std::atol(argv[3]))
+                      : static_cast<unsigned>(Clock::now().time_since_epoch().count());
+    o.cart = (fs::path(o.program).parent_path() / "tolvane-cart").string();
+    return o;
+}
 
-    TempDir workspace("soak");
-    if (workspace.path.empty()) return 2;
-    const std::string make = (tools / "demo_workspace").string() + " '" + workspace.path.string() + "' '" + cart + "'";
-    if (std::system((make + " >/dev/null").c_str()) != 0) {
-        std::fprintf(stderr, "soak: the workspace could not be made (%s)\n", make.c_str());
-        return 2;
-    }
-    make_hostile_directory(workspace.path / "HOSTILE");
-
-    VtermSession s;
-    if (!s.start({program}, {{"TOLVANE_DRIVES", "C=" + workspace.path.string()}}, workspace.path.string(), 80, 25) ||
-        !s.wait_contains("Cart Dumping", Ms(10000))) {
-        std::fprintf(stderr, "soak: %s did not show its main screen\n%s", program.c_str(), s.dump().c_str());
-        return 2;
-    }
-    // The soak's own hold on the terminal: its modes can be read after the
-    // program has gone, and the reading side does not see the pty close.
-    const int terminal = ::open(::ptsname(s.master_fd()), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    s.drain(Ms(500));
-    const pid_t pid = s.pid();
-    const Figures start = figures_of(pid);
-    Figures peak = start;
-
-    std::mt19937 random(seed);
+// What the run did and what the program held meanwhile.
+struct Run {
     long keys = 0, clicks = 0, moves = 0, pastes = 0, resizes = 0, pauses = 0, transfers = 0;
     Size window{80, 25};
     bool on_transfer_screen = false;
-    const auto began = Clock::now();
-    const auto end = began + std::chrono::seconds(seconds);
-    // Resident memory at each tenth of the run, to tell growth from a plateau.
-    std::vector<long> tenths;
     std::string last_action;
+    Figures start, peak, last;
+    std::vector<long> tenths;  // resident memory at each tenth of the run, to tell growth from a plateau
+    bool ran_throughout = false;
+};
+
+bool make_workspace(const Options& o, const fs::path& workspace) {
+    const std::string make = (o.tools / "demo_workspace").string() + " '" + workspace.string() + "' '" + o.cart + "'";
+    if (std::system((make + " >/dev/null").c_str()) != 0) {
+        std::fprintf(stderr, "soak: the workspace could not be made (%s)\n", make.c_str());
+        return false;
+    }
+    make_hostile_directory(workspace / "HOSTILE");
+    return true;
+}
+
+// A click, or a press held over a few moves.
+void press_somewhere(VtermSession& s, std::mt19937& random, Run& run) {
+    const int col = static_cast<int>(random() % std::max(run.window.cols, 1));
+    const int row = static_cast<int>(random() % std::max(run.window.rows, 1));
+    if (on_quit_control(run.window, col, row)) return;
+    const int button = random() % 5 == 0 ? 2 : 0;
+    s.press(col, row, button);
+    for (int n = static_cast<int>(random() % 3); n > 0; --n) {
+        const int c = std::max(0, col + static_cast<int>(random() % 5) - 2);
+        if (!on_quit_control(run.window, c, row)) s.move(c, row);
+        ++run.moves;
+    }
+    s.release(col, row, button);
+    ++run.clicks;
+}
+
+// Only the window: the reading screen keeps 80 x 25, which the checks at the
+// end need, whatever size was asked for.
+void resize_window(VtermSession& s, Size size) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(size.cols);
+    ws.ws_row = static_cast<unsigned short>(size.rows);
+    ::ioctl(s.master_fd(), TIOCSWINSZ, &ws);
+}
+
+void one_action(VtermSession& s, std::mt19937& random, Run& run) {
+    const unsigned action = random() % 20;
+    run.last_action = "action " + std::to_string(action) + " in a window of " + std::to_string(run.window.cols) +
+                      " x " + std::to_string(run.window.rows);
+    switch (action) {
+    case 0:
+    case 1: press_somewhere(s, random, run); break;
+    case 2:
+        s.move(static_cast<int>(random() % std::max(run.window.cols, 1)),
+               static_cast<int>(random() % std::max(run.window.rows, 1)));
+        ++run.moves;
+        break;
+    case 3:
+        s.paste(random_paste(random));
+        ++run.pastes;
+        break;
+    case 4:
+        if (random() % 3 == 0) {
+            run.window = random_size(random);
+            resize_window(s, run.window);
+            ++run.resizes;
+        }
+        break;
+    case 5:
+        s.drain(Ms(random() % 1200));
+        ++run.pauses;
+        break;
+    default: {
+        const std::string key = random_key(random);
+        s.send(key);
+        run.last_action += ", key " + printable(key);
+        ++run.keys;
+        break;
+    }
+    }
+}
+
+// What the program holds after each action, and whether a transfer screen came.
+void take_figures(VtermSession& s, Run& run, Clock::time_point began, int seconds) {
+    const bool transfer_screen = s.contains("Press a Key to Continue");
+    if (transfer_screen && !run.on_transfer_screen) ++run.transfers;
+    run.on_transfer_screen = transfer_screen;
+    s.clear_output();
+    const Figures now = figures_of(s.pid());
+    run.peak.rss_kb = std::max(run.peak.rss_kb, now.rss_kb);
+    run.peak.fds = std::max(run.peak.fds, now.fds);
+    if (Clock::now() - began >= std::chrono::seconds(seconds) * static_cast<long>(run.tenths.size() + 1) / 10) {
+        run.tenths.push_back(now.rss_kb);
+    }
+}
+
+void random_input(VtermSession& s, const Options& o, Run& run) {
+    std::mt19937 random(o.seed);
+    const auto began = Clock::now();
+    const auto end = began + std::chrono::seconds(o.seconds);
     while (Clock::now() < end && s.running()) {
-        const unsigned action = random() % 20;
-        last_action = "action " + std::to_string(action) + " in a window of " + std::to_string(window.cols) + " x " +
-                      std::to_string(window.rows);
-        switch (action) {
-        case 0:
-        case 1: {  // a click, or a press held over a few moves
-            const int col = static_cast<int>(random() % std::max(window.cols, 1));
-            const int row = static_cast<int>(random() % std::max(window.rows, 1));
-            if (on_quit_control(window, col, row)) break;
-            const int button = random() % 5 == 0 ? 2 : 0;
-            s.press(col, row, button);
-            for (int n = static_cast<int>(random() % 3); n > 0; --n) {
-                const int c = std::max(0, col + static_cast<int>(random() % 5) - 2);
-                if (!on_quit_control(window, c, row)) s.move(c, row);
-                ++moves;
-            }
-            s.release(col, row, button);
-            ++clicks;
-            break;
-        }
-        case 2: {
-            const int col = static_cast<int>(random() % std::max(window.cols, 1));
-            const int row = static_cast<int>(random() % std::max(window.rows, 1));
-            s.move(col, row);
-            ++moves;
-            break;
-        }
-        case 3:
-            s.paste(random_paste(random));
-            ++pastes;
-            break;
-        case 4:
-            if (random() % 3 == 0) {
-                window = random_size(random);
-                // Only the window: the reading screen keeps 80 x 25, which the
-                // checks at the end need, whatever size was asked for.
-                winsize ws{};
-                ws.ws_col = static_cast<unsigned short>(window.cols);
-                ws.ws_row = static_cast<unsigned short>(window.rows);
-                ::ioctl(s.master_fd(), TIOCSWINSZ, &ws);
-                ++resizes;
-            }
-            break;
-        case 5:
-            s.drain(Ms(random() % 1200));
-            ++pauses;
-            break;
-        default: {
-            const std::string key = random_key(random);
-            s.send(key);
-            last_action += ", key " + printable(key);
-            ++keys;
-            break;
-        }
-        }
+        one_action(s, random, run);
         s.drain(Ms(random() % 15));
         s.wait_exit(Ms(0));
-        const bool transfer_screen = s.contains("Press a Key to Continue");
-        if (transfer_screen && !on_transfer_screen) ++transfers;
-        on_transfer_screen = transfer_screen;
-        s.clear_output();
-        const Figures now = figures_of(pid);
-        peak.rss_kb = std::max(peak.rss_kb, now.rss_kb);
-        if (Clock::now() - began >= std::chrono::seconds(seconds) * static_cast<long>(tenths.size() + 1) / 10) {
-            tenths.push_back(now.rss_kb);
-        }
-        peak.fds = std::max(peak.fds, now.fds);
+        take_figures(s, run, began, o.seconds);
     }
-    const bool ran_throughout = s.running();
+    run.ran_throughout = s.running();
+}
 
-    // Back to 80 x 25 as at the start, so that the figures compare; then quit
-    // as a user would: out of every dialog, q, a key.
-    winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    ::ioctl(s.master_fd(), TIOCSWINSZ, &ws);
+// Back to 80 x 25 as at the start, so that the figures compare; then quit as
+// a user would: out of every dialog, q, a key. Returns how it ended.
+const char* quit_as_user(VtermSession& s, Run& run) {
+    resize_window(s, {80, 25});
     s.drain(Ms(500));
-    const Figures last = ran_throughout ? figures_of(pid) : Figures{};
+    run.last = run.ran_throughout ? figures_of(s.pid()) : Figures{};
     s.clear_output();
-    const char* how = "q";
     for (int attempt = 0; attempt < 6 && s.running(); ++attempt) {
         s.send("\x1b");
         s.drain(Ms(400));
@@ -324,12 +337,14 @@ int main(int argc, char** argv) {
         s.send(" ");
         if (s.wait_exit(Ms(1500))) break;
     }
-    if (s.running()) {
-        how = "SIGTERM";
-        ::kill(pid, SIGTERM);
-    }
-    const std::optional<int> status = s.wait_exit(Ms(10000));
+    if (!s.running()) return "q";
+    ::kill(s.pid(), SIGTERM);
+    return "SIGTERM";
+}
 
+// Prints the figures; true when the run left everything as it should.
+bool report(VtermSession& s, const Options& o, const Run& run, const char* how, std::optional<int> status,
+            int terminal, const fs::path& workspace) {
     const std::string& tail = s.output();
     const size_t paste_on = tail.rfind("\x1b[?2004h");
     const size_t paste_off = tail.rfind("\x1b[?2004l");
@@ -337,20 +352,21 @@ int main(int argc, char** argv) {
     const bool restored = status && !s.alt_screen() && s.mouse_mode() == 0 && s.cursor().visible && paste_restored &&
                           modes_restored(terminal);
     std::string why;
-    const bool settings = settings_whole(workspace.path / "TOLVANE.CFG", why);
-    const bool no_new = !fs::exists(workspace.path / "TOLVANE.NEW");
+    const bool settings = settings_whole(workspace / "TOLVANE.CFG", why);
+    const bool no_new = !fs::exists(workspace / "TOLVANE.NEW");
 
-    std::printf("soak: %d s of %s, seed %u\n", seconds, program.c_str(), seed);
+    std::printf("soak: %d s of %s, seed %u\n", o.seconds, o.program.c_str(), o.seed);
     std::printf("  input: %ld keys, %ld clicks, %ld moves, %ld pastes, %ld window sizes, %ld pauses; %ld transfer screens seen\n",
-                keys, clicks, moves, pastes, resizes, pauses, transfers);
+                run.keys, run.clicks, run.moves, run.pastes, run.resizes, run.pauses, run.transfers);
     std::printf("  ran throughout: %s\n",
-                ran_throughout ? "yes" : ("no, it ended before the time, after " + last_action).c_str());
-    std::printf("  resident memory: %ld kB at the start, %ld kB at the end, %ld kB at most\n", start.rss_kb,
-                last.rss_kb, peak.rss_kb);
+                run.ran_throughout ? "yes" : ("no, it ended before the time, after " + run.last_action).c_str());
+    std::printf("  resident memory: %ld kB at the start, %ld kB at the end, %ld kB at most\n", run.start.rss_kb,
+                run.last.rss_kb, run.peak.rss_kb);
     std::string series;
-    for (const long kb : tenths) series += (series.empty() ? "" : ", ") + std::to_string(kb);
+    for (const long kb : run.tenths) series += (series.empty() ? "" : ", ") + std::to_string(kb);
     std::printf("  resident memory at each tenth of the run: %s kB\n", series.c_str());
-    std::printf("  descriptors: %d at the start, %d at the end, %d at most\n", start.fds, last.fds, peak.fds);
+    std::printf("  descriptors: %d at the start, %d at the end, %d at most\n", run.start.fds, run.last.fds,
+                run.peak.fds);
     std::printf("  ended by: %s, status %s\n", how, status ? std::to_string(*status).c_str() : "none (still running)");
     std::printf("  terminal restored: %s (alternate screen %s, mouse reports %s, cursor %s, paste mode %s, modes %s)\n",
                 restored ? "yes" : "NO", s.alt_screen() ? "still on" : "left", s.mouse_mode() ? "still on" : "off",
@@ -358,6 +374,31 @@ int main(int argc, char** argv) {
                 modes_restored(terminal) ? "as before" : "changed");
     std::printf("  TOLVANE.CFG: %s (%s)%s\n", settings ? "whole" : "DAMAGED", why.c_str(),
                 no_new ? "" : ", TOLVANE.NEW left behind");
-    const bool flat = start.fds == last.fds;
-    return ran_throughout && restored && settings && no_new && flat && status == 0 ? 0 : 1;
+    const bool flat = run.start.fds == run.last.fds;
+    return run.ran_throughout && restored && settings && no_new && flat && status == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options o = options(argc, argv);
+    TempDir workspace("soak");
+    if (workspace.path.empty() || !make_workspace(o, workspace.path)) return 2;
+    VtermSession s;
+    if (!s.start({o.program}, {{"TOLVANE_DRIVES", "C=" + workspace.path.string()}}, workspace.path.string(), 80, 25) ||
+        !s.wait_contains("Cart Dumping", Ms(10000))) {
+        std::fprintf(stderr, "soak: %s did not show its main screen\n%s", o.program.c_str(), s.dump().c_str());
+        return 2;
+    }
+    // The soak's own hold on the terminal: its modes can be read after the
+    // program has gone, and the reading side does not see the pty close.
+    const int terminal = ::open(::ptsname(s.master_fd()), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    s.drain(Ms(500));
+    Run run;
+    run.start = figures_of(s.pid());
+    run.peak = run.start;
+    random_input(s, o, run);
+    const char* how = quit_as_user(s, run);
+    const std::optional<int> status = s.wait_exit(Ms(10000));
+    return report(s, o, run, how, status, terminal, workspace.path) ? 0 : 1;
 }

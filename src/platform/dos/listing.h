@@ -30,7 +30,10 @@ public:
 
     size_t size() const { return records_.size(); }
     std::string_view host_name(size_t i) const { return {names_.data() + records_[i].host, records_[i].host_length}; }
-    std::string_view dos_name(size_t i) const { return {names_.data() + records_[i].dos, records_[i].dos_length}; }
+    std::string_view dos_name(size_t i) const {
+        const Record& r = records_[i];
+        return {(r.alias ? aliases_ : names_).data() + r.dos, r.dos_length};
+    }
     bool is_directory(size_t i) const { return (records_[i].attributes & kDirectory) != 0; }
     // Directory, archive and hidden: the attributes that need no status call.
     uint8_t attributes_without_status(size_t i) const { return records_[i].attributes; }
@@ -55,6 +58,7 @@ private:
         uint8_t host_length = 0;
         uint8_t dos_length = 0;
         uint8_t attributes = 0;
+        bool alias = false;  // the DOS name is in aliases_, not the host name itself
     };
     struct Status {
         uint64_t size = 0;
@@ -65,7 +69,8 @@ private:
 
     std::string host_dir_;
     bool read_only_mount_ = false;
-    std::string names_;  // host names, then the DOS names that differ from them
+    std::string names_;    // host names as read, each NUL-ended
+    std::string aliases_;  // the DOS names that differ from their host names
     std::vector<Record> records_;
     // Open addressing over the upper-case DOS names: record index + 1, 0 empty.
     std::vector<uint32_t> slots_;

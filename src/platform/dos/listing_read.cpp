@@ -4,7 +4,10 @@
 // and the index.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -105,30 +108,92 @@ private:
     std::vector<SortKey> order_;
 };
 
-int ListingReader::read_names() {
-    const int dup = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    if (dup < 0) return errno;
-    DIR* dir = ::fdopendir(dup);
+// The names of one part of a directory, as one thread reads them.
+struct NamesRead {
+    std::string names;
+    std::vector<ReadName> read;
+    int error = 0;
+};
+
+// Reads a directory from `from` on (its read position, a cookie of the file
+// system) until the next entry would lie at `until` or beyond; from 0 to the
+// end with the defaults. A descriptor of its own keeps the position its own.
+void read_part(int dir_fd, long from, uint64_t until, NamesRead& out) {
+    const int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!dir) {
-        const int e = errno;
-        ::close(dup);
-        return e;
+        out.error = errno;
+        if (fd >= 0) ::close(fd);
+        return;
     }
-    std::string& names = listing_->names_;
+    if (from != 0) ::seekdir(dir, from);
+    bool first = true;
+    uint64_t next_at = 0;  // where the entry about to be read lies: the last one's d_off
     for (;;) {
         errno = 0;
         const dirent* d = ::readdir(dir);
         if (!d) break;
+        if (!first && next_at >= until) break;
+        first = false;
+        next_at = static_cast<uint64_t>(d->d_off);
         const char* name = d->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
         const size_t length = std::strlen(name);
-        if (length > 255 || names.size() + length + 1 > UINT32_MAX) continue;  // no host name is longer
-        read_.push_back({static_cast<uint32_t>(names.size()), static_cast<uint8_t>(length), kind_of_type(d->d_type)});
-        names.append(name, length + 1);
+        if (length > 255 || out.names.size() + length + 1 > UINT32_MAX) continue;  // no host name is longer
+        out.read.push_back({static_cast<uint32_t>(out.names.size()), static_cast<uint8_t>(length), kind_of_type(d->d_type)});
+        out.names.append(name, length + 1);
     }
-    const int read_error = errno;
+    if (errno != 0 && out.error == 0) out.error = errno;
     ::closedir(dir);
-    return read_error;
+}
+
+// Into how many parts a directory is read at once. An indexed ext4 directory
+// gives its entries in the order of a hash of their names, and its read
+// position is that hash: parts of the hash range read on threads of their
+// own meet exactly. Elsewhere, and for a small directory, one part.
+size_t parts_for(int dir_fd) {
+    constexpr long kExt4 = 0xEF53;
+    constexpr off_t kPartsFrom = 256 * 1024;  // directory bytes, about 8,000 names
+    constexpr size_t kMostParts = 4;
+    struct statfs fs {};
+    struct stat st {};
+    int flags = 0;
+    if (::fstatfs(dir_fd, &fs) != 0 || fs.f_type != kExt4 || ::fstat(dir_fd, &st) != 0 || st.st_size < kPartsFrom ||
+        ::ioctl(dir_fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags & FS_INDEX_FL) == 0) {
+        return 1;
+    }
+    return std::min<size_t>(kMostParts, usable_processors());
+}
+
+int ListingReader::read_names() {
+    const size_t count = parts_for(fd_);
+    std::vector<NamesRead> parts(count);
+    // 63-bit positions: the hash's upper 31 bits, then 32 more.
+    const uint64_t span = (uint64_t{1} << 63) / count;
+    fork_join(count, 2, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            read_part(fd_, static_cast<long>(span * k), k + 1 == count ? UINT64_MAX : span * (k + 1), parts[k]);
+        }
+    });
+    size_t bytes = 0;
+    size_t names = 0;
+    for (const NamesRead& part : parts) {
+        if (part.error != 0) return part.error;
+        bytes += part.names.size();
+        names += part.read.size();
+    }
+    listing_->names_.reserve(bytes);
+    read_.reserve(names);
+    for (NamesRead& part : parts) {
+        const auto base = static_cast<uint32_t>(listing_->names_.size());
+        listing_->names_ += part.names;
+        for (ReadName& read : part.read) {
+            read.offset += base;
+            read_.push_back(read);
+        }
+        std::string().swap(part.names);
+    }
+    return 0;
 }
 
 void ListingReader::settle_kinds() {
@@ -179,6 +244,12 @@ void ListingReader::sort_by_host_name() {
         if (x.length <= rest || y.length <= rest) return x.length < y.length;
         return std::strcmp(name_at(x) + rest, name_at(y) + rest) < 0;  // bytes as unsigned, as std::string compares
     });
+    // A part read on its own may begin with the entry that ends the part before.
+    const auto same_name = [this](const SortKey& a, const SortKey& b) {
+        return a.prefix == b.prefix && read_[a.read].length == read_[b.read].length &&
+               std::strcmp(name_at(read_[a.read]), name_at(read_[b.read])) == 0;
+    };
+    order_.erase(std::unique(order_.begin(), order_.end(), same_name), order_.end());
 }
 
 void ListingReader::keep_records() {
@@ -201,31 +272,27 @@ void ListingReader::keep_records() {
 void ListingReader::give_dos_names() {
     std::vector<Listing::Record>& records = listing_->records_;
     const std::string& names = listing_->names_;
-    // DOS names that differ from their host names, placed behind the host names once all are given.
-    std::string differing;
-    std::vector<uint32_t> differ;
+    std::string& aliases = listing_->aliases_;
     assign_dos_names(
         records.size(),
         [&](size_t i) { return std::string_view(names.data() + records[i].host, records[i].host_length); },
         [&](size_t i, std::string_view dos_name) {
             Listing::Record& record = records[i];
             record.dos_length = static_cast<uint8_t>(dos_name.size());
-            if (dos_name == std::string_view(names.data() + record.host, record.host_length)) {
-                record.dos = record.host;
+            record.alias = dos_name != std::string_view(names.data() + record.host, record.host_length);
+            if (record.alias) {
+                record.dos = static_cast<uint32_t>(aliases.size());
+                aliases.append(dos_name);
             } else {
-                record.dos = static_cast<uint32_t>(differing.size());
-                differing.append(dos_name);
-                differ.push_back(static_cast<uint32_t>(i));
+                record.dos = record.host;
             }
         },
         kept_names(listing_->host_dir_));
-    const auto base = static_cast<uint32_t>(listing_->names_.size());
-    listing_->names_ += differing;
-    for (const uint32_t i : differ) records[i].dos += base;
 }
 
 std::shared_ptr<Listing> ListingReader::finish() {
     listing_->names_.shrink_to_fit();
+    listing_->aliases_.shrink_to_fit();
     struct statvfs vfs {};
     listing_->read_only_mount_ = ::fstatvfs(fd_, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
     listing_->index();

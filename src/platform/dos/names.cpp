@@ -1,6 +1,7 @@
 // Host names as DOS shows them: valid 8.3 names as they are, every other name
 // under a short alias; DOS mask matching.
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -202,26 +203,41 @@ bool is_valid_83(std::string_view name) {
 namespace {
 
 // The numbers in use after "PREFIX~" in aliases of one prefix and extension,
-// with a jump over each run of them, so that finding the next free number
-// costs little however many thousands share the prefix.
+// as runs of consecutive numbers, so that finding the next free number costs
+// little however many thousands share the prefix, and the many numbers of a
+// big directory take one run rather than one record each.
 class NumberRuns {
 public:
     // The smallest number from `from` on that is not taken.
-    unsigned free_from(unsigned from) {
-        unsigned free = from;
-        for (auto it = next_.find(free); it != next_.end(); it = next_.find(free)) free = it->second;
-        // Every number passed on the way now jumps straight there.
-        while (from != free) {
-            unsigned& jump = next_.find(from)->second;
-            from = jump;
-            jump = free;
-        }
-        return free;
+    unsigned free_from(unsigned from) const {
+        auto after = runs_.upper_bound(from);
+        if (after == runs_.begin()) return from;
+        const unsigned end = std::prev(after)->second;
+        return end > from ? end : from;  // runs never touch, so a run's end is free
     }
-    void take(unsigned number) { next_.try_emplace(number, number + 1); }
+    void take(unsigned number) {
+        auto after = runs_.upper_bound(number);
+        const bool joins_after = after != runs_.end() && after->first == number + 1;
+        if (after != runs_.begin()) {
+            auto before = std::prev(after);
+            if (before->second > number) return;  // taken already
+            if (before->second == number) {
+                before->second = joins_after ? after->second : number + 1;
+                if (joins_after) runs_.erase(after);
+                return;
+            }
+        }
+        if (joins_after) {
+            const unsigned end = after->second;
+            runs_.erase(after);
+            runs_.emplace(number, end);
+            return;
+        }
+        runs_.emplace(number, number + 1);
+    }
 
 private:
-    std::unordered_map<unsigned, unsigned> next_;  // a taken number -> a number after it to look at
+    std::map<unsigned, unsigned> runs_;  // first number of a run -> one past its last
 };
 
 size_t digits(unsigned n) {

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/dos/dos_fixture.h"
@@ -430,6 +432,24 @@ TEST_F(DosSearch, AnAliasShownOnceNamesTheSameFileForTheRun) {
     EXPECT_EQ(Names("C:\\BUILDS\\*.BIN"), (V{"MYGAME~2.BIN", "MYGAME~1.BIN", "MYGAME~3.BIN"}));
     EXPECT_EQ(dos::resolve("C:\\BUILDS\\MYGAME~1.BIN", host), 0);
     EXPECT_EQ(host, Host("builds/mygame v0.bin").string()) << "a new run";
+}
+
+// A directory left alone for a while is read once and kept; sizes and
+// what its links lead to change without the directory changing, and show
+// in a search more than a second later all the same.
+TEST_F(DosSearch, AKeptListingSeesSizesAndLinksAfterASecond) {
+    Make_File("OTHER/T", "abc");
+    Make_File("LIST/A.BIN", "1");
+    ASSERT_EQ(symlink("../OTHER/T", Host("LIST/LINK").c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // past the time a change may go unseen
+    uint16_t end = 0;
+    using V = std::vector<Found>;
+    EXPECT_EQ(Search("C:\\LIST\\*.*", 0x16, end), (V{{".", 0x10, 0}, {"..", 0x10, 0}, {"A.BIN", 0x20, 1}, {"LINK", 0x20, 3}}));
+    Make_File("LIST/A.BIN", "4444");  // in place: the directory stays as it was
+    std::filesystem::remove(Host("OTHER/T"));
+    Make_Dir("OTHER/T");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(Search("C:\\LIST\\*.*", 0x16, end), (V{{".", 0x10, 0}, {"..", 0x10, 0}, {"A.BIN", 0x20, 4}, {"LINK", 0x10, 0}}));
 }
 
 // The owner's own file: read-only exactly when its mode lets nobody write
