@@ -7,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos/internal.h"
+#include "platform/dos/state.h"
 
 namespace platform::dos::detail {
 
@@ -281,8 +282,6 @@ bool worth_keeping(std::string_view host_name, std::string_view dos_name) {
     return dos_name != host_name || dos_name.find('~') != std::string_view::npos;
 }
 
-std::unordered_map<std::string, KeptNames> g_kept_names;  // by host directory
-
 }  // namespace
 
 bool KeptNames::taken_from(std::string_view dos_name, std::string_view host_name) const {
@@ -291,8 +290,9 @@ bool KeptNames::taken_from(std::string_view dos_name, std::string_view host_name
 }
 
 const KeptNames* kept_names(const std::string& host_dir) {
-    const auto it = g_kept_names.find(host_dir);
-    return it == g_kept_names.end() ? nullptr : &it->second;
+    const auto& all = state().kept_names;
+    const auto it = all.find(host_dir);
+    return it == all.end() ? nullptr : &it->second;
 }
 
 void keep_names(const std::string& host_dir, size_t count, const std::function<std::string_view(size_t)>& host_name,
@@ -302,7 +302,7 @@ void keep_names(const std::string& host_dir, size_t count, const std::function<s
         const std::string_view host = host_name(i);
         const std::string_view dos = dos_name(i);
         if (!worth_keeping(host, dos)) continue;
-        if (!kept) kept = &g_kept_names[host_dir];
+        if (!kept) kept = &state().kept_names[host_dir];
         if (kept->dos_of_host.try_emplace(std::string(host), dos).second) {
             kept->host_of_dos.try_emplace(upper(dos), host);
         }
@@ -315,92 +315,69 @@ void keep_names(const std::string& host_dir, const std::vector<Entry>& entries) 
         [&](size_t i) { return std::string_view(entries[i].dos_name); });
 }
 
-void forget_kept_names() { g_kept_names.clear(); }
+void forget_kept_names() { state().kept_names.clear(); }
 
-void assign_dos_names(size_t count, const std::function<std::string_view(size_t)>& host_name,
-                      const std::function<void(size_t, std::string_view)>& set_dos_name, const KeptNames* kept) {
-    std::unordered_set<std::string> shown;
-    std::unordered_map<std::string, NumberRuns> runs;
-    std::vector<size_t> need_alias;
+namespace {
+
+using AliasRuns = std::unordered_map<std::string, NumberRuns>;  // by runs_key
+
+// Every kept name stands in the way of the others, its file there or not.
+void reserve_kept_aliases(const KeptNames& kept, AliasRuns& runs) {
+    for (const auto& [dos_upper, host] : kept.host_of_dos) {
+        if (dos_upper.find('~') != std::string::npos) take_alias_shaped(dos_upper, runs);
+    }
+}
+
+// Gives entry `i` the name it keeps or its own name when that is a free 8.3
+// name; false when it needs an alias instead.
+bool give_own_name(size_t i, std::string_view host, const KeptNames* kept, std::unordered_set<std::string>& shown,
+                   AliasRuns& runs, const std::function<void(size_t, std::string_view)>& set_dos_name) {
     if (kept) {
-        // Every kept name stands in the way of the others, its file there or not.
-        for (const auto& [dos_upper, host] : kept->host_of_dos) {
-            if (dos_upper.find('~') != std::string::npos) take_alias_shaped(dos_upper, runs);
+        const auto it = kept->dos_of_host.find(std::string(host));
+        if (it != kept->dos_of_host.end()) {
+            set_dos_name(i, it->second);
+            return true;
         }
     }
-    for (size_t i = 0; i < count; ++i) {
-        if (kept) {
-            const auto it = kept->dos_of_host.find(std::string(host_name(i)));
-            if (it != kept->dos_of_host.end()) {
-                set_dos_name(i, it->second);
-                continue;
-            }
-        }
-        std::string cp437_name;
-        // Two host names can turn into the same code page 437 bytes (a look-alike
-        // such as the Greek beta for the German sharp s): the second gets an alias,
-        // or it could never be reached.
-        // Only names beyond ASCII can meet so: ASCII bytes stay themselves, and
-        // a valid name from other characters holds a byte from 80h up.
-        const std::string_view host = host_name(i);
-        const bool ascii = is_ascii(host);
-        if (ascii && !is_valid_83(host)) {  // the common long name, without a copy
-            need_alias.push_back(i);
-            continue;
-        }
-        if (ascii && !kept) {  // the common 8.3 name: its own bytes, nothing to compare
-            if (host.find('~') != std::string_view::npos) take_alias_shaped(upper(host), runs);
-            set_dos_name(i, host);
-            continue;
-        }
-        // A new file whose own name a kept name holds takes an alias, as a look-alike does.
-        if (host_to_cp437(host, cp437_name) && is_valid_83(cp437_name) &&
-            (ascii || shown.insert(cp437_name).second) && !(kept && kept->taken_from(cp437_name, host))) {
-            if (cp437_name.find('~') != std::string::npos) take_alias_shaped(upper(cp437_name), runs);
-            set_dos_name(i, cp437_name);
-        } else {
-            need_alias.push_back(i);
-        }
+    // Two host names can turn into the same code page 437 bytes (a look-alike
+    // such as the Greek beta for the German sharp s): the second gets an alias,
+    // or it could never be reached.
+    // Only names beyond ASCII can meet so: ASCII bytes stay themselves, and
+    // a valid name from other characters holds a byte from 80h up.
+    const bool ascii = is_ascii(host);
+    if (ascii && !is_valid_83(host)) return false;  // the common long name, without a copy
+    if (ascii && !kept) {  // the common 8.3 name: its own bytes, nothing to compare
+        if (host.find('~') != std::string_view::npos) take_alias_shaped(upper(host), runs);
+        set_dos_name(i, host);
+        return true;
     }
-    // In host-name order, so the same content always gives the same aliases.
-    // A directory's listing comes sorted so already: no need to sort again.
-    const auto by_host_name = [&](size_t a, size_t b) { return host_name(a) < host_name(b); };
-    if (!std::is_sorted(need_alias.begin(), need_alias.end(), by_host_name)) {
-        std::sort(need_alias.begin(), need_alias.end(), by_host_name);
+    // A new file whose own name a kept name holds takes an alias, as a look-alike does.
+    std::string cp437_name;
+    if (host_to_cp437(host, cp437_name) && is_valid_83(cp437_name) &&
+        (ascii || shown.insert(cp437_name).second) && !(kept && kept->taken_from(cp437_name, host))) {
+        if (cp437_name.find('~') != std::string::npos) take_alias_shaped(upper(cp437_name), runs);
+        set_dos_name(i, cp437_name);
+        return true;
     }
-    // Next number to try per stem and extension, so that many long names
-    // sharing a beginning do not each count up from ~1.
-    std::unordered_map<std::string, unsigned> next_number;
-    // Names in host order that share a stem come one after another: the
-    // last stem's counters are at hand without a lookup (map nodes stay put).
-    std::string last_key;
-    unsigned* last_next = nullptr;
-    std::string last_runs_key;
-    NumberRuns* last_runs = nullptr;
-    for (const size_t i : need_alias) {
-        std::string_view host_stem;
-        std::string_view host_extension;
-        split_for_alias(host_name(i), host_stem, host_extension);
-        const std::string base = allowed_upper(representable_part(host_stem), kBaseLength);
-        const std::string ext = allowed_upper(representable_part(host_extension), kExtensionLength);
-        std::string key = runs_key(base, ext);
-        if (!last_next || key != last_key) {
-            last_next = &next_number.try_emplace(key, 1).first->second;
-            last_key = std::move(key);
-        }
-        unsigned& next = *last_next;
-        // The first free number from `next` on; where a run fills every
-        // number of one length, the search goes on with one digit more and
-        // the base cut one shorter.
+    return false;
+}
+
+// The numbers the aliases of one directory take. Names in host order that
+// share a stem come one after another: the last stem's counters are kept at
+// hand without a lookup (map nodes stay put).
+class AliasNumbers {
+public:
+    explicit AliasNumbers(AliasRuns& runs) : runs_(runs) {}
+
+    // The first free number for BASE~N.EXT from the last one given for that
+    // base and extension on; where a run fills every number of one length,
+    // the search goes on with one digit more and the base cut one shorter.
+    unsigned take(const std::string& base, const std::string& ext) {
+        unsigned& next = next_for(base, ext);
         unsigned number = next;
         for (;;) {
             const std::string prefix = alias_prefix(base, number);
-            std::string prefix_key = runs_key(prefix, ext);
-            if (!last_runs || prefix_key != last_runs_key) {
-                last_runs = &runs[prefix_key];
-                last_runs_key = std::move(prefix_key);
-            }
-            NumberRuns& taken = *last_runs;
+            NumberRuns& taken = runs_for(prefix, ext);
             const unsigned free = taken.free_from(number);
             if (alias_prefix(base, free) == prefix) {
                 number = free;
@@ -412,7 +389,63 @@ void assign_dos_names(size_t count, const std::function<std::string_view(size_t)
             number = longer;
         }
         next = number + 1;
-        set_dos_name(i, alias_text(base, number, ext));
+        return number;
+    }
+
+private:
+    // Next number to try per stem and extension, so that many long names
+    // sharing a beginning do not each count up from ~1.
+    unsigned& next_for(const std::string& base, const std::string& ext) {
+        std::string key = runs_key(base, ext);
+        if (!last_next_ || key != last_key_) {
+            last_next_ = &next_number_.try_emplace(key, 1).first->second;
+            last_key_ = std::move(key);
+        }
+        return *last_next_;
+    }
+
+    NumberRuns& runs_for(const std::string& prefix, const std::string& ext) {
+        std::string key = runs_key(prefix, ext);
+        if (!last_runs_ || key != last_runs_key_) {
+            last_runs_ = &runs_[key];
+            last_runs_key_ = std::move(key);
+        }
+        return *last_runs_;
+    }
+
+    AliasRuns& runs_;
+    std::unordered_map<std::string, unsigned> next_number_;
+    std::string last_key_;
+    unsigned* last_next_ = nullptr;
+    std::string last_runs_key_;
+    NumberRuns* last_runs_ = nullptr;
+};
+
+}  // namespace
+
+void assign_dos_names(size_t count, const std::function<std::string_view(size_t)>& host_name,
+                      const std::function<void(size_t, std::string_view)>& set_dos_name, const KeptNames* kept) {
+    AliasRuns runs;
+    if (kept) reserve_kept_aliases(*kept, runs);
+    std::unordered_set<std::string> shown;
+    std::vector<size_t> need_alias;
+    for (size_t i = 0; i < count; ++i) {
+        if (!give_own_name(i, host_name(i), kept, shown, runs, set_dos_name)) need_alias.push_back(i);
+    }
+    // In host-name order, so the same content always gives the same aliases.
+    // A directory's listing comes sorted so already: no need to sort again.
+    const auto by_host_name = [&](size_t a, size_t b) { return host_name(a) < host_name(b); };
+    if (!std::is_sorted(need_alias.begin(), need_alias.end(), by_host_name)) {
+        std::sort(need_alias.begin(), need_alias.end(), by_host_name);
+    }
+    AliasNumbers numbers(runs);
+    for (const size_t i : need_alias) {
+        std::string_view host_stem;
+        std::string_view host_extension;
+        split_for_alias(host_name(i), host_stem, host_extension);
+        const std::string base = allowed_upper(representable_part(host_stem), kBaseLength);
+        const std::string ext = allowed_upper(representable_part(host_extension), kExtensionLength);
+        set_dos_name(i, alias_text(base, numbers.take(base, ext), ext));
     }
 }
 

@@ -15,7 +15,6 @@ detail::DosState& detail::state() {
 }
 
 void reset() {
-    detail::forget_kept_names();
     detail::DosState& layer = detail::state();
     layer = detail::DosState(std::move(layer.map));
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -49,6 +50,7 @@ struct DosState {
     std::array<std::vector<std::string>, kDrives> directories;
     CriticalHandler critical = nullptr;  // the trap is off at program start
     ListingCache listings;  // the readings of the mapped directories
+    std::unordered_map<std::string, KeptNames> kept_names;  // by host directory: names.cpp
     std::array<Fd, kHandleLimit> handles;  // the host descriptor of each DOS handle
     // A search holds this weakly: one begun by the program before finds nothing more.
     std::shared_ptr<const bool> searches = std::make_shared<const bool>(true);
