@@ -149,16 +149,31 @@ void Org_Dir_List() {
     if (std::is_sorted(begin, begin + count, Dir_Name_Less)) return;
     // Names in one directory differ, so any sort gives the one ascending order;
     // an exchange sort of tens of thousands of names would freeze the dialog.
-    // The marks of the records still to be completed move with them.
-    std::vector<WORD> order(count);
-    for (size_t i = 0; i < count; ++i) order[i] = static_cast<WORD>(i);
-    std::sort(order.begin(), order.end(), [&](WORD a, WORD b) { return Dir_Name_Less(begin[a], begin[b]); });
+    // A name's 12 bytes, NUL after its end, compare as two numbers; the marks
+    // of the records still to be completed move with them.
+    struct Sort_Key {
+        unsigned long long High;
+        unsigned Low;
+        WORD Index;
+    };
+    std::vector<Sort_Key> keys(count);
+    for (size_t i = 0; i < count; ++i) {
+        const BYTE* name = reinterpret_cast<const BYTE*>(begin[i].Name);
+        unsigned long long high = 0;
+        unsigned low = 0;
+        for (int b = 0; b < 8; ++b) high = high << 8 | name[b];
+        for (int b = 8; b < 12; ++b) low = low << 8 | name[b];
+        keys[i] = {high, low, static_cast<WORD>(i)};
+    }
+    std::sort(keys.begin(), keys.end(), [](const Sort_Key& a, const Sort_Key& b) {
+        return a.High != b.High ? a.High < b.High : a.Low < b.Low;
+    });
     const std::vector<DIR_RECORD> records(begin, begin + count);
     BYTE* const marks = Dir_List_Status_Later + first;
     const std::vector<BYTE> old_marks(marks, marks + count);
     for (size_t i = 0; i < count; ++i) {
-        begin[i] = records[order[i]];
-        marks[i] = old_marks[order[i]];
+        begin[i] = records[keys[i].Index];
+        marks[i] = old_marks[keys[i].Index];
     }
 }
 

@@ -252,19 +252,26 @@ void ListingReader::sort_by_host_name() {
     order_.erase(std::unique(order_.begin(), order_.end(), same_name), order_.end());
 }
 
+// The records in host-name order, their names moved into that order too:
+// the read gives them in the directory's own order (a hash order on ext4),
+// and every later step walks them sorted.
 void ListingReader::keep_records() {
     std::vector<Listing::Record>& records = listing_->records_;
     records.reserve(order_.size());
+    std::string sorted;
+    sorted.reserve(listing_->names_.size());
     for (const SortKey& key : order_) {
         const ReadName& read = read_[key.read];
         Listing::Record record;
-        record.host = read.offset;
+        record.host = static_cast<uint32_t>(sorted.size());
         record.host_length = read.length;
         record.attributes = read.kind == Kind::directory ? kDirectory : kArchive;
         if (name_at(read)[0] == '.') record.attributes |= kHidden;
         if (read.was_link) listing_->listed_links_.push_back(static_cast<uint32_t>(records.size()));
         records.push_back(record);
+        sorted.append(name_at(read), read.length + 1);
     }
+    listing_->names_ = std::move(sorted);
     std::vector<SortKey>().swap(order_);
     std::vector<ReadName>().swap(read_);
 }
