@@ -4,6 +4,8 @@
 # make test: build, then run every test through CTest: the unit suites first,
 #   then the end-to-end suite (label e2e). CTEST_FLAGS go to both runs,
 #   E2E_CTEST_FLAGS to the end-to-end run alone (CI retries it there).
+# make test-clang: build everything with clang as well, warnings as errors, and
+#   run the unit suites of that build.
 # make fuzz: build the libFuzzer targets of fuzz/ with clang, ASan and UBSan, and
 #   run each for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600 for a long run by hand).
 # make golden: draw the golden screens of tests/e2e/golden/ anew (review with git diff).
@@ -31,7 +33,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
-.PHONY: all deps build run test golden bench install package fuzz fuzz-build clean
+CLANG_BUILD ?= build-clang
+
+.PHONY: all deps build run test test-clang golden bench install package fuzz fuzz-build clean
 
 all: build
 
@@ -95,6 +99,12 @@ install: build
 package: build
 	@cd $(BUILD) && cpack -G DEB $(if $(strip $(MAINTAINER)),-D "CPACK_PACKAGE_CONTACT=$(MAINTAINER)")
 
+test-clang: DEBIAN_DEPS += clang
+test-clang: deps
+	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+	@cmake --build $(CLANG_BUILD) -j $(JOBS)
+	@ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) -LE '^e2e$$' $(CTEST_FLAGS)
+
 fuzz-build: DEBIAN_DEPS += $(FUZZ_DEPS)
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -118,4 +128,4 @@ fuzz: fuzz-build
 	done
 
 clean:
-	rm -rf $(BUILD) build-asan $(FUZZ_BUILD)
+	rm -rf $(BUILD) build-asan $(CLANG_BUILD) $(FUZZ_BUILD)

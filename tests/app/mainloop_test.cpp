@@ -311,7 +311,8 @@ TEST_F(MainLoop, SwitchingDevOsOnKeepsAnAvailableType) {
         Restart();
         Select(col, row);
         Click(10, 17);
-        Check([&] {
+        // A structured binding is captured by name only from C++20 on, which clang 14 lacks.
+        Check([col = col, row = row] {
             EXPECT_EQ(BankCol, col);
             EXPECT_EQ(BankRow, row);
         });

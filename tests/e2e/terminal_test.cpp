@@ -265,10 +265,12 @@ TEST(TerminalDemo, ASmallTerminalAsksForMoreAndTheProgramRunsOn) {
     VtermSession s;
     start_demo(s, 100, 30);
     s.resize(70, 20);
-    EXPECT_TRUE(s.wait_contains("at least 80 × 25 (it is 70 × 20).")) << s.dump();
+    // The request's three lines may arrive in pieces: wait for the last.
+    EXPECT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.contains("at least 80 × 25 (it is 70 × 20).") &&
+               v.text(0, 1, 29) == "Keys wait for a larger window" && v.text(0, 2, 13) == "Ctrl+C quits.";
+    })) << s.dump();
     EXPECT_FALSE(s.contains("F10 quits"));
-    EXPECT_TRUE(s.contains("Keys wait for a larger window")) << s.dump();
-    EXPECT_EQ(s.text(0, 2, 13), "Ctrl+C quits.") << s.dump();
     s.clear_output();
     s.send("b");
     s.drain(milliseconds(100));
@@ -331,8 +333,9 @@ TEST(TerminalDemo, ATooLargeTerminalAsksForLessAndTheProgramRunsOn) {
     VtermSession s;
     start_demo(s);
     s.resize(1001, 30);
-    EXPECT_TRUE(s.wait_contains("at most 1000 × 400 (it is 1001 × 30).")) << s.dump();
-    EXPECT_TRUE(s.contains("Ctrl+C quits.")) << s.dump();
+    EXPECT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.contains("at most 1000 × 400 (it is 1001 × 30).") && v.text(0, 2, 13) == "Ctrl+C quits.";
+    })) << s.dump();
     EXPECT_FALSE(s.contains("F10 quits"));
     s.resize(1000, 30);
     EXPECT_TRUE(s.wait_text(462, 2, "Tolvane console demo")) << s.dump();
@@ -547,7 +550,7 @@ TEST(TerminalTypes, EveryCellKeepsItsPaper) {
     ASSERT_FALSE(reference_dir.path.empty());
     VtermSession reference;
     ASSERT_TRUE(Start_Main_Screen(reference, reference_dir, "xterm-256color")) << reference.dump();
-    reference.drain(std::chrono::milliseconds(100));
+    reference.drain(std::chrono::milliseconds(300));  // the first picture may arrive in pieces
     const std::vector<int> want = Papers(reference);
     std::vector<std::string> want_rows;
     for (int row = 0; row < 25; ++row) want_rows.push_back(reference.row_text(row));
@@ -569,7 +572,13 @@ TEST(TerminalTypes, EveryCellKeepsItsPaper) {
         ASSERT_FALSE(dir.path.empty());
         VtermSession s;
         ASSERT_TRUE(Start_Main_Screen(s, dir, c.term)) << s.dump();
-        s.drain(std::chrono::milliseconds(100));
+        // Read until the picture is whole; what differs then is reported below.
+        s.wait_for([&](const VtermSession& v) {
+            for (int row = 0; row < 25; ++row) {
+                if (v.row_text(row) != want_rows[static_cast<size_t>(row)]) return false;
+            }
+            return !c.colours || Papers(v) == want;
+        }, std::chrono::milliseconds(3000));
         if (c.colours) {
             const std::vector<int> got = Papers(s);
             int wrong = 0;

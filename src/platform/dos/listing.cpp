@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "platform/fd.h"
+
 namespace platform::dos::detail {
 
 namespace {
@@ -73,21 +75,9 @@ uint64_t name_hash(std::string_view name) {
     return h;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
+
+using platform::Fd;
 
 bool describe_entry(const std::string& host_dir, const std::string& name, Entry& entry) {
     const Fd fd(::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
