@@ -9,17 +9,18 @@ namespace {
 // One image at a time: the selector's entry or the file about to be sent.
 BYTE Rom_Buffer[Rom_File_Limit];
 
-// Reads the whole file into Rom_Buffer; the bytes read, or 0 with Error set.
-DWORD Read_Whole(const char* file, DWORD size) {
+// Reads the file into Rom_Buffer, up to its end or the limit: the bytes read,
+// or 0 with Error set. Read to its end rather than to the size a directory
+// search gives, which may be a moment old.
+DWORD Read_Image(const char* file) {
     const WORD handle = File_Open(file, 0);
     if (Error != 0) return 0;
     DWORD done = 0;
-    while (done < size) {
-        const DWORD left = size - done;
+    while (done < sizeof Rom_Buffer) {
+        const DWORD left = sizeof Rom_Buffer - done;
         const WORD count = left > 0x8000 ? 0x8000 : static_cast<WORD>(left);
         const WORD read = File_Read_Block(handle, Rom_Buffer + done, count);
-        if (Error != 0) break;
-        if (read == 0) break;  // shorter than the directory said: it changed meanwhile
+        if (Error != 0 || read == 0) break;
         done += read;
     }
     const BYTE read_error = Error;
@@ -31,15 +32,19 @@ DWORD Read_Whole(const char* file, DWORD size) {
 }  // namespace
 
 BYTE Rom_Identify_File(const char* file, const char* name, rom::Verdict& verdict) {
-    const DWORD size = File_Size(file);
+    const DWORD read = Read_Image(file);
     if (Error != 0) return 0;
-    if (size > Rom_File_Limit) {
-        verdict = rom::Verdict{};
-        verdict.size = verdict.data_size = size;
-        return 1;
+    if (read == Rom_File_Limit) {
+        // Filled to the limit: only a directory search tells whether there is more.
+        const DWORD size = File_Size(file);
+        if (Error == 0 && size > read) {
+            // No type takes it: what counts is how large it is.
+            verdict = rom::Verdict{};
+            verdict.size = verdict.data_size = size;
+            return 1;
+        }
+        Error = 0;
     }
-    const DWORD read = Read_Whole(file, size);
-    if (Error != 0) return 0;
     verdict = rom::identify(name, {Rom_Buffer, read});
     return 1;
 }

@@ -10,9 +10,9 @@
 constexpr DWORD Rom_File_Limit = 147456 + 128;
 
 // Places the image in the file at the DOS path `file`; `name` is the name its
-// extension is taken from (the host's own). A file larger than
-// Rom_File_Limit is not read: its verdict places nothing and carries its
-// size. Returns 0 with Error set when the file cannot be read.
+// extension is taken from (the host's own). Of a file larger than
+// Rom_File_Limit no more than that is read: its verdict places nothing and
+// carries its size. Returns 0 with Error set when the file cannot be read.
 BYTE Rom_Identify_File(const char* file, const char* name, rom::Verdict& verdict);
 
 // "10K 26P2", "3K ?": the size and the type, or ? for an image nobody can place.

@@ -347,6 +347,8 @@ TEST_F(SelectorTest, TheHostNameRowEndsWithTheSizeAndTypeOfTheFile) {
         {"odd size.bin", Filler(5000), "odd size.bin" + std::string(29, ' ') + "5K ?"},
         {"empty.bin", {}, "empty.bin" + std::string(27, ' ') + "0 bytes ?"},
         {"too big.bin", Filler(200 * K), "too big.bin" + std::string(28, ' ') + "200K ?"},
+        // The largest image read whole: 144K of SuperGame data with ROM at $4000, and its header.
+        {"Biggest.a78", WithA78Header(Filler(144 * K), {.cart_type = 0x0A}), "Biggest.a78" + std::string(25, ' ') + "144K 78S9"},
     };
     for (const Case& c : cases) Write_Image(root_ / "c" / c.host, c.bytes);
     Make_Dir("Homebrew Games");

@@ -222,6 +222,26 @@ TEST_F(Watch, AFailureIsOneLineAndTheWatchGoesOn) {
     }
 }
 
+// Asked to stop while nothing is being sent, the watch ends at once with 0;
+// with its directory gone nothing more can come, and it ends with 1.
+TEST_F(Watch, AStopWhileIdleAndADirectoryThatGoesEndIt) {
+    Write_In_Place(Image("idle"));
+    Start({"watch", "game.bin"});
+    Expect_Sends(1);
+    ::kill(-pid_, SIGINT);
+    EXPECT_EQ(Ended(2s), 0);
+
+    fs::create_directories(dir_.path / "build");
+    std::ofstream(dir_.path / "build" / "game.bin") << Image("inner");
+    fs::remove(Sends_Path());
+    Start({"watch", "build/game.bin"});
+    Expect_Sends(1);
+    fs::remove_all(dir_.path / "build");
+    EXPECT_EQ(Ended(2s), 1);
+    EXPECT_TRUE(std::regex_match(Out().back(), std::regex(R"(\d\d:\d\d:\d\d build/game\.bin: its directory is gone: the watch ends)")))
+        << Out().back();
+}
+
 // A file that is missing at the start is one line; its first write is sent.
 TEST_F(Watch, AMissingFileIsOneLineUntilItIsWritten) {
     Start({"watch", "game.bin"});
