@@ -8,6 +8,9 @@
 // static block serves every launch; nothing is added to or taken from the tail.
 static BYTE Exec_Tail_Block[1 + Exec_Max_Tail + 1];
 
+// Why the last launch could not start its program, in words; empty after one that ran.
+static STRING Exec_Fault = "";
+
 // What the next launch names to its program beside the tail.
 static platform::dos::Environment Exec_Tool_Environment;
 
@@ -15,7 +18,8 @@ static platform::dos::Environment Exec_Tool_Environment;
 static platform::dos::CriticalHandler Error_Driver_Previous = nullptr;
 
 // The screen's launch and the command line's differ only in the loader.
-typedef uint16_t (*Exec_Loader)(const char* program, const char* tail, const platform::dos::Environment& environment);
+typedef platform::dos::Outcome (*Exec_Loader)(const char* program, const char* tail,
+                                              const platform::dos::Environment& environment);
 
 static void Exec_With(Exec_Loader loader, const char* program, const char* tail) {
     Error = 0;
@@ -37,8 +41,10 @@ static void Exec_With(Exec_Loader loader, const char* program, const char* tail)
     for (int i = 0; i < length; ++i) text[i] = static_cast<char>(Exec_Tail_Block[1 + i]);
     text[length] = 0;
 
-    const WORD dos_error = loader(program, text, Exec_Tool_Environment);
+    const platform::dos::Outcome outcome = loader(program, text, Exec_Tool_Environment);
     Exec_Tool_Environment.clear();
+    Str_Left(Exec_Fault, outcome.words.c_str(), 80);
+    const WORD dos_error = outcome.error;
     // A code the trap wrote while loading is not kept: the loader's own error wins.
     if (dos_error == platform::dos::kInvalidFunction) Error = Error_Launch_Refused;
     else if (dos_error != 0) Error = static_cast<BYTE>(dos_error + Error_Dos_Base);
@@ -61,9 +67,12 @@ WORD Exec_Return_Code() {
 
 void Exec_Program_At(const char* program, const char* host_path) { platform::dos::set_program_path(program, host_path); }
 
-void Launch_Reset_State() { Exec_Tool_Environment.clear(); }
+void Launch_Reset_State() {
+    Exec_Tool_Environment.clear();
+    Exec_Fault[0] = 0;
+}
 
-void Exec_Fault_Text(char* dest) { Str_Left(dest, platform::dos::exec_failure().c_str(), 80); }
+void Exec_Fault_Text(char* dest) { Str_Copy(dest, Exec_Fault); }
 
 void Exec_Signal_Name(char* dest, BYTE signal) { Str_Left(dest, platform::dos::signal_name(signal).c_str(), 80); }
 

@@ -30,7 +30,7 @@ void Exec_Signal_Name(char* dest, BYTE signal);
 // The host file that launches of `program` run instead of looking it up in
 // the current directory; an empty path goes back to the lookup.
 void Exec_Program_At(const char* program, const char* host_path);
-// For tests: no file named for the next launch, as at program start.
+// For tests: no file named for the next launch and no failure words, as at program start.
 void Launch_Reset_State();
 void Error_Driver_On();
 void Error_Driver_Off();

@@ -186,15 +186,23 @@ uint16_t free_space(uint8_t drive, uint64_t& bytes);
 // ---- Program launch (function 4B00h) ---------------------------------------
 // Runs `program` from the current directory of the current drive with the tail
 // as its one argument, in a pseudo-terminal whose output goes through the
-// teletype onto the active page. Returns 0 once it has run, else the DOS error.
+// teletype onto the active page.
 // `environment` holds NAME=value strings that the program finds beside (and
 // in place of) the inherited variables of those names.
 using Environment = std::vector<std::string>;
-uint16_t exec(const char* program, const char* tail, const Environment& environment = {});
+// How a launch went: kNoError once the program has run; else the DOS error
+// and, where the number alone does not say it, why in words for the user
+// ("not executable", "a directory", ...).
+struct Outcome {
+    uint16_t error = kNoError;
+    std::string words;
+    bool ok() const { return error == kNoError; }
+};
+Outcome exec(const char* program, const char* tail, const Environment& environment = {});
 // The same launch for the command line: the program shares the caller's
 // standard input, output and error and its TERM, with no pseudo-terminal and
 // no picture. How it ended is kept for exit_status() as after exec.
-uint16_t exec_attached(const char* program, const char* tail, const Environment& environment = {});
+Outcome exec_attached(const char* program, const char* tail, const Environment& environment = {});
 
 // A host file that launches of the program `name` run instead of the file of
 // that name in the current directory, as TOLVANE_TOOL or --tool name the
@@ -214,9 +222,6 @@ struct ExitStatus {
 constexpr uint8_t kEndedNormally = 0;
 constexpr uint8_t kEndedBySignal = 1;
 ExitStatus exit_status();
-// Why the last launch that failed could not start the program, in words for
-// the user ("not executable", "a directory", ...); empty after a launch that ran.
-std::string exec_failure();
 // The host's name of a signal ("SIGTERM"), or "unknown signal".
 std::string signal_name(int number);
 

@@ -99,11 +99,8 @@ std::string failure_words(int err, const std::string& path) {
     }
 }
 
-// The launch failed: the reason is kept for the user, the DOS error returned.
-uint16_t failed(uint16_t dos_error, int err, const std::string& path) {
-    detail::state().last_failure = failure_words(err, path);
-    return dos_error;
-}
+// The launch failed: the DOS error with the reason in the user's words.
+Outcome failed(uint16_t dos_error, int err, const std::string& path) { return {dos_error, failure_words(err, path)}; }
 
 std::vector<char*> pointers_to(std::vector<std::string>& strings) {
     std::vector<char*> p;
@@ -124,13 +121,12 @@ struct Launch {
 };
 
 // Finds the program and checks it is a file; the exit status of the last
-// launch and its failure words start afresh.
-uint16_t prepare_launch(const char* program, const char* tail, std::vector<std::string> env, Launch& launch) {
+// launch starts afresh.
+Outcome prepare_launch(const char* program, const char* tail, std::vector<std::string> env, Launch& launch) {
     detail::state().last_exit = {};
-    detail::state().last_failure.clear();
     if (const uint16_t err = detail::find_program(program, launch.path)) {
-        if (err != kFileNotFound) detail::state().last_failure = err == kPathNotFound ? "the current directory has gone" : "it cannot be read";
-        return err;
+        if (err == kFileNotFound) return {err, {}};  // the error says it all
+        return {err, err == kPathNotFound ? "the current directory has gone" : "it cannot be read"};
     }
     struct stat st{};
     if (::stat(launch.path.c_str(), &st) != 0) {
@@ -145,7 +141,7 @@ uint16_t prepare_launch(const char* program, const char* tail, std::vector<std::
     launch.argv = pointers_to(launch.args);
     launch.envp = pointers_to(launch.env);
     launch.cwd = current_host_directory();
-    return 0;
+    return {};
 }
 
 // Forks with every signal held, so that none of our handlers runs in the child
@@ -153,7 +149,7 @@ uint16_t prepare_launch(const char* program, const char* tail, std::vector<std::
 // unread when execve succeeds, or brings its errno. `child_errno` stays 0 once
 // the program runs.
 template <typename Become>
-uint16_t fork_program(const std::string& path, const Become& become, pid_t& pid, int& child_errno) {
+Outcome fork_program(const std::string& path, const Become& become, pid_t& pid, int& child_errno) {
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) return failed(launch_error(errno), errno, path);
     Fd report_read(report[0]);
@@ -172,12 +168,12 @@ uint16_t fork_program(const std::string& path, const Become& become, pid_t& pid,
     int reported = 0;
     const ssize_t got = retry_on_signal([&] { return ::read(report_read.get(), &reported, sizeof reported); });
     child_errno = got == static_cast<ssize_t>(sizeof reported) ? reported : 0;
-    return 0;
+    return {};
 }
 
 // The program is there (it was found before the fork): a file missing now is
 // the interpreter its first line names, a format fault, not a missing program.
-uint16_t not_started(int child_errno, const std::string& path) {
+Outcome not_started(int child_errno, const std::string& path) {
     if (child_errno == ENOENT) return failed(kBadFormat, ENOENT, path);
     return failed(launch_error(child_errno), child_errno, path);
 }
@@ -239,9 +235,9 @@ int run_in(const char* cwd, const char* path, char* const* argv, char* const* en
 
 }  // namespace
 
-uint16_t exec(const char* program, const char* tail, const Environment& environment) {
+Outcome exec(const char* program, const char* tail, const Environment& environment) {
     Launch launch;
-    if (const uint16_t err = prepare_launch(program, tail, environment_for_child(environment), launch)) return err;
+    if (Outcome o = prepare_launch(program, tail, environment_for_child(environment), launch); !o.ok()) return o;
     const std::string& path = launch.path;
 
     termios tio{};
@@ -265,13 +261,13 @@ uint16_t exec(const char* program, const char* tail, const Environment& environm
     const auto become = [&](int error_pipe) {
         become_program(slave, error_pipe, launch.cwd.c_str(), path.c_str(), launch.argv.data(), launch.envp.data());
     };
-    if (const uint16_t err = fork_program(path, become, pid, child_errno)) return err;
+    if (Outcome o = fork_program(path, become, pid, child_errno); !o.ok()) return o;
     if (child_errno != 0) {
         wait_for(pid);
         return not_started(child_errno, path);
     }
     detail::state().last_exit = detail::run_session(std::move(master_fd), std::move(slave_fd), pid);
-    return 0;
+    return {};
 }
 
 namespace {
@@ -318,11 +314,9 @@ private:
 
 }  // namespace
 
-uint16_t exec_attached(const char* program, const char* tail, const Environment& environment) {
+Outcome exec_attached(const char* program, const char* tail, const Environment& environment) {
     Launch launch;
-    if (const uint16_t err = prepare_launch(program, tail, environment_for_child(environment, false), launch)) {
-        return err;
-    }
+    if (Outcome o = prepare_launch(program, tail, environment_for_child(environment, false), launch); !o.ok()) return o;
     const std::string& path = launch.path;
 
     InterruptsIgnored interrupts_ignored;
@@ -331,11 +325,11 @@ uint16_t exec_attached(const char* program, const char* tail, const Environment&
     const auto become = [&](int error_pipe) {
         become_attached_program(error_pipe, launch.cwd.c_str(), path.c_str(), launch.argv.data(), launch.envp.data());
     };
-    if (const uint16_t err = fork_program(path, become, pid, child_errno)) return err;
+    if (Outcome o = fork_program(path, become, pid, child_errno); !o.ok()) return o;
     const int status = wait_for(pid);
     if (child_errno != 0) return not_started(child_errno, path);
     detail::state().last_exit = detail::exit_status_of(status);
-    return 0;
+    return {};
 }
 
 ExitStatus detail::exit_status_of(int wait_status) {
@@ -344,8 +338,6 @@ ExitStatus detail::exit_status_of(int wait_status) {
 }
 
 ExitStatus exit_status() { return detail::state().last_exit; }
-
-std::string exec_failure() { return detail::state().last_failure; }
 
 std::string signal_name(int number) {
     if (const char* abbrev = ::sigabbrev_np(number)) return std::string("SIG") + abbrev;

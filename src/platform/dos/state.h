@@ -56,9 +56,8 @@ struct DosState {
     std::shared_ptr<const bool> searches = std::make_shared<const bool>(true);
     // The host files set_program_path gave, by the program's name in lower case.
     std::map<std::string, std::string> program_paths;
-    // How the last launch went, for function 4Dh and for the user.
+    // How the last program that ran ended, for function 4Dh.
     ExitStatus last_exit;
-    std::string last_failure;
 };
 
 DosState& state();

@@ -104,7 +104,7 @@ TEST(ExecOutput, LandsOnTheActivePageWhereTheTeletypePutsIt) {
         paint_pages();
         platform::pc().video.set_cursor(0, 5, 3);
 
-        EXPECT_EQ(platform::dos::exec("tool", ""), 0);
+        EXPECT_EQ(platform::dos::exec("tool", "").error, 0);
 
         const std::string expected(c.expected);
         EXPECT_EQ(row_text(0, 5, 3, static_cast<int>(expected.size())), expected);
@@ -127,7 +127,7 @@ TEST(ExecOutput, LineEndsScrollAndOtherPagesStayUntouched) {
     platform::pc().video.set_cursor(2, 70, 23);
     platform::pc().video.page(2)[0] = 'T';  // the top row scrolls away
 
-    EXPECT_EQ(platform::dos::exec("tool", ""), 0);
+    EXPECT_EQ(platform::dos::exec("tool", "").error, 0);
 
     // The terminal turns each line feed into CR LF: two rows down, one scroll.
     EXPECT_EQ(row_text(2, 70, 22, 5), "first");
@@ -152,7 +152,7 @@ TEST(ExecOutput, IsPresentedWhileTheProgramRunsAndWhollyWhenItEnds) {
     platform::present_if_due();
     const size_t frames_before = host.frames().size();
 
-    EXPECT_EQ(platform::dos::exec("tool", ""), 0);
+    EXPECT_EQ(platform::dos::exec("tool", "").error, 0);
 
     bool saw_working_alone = false;
     for (size_t i = frames_before; i < host.frames().size(); ++i) {
@@ -168,7 +168,7 @@ TEST(ExecOutput, AFloodOfLinesArrivesWhole) {
     LaunchDir dir;
     dir.install_tool("tool");
     ScopedEnv lines("FIXTURE_TOOL_LINES", "5000");
-    EXPECT_EQ(platform::dos::exec("tool", ""), 0);
+    EXPECT_EQ(platform::dos::exec("tool", "").error, 0);
     EXPECT_EQ(row_text(0, 0, 22, 10), "Line 4999 ");
     EXPECT_EQ(row_text(0, 0, 23, 10), "Line 5000 ");
     EXPECT_EQ(platform::pc().video.cursor(0).row, 24);
@@ -256,7 +256,7 @@ TEST(ExecKeys, KeysWaitingGoToTheProgramAndWhatItLeavesComesBack) {
     ks.push_back(keys::for_char('w'));
     type_keys(ks);
 
-    EXPECT_EQ(platform::dos::exec("tool", ""), 0);
+    EXPECT_EQ(platform::dos::exec("tool", "").error, 0);
 
     const exec_fixture::Record r = dir.record();
     ASSERT_TRUE(r.ended);
@@ -274,7 +274,7 @@ TEST(ExecKeys, UnreadKeysBeyondTheBufferWaitInOrder) {
     // More than the 15 slots of the buffer: a paste that the program never reads.
     for (char c : std::string("klmnopqrst")) platform::pc().keyboard.pasted(keys::for_char(c));
 
-    EXPECT_EQ(platform::dos::exec("tool", ""), 0);
+    EXPECT_EQ(platform::dos::exec("tool", "").error, 0);
 
     EXPECT_EQ(platform::pc().keyboard.count(), 15);
     EXPECT_EQ(drain_keyboard(), typed("abcdefghijklmnopqrst"));
@@ -327,7 +327,7 @@ TEST(ExecKeys, KeysTypedWhileItRunsReachItAndWhatItLeavesComesBack) {
         if (!ended) platform::request_termination();
     });
 
-    EXPECT_EQ(platform::dos::exec("tool", ""), 0);
+    EXPECT_EQ(platform::dos::exec("tool", "").error, 0);
     ended = true;
     user.join();
 
@@ -351,7 +351,7 @@ TEST(ExecKeys, CtrlCInterruptsTheProgramNotTolvane) {
     type_keys({keys::for_char(3)});
 
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(platform::dos::exec("tool", ""), 0);
+    EXPECT_EQ(platform::dos::exec("tool", "").error, 0);
     const auto took = std::chrono::steady_clock::now() - start;
     sigaction(SIGINT, &saved, nullptr);
 
@@ -374,7 +374,7 @@ TEST(ExecStart, TheProgramRunsInItsOwnTerminalWithTheTailAsOneArgument) {
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGINT, &ignore, &saved);
 
-    EXPECT_EQ(platform::dos::exec("7800CTRL.EXE ", tail.c_str()), 0);
+    EXPECT_EQ(platform::dos::exec("7800CTRL.EXE ", tail.c_str()).error, 0);
     sigaction(SIGINT, &saved, nullptr);
 
     const exec_fixture::Record r = dir.record();
@@ -401,7 +401,7 @@ TEST(ExecStart, TheProgramInheritsNoneOfTolvanesFiles) {
     ASSERT_EQ(platform::dos::open("C:\\TOLVANE.CFG", 0, held), 0);
     const int stray = ::open("/dev/null", O_RDONLY);  // a descriptor of the host's own, without close-on-exec
 
-    EXPECT_EQ(platform::dos::exec("tool", ""), 0);
+    EXPECT_EQ(platform::dos::exec("tool", "").error, 0);
     ::close(stray);
 
     const exec_fixture::Record r = dir.record();
@@ -440,7 +440,7 @@ TEST(ExecStart, TheNameIsMatchedAsDosMatchesIt) {
         Fresh_Dos();
         LaunchDir dir;
         for (const std::string& f : c.files) dir.install_tool(f);
-        EXPECT_EQ(platform::dos::exec(c.program, "x"), c.error);
+        EXPECT_EQ(platform::dos::exec(c.program, "x").error, c.error);
         const exec_fixture::Record r = dir.record();
         EXPECT_EQ(r.exists, c.error == 0);
         if (r.exists && !r.argv.empty()) {
@@ -454,21 +454,21 @@ TEST(ExecStart, ADosPathGoesThroughTheDriveMap) {
     LaunchDir dir;
     dir.make_dir("bin");
     dir.install_tool("bin/tool");
-    EXPECT_EQ(platform::dos::exec("C:\\BIN\\TOOL", ""), 0);
+    EXPECT_EQ(platform::dos::exec("C:\\BIN\\TOOL", "").error, 0);
     const exec_fixture::Record r = dir.record();
     ASSERT_TRUE(r.ended);
     EXPECT_EQ(std::filesystem::path(r.argv[0]).filename(), "tool");
     // It runs in the current directory, not in its own.
     EXPECT_EQ(std::filesystem::canonical(r.values.at("cwd")), std::filesystem::canonical(dir.path()));
-    EXPECT_EQ(platform::dos::exec("C:\\BIN\\NONE", ""), 2);
+    EXPECT_EQ(platform::dos::exec("C:\\BIN\\NONE", "").error, 2);
 }
 
 TEST(ExecStart, NeverSearchesThePathNorAShell) {
     Fresh_Dos();
     LaunchDir dir;
     // "sh" and "true" exist along PATH, not here.
-    EXPECT_EQ(platform::dos::exec("sh", "-c true"), 2);
-    EXPECT_EQ(platform::dos::exec("true", ""), 2);
+    EXPECT_EQ(platform::dos::exec("sh", "-c true").error, 2);
+    EXPECT_EQ(platform::dos::exec("true", "").error, 2);
 }
 
 // The command line's launch: the caller's own streams and TERM, no terminal of its own.
@@ -480,7 +480,8 @@ TEST(ExecStart, AnAttachedProgramSharesTheCallersStreams) {
     ScopedEnv output("FIXTURE_TOOL_OUTPUT", "to our own stdout\\n");
     ScopedEnv exit_status("FIXTURE_TOOL_EXIT", "5");
     testing::internal::CaptureStdout();
-    const uint16_t result = platform::dos::exec_attached("7800CTRL.EXE ", "-f -tSEND C:\\A.BIN", {"TOLVANE_ACTION=send"});
+    const uint16_t result =
+        platform::dos::exec_attached("7800CTRL.EXE ", "-f -tSEND C:\\A.BIN", {"TOLVANE_ACTION=send"}).error;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "to our own stdout\n");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(platform::dos::exit_status().how, platform::dos::kEndedNormally);
@@ -494,29 +495,25 @@ TEST(ExecStart, AnAttachedProgramSharesTheCallersStreams) {
     EXPECT_EQ(r.values.at("session"), "0 pgrp=0") << "in the caller's session, where the terminal's Ctrl+C reaches it";
     EXPECT_EQ(r.values.at("fds"), "0");
 
-    EXPECT_EQ(platform::dos::exec_attached("MISSING.EXE", ""), platform::dos::kFileNotFound);
+    EXPECT_EQ(platform::dos::exec_attached("MISSING.EXE", "").error, platform::dos::kFileNotFound);
     dir.write_file("PLAIN.EXE", "text", 0644);
-    EXPECT_EQ(platform::dos::exec_attached("PLAIN.EXE", ""), platform::dos::kAccessDenied);
-    EXPECT_EQ(platform::dos::exec_failure(), "not executable");
+    const platform::dos::Outcome plain = platform::dos::exec_attached("PLAIN.EXE", "");
+    EXPECT_EQ(plain.error, platform::dos::kAccessDenied);
+    EXPECT_EQ(plain.words, "not executable");
 }
 
-// A freshly started program has launched nothing: neither the exit status nor
-// the failure words of the one before it are its own.
+// A freshly started program has launched nothing: the exit status of the
+// one before it is not its own.
 TEST(ExecStart, AFreshProgramHasNoLaunchBehindIt) {
     Fresh_Dos();
     LaunchDir dir;
     dir.install_tool("7800CTRL.EXE");
     ScopedEnv exit_status("FIXTURE_TOOL_EXIT", "5");
-    ASSERT_EQ(platform::dos::exec("7800CTRL.EXE", ""), 0);
+    ASSERT_EQ(platform::dos::exec("7800CTRL.EXE", "").error, 0);
     ASSERT_EQ(platform::dos::exit_status().code, 5);
     platform::dos::reset();
     EXPECT_EQ(platform::dos::exit_status().how, platform::dos::kEndedNormally);
     EXPECT_EQ(platform::dos::exit_status().code, 0);
-
-    dir.write_file("PLAIN.EXE", "text", 0644);
-    ASSERT_EQ(platform::dos::exec("PLAIN.EXE", ""), platform::dos::kAccessDenied);
-    platform::dos::reset();
-    EXPECT_EQ(platform::dos::exec_failure(), "");
 }
 
 TEST(ExecStart, AnEndingSessionHangsUpTheProgram) {
@@ -527,7 +524,7 @@ TEST(ExecStart, AnEndingSessionHangsUpTheProgram) {
     platform::request_termination();
 
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(platform::dos::exec("tool", ""), 0);
+    EXPECT_EQ(platform::dos::exec("tool", "").error, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     platform::clear_termination_request();
     EXPECT_FALSE(dir.record().ended);
