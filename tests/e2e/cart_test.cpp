@@ -141,4 +141,50 @@ TEST(VirtualCartridge, SendAgainAfterANewBuildSendsTheSameHostFile) {
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 
+// The 26F8 type chosen and a Pitfall II image sent: the transfer screen asks
+// before the tool runs; N leaves the cartridge empty, Y sends.
+TEST(VirtualCartridge, ASendThatContradictsTheTypeAsksBeforeTheToolRuns) {
+    TempDir dir{"cart-ask"};
+    ASSERT_FALSE(dir.path.empty());
+    fs::create_directories(dir.path / "ROMS");
+    std::string rom(10 * 1024, '\0');
+    for (size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<char>("\x11\x22\x33\x44\x55\x66\x77"[i % 7]);
+    std::ofstream(dir.path / "ROMS" / "Pitfall II - Lost Caverns (USA).a26", std::ios::binary) << rom;
+    fs::create_symlink(TOLVANE_CART_BINARY, dir.path / "7800CTRL.EXE");
+    VtermSession s;
+    ASSERT_TRUE(s.start({TOLVANE_BINARY},
+                        {{"TOLVANE_DRIVES", "C=" + dir.path.string()}, {"TOLVANE_CART_SPEED", "0"}},
+                        dir.path.string()));
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    s.send("\x1b[H");
+    ASSERT_TRUE(s.wait_text(33, 17, " 262K ")) << s.dump();
+    for (const char* type : {" 264K ", " 26P2 ", " 26F8 "}) {
+        s.send("\x1b[B");
+        ASSERT_TRUE(s.wait_text(33, 17, type)) << s.dump();
+    }
+    const std::string question = "PITFAL~1.A26 looks like 26P2 (Pitfall II, 10K), not 26F8. Send it anyway? (Y/N)";
+    ASSERT_NO_FATAL_FAILURE(Enter_Roms_In_Send_File(s));
+    ASSERT_TRUE(s.wait_text(kX + 4, kY + 4, "PITFAL~1.A26")) << s.dump();
+    // The row under the size field, once the cursor is on the file.
+    s.send("\x1b[F");  // End: the last entry, after "." and ".."
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 2); })) << s.dump();
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(kX + 3, kY + 16, 45) == "Pitfall II - Lost Caverns (USA).a26  10K 26P2";
+    })) << s.dump();
+    s.send("\r");
+    ASSERT_TRUE(s.wait_text(0, 0, question)) << s.dump();
+    s.send("n");
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    EXPECT_FALSE(fs::exists(dir.path / "CARTRIDGE.BIN")) << "nothing was sent";
+    s.send("a");
+    ASSERT_TRUE(s.wait_text(0, 0, question)) << s.dump();
+    s.send("y");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    EXPECT_TRUE(s.contains("Done.")) << s.dump();
+    EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), rom);
+    s.send(" ");
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
+}
+
 }  // namespace
