@@ -86,3 +86,24 @@ TEST_F(Drives, ADriveWhoseDirectoryIsGoneIsAbsent) {
 }
 
 }  // namespace
+
+// A host text shown on the DOS side: code page 437 where it has the
+// character, '?' where it has not (a control code too, which would move the
+// cursor), cut short to the buffer.
+TEST_F(Drives, HostTextIsShownInCodePage437) {
+    struct Case { const char* host; WORD size; const char* shown; };
+    const Case cases[] = {
+        {"/home/me/game", 80, "/home/me/game"},
+        {"/home/me/caf\xC3\xA9", 80, "/home/me/caf\x82"},
+        {"/home/\xE6\x97\xA5\xE6\x9C\xAC", 80, "/home/??"},
+        {"/a\nb\x1B[2J", 80, "/a?b?[2J"},
+        {"/tmp/\xC3", 80, "/tmp/?"},
+        {"/home/me/game", 6, "/home"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        char shown[80];
+        Disk_Shown_Text(shown, c.size, c.host);
+        EXPECT_STREQ(shown, c.shown);
+    }
+}
