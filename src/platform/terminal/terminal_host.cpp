@@ -5,15 +5,11 @@
 #include "platform/terminal/terminal_host.h"
 
 #include "platform/runtime.h"
+#include "platform/terminal/curses_host.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <term.h>
-#undef buttons  // a terminfo capability's name, and a member's here
-#include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,10 +19,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/terminal/input_decoder.h"
-#include "platform/terminal/key_gate.h"
-#include "platform/terminal/mouse_feed.h"
-#include "platform/terminal/picture.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace platform::terminal {
@@ -38,9 +30,14 @@ namespace {
 constexpr std::string_view kModesOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h\x1b[?2004h";
 constexpr std::string_view kModesOff = "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
-// Grey on black: the margin around the screen and the request for another size.
-constexpr int kMarginCombination = 7;  // ink 7 + paper 0 x colours
+bool utf8_locale() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
 
+}  // namespace
+
+namespace detail {
 
 std::string cap(const char* name) {
     char* s = tigetstr(const_cast<char*>(name));
@@ -56,65 +53,6 @@ void write_all(std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(n));
     }
 }
-
-bool utf8_locale() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
-class TerminalHost : public Host {
-public:
-    TerminalHost(SCREEN* screen, const termios& saved, bool backspace_sends_del, int escape_delay_ms);
-    ~TerminalHost() override;
-
-    void pump(Machine& pc, Poll what) override;
-    void present(const Machine& pc) override;
-    bool sleep_until(Machine& pc, Clock::time_point deadline) override;
-    void sleep_until_input(Machine& pc) override;
-    bool holds_input() const override;
-    Clock::time_point now() const override { return Clock::now(); }
-    void beep() override { write_all("\a"); }
-    int input_fd() const override { return STDIN_FILENO; }
-    bool live_input() const override { return true; }
-
-private:
-    // The settings the program runs with: no echo, no line editing, no flow
-    // control, Ctrl+C and Ctrl+Z as signals, Ctrl+\ as a key.
-    void take_terminal();
-    void give_back();
-    void read_input(Machine& pc);
-    // Sleeps until input, a signal, the escape timer or the deadline; true unless the deadline came.
-    bool wait_for_input(Machine& pc, std::optional<Clock::time_point> deadline);
-    void deliver(Machine& pc);
-    void handle_signals();
-    void query_size();
-    void set_colour_pairs();
-    // Gives the combinations of ink and paper a picture shows their pairs.
-    void define_pairs(const term::ColourPairs::Shown& shown);
-    short pair_for(uint8_t ink, uint8_t paper) const;
-    void draw_cell(int col, int row, uint8_t ch, uint8_t attr, bool blink);
-    void draw_too_small();
-
-    SCREEN* screen_;
-    termios saved_;
-    termios program_{};
-    term::InputDecoder decoder_;
-    term::MouseFeed mouse_;
-    term::KeyGate keys_;
-    bool mouse_reported_ = false;  // the pointer is drawn once the terminal has said where the mouse is
-    bool input_closed_ = false;
-
-    term::Layout layout_;
-    int cols_ = 0;
-    int rows_ = 0;
-    bool colours16_ = false;
-    term::ColourPairs pairs_;
-    bool full_redraw_ = true;
-    term::Picture last_;
-    term::CursorShape shape_sent_ = term::CursorShape::Hidden;
-    std::string set_shape_;   // terminfo Ss, empty where the shape cannot be chosen
-    std::string reset_shape_;  // terminfo Se
-};
 
 TerminalHost::TerminalHost(SCREEN* screen, const termios& saved, bool backspace_sends_del, int escape_delay_ms)
     : screen_(screen),
@@ -167,24 +105,6 @@ void TerminalHost::give_back() {
     endwin();
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
 }
-
-void TerminalHost::set_colour_pairs() {
-    if (!has_colors()) return;
-    start_color();
-    colours16_ = COLORS >= 16 && COLOR_PAIRS >= 256;
-    pairs_ = term::ColourPairs(colours16_ ? 16 : 8, COLOR_PAIRS);
-    define_pairs({});
-}
-
-void TerminalHost::define_pairs(const term::ColourPairs::Shown& shown) {
-    if (!has_colors()) return;
-    for (const term::ColourPairs::Definition& d : pairs_.show(shown | term::ColourPairs::Shown().set(kMarginCombination))) {
-        init_pair(d.pair, static_cast<short>(term::ansi_colour(d.ink)), static_cast<short>(term::ansi_colour(d.paper)));
-    }
-}
-
-// Without colours every cell is drawn in pair 0, the terminal's own.
-short TerminalHost::pair_for(uint8_t ink, uint8_t paper) const { return pairs_.pair(ink, paper); }
 
 void TerminalHost::query_size() {
     winsize ws{};
@@ -349,97 +269,13 @@ bool TerminalHost::wait_for_input(Machine& pc, std::optional<Clock::time_point> 
     }
 }
 
-void TerminalHost::draw_cell(int col, int row, uint8_t ch, uint8_t attr, bool blink) {
-    const term::CellLook l = term::drawn_look(ch, attr, blink, colours16_);
-    const term::TerminalColours c = term::terminal_colours(l, colours16_);
-    attr_t a = A_NORMAL;
-    if (l.blink) a |= A_BLINK;
-    if (c.bold) a |= A_BOLD;
-    wchar_t text[2] = {static_cast<wchar_t>(l.glyph), L'\0'};
-    cchar_t cc;
-    setcchar(&cc, text, a, pair_for(c.ink, c.paper), nullptr);
-    mvwadd_wch(stdscr, layout_.top + row, layout_.left + col, &cc);
-}
+}  // namespace detail
 
-void TerminalHost::draw_too_small() {
-    bkgdset(COLOR_PAIR(pair_for(7, 0)) | ' ');
-    erase();
-    char line[128];
-    if (cols_ > term::kMaxCols || rows_ > term::kMaxRows) {
-        std::snprintf(line, sizeof line, "Please make the terminal at most %d × %d (it is %d × %d).", term::kMaxCols,
-                      term::kMaxRows, cols_, rows_);
-    } else {
-        std::snprintf(line, sizeof line, "Please make the terminal at least 80 × 25 (it is %d × %d).", cols_, rows_);
-    }
-    int row = 0;
-    for (const char* text : {static_cast<const char*>(line), "Keys wait for a larger window: until then they are dropped.",
-                             "Ctrl+C quits."}) {
-        wchar_t wide[128];
-        const size_t n = std::mbstowcs(wide, text, 127);
-        if (n != static_cast<size_t>(-1) && row < LINES) {
-            wide[std::min<size_t>(n, static_cast<size_t>(COLS))] = L'\0';
-            mvaddwstr(row, 0, wide);
-        }
-        ++row;
-    }
-    curs_set(0);
-    shape_sent_ = term::CursorShape::Hidden;
-    refresh();
-}
+namespace {
 
-void TerminalHost::present(const Machine& pc) {
-    handle_signals();
-    if (!layout_.fits) {
-        if (full_redraw_) draw_too_small();
-        full_redraw_ = false;
-        last_ = term::Picture{};
-        return;
-    }
-    const term::Picture p = term::compose(pc, mouse_reported_);
-    if (!full_redraw_ && p == last_) return;
+using detail::cap;
+using detail::TerminalHost;
 
-    const bool every_cell = full_redraw_ || p.blink != last_.blink;
-    term::ColourPairs::Shown shown;
-    for (int i = 0; i < kCols * kRows; ++i) {
-        const term::TerminalColours c =
-            term::terminal_colours(term::drawn_look(p.cells[i * 2], p.cells[i * 2 + 1], p.blink, colours16_), colours16_);
-        shown.set(static_cast<size_t>(term::ColourPairs::combination(c.ink, c.paper, pairs_.colours())));
-    }
-    define_pairs(shown);
-    if (full_redraw_) {
-        bkgdset(COLOR_PAIR(pair_for(7, 0)) | ' ');  // the margin is black
-        erase();
-    }
-    for (int i = 0; i < kCols * kRows; ++i) {
-        const uint8_t ch = p.cells[i * 2];
-        const uint8_t attr = p.cells[i * 2 + 1];
-        if (every_cell || ch != last_.cells[i * 2] || attr != last_.cells[i * 2 + 1]) {
-            draw_cell(i % kCols, i / kCols, ch, attr, p.blink);
-        }
-    }
-    if (p.cursor == term::CursorShape::Hidden) {
-        curs_set(0);
-    } else {
-        move(layout_.top + p.cursor_pos.row, layout_.left + p.cursor_pos.col);
-        curs_set(1);
-    }
-    if (p.cursor != term::CursorShape::Hidden && p.cursor != shape_sent_ && !set_shape_.empty()) {
-        // Blinking underline or blinking block, as the PC's cursor blinks; sent
-        // before the picture, which shows the cursor.
-        write_all(tiparm(set_shape_.c_str(), p.cursor == term::CursorShape::Underline ? 3 : 1));
-        shape_sent_ = p.cursor;
-    }
-    refresh();
-    last_ = p;
-    full_redraw_ = false;
-}
-
-// curses takes its size from LINES and COLUMNS, else from the window, else
-// from the terminal type's entry, which may have none (linux, putty). It is
-// told the window's size, held to what the host keeps a picture of (a window
-// may be far larger), so that it starts at the size it draws in, with its
-// scrolling region over the whole window; the variables are put back as they
-// were for the programs the user starts.
 SCREEN* start_curses(const char* term_name) {
     int cols = 80;
     int rows = 25;
