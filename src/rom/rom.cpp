@@ -460,6 +460,7 @@ std::string save_name(std::uint8_t save) {
 }
 
 std::string size_text(std::size_t bytes) {
+    if (bytes == 1) return "1 byte";
     if (bytes < K) return std::to_string(bytes) + " bytes";
     return std::to_string((bytes + K / 2) / K) + "K";
 }

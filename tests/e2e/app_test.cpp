@@ -233,7 +233,7 @@ TEST(Tolvane, TheSelectorShowsTheHostNameOfTheEntryUnderTheCursor) {
     s.send("\x1b[B");
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
         // A one-byte file places as a 2K game.
-        return v.text(19, 19, 45) == "Asteroids (USA).a78" + std::string(14, ' ') + "1 bytes 262K";
+        return v.text(19, 19, 45) == "Asteroids (USA).a78" + std::string(15, ' ') + "1 byte 262K";
     })) << s.dump();
     EXPECT_EQ(s.text(37, 18, 2), " 1");
     s.send("\x1b");

@@ -130,7 +130,7 @@ TEST(Grid, SizeText) {
         std::size_t bytes;
         const char* text;
     };
-    const Row rows[] = {{0, "0 bytes"}, {512, "512 bytes"}, {1023, "1023 bytes"}, {1024, "1K"},
+    const Row rows[] = {{0, "0 bytes"}, {1, "1 byte"}, {512, "512 bytes"}, {1023, "1023 bytes"}, {1024, "1K"},
                         {10240, "10K"}, {10495, "10K"}, {147456, "144K"}};
     for (const Row& r : rows) EXPECT_EQ(rom::size_text(r.bytes), r.text) << r.bytes;
 }
