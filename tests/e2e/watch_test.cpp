@@ -125,13 +125,15 @@ public:
         EXPECT_EQ(Sends().size(), n) << Read_File(logs_.path / "out.txt");
     }
 
+    // In `steps` writes with pauses longer than the quiet time between them,
+    // as a slow assembler writes: only the close counts.
     void Write_In_Place(const std::string& bytes, int steps = 1) {
         const size_t part = bytes.size() / static_cast<size_t>(steps);
+        std::ofstream out(dir_.path / "game.bin", std::ios::binary | std::ios::trunc);
         for (int i = 0; i < steps; ++i) {
-            std::ofstream out(dir_.path / "game.bin", i == 0 ? std::ios::binary | std::ios::trunc : std::ios::binary | std::ios::app);
             out << bytes.substr(part * static_cast<size_t>(i), i == steps - 1 ? std::string::npos : part);
-            out.close();
-            if (i + 1 < steps) std::this_thread::sleep_for(50ms);
+            out.flush();
+            if (i + 1 < steps) std::this_thread::sleep_for(300ms);
         }
     }
     void Write_And_Rename(const std::string& bytes) {
