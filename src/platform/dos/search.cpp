@@ -38,7 +38,7 @@ struct SearchState {
     uint8_t search_attributes = 0;
     int dots = 0;     // "." and ".." still to deliver
     size_t next = 0;  // the listing's next entry to look at
-    std::weak_ptr<const bool> program;  // the DOS layer's state it was begun under
+    unsigned generation = 0;  // the DOS layer's state it was begun under
 
     bool dot_matches(const char* dots) const {
         return wanted(detail::kDirectory, search_attributes) && detail::mask_matches(pattern, dots);
@@ -84,7 +84,7 @@ uint16_t find_first(const char* mask, uint8_t search_attributes, FindData& dta) 
     auto state = std::make_shared<SearchState>();
     state->listing = detail::list_directory(where.host_path, host_errno);
     if (!state->listing) return detail::dos_error(host_errno, detail::Direction::read);
-    state->program = detail::state().searches;
+    state->generation = detail::state().generation;
     state->search_attributes = search_attributes;
     state->matches_all = detail::mask_matches_all(pattern);
     state->pattern = std::move(pattern);
@@ -100,7 +100,7 @@ uint16_t find_first(const char* mask, uint8_t search_attributes, FindData& dta) 
 
 uint16_t find_next(FindData& dta) {
     SearchState* state = dta.state.get();
-    if (!state || state->program.lock() != detail::state().searches) return kNoMoreFiles;
+    if (!state || state->generation != detail::state().generation) return kNoMoreFiles;
     while (state->dots > 0) {
         const char* dots = state->dots == 2 ? "." : "..";
         --state->dots;
@@ -130,7 +130,7 @@ uint16_t find_next(FindData& dta) {
 
 uint16_t find_status(const FindData& dta, const char* name, uint8_t& attributes, uint32_t& size) {
     const SearchState* state = dta.state.get();
-    if (!state || state->program.lock() != detail::state().searches) return kNoMoreFiles;
+    if (!state || state->generation != detail::state().generation) return kNoMoreFiles;
     const size_t i = state->listing->find(name ? name : "");
     detail::Entry entry;
     if (i == detail::Listing::npos || !state->listing->entry(i, entry)) return kFileNotFound;
@@ -141,7 +141,7 @@ uint16_t find_status(const FindData& dta, const char* name, uint8_t& attributes,
 
 uint32_t find_remaining(const FindData& dta) {
     const SearchState* state = dta.state.get();
-    if (!state || state->program.lock() != detail::state().searches) return 0;
+    if (!state || state->generation != detail::state().generation) return 0;
     uint32_t count = 0;
     for (size_t i = state->next; i < state->listing->size(); ++i) count += state->matches(i) ? 1 : 0;
     if (state->dots == 2 && state->dot_matches(".")) ++count;

@@ -9,6 +9,11 @@
 
 namespace platform::dos {
 
+unsigned detail::next_generation() {
+    static unsigned last = 0;
+    return ++last;
+}
+
 detail::DosState& detail::state() {
     static DosState layer;
     return layer;

@@ -33,6 +33,9 @@ struct DriveMap {
     std::vector<std::string> start_directory;  // host names below the start drive's root
 };
 
+// A number no DOS state had before.
+unsigned next_generation();
+
 struct DosState {
     explicit DosState(DriveMap drive_map = {}) : map(std::move(drive_map)) { back_to_start(); }
 
@@ -52,8 +55,9 @@ struct DosState {
     ListingCache listings;  // the readings of the mapped directories
     std::unordered_map<std::string, KeptNames> kept_names;  // by host directory: names.cpp
     std::array<Fd, kHandleLimit> handles;  // the host descriptor of each DOS handle
-    // A search holds this weakly: one begun by the program before finds nothing more.
-    std::shared_ptr<const bool> searches = std::make_shared<const bool>(true);
+    // Each state's own number, which its searches carry: one begun by the
+    // program before finds nothing more.
+    unsigned generation = next_generation();
     // The host files set_program_path gave, by the program's name in lower case.
     std::map<std::string, std::string> program_paths;
     // How the last program that ran ended, for function 4Dh.
