@@ -69,7 +69,11 @@ protected:
         std::vector<std::string> arguments{"-qq", "-o", log};
         arguments.insert(arguments.end(), strace_options.begin(), strace_options.end());
         arguments.insert(arguments.end(), {"--", TOLVANE_CART_BINARY, tail});
-        return run(arguments, c.path, env, kStrace, "strace");
+        // LeakSanitizer cannot stop a process that strace traces; a build with
+        // the sanitizers checks the tool's leaks in the untraced runs.
+        Env traced_env = env;
+        traced_env.emplace("ASAN_OPTIONS", "detect_leaks=0");
+        return run(arguments, c.path, traced_env, kStrace, "strace");
     }
 
     // The program's calls on files from the first line it prints on, the
