@@ -281,6 +281,9 @@ TEST_F(CartridgeTest, ABadSpeedIsRefusedAndHelpNamesTheOptions) {
     EXPECT_FALSE(fs::exists(c.path / "CARTRIDGE.BIN"));
     const ToolRun help = run({"--help"}, c.path, env);
     EXPECT_EQ(help.status, 0);
+    // Its name as started is shown, control bytes and all, without sending them.
+    const ToolRun named = run({"--help"}, c.path, env, TOLVANE_CART_BINARY, "CART\x1b]2;x\x07");
+    EXPECT_NE(named.out.find("Usage: CART\\x1B]2;x\\x07 "), std::string::npos) << named.out;
     for (const char* option : {"-l2", "-f", "-d", "-nHH", "-wHHHH", "-tSEND", "TOLVANE_FILE", "TOLVANE_CART_SPEED"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }

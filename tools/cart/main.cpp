@@ -62,7 +62,7 @@ void usage(std::FILE* out) {
                  "PATH is a DOS path; TOLVANE_FILE, when set, names the host file instead.\n"
                  "TOLVANE_CART_SPEED: KB per second at normal speed (16), 0 for instant.\n"
                  "Exit status: 0 done, 1 refused or failed, 2 a bad command tail.\n",
-                 g_name.c_str());
+                 printable(g_name).c_str());
 }
 
 // KB per second at normal speed; false for a value that is no number.

@@ -19,7 +19,7 @@ void Cli_Report_To(std::FILE* stream, const char* lead) {
 
 void Cli_Say(const char* what, const char* detail) {
     std::FILE* stream = Report_Stream ? Report_Stream : stderr;
-    std::fputs(Report_Lead, stream);
+    Cli_Print_Shown(stream, Report_Lead);
     Cli_Print_Shown(stream, what);
     Cli_Print_Shown(stream, detail);
     std::fputs("\n", stream);
