@@ -69,10 +69,9 @@ protected:
         std::vector<std::string> arguments{"-qq", "-o", log};
         arguments.insert(arguments.end(), strace_options.begin(), strace_options.end());
         arguments.insert(arguments.end(), {"--", TOLVANE_CART_BINARY, tail});
-        // LeakSanitizer cannot stop a process that strace traces; a build with
-        // the sanitizers checks the tool's leaks in the untraced runs.
+        // The leak checker traces the process itself at its end, which a traced process cannot.
         Env traced_env = env;
-        traced_env.emplace("ASAN_OPTIONS", "detect_leaks=0");
+        traced_env["ASAN_OPTIONS"] = "detect_leaks=0";
         return run(arguments, c.path, traced_env, kStrace, "strace");
     }
 
