@@ -65,7 +65,9 @@ inline ToolRun run(const std::vector<std::string>& arguments, const fs::path& cw
     env.emplace("TOLVANE_CART_SPEED", "0");
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
-        if (std::string(*e).rfind("TOLVANE_", 0) != 0) environment.emplace_back(*e);
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name.rfind("TOLVANE_", 0) != 0 && env.count(name) == 0) environment.push_back(entry);
     }
     for (const auto& [key, value] : env) environment.push_back(key + "=" + value);
     std::vector<char*> envp;

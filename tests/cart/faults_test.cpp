@@ -69,7 +69,10 @@ protected:
         std::vector<std::string> arguments{"-qq", "-o", log};
         arguments.insert(arguments.end(), strace_options.begin(), strace_options.end());
         arguments.insert(arguments.end(), {"--", TOLVANE_CART_BINARY, tail});
-        return run(arguments, c.path, env, kStrace, "strace");
+        // The leak checker traces the process itself at its end, which a traced process cannot.
+        Env traced_env = env;
+        traced_env["ASAN_OPTIONS"] = "detect_leaks=0";
+        return run(arguments, c.path, traced_env, kStrace, "strace");
     }
 
     // The program's calls on files from the first line it prints on, the
