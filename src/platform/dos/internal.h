@@ -45,11 +45,43 @@ bool is_valid_83(std::string_view name);
 // take once this one's file is gone or a new file sorts before it: aliases, and
 // names shaped like aliases. Kept for the rest of the run, so that a DOS path
 // shown or used once names the same host file however the directory changes.
-struct KeptNames {
-    std::unordered_map<std::string, std::string> dos_of_host;  // host name -> DOS name
-    std::unordered_map<std::string, std::string> host_of_dos;  // DOS name in upper case -> host name
+// A big directory keeps a name for nearly every entry, so they are held
+// compactly: eight bytes a name and its bytes in one block, with two sorted
+// indexes searched by halves.
+class KeptNames {
+public:
+    // The DOS name kept for a host name, as it was given; false when none is.
+    bool dos_of_host(std::string_view host_name, std::string_view& dos_name) const;
     // Whether the DOS name (any case) is kept for a host name other than this one.
     bool taken_from(std::string_view dos_name, std::string_view host_name) const;
+    // Each DOS name kept, once without case.
+    template <typename Visit>
+    void each_dos_name(Visit visit) const {
+        for (const uint32_t i : by_dos_) visit(dos_name(pins_[i]));
+    }
+    // Adds the names not kept yet: a host name kept already keeps its DOS
+    // name, and a DOS name kept already (any case) stays its first host's.
+    void keep(size_t count, const std::function<std::string_view(size_t)>& host_name,
+              const std::function<std::string_view(size_t)>& dos_name);
+
+private:
+    struct Pin {
+        uint32_t host = 0;  // offset into names_: the host name, then the DOS name
+        uint16_t host_length = 0;
+        uint16_t dos_length = 0;
+    };
+    std::string_view host_name(const Pin& pin) const { return {names_.data() + pin.host, pin.host_length}; }
+    std::string_view dos_name(const Pin& pin) const {
+        return {names_.data() + pin.host + pin.host_length, pin.dos_length};
+    }
+    // Where the name would stand in by_host_ / by_dos_.
+    size_t host_position(std::string_view host_name) const;
+    size_t dos_position(std::string_view dos_name) const;
+
+    std::vector<Pin> pins_;  // in the order kept
+    std::string names_;
+    std::vector<uint32_t> by_host_;  // indexes into pins_ by host name, bytewise
+    std::vector<uint32_t> by_dos_;   // by DOS name without case, the first host's of each
 };
 // What this run keeps for a host directory; null while it keeps nothing.
 const KeptNames* kept_names(const std::string& host_dir);

@@ -284,9 +284,131 @@ bool worth_keeping(std::string_view host_name, std::string_view dos_name) {
 
 }  // namespace
 
-bool KeptNames::taken_from(std::string_view dos_name, std::string_view host_name) const {
-    const auto it = host_of_dos.find(upper(dos_name));
-    return it != host_of_dos.end() && it->second != host_name;
+namespace {
+
+struct UpperBytes {
+    uint8_t of[256] = {};
+    UpperBytes() {
+        for (int c = 0; c < 256; ++c) of[c] = upcase(static_cast<uint8_t>(c));
+    }
+};
+
+// DOS names in the order of their upper-case bytes.
+int compare_dos_names(std::string_view a, std::string_view b) {
+    static const UpperBytes upper_bytes;
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        const uint8_t x = upper_bytes.of[static_cast<uint8_t>(a[i])];
+        const uint8_t y = upper_bytes.of[static_cast<uint8_t>(b[i])];
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+}  // namespace
+
+size_t KeptNames::host_position(std::string_view host) const {
+    return static_cast<size_t>(
+        std::lower_bound(by_host_.begin(), by_host_.end(), host,
+                         [&](uint32_t i, std::string_view wanted) { return host_name(pins_[i]) < wanted; }) -
+        by_host_.begin());
+}
+
+size_t KeptNames::dos_position(std::string_view dos) const {
+    return static_cast<size_t>(std::lower_bound(by_dos_.begin(), by_dos_.end(), dos,
+                                                [&](uint32_t i, std::string_view wanted) {
+                                                    return compare_dos_names(dos_name(pins_[i]), wanted) < 0;
+                                                }) -
+                               by_dos_.begin());
+}
+
+bool KeptNames::dos_of_host(std::string_view host, std::string_view& dos) const {
+    const size_t at = host_position(host);
+    if (at == by_host_.size() || host_name(pins_[by_host_[at]]) != host) return false;
+    dos = dos_name(pins_[by_host_[at]]);
+    return true;
+}
+
+bool KeptNames::taken_from(std::string_view dos, std::string_view host) const {
+    const size_t at = dos_position(dos);
+    if (at == by_dos_.size() || compare_dos_names(dos_name(pins_[by_dos_[at]]), dos) != 0) return false;
+    return host_name(pins_[by_dos_[at]]) != host;
+}
+
+void KeptNames::keep(size_t count, const std::function<std::string_view(size_t)>& host_name_of,
+                     const std::function<std::string_view(size_t)>& dos_name_of) {
+    // What is new, in the order given: the first of each host name counts.
+    std::vector<size_t> fresh;
+    bool ascending = true;  // a listing comes sorted by host name: no sort, no repeats
+    std::string_view last;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view host = host_name_of(i);
+        if (!worth_keeping(host, dos_name_of(i))) continue;
+        if (!by_host_.empty()) {
+            const size_t at = host_position(host);
+            if (at < by_host_.size() && host_name(pins_[by_host_[at]]) == host) continue;
+        }
+        if (!fresh.empty() && !(last < host)) ascending = false;
+        last = host;
+        fresh.push_back(i);
+    }
+    if (fresh.empty()) return;
+    if (!ascending) {
+        std::stable_sort(fresh.begin(), fresh.end(),
+                         [&](size_t a, size_t b) { return host_name_of(a) < host_name_of(b); });
+        fresh.erase(std::unique(fresh.begin(), fresh.end(),
+                                [&](size_t a, size_t b) { return host_name_of(a) == host_name_of(b); }),
+                    fresh.end());
+        std::sort(fresh.begin(), fresh.end());
+    }
+
+    const size_t first = pins_.size();
+    pins_.reserve(first + fresh.size());
+    for (const size_t i : fresh) {
+        const std::string_view host = host_name_of(i);
+        const std::string_view dos = dos_name_of(i);
+        Pin pin;
+        pin.host = static_cast<uint32_t>(names_.size());
+        pin.host_length = static_cast<uint16_t>(host.size());
+        pin.dos_length = static_cast<uint16_t>(dos.size());
+        names_.append(host);
+        names_.append(dos);
+        pins_.push_back(pin);
+    }
+    names_.shrink_to_fit();
+
+    std::vector<uint32_t> added(fresh.size());
+    for (size_t k = 0; k < added.size(); ++k) added[k] = static_cast<uint32_t>(first + k);
+    const auto by_host = [&](uint32_t a, uint32_t b) { return host_name(pins_[a]) < host_name(pins_[b]); };
+    if (!ascending) std::sort(added.begin(), added.end(), by_host);
+    const size_t old_hosts = by_host_.size();
+    by_host_.insert(by_host_.end(), added.begin(), added.end());
+    std::inplace_merge(by_host_.begin(), by_host_.begin() + static_cast<std::ptrdiff_t>(old_hosts), by_host_.end(),
+                       by_host);
+
+    // A DOS name stays with the first host name it was kept for.
+    const auto by_dos = [&](uint32_t a, uint32_t b) {
+        const int order = compare_dos_names(dos_name(pins_[a]), dos_name(pins_[b]));
+        return order != 0 ? order < 0 : a < b;
+    };
+    std::sort(added.begin(), added.end(), by_dos);
+    std::vector<uint32_t> holders;
+    holders.reserve(added.size());
+    for (const uint32_t i : added) {
+        const std::string_view dos = dos_name(pins_[i]);
+        if (!holders.empty() && compare_dos_names(dos_name(pins_[holders.back()]), dos) == 0) continue;
+        if (!by_dos_.empty()) {
+            const size_t at = dos_position(dos);
+            if (at < by_dos_.size() && compare_dos_names(dos_name(pins_[by_dos_[at]]), dos) == 0) continue;
+        }
+        holders.push_back(i);
+    }
+    const size_t old_dos = by_dos_.size();
+    by_dos_.insert(by_dos_.end(), holders.begin(), holders.end());
+    std::inplace_merge(by_dos_.begin(), by_dos_.begin() + static_cast<std::ptrdiff_t>(old_dos), by_dos_.end(), by_dos);
+    pins_.shrink_to_fit();
+    by_host_.shrink_to_fit();
+    by_dos_.shrink_to_fit();
 }
 
 const KeptNames* kept_names(const std::string& host_dir) {
@@ -297,15 +419,10 @@ const KeptNames* kept_names(const std::string& host_dir) {
 
 void keep_names(const std::string& host_dir, size_t count, const std::function<std::string_view(size_t)>& host_name,
                 const std::function<std::string_view(size_t)>& dos_name) {
-    KeptNames* kept = nullptr;
     for (size_t i = 0; i < count; ++i) {
-        const std::string_view host = host_name(i);
-        const std::string_view dos = dos_name(i);
-        if (!worth_keeping(host, dos)) continue;
-        if (!kept) kept = &state().kept_names[host_dir];
-        if (kept->dos_of_host.try_emplace(std::string(host), dos).second) {
-            kept->host_of_dos.try_emplace(upper(dos), host);
-        }
+        if (!worth_keeping(host_name(i), dos_name(i))) continue;
+        state().kept_names[host_dir].keep(count, host_name, dos_name);  // made only when it keeps something
+        return;
     }
 }
 
@@ -323,9 +440,9 @@ using AliasRuns = std::unordered_map<std::string, NumberRuns>;  // by runs_key
 
 // Every kept name stands in the way of the others, its file there or not.
 void reserve_kept_aliases(const KeptNames& kept, AliasRuns& runs) {
-    for (const auto& [dos_upper, host] : kept.host_of_dos) {
-        if (dos_upper.find('~') != std::string::npos) take_alias_shaped(dos_upper, runs);
-    }
+    kept.each_dos_name([&](std::string_view dos) {
+        if (dos.find('~') != std::string_view::npos) take_alias_shaped(upper(dos), runs);
+    });
 }
 
 // Gives entry `i` the name it keeps or its own name when that is a free 8.3
@@ -333,9 +450,9 @@ void reserve_kept_aliases(const KeptNames& kept, AliasRuns& runs) {
 bool give_own_name(size_t i, std::string_view host, const KeptNames* kept, std::unordered_set<std::string>& shown,
                    AliasRuns& runs, const std::function<void(size_t, std::string_view)>& set_dos_name) {
     if (kept) {
-        const auto it = kept->dos_of_host.find(std::string(host));
-        if (it != kept->dos_of_host.end()) {
-            set_dos_name(i, it->second);
+        std::string_view kept_dos;
+        if (kept->dos_of_host(host, kept_dos)) {
+            set_dos_name(i, kept_dos);
             return true;
         }
     }
