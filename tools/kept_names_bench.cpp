@@ -5,7 +5,8 @@
 //   kept_names_bench [entries, default 250000] [scratch directory, default /tmp]
 //
 // Prints the time the second listing took, the time keeping the names takes
-// alone, and the peak memory (VmHWM) of the whole cycle; no figure is judged here.
+// alone (new, then all kept already), and the peak memory (VmHWM) of the
+// cycle; no figure is judged here.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const size_t listed = listing->size();
+    const long first_peak_kb = Status_Kilobytes("VmHWM");
     listing.reset();
 
     const int fd = ::open((dir + "/a new file.bin").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -77,12 +79,19 @@ int main(int argc, char** argv) {
                    [&](size_t i) { return listing->dos_name(i); });
     const double keep_ms = Milliseconds_Since(start);
     const long kept_kb = Status_Kilobytes("VmRSS") - after_kb;
+    // And again, when every name is kept already.
+    start = std::chrono::steady_clock::now();
+    dd::keep_names(dir + "/again", listing->size(), [&](size_t i) { return listing->host_name(i); },
+                   [&](size_t i) { return listing->dos_name(i); });
+    const double again_ms = Milliseconds_Since(start);
 
     listing.reset();
     std::filesystem::remove_all(dir);
     std::printf("| Entries | first listing | reopen after a change | keeping the names alone | their memory | "
-                "RSS before | VmHWM of the cycle |\n|---|---|---|---|---|---|---|\n");
-    std::printf("| %zu | %.0f ms | %.0f ms | %.0f ms | %.1f MB | %.1f MB | %.1f MB |\n", listed, first_ms, reopen_ms,
-                keep_ms, kept_kb / 1024.0, before_kb / 1024.0, peak_kb / 1024.0);
+                "keeping them again | RSS before | VmHWM of one listing | VmHWM of the cycle |\n"
+                "|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| %zu | %.0f ms | %.0f ms | %.0f ms | %.1f MB | %.0f ms | %.1f MB | %.1f MB | %.1f MB |\n", listed,
+                first_ms, reopen_ms, keep_ms, kept_kb / 1024.0, again_ms, before_kb / 1024.0, first_peak_kb / 1024.0,
+                peak_kb / 1024.0);
     return 0;
 }

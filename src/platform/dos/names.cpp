@@ -339,6 +339,7 @@ void KeptNames::keep(size_t count, const std::function<std::string_view(size_t)>
                      const std::function<std::string_view(size_t)>& dos_name_of) {
     // What is new, in the order given: the first of each host name counts.
     std::vector<size_t> fresh;
+    fresh.reserve(count);
     bool ascending = true;  // a listing comes sorted by host name: no sort, no repeats
     std::string_view last;
     for (size_t i = 0; i < count; ++i) {
@@ -352,7 +353,6 @@ void KeptNames::keep(size_t count, const std::function<std::string_view(size_t)>
         last = host;
         fresh.push_back(i);
     }
-    if (fresh.empty()) return;
     if (!ascending) {
         std::stable_sort(fresh.begin(), fresh.end(),
                          [&](size_t a, size_t b) { return host_name_of(a) < host_name_of(b); });
@@ -361,7 +361,12 @@ void KeptNames::keep(size_t count, const std::function<std::string_view(size_t)>
                     fresh.end());
         std::sort(fresh.begin(), fresh.end());
     }
+    if (fresh.empty()) return;
 
+    // Grown to the byte, once: a big directory's names are most of what is kept.
+    size_t bytes = names_.size();
+    for (const size_t i : fresh) bytes += host_name_of(i).size() + dos_name_of(i).size();
+    names_.reserve(bytes);
     const size_t first = pins_.size();
     pins_.reserve(first + fresh.size());
     for (const size_t i : fresh) {
@@ -375,7 +380,6 @@ void KeptNames::keep(size_t count, const std::function<std::string_view(size_t)>
         names_.append(dos);
         pins_.push_back(pin);
     }
-    names_.shrink_to_fit();
 
     std::vector<uint32_t> added(fresh.size());
     for (size_t k = 0; k < added.size(); ++k) added[k] = static_cast<uint32_t>(first + k);
@@ -406,9 +410,6 @@ void KeptNames::keep(size_t count, const std::function<std::string_view(size_t)>
     const size_t old_dos = by_dos_.size();
     by_dos_.insert(by_dos_.end(), holders.begin(), holders.end());
     std::inplace_merge(by_dos_.begin(), by_dos_.begin() + static_cast<std::ptrdiff_t>(old_dos), by_dos_.end(), by_dos);
-    pins_.shrink_to_fit();
-    by_host_.shrink_to_fit();
-    by_dos_.shrink_to_fit();
 }
 
 const KeptNames* kept_names(const std::string& host_dir) {

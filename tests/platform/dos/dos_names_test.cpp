@@ -157,6 +157,70 @@ TEST(DosNames, NamesGivenOnceStayWithTheirFiles) {
     dd::forget_kept_names();
 }
 
+// The kept names of one directory, kept in two rounds in no particular order:
+// each host name keeps the DOS name it was first kept with, and each DOS name,
+// in any case, stays with the first host name it was kept for. The DOS names
+// mix cases, so that their order as bytes and without case differ.
+TEST(DosNames, KeptNamesAnswerByHostNameAndByDosNameWithoutCase) {
+    using Pair = std::pair<std::string, std::string>;  // host name, DOS name
+    const std::vector<std::vector<Pair>> rounds = {
+        {{"zeta long.bin", "ZETALO~1.BIN"},
+         {"c~1.txt", "c~1.txt"},
+         {"B~1.TXT", "B~1.TXT"},
+         {"a~1.txt", "a~1.txt"},
+         {"GAME.BIN", "GAME.BIN"},  // its own name and not alias-shaped: nothing to keep
+         {"\xC3\xA9t\xC3\xA9 long.txt", "\x82T\x82LO~1.TXT"},  // a lower-case é in code page 437
+         {"zeta long.bin", "ZETALO~7.BIN"}},  // the first of a host name counts
+        {{"alpha long.bin", "ALPHAL~1.BIN"},
+         {"zeta long.bin", "ZETALO~2.BIN"},
+         {"other.bin", "A~1.TXT"}},  // its host name kept, the DOS name stays a~1.txt's
+    };
+    dd::forget_kept_names();
+    for (const std::vector<Pair>& round : rounds) {
+        dd::keep_names(
+            "/roms", round.size(), [&](size_t i) { return std::string_view(round[i].first); },
+            [&](size_t i) { return std::string_view(round[i].second); });
+    }
+    const dd::KeptNames* kept = dd::kept_names("/roms");
+    ASSERT_NE(kept, nullptr);
+
+    const Pair by_host[] = {
+        {"zeta long.bin", "ZETALO~1.BIN"}, {"c~1.txt", "c~1.txt"},           {"B~1.TXT", "B~1.TXT"},
+        {"a~1.txt", "a~1.txt"},           {"alpha long.bin", "ALPHAL~1.BIN"}, {"other.bin", "A~1.TXT"},
+        {"\xC3\xA9t\xC3\xA9 long.txt", "\x82T\x82LO~1.TXT"},
+    };
+    for (const auto& [host, dos] : by_host) {
+        std::string_view found;
+        EXPECT_TRUE(kept->dos_of_host(host, found)) << host;
+        EXPECT_EQ(found, dos) << host;
+    }
+    for (const char* host : {"GAME.BIN", "zeta long.bi", "zeta long.bin ", "A~1.TXT"}) {
+        std::string_view found;
+        EXPECT_FALSE(kept->dos_of_host(host, found)) << host;
+    }
+
+    struct Taken {
+        const char* dos;
+        const char* host;
+        bool taken;
+    };
+    const Taken taken[] = {
+        {"A~1.TXT", "other.bin", true},  {"a~1.TXT", "a~1.txt", false},  {"b~1.txt", "x.bin", true},
+        {"C~1.TXT", "c~1.txt", false},   {"zetalo~1.bin", "x.bin", true}, {"ZETALO~2.BIN", "x.bin", false},
+        {"ZETALO~7.BIN", "x.bin", false}, {"GAME.BIN", "x.bin", false},    {"\x90T\x90LO~1.TXT", "x.bin", true},
+        {"ALPHAL~1.BIN", "alpha long.bin", false},
+    };
+    for (const Taken& t : taken) EXPECT_EQ(kept->taken_from(t.dos, t.host), t.taken) << t.dos << " " << t.host;
+
+    std::vector<std::string> dos_names;
+    kept->each_dos_name([&](std::string_view dos) { dos_names.emplace_back(dos); });
+    std::sort(dos_names.begin(), dos_names.end());
+    const std::vector<std::string> expected = {"ALPHAL~1.BIN", "B~1.TXT", "ZETALO~1.BIN", "a~1.txt", "c~1.txt",
+                                               "\x82T\x82LO~1.TXT"};
+    EXPECT_EQ(dos_names, expected);
+    dd::forget_kept_names();
+}
+
 TEST(DosNames, ManySimilarLongNamesStayUnique) {
     std::vector<std::string> host;
     for (int i = 0; i < 3000; ++i) host.push_back("a very long rom name " + std::to_string(i) + ".bin");
