@@ -49,8 +49,7 @@ const fs::path& drive_c() {
         }
         std::ofstream(dir / "TOLVANE.CFG", std::ios::binary) << std::string("\0\0\1\0\0\1\0\0" "00\rF000\rC:\\*.*\r\1", 24);
         if (::mkfifo((dir / "FIFO.BIN").c_str(), 0644) != 0) std::abort();
-        std::string error;
-        if (!platform::dos::configure_drives(("C=" + dir.string()).c_str(), error)) std::abort();
+        if (!platform::dos::configure_drives(("C=" + dir.string()).c_str()).ok()) std::abort();
         return dir;
     }();
     return made;

@@ -190,8 +190,7 @@ void collect_names(const std::string& host_dir, std::vector<std::string>& names,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool mapped = [] {
-        std::string error;
-        if (!dos::configure_drives(("C=" + drives().c + ";D=" + drives().d).c_str(), error)) std::abort();
+        if (!dos::configure_drives(("C=" + drives().c + ";D=" + drives().d).c_str()).ok()) std::abort();
         return true;
     }();
     (void)mapped;

@@ -45,8 +45,7 @@ const fs::path& drive_c() {
                                  "\xe4\xb8\xad\xe6\x96\x87.bin", ".hidden", "DUMP.BIN"}) {
             std::ofstream(dir / name) << "rom";
         }
-        std::string error;
-        if (!platform::dos::configure_drives(("C=" + dir.string()).c_str(), error)) std::abort();
+        if (!platform::dos::configure_drives(("C=" + dir.string()).c_str()).ok()) std::abort();
         return dir;
     }();
     return made;

@@ -31,8 +31,7 @@ namespace {
 const fs::path& drive_c() {
     static const fs::path made = [] {
         const fs::path dir = Make_Scratch_Dir("settings");
-        std::string error;
-        if (!platform::dos::configure_drives(("C=" + dir.string()).c_str(), error)) std::abort();
+        if (!platform::dos::configure_drives(("C=" + dir.string()).c_str()).ok()) std::abort();
         return dir;
     }();
     return made;

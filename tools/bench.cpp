@@ -270,9 +270,8 @@ void quit_figures(VtermSession& s, const Options& o) {
 // One alias looked up in the program's own DOS layer, first cold and then
 // again, as a typed or chosen name is.
 void alias_figures(const fs::path& long_names, const fs::path& short_names) {
-    std::string error;
     const std::string drives = "C=" + short_names.string() + ";E=" + long_names.string();
-    if (!platform::dos::configure_drives(drives.c_str(), error)) return;
+    if (!platform::dos::configure_drives(drives.c_str()).ok()) return;
     std::string host;
     auto t = Clock::now();
     platform::dos::resolve("E:\\SOMELO~9.A26", host);

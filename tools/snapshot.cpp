@@ -213,9 +213,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "snapshot: cannot make %s\n", workspace.c_str());
         return 1;
     }
-    std::string error;
-    if (!platform::dos::configure_drives(("C=" + workspace.string()).c_str(), error)) {
-        std::fprintf(stderr, "snapshot: %s\n", error.c_str());
+    if (const platform::dos::Outcome drives = platform::dos::configure_drives(("C=" + workspace.string()).c_str());
+        !drives.ok()) {
+        std::fprintf(stderr, "snapshot: %s\n", drives.words.c_str());
         return 1;
     }
 

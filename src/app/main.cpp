@@ -18,8 +18,10 @@ int main(int argc, char** argv) {
     // TOLVANE.CFG (and the tool, unless TOLVANE_TOOL names it) is looked for
     // where Tolvane was started, so the start directory is the current
     // directory, on whichever drive holds it.
-    if (!platform::dos::configure_drives(map, error) || !platform::dos::start_here(error)) {
-        std::fprintf(stderr, "tolvane: %s%s\n", map ? "TOLVANE_DRIVES: " : "", error.c_str());
+    platform::dos::Outcome drives = platform::dos::configure_drives(map);
+    if (drives.ok()) drives = platform::dos::start_here();
+    if (!drives.ok()) {
+        std::fprintf(stderr, "tolvane: %s%s\n", map ? "TOLVANE_DRIVES: " : "", drives.words.c_str());
         return 1;
     }
     // The tool may live anywhere, under any name, for the screen and the command line alike.

@@ -46,14 +46,12 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(dir_, ignored))
             std::filesystem::remove_all(entry.path(), ignored);
         host_ = &Fresh_Program();
-        std::string error;
-        ASSERT_TRUE(platform::dos::configure_drives(("C=" + dir_.string()).c_str(), error)) << error;
+        ASSERT_EQ(platform::dos::configure_drives(("C=" + dir_.string()).c_str()).words, "");
         platform::dos::reset_drives();
     }
     void TearDown() override {
         platform::dos::reset();
-        std::string error;
-        platform::dos::configure_drives(nullptr, error);  // back to the default map
+        platform::dos::configure_drives(nullptr);  // back to the default map
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }

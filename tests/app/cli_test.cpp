@@ -112,8 +112,7 @@ TEST_F(CommandLine, DryRunPrintsTheTailTheScreenComposes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
-        std::string error;
-        ASSERT_TRUE(platform::dos::configure_drives(("C=" + dir_.string() + ";D=" + drive_d.path.string()).c_str(), error));
+        ASSERT_EQ(platform::dos::configure_drives(("C=" + dir_.string() + ";D=" + drive_d.path.string()).c_str()).words, "");
         fs::create_directories(dir_ / "ROMS");
         fs::create_directories(dir_ / "DUMPS");
         fs::create_directories(drive_d.path / "A");

@@ -163,8 +163,7 @@ TEST_F(CartridgeTest, TolvaneFileNamesTheHostFileBeforeTheDriveMap) {
 TEST_F(CartridgeTest, ALongHostNameIsReachedByItsAliasThroughTheDriveMap) {
     // The alias as Tolvane's file selector shows it, from the same DOS layer.
     write_all(c.path / "ROMS" / "Star Drift (2K demo).a26", pattern(2 * K, 5));
-    std::string error;
-    ASSERT_TRUE(platform::dos::configure_drives(("C=" + c.path.string()).c_str(), error)) << error;
+    ASSERT_EQ(platform::dos::configure_drives(("C=" + c.path.string()).c_str()).words, "");
     platform::dos::FindData found;
     ASSERT_EQ(platform::dos::find_first("C:\\ROMS\\STARDR*.A26", 0, found), 0);
     const std::string alias = found.name;

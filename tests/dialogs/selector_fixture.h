@@ -111,9 +111,8 @@ protected:
         root_ = name;
         fs::create_directories(root_ / "c");
         fs::create_directories(root_ / "d");
-        std::string error;
         const std::string map = "C=" + (root_ / "c").string() + ";D=" + (root_ / "d").string();
-        ASSERT_TRUE(platform::dos::configure_drives(map.c_str(), error)) << error;
+        ASSERT_EQ(platform::dos::configure_drives(map.c_str()).words, "");
         Pattern_Screen();
         // The pointer parked where it lies over nothing, shown once as the main loop leaves it.
         DOS_Set_Mouse(0, 24);
@@ -124,8 +123,7 @@ protected:
     }
 
     void TearDown() override {
-        std::string error;
-        platform::dos::configure_drives(nullptr, error);
+        platform::dos::configure_drives(nullptr);
         std::error_code ec;
         fs::remove_all(root_, ec);
     }

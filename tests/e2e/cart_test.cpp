@@ -28,8 +28,7 @@ TEST(VirtualCartridge, ARomSentThroughTolvaneComesBackWholeInADumpOfItsType) {
     std::ofstream(dir.path / "ROMS" / rom_name, std::ios::binary) << rom;
     fs::create_symlink(TOLVANE_CART_BINARY, dir.path / "7800CTRL.EXE");
     // The name the file selector shows for it.
-    std::string error;
-    ASSERT_TRUE(platform::dos::configure_drives(("C=" + dir.path.string()).c_str(), error)) << error;
+    ASSERT_EQ(platform::dos::configure_drives(("C=" + dir.path.string()).c_str()).words, "");
     platform::dos::FindData found;
     ASSERT_EQ(platform::dos::find_first("C:\\ROMS\\*.A26", 0, found), 0);
     const std::string alias = found.name;

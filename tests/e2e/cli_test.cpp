@@ -204,8 +204,7 @@ std::string Output_On_A_Terminal(const fs::path& dir, const std::vector<std::str
 TEST_F(Workspace, ResolveShowsControlCharactersOnATerminalAndKeepsThemInAPipe) {
     const std::string name = "x\x1b]52;c;aGk=\x07";
     fs::create_directories(dir_.path / name);
-    std::string error;
-    ASSERT_TRUE(platform::dos::configure_drives(("C=" + dir_.path.string()).c_str(), error)) << error;
+    ASSERT_EQ(platform::dos::configure_drives(("C=" + dir_.path.string()).c_str()).words, "");
     platform::dos::FindData found;
     ASSERT_EQ(platform::dos::find_first("C:\\X*.*", 0x10, found), 0);
     const std::string dos_path = std::string("C:\\") + found.name;

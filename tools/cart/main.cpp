@@ -85,9 +85,9 @@ bool find_host_file(const cart::Tail& tail, std::string& host_path, std::string&
         host_path = file;
         return true;
     }
-    std::string error;
-    if (!platform::dos::configure_drives(std::getenv("TOLVANE_DRIVES"), error)) {
-        problem = "TOLVANE_DRIVES: " + error;
+    if (const platform::dos::Outcome drives = platform::dos::configure_drives(std::getenv("TOLVANE_DRIVES"));
+        !drives.ok()) {
+        problem = "TOLVANE_DRIVES: " + drives.words;
         return false;
     }
     const uint16_t result = platform::dos::resolve(tail.path.c_str(), host_path);

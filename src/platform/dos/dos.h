@@ -69,22 +69,31 @@ constexpr uint8_t kFixedDrive = 6;
 constexpr uint8_t kCdromDrive = 7;
 constexpr uint8_t kOtherDrive = 8;  // network or memory disk, or a drive whose query met a device error
 
+// How a call went whose failure the user reads about: kNoError, else the DOS
+// error and, where the number alone does not say it, why in words for the
+// user ("not executable", "names no drive", ...).
+struct Outcome {
+    uint16_t error = kNoError;
+    std::string words;
+    bool ok() const { return error == kNoError; }
+};
+
 // ---- Drive map -----------------------------------------------------------
 // By default C: is the start directory, D: the home directory, E: the root of
 // the host file system. `map` (the value of TOLVANE_DRIVES, or null for the
 // default) replaces the whole map: "C=/srv/atari;D=/media/usb". On a bad
-// entry returns false with a one-line reason and leaves the map unchanged.
-bool configure_drives(const char* map, std::string& error);
+// entry fails (kInvalidDrive) with a one-line reason and leaves the map unchanged.
+Outcome configure_drives(const char* map);
 // The current drive and directory are the start directory's again (the root
 // of C: unless start_in placed them), every other drive's its root.
 void reset_drives();
 // Makes `host_directory` the start directory: the current drive is the one
 // whose mapped directory holds it (the deepest, when several do) and the
-// current directory is where it lies below that. Returns false with a
+// current directory is where it lies below that. Fails (kPathNotFound) with a
 // one-line reason, and changes nothing, when no drive holds it.
-bool start_in(const std::string& host_directory, std::string& error);
+Outcome start_in(const std::string& host_directory);
 // start_in the process's working directory.
-bool start_here(std::string& error);
+Outcome start_here();
 // The host directory a drive letter maps to; empty when the letter is absent.
 std::string drive_root(char letter);
 // The map in force in the form TOLVANE_DRIVES takes: "C=/srv/atari;D=/media/usb".
@@ -190,14 +199,7 @@ uint16_t free_space(uint8_t drive, uint64_t& bytes);
 // `environment` holds NAME=value strings that the program finds beside (and
 // in place of) the inherited variables of those names.
 using Environment = std::vector<std::string>;
-// How a launch went: kNoError once the program has run; else the DOS error
-// and, where the number alone does not say it, why in words for the user
-// ("not executable", "a directory", ...).
-struct Outcome {
-    uint16_t error = kNoError;
-    std::string words;
-    bool ok() const { return error == kNoError; }
-};
+// How the launch went: kNoError once the program has run.
 Outcome exec(const char* program, const char* tail, const Environment& environment = {});
 // The same launch for the command line: the program shares the caller's
 // standard input, output and error and its TERM, with no pseudo-terminal and

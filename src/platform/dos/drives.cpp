@@ -119,27 +119,28 @@ bool is_device_fault(int e) { return e == EIO || e == ENOMEDIUM || e == EROFS; }
 
 }  // namespace
 
-bool configure_drives(const char* map_text, std::string& error) {
+Outcome configure_drives(const char* map_text) {
     std::array<std::string, kDrives> roots;
+    std::string error;
     const bool ok = map_text ? parse_map(map_text, roots, error) : default_map(roots, error);
-    if (!ok) return false;
+    if (!ok) return {kInvalidDrive, error};
     detail::DriveMap& map = state().map;
     map.roots = roots;
     map.configured = true;
     map.start_drive = kDriveC;
     map.start_directory.clear();
     reset_drives();
-    return true;
+    return {};
 }
 
 void reset_drives() { state().back_to_start(); }
 
-bool start_in(const std::string& host_directory, std::string& error) {
+Outcome start_in(const std::string& host_directory) {
     drive_root('C');  // the default map, where none was configured
     char* real = ::realpath(host_directory.c_str(), nullptr);
     if (real == nullptr) {
-        error = "the start directory " + printable(host_directory) + " cannot be read: " + std::strerror(errno);
-        return false;
+        return {kPathNotFound,
+                "the start directory " + printable(host_directory) + " cannot be read: " + std::strerror(errno)};
     }
     const std::string start = real;
     std::free(real);
@@ -163,8 +164,7 @@ bool start_in(const std::string& host_directory, std::string& error) {
         below = start == root ? "" : start.substr(root == "/" ? 1 : root.size() + 1);
     }
     if (best < 0) {
-        error = "the start directory " + printable(start) + " lies on none of its drives";
-        return false;
+        return {kPathNotFound, "the start directory " + printable(start) + " lies on none of its drives"};
     }
     detail::DriveMap& map = state().map;
     map.start_drive = static_cast<uint8_t>(best);
@@ -177,19 +177,20 @@ bool start_in(const std::string& host_directory, std::string& error) {
         at = slash + 1;
     }
     reset_drives();
-    return true;
+    return {};
 }
 
-bool start_here(std::string& error) {
+Outcome start_here() {
     std::string directory;
-    return start_directory(directory, error) && start_in(directory, error);
+    std::string error;
+    if (!start_directory(directory, error)) return {kPathNotFound, error};
+    return start_in(directory);
 }
 
 std::string drive_root(char letter) {
     if (!state().map.configured) {
         // Tests and tools that never configured the map get the default one.
-        std::string ignored;
-        configure_drives(nullptr, ignored);
+        configure_drives(nullptr);
     }
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
     if (letter < 'A' || letter > 'Z') return {};

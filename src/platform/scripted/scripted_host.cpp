@@ -170,7 +170,14 @@ void ScriptedHost::sleep_until_input(Machine&) {
         now_ += events_[next_].count * kRetracePeriod;
         ++next_;
     }
-    input_sleep_log_.push_back({next_, frames_.empty() ? Frame{} : frames_.back()});
+    // A program that polls on with nothing to take sleeps here again and
+    // again; one entry stands for a run of sleeps that wake for the same step
+    // over the same picture, so that the log stays small.
+    InputSleep sleep{next_, frames_.empty() ? Frame{} : frames_.back()};
+    if (input_sleep_log_.empty() || input_sleep_log_.back().wakes_at != sleep.wakes_at ||
+        !(input_sleep_log_.back().picture == sleep.picture)) {
+        input_sleep_log_.push_back(std::move(sleep));
+    }
     if (script_done()) throw ScriptError("the program sleeps until input, but the script has ended");
 }
 

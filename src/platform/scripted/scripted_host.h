@@ -78,6 +78,8 @@ public:
     int presents() const { return presents_; }
     int sleeps() const { return sleeps_; }  // how often the program gave the processor away
     int input_sleeps() const { return input_sleeps_; }  // of those, how often until input
+    // The sleeps until input in order; sleeps in a row that wake for the same
+    // step over the same picture are one entry (input_sleeps() counts them all).
     const std::vector<InputSleep>& input_sleep_log() const { return input_sleep_log_; }
     long polls() const { return polls_; }  // how often the program asked for input
     // The picture the host would show now: the active page's cells as video

@@ -26,16 +26,14 @@ protected:
     }
     void TearDown() override {
         platform::dos::reset();
-        std::string error;
-        platform::dos::configure_drives(nullptr, error);  // back to the default map
+        platform::dos::configure_drives(nullptr);  // back to the default map
         std::error_code ignored;
         std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(root_, ignored);
     }
 
     void Map(const std::string& map) {
-        std::string error;
-        ASSERT_TRUE(platform::dos::configure_drives(map.c_str(), error)) << error;
+        ASSERT_EQ(platform::dos::configure_drives(map.c_str()).words, "");
     }
     std::filesystem::path Host(const std::string& relative) const { return root_ / relative; }
     void Make_File(const std::string& relative, const std::string& content = "") {

@@ -11,8 +11,7 @@ namespace {
 using DosDriveMap = DosTest;
 
 TEST_F(DosDriveMap, TheDefaultMapIsStartDirectoryHomeAndRoot) {
-    std::string error;
-    ASSERT_TRUE(dos::configure_drives(nullptr, error)) << error;
+    ASSERT_EQ(dos::configure_drives(nullptr).words, "");
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     EXPECT_EQ(dos::drive_root('C'), cwd);
@@ -60,8 +59,9 @@ TEST_F(DosDriveMap, ABadEntryIsRefusedWithOneLineAndTheMapStays) {
         "\x1b[31m",
     };
     for (const std::string& map : cases) {
-        std::string error;
-        EXPECT_FALSE(dos::configure_drives(map.c_str(), error)) << map;
+        const dos::Outcome refused = dos::configure_drives(map.c_str());
+        EXPECT_EQ(refused.error, dos::kInvalidDrive) << map;
+        const std::string& error = refused.words;
         EXPECT_FALSE(error.empty()) << map;
         for (const char c : error) {
             const auto byte = static_cast<unsigned char>(c);
@@ -95,8 +95,7 @@ TEST_F(DosDriveMap, TheStartDirectoryIsTheCurrentDirectoryOnTheDriveThatHoldsIt)
         std::string map = c.map;
         for (size_t at; (at = map.find('@')) != std::string::npos;) map.replace(at, 1, root_.string() + "/");
         Map(map);
-        std::string error;
-        ASSERT_TRUE(dos::start_in(Host(c.start).string(), error)) << error;
+        ASSERT_EQ(dos::start_in(Host(c.start).string()).words, "");
         EXPECT_EQ(dos::current_drive(), c.drive);
         const std::string dos_dir = dos::current_directory();
         if (c.dos) EXPECT_EQ(dos_dir, c.dos);
@@ -117,8 +116,7 @@ TEST_F(DosDriveMap, PathsWithoutARootStartInTheCurrentDirectory) {
     Make_File("atari/tools/7800CTRL.EXE");
     Make_File("atari/GAME.BIN");
     Map("C=" + Host("atari").string() + ";D=" + Host("atari/tools").string() + "/..");
-    std::string error;
-    ASSERT_TRUE(dos::start_in(Host("atari/tools").string(), error)) << error;
+    ASSERT_EQ(dos::start_in(Host("atari/tools").string()).words, "");
     struct Case { const char* dos; uint16_t found; const char* host; };
     const Case cases[] = {
         {"7800CTRL.EXE", 0, "atari/tools/7800CTRL.EXE"},
@@ -145,8 +143,9 @@ TEST_F(DosDriveMap, AStartDirectoryOnNoDriveIsRefusedAndChangesNothing) {
     Map("C=" + Host("atari").string());
     for (const char* start : {"elsewhere", "atari-not", "", "missing"}) {
         SCOPED_TRACE(start);
-        std::string error;
-        EXPECT_FALSE(dos::start_in(*start ? Host(start).string() : "/", error));
+        const dos::Outcome refused = dos::start_in(*start ? Host(start).string() : "/");
+        EXPECT_EQ(refused.error, dos::kPathNotFound);
+        const std::string& error = refused.words;
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
         EXPECT_EQ(dos::current_drive(), 2);

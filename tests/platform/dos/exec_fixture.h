@@ -118,15 +118,13 @@ public:
         dir_ = made ? made : "/tmp";
         old_cwd_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
-        std::string error;
-        EXPECT_TRUE(platform::dos::configure_drives(("C=" + dir_).c_str(), error)) << error;
+        EXPECT_EQ(platform::dos::configure_drives(("C=" + dir_).c_str()).words, "");
         ::setenv("FIXTURE_TOOL_LOG", record_path().c_str(), 1);
     }
     ~LaunchDir() {
         ::unsetenv("FIXTURE_TOOL_LOG");
         std::filesystem::current_path(old_cwd_);
-        std::string error;
-        platform::dos::configure_drives(nullptr, error);
+        platform::dos::configure_drives(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
