@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rom/detect.h"
+#include "rom/rom.h"
 
 namespace rom::detail {
 namespace {

@@ -1,7 +1,5 @@
 #include "rom/rom.h"
 
-#include "rom/detect.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
