@@ -84,7 +84,9 @@ std::vector<std::string> words() {
             "/dev/null", "C:\\ROMS\\GAME.BIN", "C:\\ROMS\\PITFAL~1.A26", "C:\\FIFO.BIN", "C:\\", "Q:\\A.BIN"};
 }
 
-// The command line's output, which only a failure needs, goes nowhere.
+// The command line's output goes nowhere: its usage text would fill the
+// fuzzer's log. (A crash's report goes there too; replay_command_line FILE
+// shows it.)
 class Silenced {
 public:
     Silenced() {
@@ -120,8 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> args{"tolvane", "--dry-run"};
     while (input.remaining() > 0 && args.size() < 24) {
         const uint8_t pick = input.byte();
-        args.push_back(pick < kWords.size() ? kWords[pick] : input.text(60));
-        if (args.back() == "watch") return 0;
+        std::string arg = pick < kWords.size() ? kWords[pick] : input.text(60);
+        arg.resize(std::strlen(arg.c_str()));  // as argv holds it: up to its NUL
+        if (arg == "watch") return 0;
+        args.push_back(arg);
     }
     Fresh_Program();
     platform::dos::reset_drives();

@@ -90,17 +90,6 @@ BYTE File_Read_Byte(WORD handle) {
     return value;
 }
 
-WORD File_Read_Block(WORD handle, void* dest, WORD count) {
-    Error = 0;
-    WORD done = 0;
-    const WORD result = dos::read(handle, dest, count, done);
-    if (result != 0) {
-        File_Set_Error(result);
-        return 0;
-    }
-    return done;
-}
-
 void File_Read_String(WORD handle, char* dest) {
     Error = 0;
     int length = 0;

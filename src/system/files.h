@@ -17,9 +17,6 @@ BYTE File_Read_Byte(WORD handle);
 // file (Error stays 0 there) or on a failure (Error set).
 WORD File_Read_Block(WORD handle, BYTE* dest, WORD count);
 void File_Read_String(WORD handle, char* dest);
-// Reads up to `count` bytes; the number read, fewer only at the end of the
-// file (0 there, with no error), 0 with Error set on a failure.
-WORD File_Read_Block(WORD handle, void* dest, WORD count);
 void File_Write_Byte(WORD handle, BYTE value);
 void File_Write_String(WORD handle, std::initializer_list<const char*> strings);
 BYTE Check_File(const char* name);

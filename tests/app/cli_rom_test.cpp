@@ -13,6 +13,7 @@
 
 #include "app/app_support.h"
 #include "app/cli.h"
+#include "app/cli_support.h"
 #include "platform/dos/exec_fixture.h"
 #include "support/rom_images.h"
 #include "support/temp_dir.h"
@@ -22,11 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace rom_images;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = app_test::CliOutcome;
 
 class RomCommandLine : public app_test::Front {
 protected:
@@ -34,19 +31,7 @@ protected:
         ::unsetenv("FIXTURE_TOOL_LOG");
         app_test::Front::TearDown();
     }
-    Outcome Cli(std::vector<std::string> args) {
-        args.insert(args.begin(), "tolvane");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        Outcome o;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        o.status = Cli_Main(static_cast<int>(args.size()), argv.data());
-        o.out = testing::internal::GetCapturedStdout();
-        o.err = testing::internal::GetCapturedStderr();
-        return o;
-    }
+    Outcome Cli(std::vector<std::string> args) { return app_test::Run_Cli(std::move(args)); }
     std::string At(const std::string& relative) const { return (dir_ / relative).string(); }
     std::string Put(const std::string& relative, const Image& image) {
         Write_File(dir_ / relative, image);

@@ -13,6 +13,7 @@
 
 #include "app/app_support.h"
 #include "app/cli.h"
+#include "app/cli_support.h"
 #include "app/mainscreen.h"
 #include "app/settings.h"
 #include "app/transfer.h"
@@ -27,12 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-    std::string First_Error_Line() const { return err.substr(0, err.find('\n')); }
-};
+using Outcome = app_test::CliOutcome;
 
 class CommandLine : public app_test::Front {
 protected:
@@ -41,19 +37,7 @@ protected:
         app_test::Front::TearDown();
     }
 
-    Outcome Cli(std::vector<std::string> args) {
-        args.insert(args.begin(), "tolvane");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        Outcome o;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        o.status = Cli_Main(static_cast<int>(args.size()), argv.data());
-        o.out = testing::internal::GetCapturedStdout();
-        o.err = testing::internal::GetCapturedStderr();
-        return o;
-    }
+    Outcome Cli(std::vector<std::string> args) { return app_test::Run_Cli(std::move(args)); }
     std::string At(const std::string& relative) const { return (dir_ / relative).string(); }
     void Touch(const std::string& relative) { Write_File(dir_ / relative, {1, 2, 3}); }
 

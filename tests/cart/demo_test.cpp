@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "cart/cart_run.h"
+#include "rom/rom.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -53,6 +54,29 @@ TEST(DemoWorkspace, HoldsTheCartridgeRomsOfEverySizeAndSettingsOpeningOnThem) {
     // The settings file in its byte layout, opening the selector on C:\ROMS with the command line shown.
     EXPECT_EQ(read_all(demo / "TOLVANE.CFG"),
               std::string("\x01\x09\x01\x00\x00\x01\x00\x00", 8) + "00\rF000\rC:\\ROMS\\*.*\r\x01");
+}
+
+// The demo's ROMs are what their names say, so that the selector's row and a
+// send's question show a type for each, and a 7800 image is one.
+TEST(DemoWorkspace, EachRomIsTheTypeItsNameSays) {
+    TempDir parent{"demo"};
+    ASSERT_FALSE(parent.path.empty());
+    const fs::path demo = parent.path / "demo";
+    ASSERT_EQ(make_demo(demo).status, 0);
+    const std::map<std::string, std::string> want = {
+        {"Star Drift (2K demo).a26", "262K"},
+        {"river run v0.3.bin", "264K"},
+        {"Bank Test F8 - 8K.A26", "26F8"},
+        {"Cave Crawler (F6, 16K) [homebrew].a26", "26F6"},
+        {"My 7800 Game - final FINAL.bin", "7832"},
+        {"Super Tile Quest 128K (7800).BIN", "78SG"},
+    };
+    for (const auto& [name, type] : want) {
+        const std::string bytes = read_all(demo / "ROMS" / name);
+        const rom::Verdict v = rom::identify(
+            name, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        EXPECT_EQ(v.type, type) << name << ": " << rom::describe(v);
+    }
 }
 
 TEST(DemoWorkspace, ASecondRunMakesOnlyWhatIsMissing) {

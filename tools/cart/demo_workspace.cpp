@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 struct DemoRom {
     const char* name;
     size_t size;
-    bool vcs;  // a 2600 image ends in its reset and break vectors
+    bool vcs;  // a 2600 image ends in its reset and break vectors, a 7800 one in
+               // the bytes the console checks before it starts a cartridge
 };
 
 constexpr DemoRom kRoms[] = {
@@ -48,6 +49,7 @@ std::string rom_bytes(const DemoRom& rom) {
     const std::string banner = std::string("Tolvane demo ROM, generated: ") + rom.name;
     bytes.replace(0, banner.size(), banner);
     if (rom.vcs) bytes.replace(rom.size - 4, 4, std::string("\x00\xF0\x00\xF0", 4));
+    else bytes.replace(rom.size - 8, 8, std::string("\xFF\xF7\x00\x80\x00\x80\x00\x80", 8));
     return bytes;
 }
 

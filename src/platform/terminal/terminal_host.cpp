@@ -4,6 +4,7 @@
 // which knows nothing of curses.
 #include "platform/terminal/terminal_host.h"
 
+#include "platform/fd.h"
 #include "platform/runtime.h"
 #include "platform/terminal/curses_host.h"
 
@@ -47,8 +48,7 @@ std::string cap(const char* name) {
 
 void write_all(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = retry_on_signal([&] { return ::write(STDOUT_FILENO, bytes.data(), bytes.size()); });
         if (n <= 0) return;
         bytes.remove_prefix(static_cast<size_t>(n));
     }

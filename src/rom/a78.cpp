@@ -1,0 +1,168 @@
+// The 7800 half of the detector: the A78 header, and the console's own
+// signature check for images without one.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "rom/rom.h"
+
+namespace rom::detail {
+namespace {
+
+// The console starts a cartridge in 7800 mode only when these two bytes of
+// the top of its address space pass.
+bool signature_passes(Bytes data) {
+    if (data.size() < 8) return false;
+    std::uint8_t fff8 = data[data.size() - 8];
+    std::uint8_t fff9 = data[data.size() - 7];
+    return (fff8 & 0xF1) == 0xF1 && (fff9 & 0x0B) == 0x03;
+}
+
+std::uint32_t be32(Bytes b, std::size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
+}
+
+std::uint16_t be16(Bytes b, std::size_t at) { return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]); }
+
+const char* scheme_of_cart_type(std::uint16_t word) {
+    if (word & (1u << 8)) return "activision";
+    if (word & (1u << 9)) return "absolute";
+    if (word & (1u << 12)) return "souper";
+    if (word & (1u << 1)) return "supergame";
+    return "linear";
+}
+
+const char* scheme_of_mapper(std::uint8_t mapper) {
+    static const char* const kMappers[] = {"linear", "supergame", "activision", "absolute", "souper"};
+    return mapper < std::size(kMappers) ? kMappers[mapper] : nullptr;
+}
+
+std::string pokey_of_cart_type(std::uint16_t word) {
+    struct Bit { int bit; const char* where; };
+    static const Bit kBits[] = {{0, "$4000"}, {6, "$450"}, {10, "$440"}, {15, "$800"}};
+    std::string out;
+    for (const Bit& b : kBits)
+        if (word & (1u << b.bit)) out += (out.empty() ? "" : "+") + std::string(b.where);
+    return out;
+}
+
+// The version-4 audio word keeps the POKEY's place in its low three bits.
+std::string pokey_of_audio(std::uint16_t audio) {
+    static const char* const kPlaces[] = {"", "$440", "$450", "$440+$450", "$800", "$4000"};
+    unsigned place = audio & 7u;
+    return place < std::size(kPlaces) ? kPlaces[place] : "";
+}
+
+Header read_header(Bytes b, std::vector<std::string>& warnings) {
+    Header h;
+    h.version = b[0];
+    Bytes title = b.subspan(17, 32);
+    h.title.assign(title.begin(), std::find(title.begin(), title.end(), 0));
+    h.rom_size = be32(b, 49);
+    h.cart_type = be16(b, 53);
+    h.controllers[0] = b[55];
+    h.controllers[1] = b[56];
+    h.tv = b[57];
+    h.save = b[58];
+    const bool cart_type_on = h.cart_type != 0xFFFF;
+    const bool v4 = h.version >= 4;
+    if (v4) {
+        h.mapper = b[64];
+        h.mapper_options = b[65];
+        h.audio = be16(b, 66);
+    }
+    if (v4) {
+        const char* mapper = scheme_of_mapper(h.mapper);
+        if (mapper) {
+            h.scheme = mapper;
+        } else {
+            warnings.push_back("the header names mapper " + std::to_string(h.mapper) + ", which is none known");
+        }
+        if (mapper && cart_type_on && std::string_view(mapper) != scheme_of_cart_type(h.cart_type))
+            warnings.push_back(std::string("the header's version-3 type says ") + scheme_of_cart_type(h.cart_type) +
+                               ", its version-4 mapper " + mapper);
+        h.bankset = (h.mapper_options & 0x80) != 0;
+    } else if (cart_type_on) {
+        h.scheme = scheme_of_cart_type(h.cart_type);
+        h.bankset = (h.cart_type & (1u << 13)) != 0;
+    } else {
+        h.scheme = "linear";
+    }
+    if (v4 && (h.audio & 7u) != 0) {
+        h.pokey = pokey_of_audio(h.audio);
+    } else if (cart_type_on) {
+        h.pokey = pokey_of_cart_type(h.cart_type);
+    }
+    return h;
+}
+
+// The grid's 7800 type for a scheme and the cartridge's size, or nullptr.
+const char* type_7800(std::string_view scheme, bool bankset, std::size_t n, std::vector<std::string>& warnings) {
+    std::string size = size_text(n);
+    if (bankset) {
+        warnings.push_back("bankset images have no type on the grid");
+        return nullptr;
+    }
+    if (scheme == "linear") {
+        if (n <= 16 * K) return "7816";
+        if (n <= 32 * K) return "7832";
+        if (n <= 48 * K) return "7848";
+        warnings.push_back("a linear image of " + size + " is more than the 48K the grid's linear types take");
+        return nullptr;
+    }
+    if (scheme == "supergame") {
+        if (n == 64 * K) return "78S4";
+        if (n == 128 * K) return "78SG";
+        if (n == 144 * K) return "78S9";
+        warnings.push_back("the grid has no SuperGame type of " + size);
+        return nullptr;
+    }
+    if (scheme == "activision") return "78AC";
+    if (scheme == "absolute") return "78AB";
+    if (!scheme.empty()) warnings.push_back("the " + std::string(scheme) + " scheme has no type on the grid");
+    return nullptr;
+}
+
+}  // namespace
+
+bool has_a78_header(Bytes bytes) {
+    static const char kMagic[] = "ATARI7800";
+    return bytes.size() >= kHeaderSize && std::memcmp(&bytes[1], kMagic, sizeof kMagic - 1) == 0;
+}
+
+void identify_7800_header(Verdict& v, Bytes bytes) {
+    v.console = Console::atari7800;
+    v.source = Source::header;
+    v.header = read_header(bytes, v.warnings);
+    Bytes data = bytes.subspan(kHeaderSize);
+    v.data_size = data.size();
+    v.signature = signature_passes(data);
+    if (v.header->rom_size != data.size())
+        v.warnings.push_back("the header says " + thousands(v.header->rom_size) + " bytes, " +
+                             thousands(data.size()) + " follow it");
+    if (data.empty()) v.warnings.push_back("no cartridge data follows the header");
+    else if (!v.signature) v.warnings.push_back("the bytes at $FFF8/$FFF9 fail the console's check");
+    v.scheme = v.header->scheme;
+    if (const char* type = type_7800(v.scheme, v.header->bankset, data.size(), v.warnings)) {
+        v.type = type;
+        if (data.size() > type_capacity(v.type))
+            v.warnings.push_back(size_text(data.size()) + " is more than " + v.type + " takes");
+    }
+}
+
+// Headerless images are placed by size as the 7800 emulators do: up to 48K
+// in one piece at the top of memory, more as SuperGame banks of 16K.
+bool identify_7800_headerless(Verdict& v, Bytes bytes) {
+    const std::size_t n = bytes.size();
+    if (n == 0 || n % (16 * K) != 0 || !signature_passes(bytes)) return false;
+    v.console = Console::atari7800;
+    v.source = Source::content;
+    v.signature = true;
+    v.scheme = n <= 48 * K ? "linear" : "supergame";
+    if (const char* type = type_7800(v.scheme, false, n, v.warnings)) v.type = type;
+    return true;
+}
+
+}  // namespace rom::detail
