@@ -396,19 +396,18 @@ void KeptNames::keep(size_t count, const std::function<std::string_view(size_t)>
         return order != 0 ? order < 0 : a < b;
     };
     std::sort(added.begin(), added.end(), by_dos);
-    std::vector<uint32_t> holders;
-    holders.reserve(added.size());
+    size_t holders = 0;  // the first of each DOS name not kept before, in place
     for (const uint32_t i : added) {
         const std::string_view dos = dos_name(pins_[i]);
-        if (!holders.empty() && compare_dos_names(dos_name(pins_[holders.back()]), dos) == 0) continue;
+        if (holders > 0 && compare_dos_names(dos_name(pins_[added[holders - 1]]), dos) == 0) continue;
         if (!by_dos_.empty()) {
             const size_t at = dos_position(dos);
             if (at < by_dos_.size() && compare_dos_names(dos_name(pins_[by_dos_[at]]), dos) == 0) continue;
         }
-        holders.push_back(i);
+        added[holders++] = i;
     }
     const size_t old_dos = by_dos_.size();
-    by_dos_.insert(by_dos_.end(), holders.begin(), holders.end());
+    by_dos_.insert(by_dos_.end(), added.begin(), added.begin() + static_cast<std::ptrdiff_t>(holders));
     std::inplace_merge(by_dos_.begin(), by_dos_.begin() + static_cast<std::ptrdiff_t>(old_dos), by_dos_.end(), by_dos);
 }
 
