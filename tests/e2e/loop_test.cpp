@@ -45,14 +45,20 @@ int Shell_In(const fs::path& dir, const std::string& command) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-// The example assembles from a fresh copy by its own Makefile into a 4K
-// image whose reset vector points into the image.
-TEST(EditBuildFlash, TheExampleAssemblesIntoA4KImage) {
+// A fresh copy of the example, assembled by its own Makefile.
+class EditBuildFlash : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.path.empty());
+        fs::copy(fs::path(TOLVANE_SOURCE_DIR) / "examples" / "hello2600", project, fs::copy_options::recursive);
+        ASSERT_EQ(Shell_In(project, "make"), 0) << "dasm did not assemble the example";
+    }
     TempDir dir{"loop"};
-    ASSERT_FALSE(dir.path.empty());
     const fs::path project = dir.path / "hello2600";
-    fs::copy(fs::path(TOLVANE_SOURCE_DIR) / "examples" / "hello2600", project, fs::copy_options::recursive);
-    ASSERT_EQ(Shell_In(project, "make"), 0) << "dasm did not assemble the example";
+};
+
+// The image is 4K and its reset vector points into it.
+TEST_F(EditBuildFlash, TheExampleAssemblesIntoA4KImage) {
     const std::string image = Read_File(project / "hello.bin");
     ASSERT_EQ(image.size(), 4096u);
     const unsigned reset = static_cast<unsigned char>(image[0xFFC]) | static_cast<unsigned char>(image[0xFFD]) << 8;
@@ -60,14 +66,9 @@ TEST(EditBuildFlash, TheExampleAssemblesIntoA4KImage) {
     EXPECT_EQ(Shell_In(project, "make clean && test ! -e hello.bin"), 0);
 }
 
-// The example's own Makefile assembles it; `make watch` would start what
-// this test starts by hand, so that the test can read its output.
-TEST(EditBuildFlash, EachAssemblyOfTheExampleReachesTheCartridgeOnce) {
-    TempDir dir{"loop"};
-    ASSERT_FALSE(dir.path.empty());
-    const fs::path project = dir.path / "hello2600";
-    fs::copy(fs::path(TOLVANE_SOURCE_DIR) / "examples" / "hello2600", project, fs::copy_options::recursive);
-    ASSERT_EQ(Shell_In(project, "make"), 0) << "dasm did not assemble the example";
+// `make watch` would start what this test starts by hand, so that the test
+// can read its output.
+TEST_F(EditBuildFlash, EachAssemblyOfTheExampleReachesTheCartridgeOnce) {
     ASSERT_EQ(fs::file_size(project / "hello.bin"), 4096u);
 
     VtermSession s;
@@ -99,7 +100,7 @@ TEST(EditBuildFlash, EachAssemblyOfTheExampleReachesTheCartridgeOnce) {
 
 // Tab in an interactive bash with the completion loaded: a name with blanks
 // or quotes becomes one word, quoted as the shell needs it.
-TEST(EditBuildFlash, BashCompletesNamesWithBlanksAndQuotesAsOneWord) {
+TEST(BashCompletion, NamesWithBlanksAndQuotesCompleteAsOneWord) {
     TempDir dir{"loop-complete"};
     ASSERT_FALSE(dir.path.empty());
     fs::create_directories(dir.path / "ROMS");
