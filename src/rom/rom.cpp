@@ -10,43 +10,29 @@ namespace rom {
 using namespace detail;
 namespace {
 
-struct GridType {
-    const char* code;
-    const char* label;      // as the grid shows it
-    const char* short_name; // for the one-line question
-    Console console;
-    std::size_t capacity;
-};
+using GridType = CartType;
 
 // DPC images carry 8K of program, 2K of display data and up to 256 bytes more.
 constexpr std::size_t kDpcMin = 10240;
 constexpr std::size_t kDpcMax = 10496;
 
-const GridType kGrid[] = {
-    {"262K", "2K Game", "2K Game", Console::vcs2600, 2 * K},
-    {"264K", "4K Game", "4K Game", Console::vcs2600, 4 * K},
-    {"26P2", "Pitfall II", "Pitfall II", Console::vcs2600, kDpcMax},
-    {"26F8", "F8 Bankswitch Game (Atari Standard 8K)", "F8", Console::vcs2600, 8 * K},
-    {"26E0", "E0 Bankswitch Game (Parker Brothers)", "E0", Console::vcs2600, 8 * K},
-    {"26FA", "FA Bankswitch Game (CBS)", "FA", Console::vcs2600, 12 * K},
-    {"26F6", "F6 Bankswitch Game (Atari Standard 16K)", "F6", Console::vcs2600, 16 * K},
-    {"26E7", "E7 Bankswitch Game (M-Network)", "E7", Console::vcs2600, 16 * K},
-    {"26F4", "F4 Bankswitch Game (Atari Standard 32K)", "F4", Console::vcs2600, 32 * K},
-    {"26F0", "F0 Bankswitch Game (Megaboy)", "F0", Console::vcs2600, 64 * K},
-    {"7816", "16K Game", "linear", Console::atari7800, 16 * K},
-    {"7832", "32K Game", "linear", Console::atari7800, 32 * K},
-    {"7848", "48K Game", "linear", Console::atari7800, 48 * K},
-    {"78AB", "Absolute E. Bankswitch Game", "Absolute", Console::atari7800, 64 * K},
-    {"78AC", "Activision Bankswitch Game", "Activision", Console::atari7800, 128 * K},
-    {"78S4", "Super Game 64K", "SuperGame", Console::atari7800, 64 * K},
-    {"78SG", "Super Game 128K", "SuperGame", Console::atari7800, 128 * K},
-    {"78S9", "Super Game 144K", "SuperGame", Console::atari7800, 144 * K},
-};
-
+// A code of the grid that names a cartridge (not Auto Detect), or null.
 const GridType* grid_type(std::string_view code) {
-    for (const GridType& t : kGrid)
-        if (code == t.code) return &t;
-    return nullptr;
+    const CartType* t = cart_type(code);
+    return t != nullptr && t->console != Console::unknown ? t : nullptr;
+}
+
+// The few words the one-line question names a type by.
+std::string short_name(const CartType& t) {
+    if (t.console == Console::atari7800) {
+        std::string_view s = t.schemes[0];
+        if (s == "supergame") return "SuperGame";
+        if (s == "absolute") return "Absolute";
+        if (s == "activision") return "Activision";
+        return std::string(s);
+    }
+    if (t.row <= 2) return t.label;
+    return t.schemes[0];
 }
 
 // ---- 2600 ------------------------------------------------------------------
@@ -109,14 +95,8 @@ const char* tigervision_scheme(Bytes image) {
 }
 
 const char* type_of_scheme(std::string_view scheme) {
-    struct Pair { const char* scheme; const char* type; };
-    static const Pair kPairs[] = {
-        {"2K", "262K"}, {"4K", "264K"}, {"DPC", "26P2"}, {"F8", "26F8"}, {"F8SC", "26F8"}, {"E0", "26E0"},
-        {"FA", "26FA"}, {"F6", "26F6"}, {"F6SC", "26F6"}, {"E7", "26E7"}, {"F4", "26F4"}, {"F4SC", "26F4"},
-        {"F0", "26F0"}};
-    for (const Pair& p : kPairs)
-        if (scheme == p.scheme) return p.type;
-    return nullptr;
+    const CartType* t = cart_type_for_scheme(Console::vcs2600, scheme, 0);
+    return t != nullptr ? t->code : nullptr;
 }
 
 // The usual name of a 2600 scheme the grid has no type for.
@@ -223,7 +203,7 @@ std::string detail::thousands(std::size_t n) {
 std::string describe(const Verdict& v) {
     std::string size = size_text(v.data_size);
     if (const GridType* t = grid_type(v.type)) {
-        std::string name = t->short_name;
+        std::string name = short_name(*t);
         // The SuperChip is worth seeing when the type is otherwise plain.
         if (v.superchip) name = v.scheme;
         return v.type + " (" + name + ", " + size + ")";
@@ -350,5 +330,12 @@ std::optional<Contradiction> contradiction(const Verdict& v, std::string_view ty
     }
     return std::nullopt;
 }
+
+std::optional<std::string> send_concern(const Verdict& v, std::string_view shown_name) {
+    if (v.console == Console::unknown || !v.type.empty()) return std::nullopt;
+    return std::string(shown_name) + " looks like " + describe(v) + ", which no type of the Cart field stands for.";
+}
+
+std::vector<std::string> dump_remarks(const Verdict&, std::span<const std::uint8_t>, std::string_view) { return {}; }
 
 }  // namespace rom

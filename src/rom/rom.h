@@ -28,9 +28,9 @@
 #include <string_view>
 #include <vector>
 
-namespace rom {
+#include "rom/cart_types.h"
 
-enum class Console { unknown, vcs2600, atari7800 };
+namespace rom {
 
 // How the verdict was reached.
 enum class Source { file_name, header, content };
@@ -116,6 +116,19 @@ struct Contradiction {
 // Nothing for a type that is no code (TEST, blank) or an image that agrees;
 // an image nobody can place contradicts only by its size.
 std::optional<Contradiction> contradiction(const Verdict& verdict, std::string_view type_code);
+
+// Why the cartridge may not run this image, as one sentence that names it by
+// `shown_name` ("GAME.BIN looks like FE (Activision, 8K), which no type of
+// the Cart field stands for."), or nothing when it may. This is the one check
+// before a send: the screen asks (Y/N) after it, the command line refuses.
+// The Cart field is never part of it: a send's tail names no type.
+std::optional<std::string> send_concern(const Verdict& verdict, std::string_view shown_name);
+
+// What a dump that landed deserves to have said, one line each without a
+// final stop: an image of one byte value, a second half that is empty or
+// repeats the first, a scheme other than the chosen type's.
+std::vector<std::string> dump_remarks(const Verdict& verdict, std::span<const std::uint8_t> bytes,
+                                      std::string_view chosen_code);
 
 }  // namespace rom
 
