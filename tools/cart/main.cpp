@@ -139,7 +139,7 @@ int dump(const cart::Tail& tail, const std::string& host_path, double bytes_per_
     cart::Bytes cartridge;
     mode_t mode = 0;
     std::string problem;
-    if (!cart::may_write_into(host_path, problem)) {
+    if (!cart::may_replace(host_path, problem)) {
         return complain(kRefused, tail.path + " cannot be written: " + problem + ": nothing was dumped");
     }
     {
