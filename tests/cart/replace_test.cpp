@@ -196,6 +196,42 @@ TEST_F(DumpReplace, AsRootADumpKeepsTheOwnerAndGroupOfTheFileItReplaces) {
     }
 }
 
+// A link another user left in /tmp must not hand root's files to a dump: such
+// a link is followed as the kernel would follow it on an open.
+TEST_F(DumpReplace, AsRootADumpFollowsNoLinkAnotherUserLeftInAStickyFolderAnyoneWrites) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make links of other users: run the suite as root";
+    constexpr uid_t kOther = 1234;
+    struct Case {
+        const char* name;
+        unsigned folder_bits;
+        uid_t folder_owner, link_owner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a sticky folder anyone writes", 01777, 0, kOther, false},
+        {"root's own link there", 01777, 0, 0, true},
+        {"a link of the sticky folder's owner", 01777, kOther, kOther, true},
+        {"another user's link in a folder without the sticky bit", 0777, 0, kOther, true},
+    };
+    const fs::path precious = folder("private", 0700) / "precious";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        write_all(precious, "root's own");
+        const fs::path shared = folder("shared", k.folder_bits), link = shared / "TARGET.BIN";
+        ASSERT_EQ(::chown(shared.c_str(), k.folder_owner, 0), 0);
+        fs::create_symlink(precious, link);
+        ASSERT_EQ(::lchown(link.c_str(), k.link_owner, k.link_owner), 0);
+        const ToolRun r = dump_into(link);
+        EXPECT_EQ(r.status, k.followed ? 0 : 1) << r.err;
+        EXPECT_EQ(read_all(precious), k.followed ? kRom.substr(0, kDumped) : "root's own");
+        if (!k.followed) {
+            EXPECT_EQ(r.err, "7800CTRL.EXE: C:\\TARGET.BIN cannot be written: a link another user made in a folder "
+                             "anyone writes: nothing was dumped\n");
+        }
+        fs::remove_all(shared);
+    }
+}
+
 // chattr +i for as long as it lasts: a folder in which root, too, makes nothing.
 struct Immutable {
     fs::path path;

@@ -103,11 +103,14 @@ bool write_new_file(const std::string& path, std::string_view bytes, mode_t mode
     return fill_new_file(fd, path, bytes, problem);
 }
 
+std::string directory_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // Syncs the directory that holds `path`, so that a rename in it lasts.
 void sync_directory_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    Fd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd fd(::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.valid()) ::fsync(fd.get());
 }
 
@@ -216,6 +219,16 @@ void remove_leftovers(const Replacement& plan) {
     }
 }
 
+// A link is followed as the kernel's protected links would follow it, since
+// the file it names is found by name and not opened through it: in a sticky
+// folder anyone writes, only a link of this user's or of the folder's owner.
+bool may_follow(const std::string& path, const struct stat& link) {
+    struct stat folder {};
+    if (::stat(directory_of(path).c_str(), &folder) != 0) return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
 // Finds where a replacement of `path` writes, and refuses what it could not
 // replace: anything but a file, a file this process may not write.
 bool plan_replacement(const std::string& path, mode_t mode, Replacement& plan, std::string& problem) {
@@ -227,6 +240,10 @@ bool plan_replacement(const std::string& path, mode_t mode, Replacement& plan, s
     if (::lstat(path.c_str(), &st) == 0) {
         // Through a link the file it names is replaced and the link stays.
         if (S_ISLNK(st.st_mode)) {
+            if (!may_follow(path, st)) {
+                problem = "a link another user made in a folder anyone writes";
+                return false;
+            }
             char* real = ::realpath(path.c_str(), nullptr);
             if (real == nullptr) {
                 problem = why(errno);
