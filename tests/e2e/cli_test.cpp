@@ -364,10 +364,15 @@ TEST(Shipped, BashCompletionOffersCommandsOptionsAndValues) {
     const std::string script = std::string(TOLVANE_SOURCE_DIR) + "/completion/tolvane";
     struct Case { const char* words; const char* offered; };
     const Case cases[] = {
-        {"tolvane \"\"", "send dump resolve info watch settings types"},
+        {"tolvane \"\"", "send dump resolve info watch try settings types"},
+        {"tolvane t", "try types"},
+        {"tolvane try --", "--emulator --dry-run --help"},
+        {"tolvane watch --tr", "--try"},
+        {"tolvane send --tr", ""},
+        {"tolvane --emulator fake try RO", "ROMS"},
         {"tolvane w", "watch"},
         {"tolvane --type a", "auto"},
-        {"tolvane --force --t", "--type --tool"},
+        {"tolvane --force --t", "--type --tool --try"},
         {"tolvane info --", "--json"},
         {"tolvane watch --on", "--once"},
         {"tolvane --dry-run s", "send settings"},
