@@ -79,76 +79,106 @@ bool Process_Gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 const fs::perms kExecutable = fs::perms::owner_all;
 
-// The selector's key and the main screen's: the emulator gets the file under
-// the cursor and the file last sent; the screen under it comes back.
-TEST(TryOnScreen, TheSelectorsKeyAndTheMainScreensRunTheEmulator) {
-    TempDir drive_c{"try-screen"}, logs{"try-screen-logs"};
-    ASSERT_FALSE(drive_c.path.empty());
-    ASSERT_FALSE(logs.path.empty());
-    fs::create_directories(drive_c.path / "ROMS");
-    const rom_images::Image image = rom_images::Filler(8 * 1024);
-    const std::string scheme = rom::identify("GAME.BIN", image).scheme;
-    ASSERT_FALSE(scheme.empty());
-    Write(drive_c.path / "ROMS" / "GAME.BIN", Bytes(image));
-    fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", drive_c.path / "7800CTRL.EXE");
-    fs::permissions(drive_c.path / "7800CTRL.EXE", kExecutable);
-    const fs::path emulator = logs.path / "emulator";
-    Write(emulator, kHeldEmulator, kExecutable);
-    const fs::path args = logs.path / "args", hold = logs.path / "hold";
-    const std::vector<std::string> expected = {"-bs", scheme, (drive_c.path / "ROMS" / "GAME.BIN").string()};
+// Tolvane on a drive C: with ROMS\GAME.BIN, the fixture tool and an emulator
+// that holds until it is let go.
+class TryOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(drive_c_.path.empty());
+        ASSERT_FALSE(logs_.path.empty());
+        fs::create_directories(drive_c_.path / "ROMS");
+        const rom_images::Image image = rom_images::Filler(8 * 1024);
+        const std::string scheme = rom::identify("GAME.BIN", image).scheme;
+        ASSERT_FALSE(scheme.empty());
+        Write(drive_c_.path / "ROMS" / "GAME.BIN", Bytes(image));
+        expected_ = {"-bs", scheme, (drive_c_.path / "ROMS" / "GAME.BIN").string()};
+        fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", drive_c_.path / "7800CTRL.EXE");
+        fs::permissions(drive_c_.path / "7800CTRL.EXE", kExecutable);
+        Write(Emulator(), kHeldEmulator, kExecutable);
+        ASSERT_TRUE(s_.start({TOLVANE_BINARY},
+                             {{"TOLVANE_DRIVES", "C=" + drive_c_.path.string()},
+                              {"TOLVANE_EMULATOR", Emulator().string()},
+                              {"FAKE_LOG", Args_Path().string()},
+                              {"FAKE_HOLD", Hold().string()},
+                              {"FIXTURE_TOOL_LOG", (logs_.path / "tool.txt").string()}},
+                             drive_c_.path.string()));
+        ASSERT_TRUE(s_.wait_for(At_Main_Screen)) << s_.dump();
+    }
+    fs::path Emulator() const { return logs_.path / "emulator"; }
+    fs::path Args_Path() const { return logs_.path / "args"; }
+    fs::path Hold() const { return logs_.path / "hold"; }
 
-    VtermSession s;
-    ASSERT_TRUE(s.start({TOLVANE_BINARY},
-                        {{"TOLVANE_DRIVES", "C=" + drive_c.path.string()},
-                         {"TOLVANE_EMULATOR", emulator.string()},
-                         {"FAKE_LOG", args.string()},
-                         {"FAKE_HOLD", hold.string()},
-                         {"FIXTURE_TOOL_LOG", (logs.path / "tool.txt").string()}},
-                        drive_c.path.string()));
-    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
-    ASSERT_NO_FATAL_FAILURE(Enter_Roms_In_Send_File(s));
-    ASSERT_TRUE(s.wait_text(kX + 4, kY + 4, "GAME.BIN")) << s.dump();
-    s.send("\x1b[B");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 2); })) << s.dump();
+    // Send File open in ROMS with the cursor on GAME.BIN. Wrap it in ASSERT_NO_FATAL_FAILURE.
+    void Cursor_On_Game() {
+        ASSERT_NO_FATAL_FAILURE(Enter_Roms_In_Send_File(s_));
+        ASSERT_TRUE(s_.wait_text(kX + 4, kY + 4, "GAME.BIN")) << s_.dump();
+        s_.send("\x1b[B");
+        ASSERT_TRUE(s_.wait_for([](const VtermSession& v) { return Marks_On(v, 2); })) << s_.dump();
+        s_.drain(200ms);
+    }
+    // `key` runs the emulator on GAME.BIN on a cleared screen, and once it
+    // has ended the screen is as it was. Wrap it in ASSERT_NO_FATAL_FAILURE.
+    void Key_Tries_The_Game(const char* key, const char* hidden_while_it_runs) {
+        const std::string before = Rows(s_);
+        fs::remove(Args_Path());
+        Write(Hold(), "");
+        s_.send(key);
+        ASSERT_TRUE(s_.wait_contains("fake emulator running")) << s_.dump();
+        EXPECT_FALSE(s_.contains(hidden_while_it_runs)) << s_.dump();
+        EXPECT_EQ(Lines(Args_Path()), expected_);
+        fs::remove(Hold());
+        ASSERT_TRUE(s_.wait_for([&](const VtermSession& v) { return Rows(v) == before; })) << s_.dump();
+    }
 
-    // The emulator runs on a cleared screen, and the dialog comes back as it was.
-    s.drain(200ms);
-    const std::string dialog = Rows(s);
-    Write(hold, "");
-    s.send("t");
-    ASSERT_TRUE(s.wait_contains("fake emulator running")) << s.dump();
-    EXPECT_FALSE(s.contains("Select File to Send")) << s.dump();
-    EXPECT_EQ(Lines(args), expected);
-    fs::remove(hold);
-    ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Rows(v) == dialog; })) << s.dump();
+    TempDir drive_c_{"try-screen"}, logs_{"try-screen-logs"};
+    std::vector<std::string> expected_;
+    VtermSession s_;
+};
 
-    // Sent, and then tried from the main screen.
-    s.send("\r");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
-    s.send(" ");
-    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
-    s.drain(200ms);
-    const std::string main_screen = Rows(s);
-    fs::remove(args);
-    Write(hold, "");
-    s.send("t");
-    ASSERT_TRUE(s.wait_contains("fake emulator running")) << s.dump();
-    EXPECT_EQ(Lines(args), expected);
-    fs::remove(hold);
-    ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Rows(v) == main_screen; })) << s.dump();
+TEST_F(TryOnScreen, TheSelectorsKeyTriesTheFileUnderTheCursor) {
+    ASSERT_NO_FATAL_FAILURE(Cursor_On_Game());
+    ASSERT_NO_FATAL_FAILURE(Key_Tries_The_Game("t", "Select File to Send"));
+    // The dialog goes on where it was: Enter sends the file under the cursor.
+    s_.send("\r");
+    ASSERT_TRUE(s_.wait_contains("*** Press a Key to Continue ***")) << s_.dump();
+    EXPECT_TRUE(exec_fixture::read_record((logs_.path / "tool.txt").string()).ended);
+    s_.send(" ");
+    ASSERT_TRUE(s_.wait_for(At_Main_Screen)) << s_.dump();
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s_));
+}
 
-    // An emulator that is not there is one line, and a key goes back.
-    fs::remove(emulator);
-    s.send("T");
-    const std::string missing = "TOLVANE_EMULATOR names " + emulator.string() + ", which was not found";
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+TEST_F(TryOnScreen, TheMainScreensKeyTriesTheFileLastSent) {
+    // Before any send there is no file to try.
+    s_.send("t");
+    s_.drain(300ms);
+    EXPECT_FALSE(fs::exists(Args_Path()));
+    ASSERT_NO_FATAL_FAILURE(Cursor_On_Game());
+    s_.send("\r");
+    ASSERT_TRUE(s_.wait_contains("*** Press a Key to Continue ***")) << s_.dump();
+    s_.send(" ");
+    ASSERT_TRUE(s_.wait_for(At_Main_Screen)) << s_.dump();
+    s_.drain(200ms);
+    ASSERT_NO_FATAL_FAILURE(Key_Tries_The_Game("T", "Send File"));
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s_));
+}
+
+// An emulator that is not there is one line, and a key goes back.
+TEST_F(TryOnScreen, AMissingEmulatorIsOneLine) {
+    ASSERT_NO_FATAL_FAILURE(Cursor_On_Game());
+    const std::string before = Rows(s_);
+    fs::remove(Emulator());
+    s_.send("T");
+    ASSERT_TRUE(s_.wait_contains("*** Press a Key to Continue ***")) << s_.dump();
     // Under the emulator's command line, on as many rows as it takes.
+    const std::string missing = "TOLVANE_EMULATOR names " + Emulator().string() + ", which was not found";
     std::string shown;
-    for (int row = 0; row < 25; ++row) shown += s.row_text(row);
-    EXPECT_NE(shown.find(missing), std::string::npos) << s.dump();
-    s.send(" ");
-    ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Rows(v) == main_screen; })) << s.dump();
-    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
+    for (int row = 0; row < 25; ++row) shown += s_.row_text(row);
+    EXPECT_NE(shown.find(missing), std::string::npos) << s_.dump();
+    s_.send(" ");
+    ASSERT_TRUE(s_.wait_for([&](const VtermSession& v) { return Rows(v) == before; })) << s_.dump();
+    s_.send("q");
+    ASSERT_TRUE(s_.wait_for(At_Main_Screen)) << s_.dump();
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s_));
 }
 
 // A program of ours in a process group of its own, as a second terminal
