@@ -42,8 +42,8 @@ const char kHeldEmulator[] =
 // is ended; with FAKE_DEAF it does not answer SIGTERM at all.
 const char kRunningEmulator[] =
     "#!/bin/sh\n"
-    "echo \"start $$ $*\" >> \"$FAKE_LOG\"\n"
     "if [ -n \"$FAKE_DEAF\" ]; then trap '' TERM; else trap 'echo \"end $$\" >> \"$FAKE_LOG\"; exit 0' TERM; fi\n"
+    "echo \"start $$ $*\" >> \"$FAKE_LOG\"\n"
     "while :; do sleep 0.02; done\n";
 
 void Write(const fs::path& file, const std::string& bytes, fs::perms perms = fs::perms::none) {
