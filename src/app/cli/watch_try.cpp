@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/cli/arguments.h"
+#include "app/cli/commands.h"
 #include "app/cli/report.h"
 #include "app/cli/try.h"
 #include "platform/file_watch.h"
@@ -52,6 +53,10 @@ int Run_Again(const char* host_file, platform::dos::HostProgram& emulator) {
     Num32_To_Grouped_String(size, static_cast<DWORD>(image.size));
     Lead_With(time + host_file + " " + size + " bytes " + image.md5.substr(0, 8) + " " +
               (image.verdict.scheme.empty() ? "unknown" : image.verdict.scheme) + ": ");
+    if (Cli_Dry_Run) {
+        Cli_Say("dry run: ", Cli_Emulator_Line(plan).c_str());
+        return Cli_Go_On;
+    }
     if (const int status = Cli_Start_Emulator(plan, emulator); status != Cli_Go_On) return status;
     Cli_Say(Cli_Emulator_Line(plan).c_str(), "");
     return Cli_Go_On;
