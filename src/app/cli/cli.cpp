@@ -34,7 +34,7 @@ const Cli_Run_Option kCliRunOptions[] = {
     {"force", nullptr, &Cli_Force, nullptr, "dump over a file; send what the type contradicts"},
     {"json", nullptr, &Cli_Json, nullptr, "info: one JSON object per file"},
     {"once", nullptr, &Cli_Once, nullptr, "watch: wait for the next change, send once and end with its status"},
-    {"emulator", "PATH", nullptr, &Cli_Emulator, "run this host program as the emulator (try)"},
+    {"emulator", "PATH", nullptr, &Cli_Emulator, "run this host program as the emulator (try, watch --try)"},
     {"try", nullptr, &Cli_Watch_Tries, nullptr, "watch: run FILE in the emulator on each change, send nothing"},
 };
 const BYTE kCliRunOptionCount = sizeof kCliRunOptions / sizeof kCliRunOptions[0];
