@@ -11,7 +11,6 @@
 #include "system/drives.h"
 #include "system/errors.h"
 #include "system/files.h"
-#include "system/strings.h"
 
 namespace {
 
