@@ -281,6 +281,7 @@ bool Main_Pass() {
     if (Key == 'C' || Key == 'c') Choose_Cart_Dumping();
     if (Key == 'S' || Key == 's') Choose_Send_File();
     if (Key == 'A' || Key == 'a') Send_Again();
+    if (Key == 'T' || Key == 't') Try_Again();
     if (Key == 'R' || Key == 'r') Reset_Port();
     if (Key == 'L' || Key == 'l') {
         CommandLine = static_cast<BYTE>(1 - CommandLine);

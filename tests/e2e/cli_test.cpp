@@ -290,12 +290,13 @@ TEST(Shipped, TheDebianPackageHoldsTheProgramAndNamesItsLibraries) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const fs::path deb = out.path / "tolvane_1.0_amd64.deb";
     ASSERT_TRUE(fs::exists(deb)) << r.out;
-    r = Run_Shell(out.path, "dpkg-deb -f '" + deb.string() + "' Package Version Depends Description");
+    r = Run_Shell(out.path, "dpkg-deb -f '" + deb.string() + "' Package Version Depends Suggests Description");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Package: tolvane\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Version: 1.0\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("libncursesw6"), std::string::npos) << "found by shlibdeps: " << r.out;
     EXPECT_NE(r.out.find("Description: text-mode front end"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Suggests: stella\n"), std::string::npos) << "the emulator of try: " << r.out;
     r = Run_Shell(out.path, "dpkg-deb -c '" + deb.string() + "'");
     for (const char* file : {"./usr/bin/tolvane", "./usr/bin/tolvane-cart", "./usr/share/man/man1/tolvane.1.gz",
                              "./usr/share/man/man1/tolvane-cart.1.gz",
@@ -364,10 +365,15 @@ TEST(Shipped, BashCompletionOffersCommandsOptionsAndValues) {
     const std::string script = std::string(TOLVANE_SOURCE_DIR) + "/completion/tolvane";
     struct Case { const char* words; const char* offered; };
     const Case cases[] = {
-        {"tolvane \"\"", "send dump resolve info watch settings types"},
+        {"tolvane \"\"", "send dump resolve info watch try settings types"},
+        {"tolvane t", "try types"},
+        {"tolvane try --", "--emulator --dry-run --help"},
+        {"tolvane watch --tr", "--try"},
+        {"tolvane send --tr", ""},
+        {"tolvane --emulator fake try RO", "ROMS"},
         {"tolvane w", "watch"},
         {"tolvane --type a", "auto"},
-        {"tolvane --force --t", "--type --tool"},
+        {"tolvane --force --t", "--type --tool --try"},
         {"tolvane info --", "--json"},
         {"tolvane watch --on", "--once"},
         {"tolvane --dry-run s", "send settings"},

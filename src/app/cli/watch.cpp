@@ -12,6 +12,7 @@
 #include "app/cli/image.h"
 #include "app/cli/report.h"
 #include "app/cli/tool.h"
+#include "app/cli/try.h"
 #include "app/settings.h"
 #include "app/transfer.h"
 #include "dialogs/selector.h"
@@ -88,6 +89,7 @@ int Send_Once(const char* file) {
 }  // namespace
 
 int Cli_Watch(const char* file) {
+    if (Cli_Watch_Tries) return Cli_Watch_Try(file);
     if (const int status = Cli_Take_Settings(); status != Cli_Go_On) return status;
     platform::StopSignals stop;
     std::string error;
