@@ -106,7 +106,8 @@ void Place_Sent_File(const char* file) {
     Placed = 0;
     if (TolvaneCtrl == 1) return;
     // Neither a type to check it against nor an echo to show it in.
-    if (CommandLine != 1 && rom::type_capacity(BankModeName) == 0) return;
+    const rom::CartType* chosen = rom::cart_type(BankModeName);
+    if (CommandLine != 1 && (chosen == nullptr || chosen->capacity == 0)) return;
     STRING host_name;
     Get_Long_Name(host_name, file);
     if (Error != 0) return;

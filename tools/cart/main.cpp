@@ -154,9 +154,9 @@ int dump(const cart::Tail& tail, const std::string& host_path, double bytes_per_
     // A file larger than any cartridge was not made by a send; the cartridge holds what fits.
     if (cartridge.size() > cart::kLargestCartridge) cartridge.resize(cart::kLargestCartridge);
     const cart::CartType* type = cart::find_type(tail.type);
-    const size_t size = type->size != 0 ? type->size : cartridge.size();
+    const size_t size = type->dump_size != 0 ? type->dump_size : cartridge.size();
     if (size == 0) return complain(kRefused, "the cartridge is empty: send a ROM first");
-    std::printf("Type:   %s %s, %zu bytes\n", tail.type.c_str(), std::string(type->label).c_str(), size);
+    std::printf("Type:   %s %s, %zu bytes\n", tail.type.c_str(), type->label, size);
     const size_t start = cart::dump_start(tail);
     if (tail.has_bank) std::printf("Read:   bank %02X at %04X, from byte %zu\n", tail.bank, tail.address, start);
     std::printf("File:   %s, %zu bytes\n", printable(tail.path).c_str(), size);

@@ -22,7 +22,10 @@ namespace {
 constexpr DWORD Image_Max = 4 * 1024 * 1024;
 BYTE Image_Bytes[Image_Max];
 
-BYTE Is_Grid_Code(const char* code) { return rom::type_console(code) != rom::Console::unknown ? 1 : 0; }
+BYTE Is_Grid_Code(const char* code) {
+    const rom::CartType* type = rom::cart_type(code);
+    return type != nullptr && type->console != rom::Console::unknown ? 1 : 0;
+}
 
 // The line of a refusal: "tolvane: " and the sentence, in the host's characters.
 int Refuse(const std::string& sentence, const char* advice) {
@@ -78,15 +81,13 @@ int Cli_Check_Image(const char* host_file) {
             const std::string why = v.warnings.empty() ? std::string() : ": " + v.warnings.front();
             return Refuse(std::string(File_Name) + ": its type cannot be told" + why + ".", "");
         }
-        for (BYTE entry = 0; entry < 20; ++entry) {
-            if (v.type != BankModeOp[entry]) continue;
-            const BYTE col = static_cast<BYTE>(entry % 2), row = static_cast<BYTE>(entry / 2);
-            if (DevOS1 == 1 && col == 1 && Devos_Excludes(row)) {
-                return Cli_Failure(BankModeOp[entry], ": detected, but not available while Dev OS is on");
+        if (const rom::CartType* detected = rom::cart_type(v.type)) {
+            if (Bank_Mode_Available(detected->col, detected->row) == 0) {
+                return Cli_Failure(detected->code, ": detected, but not available while Dev OS is on");
             }
-            BankCol = col;
-            BankRow = row;
-            Str_Copy(BankModeName, BankModeOp[entry]);
+            BankCol = detected->col;
+            BankRow = detected->row;
+            Str_Copy(BankModeName, detected->code);
         }
         return Cli_Go_On;
     }

@@ -86,7 +86,8 @@ void Info_Print_Lines(const char* host_file, const Cli_Image& info) {
     Line("crc32", info.crc32);
     Line("console", v.console == rom::Console::unknown ? "unknown" : std::string(rom::console_name(v.console)));
     Line("scheme", v.scheme.empty() ? "unknown" : v.scheme + (v.superchip ? " (SuperChip RAM)" : ""));
-    Line("type", v.type.empty() ? "none" : v.type + " " + std::string(rom::type_label(v.type)));
+    const rom::CartType* type = rom::cart_type(v.type);
+    Line("type", type == nullptr ? "none" : v.type + " " + type->label);
     Line("decided by", std::string(rom::source_name(v.source)));
     if (v.header) {
         const rom::Header& h = *v.header;
