@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,6 +28,7 @@
 
 #include "cartridge.h"
 #include "files.h"
+#include "platform/digest.h"
 #include "platform/dos/dos.h"
 #include "tail.h"
 #include "types.h"
@@ -107,6 +109,16 @@ void print_header(const cart::Tail& tail, double kilobytes_per_second) {
     }
 }
 
+// For tests of what reaches the cartridge: with TOLVANE_CART_STORE_LOG set,
+// each image stored is one line there, its MD5 and its size.
+void note_stored_image(const cart::Bytes& rom) {
+    const char* log = std::getenv("TOLVANE_CART_STORE_LOG");
+    if (log == nullptr || log[0] == '\0') return;
+    platform::Digest digest;
+    digest.add(rom.data(), rom.size());
+    std::ofstream(log, std::ios::app) << digest.md5_hex() << ' ' << rom.size() << '\n';
+}
+
 int send(const cart::Tail& tail, const std::string& host_path, double bytes_per_second) {
     cart::Bytes rom;
     mode_t mode = 0;
@@ -131,6 +143,7 @@ int send(const cart::Tail& tail, const std::string& host_path, double bytes_per_
     if (!cart::store_cartridge(bytes, mode, record, problem)) {
         return complain(kRefused, std::string("the cartridge cannot be written: ") + problem);
     }
+    note_stored_image(rom);
     std::printf("Done.\n");
     return kDone;
 }

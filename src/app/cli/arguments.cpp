@@ -17,7 +17,6 @@
 
 const Cli_Command* Cli_Chosen = nullptr;
 const char* Cli_Operand = nullptr;
-BYTE Cli_Type_Auto = 0;
 
 namespace {
 
@@ -33,7 +32,6 @@ void Reset() {
     Cli_Chosen = nullptr;
     Cli_Operand = nullptr;
     Operands.clear();
-    Cli_Type_Auto = 0;
     for (BYTE i = 0; i < kCliRunOptionCount; ++i) {
         if (kCliRunOptions[i].flag) *kCliRunOptions[i].flag = 0;
         if (kCliRunOptions[i].text) *kCliRunOptions[i].text = nullptr;
@@ -119,13 +117,8 @@ int Take_Value(Option_Id id, const char* value) {
         return Bad_Value(option, expected, value);
     }
     case Form_Type: {
-        if (platform::ascii_same_without_case(value, "auto")) {
-            Cli_Type_Auto = 1;
-            Given[id] = -1;
-            return Cli_Go_On;
-        }
-        Cli_Type_Auto = 0;
-        Given[id] = Type_Entry(value);
+        // "auto" is the grid's own Auto Detect (2600/7800).
+        Given[id] = Type_Entry(platform::ascii_same_without_case(value, "auto") ? "TEST" : value);
         if (Given[id] >= 0) return Cli_Go_On;
         STRING what = "";
         Str_Add_Limit(what, 80, {"--", option.word.name, ": not a cartridge type code: ", nullptr});
