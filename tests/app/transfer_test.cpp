@@ -517,23 +517,28 @@ TEST_F(TransferScreen, ANameThatNamesNoFileIsNotRun) {
 }
 
 // A name that no listing shows may still be taken, by a FIFO that would block
-// the tool or a device that would take the bytes: the tool is not started.
-TEST_F(TransferScreen, ADumpIntoAnythingButAFileIsNotRun) {
+// the tool or a device that would take or give bytes: the tool is not started.
+TEST_F(TransferScreen, ATransferOfAnythingButAFileIsNotRun) {
     TempDir loop_dir{"screen-loop"};
     const special_files::LoopDevice loop(loop_dir.path / "backing");
     special_files::for_each_node(dir_ / "DUMP.BIN", loop, [this](const special_files::Node& node) {
         SCOPED_TRACE(node.kind);
         if (!node.made) return;
-        std::filesystem::remove(Record_Path());
-        Install_Tool();
-        Apply({}, 1, "C:", "DUMP.BIN");
-        host().key(keys::for_char('y'));
-        Run_Transfer();
-        EXPECT_EQ(Tool_Tail(), "(not run)");
-        const std::string line = std::string("C:\\DUMP.BIN is ") + node.kind + ", not a file: nothing was dumped.";
-        EXPECT_EQ(Text(0, 0, 80), line + std::string(80 - line.size(), ' '));
-        EXPECT_EQ(Attr(0, 0), 0x0C);
-        EXPECT_EQ(Text(25, 5, 31), "*** Press a Key to Continue ***");
+        // A send would block on a FIFO or read a device without end: named by what it is too.
+        for (BYTE action : {1, 2}) {
+            SCOPED_TRACE(int(action));
+            std::filesystem::remove(Record_Path());
+            Install_Tool();
+            Apply({}, action, "C:", "DUMP.BIN");
+            host().key(keys::for_char('y'));
+            Run_Transfer();
+            EXPECT_EQ(Tool_Tail(), "(not run)");
+            const std::string line = std::string("C:\\DUMP.BIN is ") + node.kind + ", not a file: nothing was " +
+                                     (action == 1 ? "dumped." : "sent.");
+            EXPECT_EQ(Text(0, 0, 80), line + std::string(80 - line.size(), ' '));
+            EXPECT_EQ(Attr(0, 0), 0x0C);
+            EXPECT_EQ(Text(25, 5, 31), "*** Press a Key to Continue ***");
+        }
     });
     if (!loop.device.empty()) {
         EXPECT_TRUE(loop.untouched());

@@ -100,6 +100,7 @@ int Send_Once(const char* file) {
     // Read once: the line, the check and the bytes sent are all of this read.
     Cli_Image image;
     const char* why = Cli_Read_Image(dos_path, File_Name, image);
+    // A file too large has its size, and the check below says so; nothing else goes on.
     if (why != nullptr && image.size == 0) return Cli_Failure(file, why);
     // Written again while it was read: what was read may be a half, and the
     // write that is under way wakes the watch again once it is quiet.
@@ -107,7 +108,6 @@ int Send_Once(const char* file) {
     const rom::Verdict& v = image.verdict;
     Lead_With(time + file + " " + rom::grouped(image.size) + " bytes " + image.md5.substr(0, 8) + " " +
               (v.type.empty() ? "unknown" : v.type) + ": ");
-    if (why != nullptr && (Cli_Dry_Run || !Cli_Force)) return Cli_Failure(why + 2, "");
     if (!Cli_Dry_Run) {
         if (const int status = Cli_Check_Read_Image(); status != Cli_Go_On) return status;
     }
