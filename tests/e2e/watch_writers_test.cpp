@@ -197,9 +197,11 @@ TEST_F(WatchWriters, NoSendIsTornOrOtherThanItsLineNames) {
         {"overwrite in place", Overwrite_In_Place},
         {"rename into place", Rename_Into_Place},
     };
-    // Gaps between writes around the quiet time, pauses inside them from a few ms up.
-    const Ms gaps[] = {Ms(150), Ms(195), Ms(200), Ms(205), Ms(215), Ms(240), Ms(190), Ms(210)};
-    const Ms pauses[] = {Ms(8), Ms(2), Ms(30), Ms(8), Ms(0)};
+    // Gaps between writes around the quiet time, most just past it, when the
+    // watch wakes and reads, and a few ms inside each write, as the field's
+    // assemblers take.
+    const Ms gaps[] = {Ms(201), Ms(203), Ms(205), Ms(207), Ms(209), Ms(211), Ms(213), Ms(190), Ms(215), Ms(204), Ms(240)};
+    const Ms pauses[] = {Ms(8), Ms(8), Ms(3), Ms(8), Ms(15)};
     const int writes = Writes_Per_Mode();
     int version = 1;
     for (const Mode& mode : modes) {
