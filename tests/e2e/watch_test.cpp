@@ -175,8 +175,12 @@ TEST_F(Watch, EachWriteIsOneSendOfTheNewBytes) {
          }},
     };
     Write_In_Place(Image("build-00"));
-    Start({"watch", "game.bin"});
+    // The copy the tool takes is the watch's own, in a directory it removes when it ends.
+    const fs::path tmp = logs_.path / "tmp";
+    fs::create_directory(tmp);
+    Start({"watch", "game.bin"}, {"TMPDIR=" + tmp.string()});
     Expect_Sends(1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp), fs::directory_iterator()), 1);
     size_t n = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,6 +192,9 @@ TEST_F(Watch, EachWriteIsOneSendOfTheNewBytes) {
         EXPECT_TRUE(std::regex_match(Out().back(), kSentLine)) << Out().back();
     }
     EXPECT_FALSE(fs::exists(dir_.path / "TOLVANE.CFG")) << "the settings are read, never written";
+    ::kill(pid_, SIGTERM);
+    EXPECT_EQ(Ended(), 0);
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the copy is left behind";
 }
 
 // A send that fails is one line, and the watch goes on to the next write.
