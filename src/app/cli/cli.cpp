@@ -31,7 +31,7 @@ BYTE Cli_Watch_Tries = 0;
 const Cli_Run_Option kCliRunOptions[] = {
     {"tool", "PATH", nullptr, &Cli_Tool, "run this host file as the transfer tool"},
     {"dry-run", nullptr, &Cli_Dry_Run, nullptr, "print the command line instead of running it"},
-    {"force", nullptr, &Cli_Force, nullptr, "dump over a file; send what the type contradicts"},
+    {"force", nullptr, &Cli_Force, nullptr, "dump over a file; send an image refused"},
     {"json", nullptr, &Cli_Json, nullptr, "info: one JSON object per file"},
     {"once", nullptr, &Cli_Once, nullptr, "watch: wait for the next change, send once and end with its status"},
     {"emulator", "PATH", nullptr, &Cli_Emulator, "run this host program as the emulator (try, watch --try)"},
