@@ -192,11 +192,12 @@ TEST_F(TryCommand, TheImageChecksRefusalIsTheOneThatCounts) {
         const char* what;
         const char* name;
         Image image;
+        bool too_big;  // refused by the reader from its size, before any check
     };
     const Case cases[] = {
-        {"an empty file", "empty.bin", {}},
-        {"a text", "README.txt", Image(readme.begin(), readme.end())},
-        {"a megabyte of noise", "noise.bin", Filler(1024 * K)},
+        {"an empty file", "empty.bin", {}, false},
+        {"a text", "README.txt", Image(readme.begin(), readme.end()), false},
+        {"a megabyte of noise", "noise.bin", Filler(1024 * K), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,7 +205,11 @@ TEST_F(TryCommand, TheImageChecksRefusalIsTheOneThatCounts) {
         const rom::Verdict verdict = rom::identify(c.name, c.image);
         const std::optional<std::string> concern = rom::send_concern(verdict, file);
         const Outcome o = Try(file);
-        if (concern && verdict.scheme.empty()) {
+        if (c.too_big) {
+            EXPECT_EQ(o.status, 1);
+            EXPECT_EQ(Arguments(), std::nullopt) << "the emulator was started";
+            EXPECT_NE(o.err.find("more than any ROM image"), std::string::npos) << o.err;
+        } else if (concern && verdict.scheme.empty()) {
             EXPECT_EQ(o.status, 1);
             EXPECT_EQ(Arguments(), std::nullopt) << "the emulator was started";
             EXPECT_EQ(o.err, "tolvane: " + *concern + "\n");

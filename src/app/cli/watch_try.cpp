@@ -49,9 +49,7 @@ int Run_Again(const char* host_file, platform::dos::HostProgram& emulator) {
     Try_Plan plan;
     // An image that cannot be tried now (half written, or no ROM) waits for the next write.
     if (Cli_Plan_Try(host_file, image, plan) != Cli_Go_On) return Cli_Go_On;
-    STRING size;
-    Num32_To_Grouped_String(size, static_cast<DWORD>(image.size));
-    Lead_With(time + host_file + " " + size + " bytes " + image.md5.substr(0, 8) + " " +
+    Lead_With(time + host_file + " " + rom::grouped(image.size) + " bytes " + image.md5.substr(0, 8) + " " +
               (image.verdict.scheme.empty() ? "unknown" : image.verdict.scheme) + ": ");
     if (Cli_Dry_Run) {
         Cli_Say("dry run: ", Cli_Emulator_Line(plan).c_str());
