@@ -84,11 +84,6 @@ int Cli_Choose_File(BYTE action, const char* host_file) {
     return Choose_File(action, host_file);
 }
 
-int Cli_Transfer(BYTE action, const char* host_file) {
-    if (const int status = Cli_Choose_File(action, host_file); status != Cli_Go_On) return status;
-    return Cli_Run_Tool(action, host_file);
-}
-
 BYTE Cli_Tool_Ran = 0;
 
 int Cli_Run_Tool(BYTE action, const char* host_file) {

@@ -15,5 +15,3 @@ extern BYTE Cli_File_Exists;
 // of a dry run). Returns the tool's status as a shell gives it.
 int Cli_Run_Tool(BYTE action, const char* host_file);
 extern BYTE Cli_Tool_Ran;  // 1 once the tool has run; 0 when it was not started (and a line said why)
-// Both in one.
-int Cli_Transfer(BYTE action, const char* host_file);
