@@ -23,6 +23,7 @@
 #include "support/special_files.h"
 #include "support/temp_dir.h"
 #include "system/files.h"
+#include "support/version_text.h"
 
 namespace {
 
@@ -345,7 +346,7 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(help.err, "");
     const Outcome version = Cli({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "Tolvane 1.0\n");
+    EXPECT_EQ(version.out, Version_Line());
 }
 
 // Which files a transfer may name, and the DOS paths they get.

@@ -221,6 +221,13 @@ std::vector<std::string> find_cycles(const Graph& graph) {
 
 }  // namespace
 
+bool floors_below(const std::string& floor, std::vector<std::string>& below) {
+    const Floor* found = floor_of(floor);
+    if (found == nullptr) return false;
+    below = found->below;
+    return true;
+}
+
 std::vector<std::string> check_include_rules(const fs::path& source_root) {
     std::vector<std::string> problems;
     std::vector<std::string> files;
