@@ -42,7 +42,9 @@ const Allowance kAllowances[] = {
 
 // Header-only libraries that reach no host, and the one file each may serve.
 const Allowance kLibraryHeaders[] = {
-    {"app/cli/info.cpp", "nlohmann/json.hpp"},  // info's JSON lines
+    {"app/cli/info.cpp", "nlohmann/json.hpp"},  // the JSON lines of info, settings and types
+    {"app/cli/settings.cpp", "nlohmann/json.hpp"},
+    {"app/cli/types.cpp", "nlohmann/json.hpp"},
 };
 bool library_allowed(const std::string& file, const std::string& header) {
     for (const Allowance& a : kLibraryHeaders)
