@@ -58,15 +58,18 @@ std::string statements(int count) {
 std::string function_of(const std::string& head, int lines) { return head + " {\n" + statements(lines - 2) + "}\n"; }
 
 const fs::path kRoot = TOLVANE_SOURCE_DIR;
-// What the rules of the sources cover: the system and the virtual cartridge,
-// the two programs that ship.
+// The lengths hold for every program's sources (a test's table of cases may
+// run long); the descriptors' owner for the two programs that ship.
+const Folders kPrograms = {"src", "tools", "fuzz"};
 const Folders kShipped = {"src", "tools/cart"};
 
 TEST(HouseRules, TheTreeKeepsThem) {
-    for (const auto& check : {check_file_lengths, check_function_lengths, check_descriptor_owner}) {
-        const std::vector<std::string> problems = check(kRoot, kShipped);
+    for (const auto& check : {check_file_lengths, check_function_lengths}) {
+        const std::vector<std::string> problems = check(kRoot, kPrograms);
         EXPECT_TRUE(problems.empty()) << joined(problems);
     }
+    const std::vector<std::string> problems = check_descriptor_owner(kRoot, kShipped);
+    EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
 TEST(HouseRules, AFileOverItsLinesIsNamedWithItsCount) {
