@@ -1,7 +1,10 @@
+# make build (or make): the programs, the demo workspace and the manual pages,
+#   nothing else: no suite, fuzz replay or tool.
 # make run: build, then start Tolvane in the demo workspace build/demo/ (made
 # when missing: the virtual cartridge as 7800CTRL.EXE, a few generated ROMs);
 # make run DIR=path starts it in that directory instead.
-# make test: build, then run every test through CTest: the unit suites first,
+# make test: build, and the suites, fuzz replays and tools (target tests), then
+#   run every test through CTest: the unit suites first,
 #   then the end-to-end suite (label e2e). CTEST_FLAGS go to both runs,
 #   E2E_CTEST_FLAGS to the end-to-end run alone (CI retries it there).
 # make test-clang: build everything with clang as well, warnings as errors, and
@@ -35,7 +38,7 @@ FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
 CLANG_BUILD ?= build-clang
 
-.PHONY: all deps build run test test-clang golden bench install package fuzz fuzz-build clean
+.PHONY: all deps build build-tests run test test-clang golden bench install package fuzz fuzz-build clean
 
 all: build
 
@@ -63,11 +66,16 @@ deps:
 
 # A build shows what it compiles and links; one with nothing to do shows
 # nothing (CMake's "Built target" line for each target is left out).
-build: SHELL := /bin/bash
-build: .SHELLFLAGS := -o pipefail -c
+QUIET_BUILT := { grep --line-buffered -v '^\[ *[0-9]*%\] Built target ' || true; }
+build build-tests bench: SHELL := /bin/bash
+build build-tests bench: .SHELLFLAGS := -o pipefail -c
 build: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) | { grep --line-buffered -v '^\[ *[0-9]*%\] Built target ' || true; }
+	@cmake --build $(BUILD) -j $(JOBS) | $(QUIET_BUILT)
+
+# What the tests need beside the programs: every suite, fuzz replay and tool.
+build-tests: build
+	@cmake --build $(BUILD) -j $(JOBS) --target tests | $(QUIET_BUILT)
 
 run: build
 ifeq ($(strip $(DIR)),)
@@ -78,19 +86,20 @@ else
 endif
 
 # Both runs go ahead whatever the first one found, and either failing fails make.
-test: build
+test: build-tests
 	@status=0; \
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '^e2e$$' $(CTEST_FLAGS) || status=1; \
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L '^e2e$$' $(CTEST_FLAGS) $(E2E_CTEST_FLAGS) || status=1; \
 	exit $$status
 
 # The golden screens of tests/e2e/golden/ drawn anew from the program; review them with git diff.
-golden: build
+golden: build-tests
 	@TOLVANE_UPDATE_GOLDEN=1 ctest --test-dir $(BUILD) -R '^GoldenScreens[.]' --output-on-failure >/dev/null || \
 	  { echo "the golden screens could not be drawn: run ctest -R GoldenScreens"; exit 1; }
 	@git status --short -- tests/e2e/golden
 
 bench: build
+	@cmake --build $(BUILD) -j $(JOBS) --target bench | $(QUIET_BUILT)
 	@"$(abspath $(BUILD))/tools/bench"
 
 install: build
@@ -102,7 +111,7 @@ package: build
 test-clang: DEBIAN_DEPS += clang
 test-clang: deps
 	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-Werror >/dev/null
-	@cmake --build $(CLANG_BUILD) -j $(JOBS)
+	@cmake --build $(CLANG_BUILD) -j $(JOBS) --target all tests
 	@ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) -LE '^e2e$$' $(CTEST_FLAGS)
 
 fuzz-build: DEBIAN_DEPS += $(FUZZ_DEPS)

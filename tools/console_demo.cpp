@@ -88,57 +88,70 @@ void Demo_Show_Mouse() {
     Demo_Text(8, 19, 15, 1, text);
 }
 
-int Demo_Main() {
-    DOS_Curs_Off();
-    DOS_Blink_On();
-    Demo_Draw();
-    DOS_Mouse_On();
-    DOS_Set_Mouse(45, 12);
+// The demo's state between passes of its loop.
+struct Demo_State {
     bool toggled = false;
     bool cursor_shown = false;
     bool blinking = true;
     WORD last_mx = 0xFFFF, last_my = 0xFFFF;
     BYTE last_mb = 0xFF;
     bool left_released = false;
+};
+
+// A key: Tab shows or hides the cursor, F2 switches blinking, Space toggles a
+// field; the key is shown. False for F10, which ends the demo.
+bool Demo_Key(Demo_State& d) {
+    if (Key == 0 && RawKey == 0x44) return false;
+    if (Key == 0x09) {
+        d.cursor_shown = !d.cursor_shown;
+        if (d.cursor_shown) DOS_Curs_On();
+        else DOS_Curs_Off();
+    }
+    if (Key == 0 && RawKey == 0x3C) {
+        d.blinking = !d.blinking;
+        if (d.blinking) DOS_Blink_On();
+        else DOS_Blink_Off();
+    }
+    DOS_Mouse_Off();
+    Demo_Show_Key();
+    if (Key == ' ') {
+        d.toggled = !d.toggled;
+        Demo_Text(8, 21, d.toggled ? 14 : 15, d.toggled ? 4 : 1, d.toggled ? "######" : "......");
+    }
+    DOS_Mouse_On();
+    return true;
+}
+
+// The pointer moved or a button changed: shown, and where the left button was let go.
+void Demo_Mouse(Demo_State& d) {
+    if (d.last_mb != 0xFF && (d.last_mb & 1) && !(MB & 1)) d.left_released = true;
+    d.last_mx = MX;
+    d.last_my = MY;
+    d.last_mb = MB;
+    DOS_Mouse_Off();
+    Demo_Show_Mouse();
+    if (d.left_released) {
+        char text[24];
+        std::snprintf(text, sizeof text, "col %02u row %02u", MX % 100u, MY % 100u);
+        Demo_Text(8, 20, 15, 1, text);
+        d.left_released = false;
+    }
+    DOS_Mouse_On();
+}
+
+int Demo_Main() {
+    DOS_Curs_Off();
+    DOS_Blink_On();
+    Demo_Draw();
+    DOS_Mouse_On();
+    DOS_Set_Mouse(45, 12);
+    Demo_State d;
     for (;;) {
         Get_Key();
         DOS_Get_Mouse();
         if (platform::termination_requested()) break;
-        if (Key != 0 || RawKey != 0) {
-            if (Key == 0 && RawKey == 0x44) break;
-            if (Key == 0x09) {
-                cursor_shown = !cursor_shown;
-                if (cursor_shown) DOS_Curs_On();
-                else DOS_Curs_Off();
-            }
-            if (Key == 0 && RawKey == 0x3C) {
-                blinking = !blinking;
-                if (blinking) DOS_Blink_On();
-                else DOS_Blink_Off();
-            }
-            DOS_Mouse_Off();
-            Demo_Show_Key();
-            if (Key == ' ') {
-                toggled = !toggled;
-                Demo_Text(8, 21, toggled ? 14 : 15, toggled ? 4 : 1, toggled ? "######" : "......");
-            }
-            DOS_Mouse_On();
-        }
-        if (MX != last_mx || MY != last_my || MB != last_mb) {
-            if (last_mb != 0xFF && (last_mb & 1) && !(MB & 1)) left_released = true;
-            last_mx = MX;
-            last_my = MY;
-            last_mb = MB;
-            DOS_Mouse_Off();
-            Demo_Show_Mouse();
-            if (left_released) {
-                char text[24];
-                std::snprintf(text, sizeof text, "col %02u row %02u", MX % 100u, MY % 100u);
-                Demo_Text(8, 20, 15, 1, text);
-                left_released = false;
-            }
-            DOS_Mouse_On();
-        }
+        if ((Key != 0 || RawKey != 0) && !Demo_Key(d)) break;
+        if (MX != d.last_mx || MY != d.last_my || MB != d.last_mb) Demo_Mouse(d);
         DOS_Set_Curs(8, 21);  // printing moved it
         Wait_Retrace();
     }

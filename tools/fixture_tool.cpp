@@ -107,13 +107,9 @@ bool read_line(std::string& line) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const char* log_name = std::getenv("FIXTURE_TOOL_LOG");
-    FILE* log = std::fopen(log_name ? log_name : "fixture_args.txt", "wb");
-    if (log == nullptr) return 99;
-
+// What the tool was started with, a line each: its arguments, directory,
+// environment, terminal, session, SIGINT's disposition and inherited descriptors.
+std::string start_record(int argc, char** argv, FILE* log) {
     std::string record = "argc=" + std::to_string(argc) + "\n";
     for (int i = 0; i < argc; ++i) record += "argv[" + std::to_string(i) + "]=" + field(argv[i]) + "\n";
     char cwd[4096];
@@ -138,18 +134,21 @@ int main(int argc, char** argv) {
         if (fd != ::fileno(log) && ::fcntl(fd, F_GETFD) != -1) ++inherited;
     }
     record += "fds=" + std::to_string(inherited) + "\n";
-    std::fputs(record.c_str(), log);
-    std::fflush(log);
+    return record;
+}
 
-    bool quiet = true;
+// Plays what the environment asks for: output, lines, reads of standard
+// input (logged), a sleep, more output. False when it did none of it.
+bool play(FILE* log) {
+    bool played = false;
     if (const char* text = std::getenv("FIXTURE_TOOL_OUTPUT")) {
         write_all(STDOUT_FILENO, unescape(text));
-        quiet = false;
+        played = true;
     }
     const long lines = number("FIXTURE_TOOL_LINES", 0);
     for (long i = 1; i <= lines; ++i) write_all(STDOUT_FILENO, "Line " + std::to_string(i) + "\n");
     const long reads = number("FIXTURE_TOOL_READ", 0);
-    if (lines > 0 || reads > 0) quiet = false;
+    if (lines > 0 || reads > 0) played = true;
     for (long i = 0; i < reads; ++i) {
         std::string line;
         if (!read_line(line)) {
@@ -160,14 +159,25 @@ int main(int argc, char** argv) {
         std::fflush(log);
     }
     if (const long ms = number("FIXTURE_TOOL_SLEEP_MS", 0); ms > 0) {
-        quiet = false;
+        played = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
     if (const char* text = std::getenv("FIXTURE_TOOL_AFTER")) {
         write_all(STDOUT_FILENO, unescape(text));
-        quiet = false;
+        played = true;
     }
-    if (quiet) write_all(STDOUT_FILENO, "Fixture tool\n");
+    return played;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* log_name = std::getenv("FIXTURE_TOOL_LOG");
+    FILE* log = std::fopen(log_name ? log_name : "fixture_args.txt", "wb");
+    if (log == nullptr) return 99;
+    std::fputs(start_record(argc, argv, log).c_str(), log);
+    std::fflush(log);
+    if (!play(log)) write_all(STDOUT_FILENO, "Fixture tool\n");
     std::fputs("end\n", log);
     std::fclose(log);
     if (const long sig = number("FIXTURE_TOOL_SIGNAL", 0); sig > 0) {

@@ -86,15 +86,8 @@ void Add_Escaped(std::string& out, char32_t c) {
     }
 }
 
-std::string Svg_Of(const Frame& f) {
-    const int width = platform::kCols * kCellWidth;
-    const int height = platform::kRows * kCellHeight;
-    std::string out;
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
-           std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
-           "\">\n";
-    out += "<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/>\n";
-    // Paper: one rectangle per run of cells of one colour on a row.
+// Paper: one rectangle per run of cells of one colour on a row.
+void Add_Paper(std::string& out, const Frame& f) {
     for (int row = 0; row < platform::kRows; ++row) {
         for (int col = 0; col < platform::kCols;) {
             const int paper = Paper(f, col, row);
@@ -108,8 +101,11 @@ std::string Svg_Of(const Frame& f) {
             col = end;
         }
     }
-    // Block characters as rectangles of ink, so that no font leaves seams
-    // between them; one per run of the same block in the same ink.
+}
+
+// Block characters as rectangles of ink, so that no font leaves seams
+// between them; one per run of the same block in the same ink.
+void Add_Blocks(std::string& out, const Frame& f) {
     for (int row = 0; row < platform::kRows; ++row) {
         for (int col = 0; col < platform::kCols;) {
             int top, part_height, left, part_width;
@@ -131,8 +127,26 @@ std::string Svg_Of(const Frame& f) {
             col = end;
         }
     }
-    // Text: one element per run of one ink on a row (blanks go with any ink),
-    // every glyph at its cell.
+}
+
+// The last glyph of the run of one ink that starts at `col` (blanks go with any ink).
+int Run_End(const Frame& f, int col, int row) {
+    const int ink = Ink(f, col, row);
+    int last = col;
+    for (int next = col + 1; next < platform::kCols; ++next) {
+        const uint8_t c = f.ch(next, row);
+        if (Is_Glyph(c)) {
+            if (Ink(f, next, row) != ink) break;
+            last = next;
+        } else if (!Is_Blank(c)) {
+            break;
+        }
+    }
+    return last;
+}
+
+// Text: one element per run of one ink on a row, every glyph at its cell.
+void Add_Text(std::string& out, const Frame& f) {
     out += "<g font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\" font-size=\"16.6\" "
            "xml:space=\"preserve\">\n";
     for (int row = 0; row < platform::kRows; ++row) {
@@ -141,17 +155,7 @@ std::string Svg_Of(const Frame& f) {
                 ++col;
                 continue;
             }
-            const int ink = Ink(f, col, row);
-            int last = col;  // the run's last glyph
-            for (int next = col + 1; next < platform::kCols; ++next) {
-                const uint8_t c = f.ch(next, row);
-                if (Is_Glyph(c)) {
-                    if (Ink(f, next, row) != ink) break;
-                    last = next;
-                } else if (!Is_Blank(c)) {
-                    break;
-                }
-            }
+            const int last = Run_End(f, col, row);
             std::string xs, glyphs;
             for (int at = col; at <= last; ++at) {
                 if (!xs.empty()) xs += ' ';
@@ -160,11 +164,25 @@ std::string Svg_Of(const Frame& f) {
                 Add_Escaped(glyphs, Is_Blank(c) ? U' ' : platform::cp437::to_unicode(c));
             }
             out += "<text x=\"" + xs + "\" y=\"" + std::to_string(row * kCellHeight + kBaseline) + "\" fill=\"" +
-                   kPalette[ink] + "\">" + glyphs + "</text>\n";
+                   kPalette[Ink(f, col, row)] + "\">" + glyphs + "</text>\n";
             col = last + 1;
         }
     }
-    out += "</g>\n</svg>\n";
+    out += "</g>\n";
+}
+
+std::string Svg_Of(const Frame& f) {
+    const int width = platform::kCols * kCellWidth;
+    const int height = platform::kRows * kCellHeight;
+    std::string out;
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+           std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
+           "\">\n";
+    out += "<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/>\n";
+    Add_Paper(out, f);
+    Add_Blocks(out, f);
+    Add_Text(out, f);
+    out += "</svg>\n";
     return out;
 }
 

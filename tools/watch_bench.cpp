@@ -48,6 +48,30 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// Writes the file `writes` times, in place and renamed over it by turns, and
+// notes the milliseconds from each writer's close to the tool's start.
+void Time_Writes(const fs::path& dir, const fs::path& log, int writes, std::vector<double>& in_place,
+                 std::vector<double>& renamed) {
+    for (int i = 0; i < writes; ++i) {
+        const std::string bytes(4096, static_cast<char>('a' + i % 26));
+        const size_t before = Starts(log).size();
+        double closed;
+        if (i % 2 == 0) {
+            std::ofstream(dir / "game.bin", std::ios::binary | std::ios::trunc) << bytes;
+            closed = Now_Seconds();
+        } else {
+            std::ofstream(dir / "game.tmp", std::ios::binary) << bytes;
+            fs::rename(dir / "game.tmp", dir / "game.bin");
+            closed = Now_Seconds();
+        }
+        for (int wait = 0; wait < 300 && Starts(log).size() == before; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::vector<double> starts = Starts(log);
+        if (starts.size() > before) (i % 2 == 0 ? in_place : renamed).push_back((starts.back() - closed) * 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,24 +99,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(1));  // the first send
 
     std::vector<double> in_place, renamed;
-    for (int i = 0; i < writes; ++i) {
-        const std::string bytes(4096, static_cast<char>('a' + i % 26));
-        const size_t before = Starts(log).size();
-        double closed;
-        if (i % 2 == 0) {
-            std::ofstream(dir / "game.bin", std::ios::binary | std::ios::trunc) << bytes;
-            closed = Now_Seconds();
-        } else {
-            std::ofstream(dir / "game.tmp", std::ios::binary) << bytes;
-            fs::rename(dir / "game.tmp", dir / "game.bin");
-            closed = Now_Seconds();
-        }
-        for (int wait = 0; wait < 300 && Starts(log).size() == before; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const std::vector<double> starts = Starts(log);
-        if (starts.size() > before) (i % 2 == 0 ? in_place : renamed).push_back((starts.back() - closed) * 1000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
+    Time_Writes(dir, log, writes, in_place, renamed);
 
     const long before = Voluntary_Switches(pid);
     std::this_thread::sleep_for(std::chrono::seconds(idle));

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/fd.h"
 #include "platform/runtime.h"
 
 namespace platform {
@@ -157,8 +158,9 @@ void mouse_set_position(uint16_t x, uint16_t y) { pc().mouse.set_position(x, y);
 void printer_initialise(uint8_t port) {
     if (port > 2) return;
     const std::string device = "/dev/parport" + std::to_string(port);
-    const int fd = ::open(device.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return;
+    const Fd port_fd(::open(device.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!port_fd.valid()) return;
+    const int fd = port_fd.get();
     if (::ioctl(fd, PPEXCL) == 0 && ::ioctl(fd, PPCLAIM) == 0) {
         unsigned char control = PARPORT_CONTROL_SELECT;  // nInit low
         ::ioctl(fd, PPWCONTROL, &control);
@@ -168,7 +170,6 @@ void printer_initialise(uint8_t port) {
         ::ioctl(fd, PPWCONTROL, &control);
         ::ioctl(fd, PPRELEASE);
     }
-    ::close(fd);
 }
 
 }  // namespace bios

@@ -1,7 +1,9 @@
 // The host's file descriptors: one owner that closes them, and one way to
-// repeat a call that a signal interrupted.
+// repeat a call that a signal interrupted. Every descriptor the program makes
+// is handed to an Fd in the statement that makes it (a house rule, checked).
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,10 +35,27 @@ public:
         fd_ = -1;
         return fd;
     }
+    // Closes now, for a caller that wants close's answer (a file written
+    // through it); false with the errno when close failed. The descriptor is
+    // gone either way.
+    bool close() {
+        const int fd = release();
+        return fd < 0 || ::close(fd) == 0;
+    }
 
 private:
     int fd_ = -1;
 };
+
+// A pipe with `flags` (O_CLOEXEC, O_NONBLOCK); false with the errno when the
+// host has none to give.
+inline bool make_pipe(Fd& read_end, Fd& write_end, int flags) {
+    int ends[2];
+    if (::pipe2(ends, flags) != 0) return false;
+    read_end.reset(ends[0]);
+    write_end.reset(ends[1]);
+    return true;
+}
 
 // Calls `call` until it answers other than -1 with EINTR: a signal that
 // arrived meanwhile is no failure of the call. (close is not repeated: the

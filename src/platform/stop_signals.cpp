@@ -7,13 +7,17 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/fd.h"
+
 namespace platform {
 
 namespace {
 
 std::atomic<int> g_stops{0};
 std::atomic<bool> g_caught{false};
-int g_pipe[2] = {-1, -1};
+// The handler writes a byte to wake the loop; the loop polls the read end.
+Fd g_pipe_read;
+Fd g_pipe_write;
 struct sigaction g_saved_int {};
 struct sigaction g_saved_term {};
 
@@ -22,7 +26,7 @@ void on_stop(int sig) {
     if (g_stops.fetch_add(1) > 0) ::_exit(128 + sig);
     const int saved_errno = errno;
     const char byte = 1;
-    [[maybe_unused]] ssize_t n = ::write(g_pipe[1], &byte, 1);
+    [[maybe_unused]] ssize_t n = ::write(g_pipe_write.get(), &byte, 1);
     errno = saved_errno;
 }
 
@@ -30,7 +34,10 @@ void on_stop(int sig) {
 
 StopSignals::StopSignals() {
     g_stops = 0;
-    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
+    if (!make_pipe(g_pipe_read, g_pipe_write, O_CLOEXEC | O_NONBLOCK)) {
+        g_pipe_read.reset();
+        g_pipe_write.reset();
+    }
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = on_stop;
@@ -45,15 +52,13 @@ StopSignals::~StopSignals() {
     ::sigaction(SIGINT, &g_saved_int, nullptr);
     ::sigaction(SIGTERM, &g_saved_term, nullptr);
     g_caught = false;
-    for (int& fd : g_pipe) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
+    g_pipe_read.reset();
+    g_pipe_write.reset();
 }
 
 bool StopSignals::requested() const { return g_stops.load() > 0; }
 
-int StopSignals::descriptor() const { return g_pipe[0]; }
+int StopSignals::descriptor() const { return g_pipe_read.get(); }
 
 bool stop_signals_caught() { return g_caught.load(); }
 

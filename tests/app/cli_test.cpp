@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "support/special_files.h"
 #include "support/temp_dir.h"
 #include "system/files.h"
+#include "support/version_text.h"
 
 namespace {
 
@@ -191,7 +193,7 @@ TEST_F(CommandLine, OptionsOverTheStoredSettings) {
     }
 }
 
-TEST_F(CommandLine, BadUsageIsOneLineAndTheUsageWithStatusTwo) {
+TEST_F(CommandLine, BadUsageIsOneLineAndWhereToLookWithStatusTwo) {
     struct Case { std::vector<std::string> args; const char* line; };
     const Case cases[] = {
         {{"--frobnicate", "send", "A.BIN"}, "tolvane: unknown option --frobnicate"},
@@ -233,7 +235,9 @@ TEST_F(CommandLine, BadUsageIsOneLineAndTheUsageWithStatusTwo) {
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.First_Error_Line(), c.line);
-        EXPECT_NE(o.err.find("\nUsage: tolvane"), std::string::npos) << "the usage follows the line";
+        // One line (a bad type code adds the codes) and where to look, not the whole usage.
+        EXPECT_TRUE(o.err.ends_with("\nTry 'tolvane --help'.\n")) << o.err;
+        EXPECT_EQ(o.err.find("Usage"), std::string::npos) << o.err;
         EXPECT_FALSE(fs::exists(cfg()));
     }
 }
@@ -241,10 +245,11 @@ TEST_F(CommandLine, BadUsageIsOneLineAndTheUsageWithStatusTwo) {
 TEST_F(CommandLine, AnUnknownTypeListsTheCodes) {
     const Outcome o = Cli({"--type", "7864", "dump", At("A.BIN")});
     EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.err.substr(0, o.err.find("Usage")),
+    EXPECT_EQ(o.err,
               "tolvane: --type: not a cartridge type code: 7864\n"
               "tolvane: the codes are 262K 264K 26P2 26F8 26E0 26FA 26F6 26E7 26F4 26F0 "
-              "7816 7832 7848 78AB 78AC 78S4 78SG 78S9 TEST\n");
+              "7816 7832 7848 78AB 78AC 78S4 78SG 78S9 TEST\n"
+              "Try 'tolvane --help'.\n");
 }
 
 // The settings in force in words: the defaults without a settings file, the
@@ -339,13 +344,117 @@ TEST_F(CommandLine, TypesListsTheGrid) {
 }
 
 TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
-    const Outcome help = Cli({"send", "--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: tolvane", 0), 0u);
-    EXPECT_EQ(help.err, "");
-    const Outcome version = Cli({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "Tolvane 1.0\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* starts;  // the first line of standard output
+    };
+    const Case cases[] = {
+        {{"--help"}, "Usage: tolvane                           open the screen\n"},
+        {{"-h"}, "Usage: tolvane                           open the screen\n"},
+        {{"send", "--help"}, "Usage: tolvane [OPTION]... send FILE\n"},
+        {{"--port", "2", "dump", "-h"}, "Usage: tolvane [OPTION]... dump FILE\n"},
+        {{"-h", "info"}, "Usage: tolvane [OPTION]... info FILE...\n"},
+        {{"resolve", "-h"}, "Usage: tolvane resolve DOSPATH\n"},
+        {{"--version"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+        const Outcome o = Cli(c.args);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err, "");
+        if (c.starts) {
+            EXPECT_EQ(o.out.rfind(c.starts, 0), 0u) << o.out;
+        } else {
+            EXPECT_EQ(o.out, Version_Line());
+        }
+    }
+}
+
+// Each command takes the options its row of the table names, wherever they
+// stand on the line; any other is refused by name, with the command's name,
+// before anything runs.
+TEST_F(CommandLine, EachCommandTakesOnlyItsOwnOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* refused;  // the line, or null when the command runs
+    };
+    const Case cases[] = {
+        {{"--dry-run", "--force", "--tool", "T.EXE", "--port", "2", "send", "A.BIN"}, nullptr},
+        {{"dump", "--dry-run", "--type", "264K", "--no-fast", "A.BIN"}, nullptr},
+        {{"--json", "info", "A.BIN"}, nullptr},
+        {{"settings", "--json", "--port=3"}, nullptr},
+        {{"types", "--json"}, nullptr},
+        {{"resolve", "C:\\"}, nullptr},
+        {{"--json", "resolve", "C:\\"}, "tolvane: --json is not an option of resolve"},
+        {{"resolve", "--type", "TEST", "C:\\"}, "tolvane: --type is not an option of resolve"},
+        {{"--port=2", "info", "A.BIN"}, "tolvane: --port is not an option of info"},
+        {{"info", "--tool", "T.EXE", "A.BIN"}, "tolvane: --tool is not an option of info"},
+        {{"--no-fast", "types"}, "tolvane: --no-fast is not an option of types"},
+        {{"types", "--dry-run"}, "tolvane: --dry-run is not an option of types"},
+        {{"--json", "send", "A.BIN"}, "tolvane: --json is not an option of send"},
+        {{"--once", "send", "A.BIN"}, "tolvane: --once is not an option of send"},
+        {{"dump", "A.BIN", "--once"}, "tolvane: --once is not an option of dump"},
+        {{"watch", "--json", "A.BIN"}, "tolvane: --json is not an option of watch"},
+        {{"settings", "--force"}, "tolvane: --force is not an option of settings"},
+        {{"settings", "--once"}, "tolvane: --once is not an option of settings"},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const std::string& a : c.args) trace += a + " ";
+        SCOPED_TRACE(trace);
+        Restart();
+        Touch("A.BIN");
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args) {
+            if (a == "A.BIN") a = At("A.BIN");
+        }
+        const Outcome o = Cli(args);
+        if (c.refused == nullptr) {
+            EXPECT_EQ(o.status, 0) << o.err;
+            EXPECT_NE(o.out, "");
+        } else {
+            EXPECT_EQ(o.status, 2);
+            EXPECT_EQ(o.out, "");
+            EXPECT_EQ(o.err, std::string(c.refused) + "\nTry 'tolvane --help'.\n");
+        }
+    }
+}
+
+// settings and types in JSON: one object a line, values as the command line
+// takes them, for scripts.
+TEST_F(CommandLine, SettingsAndTypesSpeakJson) {
+    const Outcome defaults = Cli({"settings", "--json"});
+    ASSERT_EQ(defaults.status, 0) << defaults.err;
+    const nlohmann::json d = nlohmann::json::parse(defaults.out);
+    EXPECT_EQ(defaults.out.find('\n'), defaults.out.size() - 1) << "one line";
+    EXPECT_EQ(d["from_file"], false);
+    EXPECT_EQ(d["options_given"], false);
+    EXPECT_EQ(d["type"], "TEST");
+    EXPECT_EQ(d["fast"], true);
+    EXPECT_EQ(d["read-mode"], "normal");
+    EXPECT_EQ(d["port"], 1);
+    EXPECT_EQ(d["address"], "F000");
+    EXPECT_EQ(d["selector_path"], "C:\\*.*");
+
+    const Outcome given = Cli({"--json", "--type", "78s9", "--no-fast", "--port", "3", "--write-addr", "custom", "settings"});
+    ASSERT_EQ(given.status, 0) << given.err;
+    const nlohmann::json g = nlohmann::json::parse(given.out);
+    EXPECT_EQ(g["options_given"], true);
+    EXPECT_EQ(g["type"], "78S9");
+    EXPECT_EQ(g["fast"], false);
+    EXPECT_EQ(g["port"], 3);
+    EXPECT_EQ(g["write-addr"], "custom");
+    EXPECT_FALSE(fs::exists(cfg())) << "settings writes nothing";
+
+    const Outcome types = Cli({"types", "--json"});
+    ASSERT_EQ(types.status, 0) << types.err;
+    std::vector<nlohmann::json> rows;
+    std::istringstream lines(types.out);
+    for (std::string line; std::getline(lines, line);) rows.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(rows.size(), 19u);
+    EXPECT_EQ(rows[2], nlohmann::json::parse(R"({"code":"26P2","console":"2600","dump_size":10240,"name":"Pitfall II"})"));
+    EXPECT_EQ(rows[17], nlohmann::json::parse(R"({"code":"78S9","console":"7800","dump_size":147456,"name":"Super Game 144K"})"));
+    EXPECT_EQ(rows[18], nlohmann::json::parse(R"j({"code":"TEST","console":null,"dump_size":null,"name":"Auto Detect (2600/7800)"})j"));
 }
 
 // Which files a transfer may name, and the DOS paths they get.

@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "app/transfer.h"
 #include "platform/keymap.h"
+#include "support/version_text.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ TEST_F(MainKeys, HelpPageOpensOverTheScreenAndAnyKeyGivesItBack) {
 TEST_F(MainKeys, HelpPageWaitsForAKeyTypedWhileItShows) {
     host().type("?").call([] { platform::pc().keyboard.push(keys::for_char('x')); });
     host().idle(2).call([] { EXPECT_EQ(Text(26, 21, 28), "*** Press a Key to Close ***"); });
-    host().type(" ").idle(3).call([] { EXPECT_EQ(Text(6, 0, 21), "Tolvane - Version 1.0"); });
+    host().type(" ").idle(3).call([] { EXPECT_EQ(Text(6, 0, Title_Width()), Title_Text()); });
     Then_Quit();
     EXPECT_EQ(Run(), 0);
 }
@@ -224,7 +225,7 @@ TEST_F(MainKeys, SendAgainBeforeAnyChoiceDoesNothing) {
         Restart();
         host().type(key).idle(3).call([] {
             EXPECT_EQ(TolvaneCtrl, 0);
-            EXPECT_EQ(Text(6, 0, 21), "Tolvane - Version 1.0");
+            EXPECT_EQ(Text(6, 0, Title_Width()), Title_Text());
             EXPECT_NE(Ch(16, 3), 0xC9) << "no selector";
         });
         Then_Quit();

@@ -11,6 +11,7 @@
 #include "app/transfer.h"
 #include "console/input.h"
 #include "platform/keymap.h"
+#include "support/version_text.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(MainLoop, StartsWithThePointerShownAtTheCentreAndBlinkingOn) {
         EXPECT_EQ(platform::pc().mouse.y(), 12 * 8);
         EXPECT_TRUE(platform::pc().video.blink());
         EXPECT_FALSE(platform::pc().video.cursor_visible());
-        EXPECT_EQ(Text(6, 0, 21), "Tolvane - Version 1.0");
+        EXPECT_EQ(Text(6, 0, Title_Width()), Title_Text());
         EXPECT_EQ(TolvaneCtrl, 0);
     });
     Then_Quit();
@@ -574,7 +575,7 @@ TEST_F(MainLoop, ClosingScreenLayout) {
             EXPECT_NE(Ch(l.indent, l.row), ' ') << "row " << l.row;
         }
         for (int row : {0, 4, 8, 9, 12, 13, 15, 24}) EXPECT_EQ(Text(0, row, 80), std::string(80, ' ')) << "row " << row;
-        EXPECT_NE(Text(0, 5, 80).find("Tolvane - Version 1.0"), std::string::npos);
+        EXPECT_NE(Text(0, 5, 80).find(Title_Text()), std::string::npos);
         EXPECT_EQ(Text(26, 14, 27), "*** Press a Key to Quit ***");
         EXPECT_EQ(Attr(26, 14), 0x0F);
         EXPECT_EQ(platform::pc().video.cursor(0).row, 17);
@@ -613,7 +614,7 @@ TEST_F(MainLoop, ReleasingOffTheQuitControlsDoesNotQuit) {
         SCOPED_TRACE(c.name);
         Restart();
         c.miss(host());
-        Check([] { EXPECT_EQ(Text(6, 0, 21), "Tolvane - Version 1.0") << "still on the main screen"; });
+        Check([] { EXPECT_EQ(Text(6, 0, Title_Width()), Title_Text()) << "still on the main screen"; });
         Then_Quit();
         EXPECT_EQ(Run(), 0);
     }

@@ -12,6 +12,7 @@
 #include "rom/cart_types.h"
 #include "console/input.h"
 #include "support/fresh.h"
+#include "support/version_text.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ Model Default_Screen(BYTE devos = 0) {
     m.Fill(0, 0, 79, 0, kBlock, 0x74);
     m.Fill(0, 24, 79, 24, kBlock, 0x74);
     m.Put(1, 0, "[-]", 0x4E);
-    m.Put(6, 0, "Tolvane - Version 1.0", 0x4E);
+    m.Put(6, 0, Title_Text().c_str(), 0x4E);
     m.Put(2, 3, "                 VCS 2600                ", 0x1B);
     m.Put(49, 3, "          ATARI 7800         ", 0x2E);
 
@@ -117,7 +118,7 @@ TEST(MainScreen, EveryRowAndFieldAsLaidOut) {
         Expect_Screen(Default_Screen(devos));
         // The notice: 24 characters in the title colours, naming the program and its version.
         const std::string notice = Text(54, 0, 24);
-        EXPECT_NE(notice.find("Tolvane 1.0"), std::string::npos) << notice;
+        EXPECT_NE(notice.find(std::string("Tolvane ") + Version), std::string::npos) << notice;
         for (int c = 54; c < 78; ++c) EXPECT_EQ(Attr(c, 0), 0x4E) << c;
         EXPECT_FALSE(platform::pc().video.cursor_visible());
         EXPECT_EQ(std::string(BankModeName), "TEST");

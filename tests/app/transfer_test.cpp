@@ -21,6 +21,7 @@
 #include "support/special_files.h"
 #include "support/temp_dir.h"
 #include "system/files.h"
+#include "support/version_text.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ TEST_F(TransferScreen, SendFileRunsTheToolWithTheTailAndComesBack) {
         EXPECT_FALSE(std::filesystem::exists(cfg())) << "a transfer saves nothing";
     });
     host().type("x").idle(3).call([] {
-        EXPECT_EQ(Text(6, 0, 21), "Tolvane - Version 1.0");
+        EXPECT_EQ(Text(6, 0, Title_Width()), Title_Text());
         EXPECT_EQ(TolvaneCtrl, 0);
         EXPECT_TRUE(platform::pc().mouse.visible());
         EXPECT_EQ(platform::pc().mouse.x(), 45 * 8);

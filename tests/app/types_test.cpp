@@ -17,7 +17,7 @@
 namespace {
 
 std::string Manual_Page() {
-    std::ifstream in(std::string(TOLVANE_SOURCE_DIR) + "/docs/tolvane.1");
+    std::ifstream in(std::string(TOLVANE_SOURCE_DIR) + "/docs/tolvane.1.in");
     std::stringstream text;
     text << in.rdbuf();
     std::string page = text.str();

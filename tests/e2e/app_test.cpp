@@ -15,6 +15,7 @@
 #include "support/golden_screen.h"
 #include "support/temp_dir.h"
 #include "support/vterm_session.h"
+#include "support/version_text.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(Tolvane, MainScreenSettingsByKeyAndMouseThenQuitWritesTheSettings) {
     VtermSession s;
     ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
-        return v.text(6, 0, 21) == "Tolvane - Version 1.0" && v.text(4, 14, 28) == "F0 Bankswitch Game (Megaboy)" &&
+        return v.text(6, 0, Title_Width()) == Title_Text() && v.text(4, 14, 28) == "F0 Bankswitch Game (Megaboy)" &&
                v.text(33, 17, 6) == " TEST " && v.text(63, 21, 14) == "   Reset LPT  " &&
                v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0 && v.cell(45, 12).bg == ansi(7);
     })) << s.dump();

@@ -27,6 +27,7 @@
 #include "rom/rom.h"
 #include "support/e2e_views.h"
 #include "support/temp_dir.h"
+#include "support/version_text.h"
 
 namespace {
 
@@ -297,7 +298,7 @@ TEST(Shipped, InstallHonoursPrefixAndDestdir) {
     }
     r = Run_Shell(prefix.path, "'" + (prefix.path / "bin/tolvane").string() + "' --version");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Tolvane 1.0\n");
+    EXPECT_EQ(r.out, Version_Line());
 
     r = Run_Shell(root.path, "DESTDIR='" + root.path.string() + "' " + install + " --prefix /opt/tolvane");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -310,12 +311,12 @@ TEST(Shipped, TheDebianPackageHoldsTheProgramAndNamesItsLibraries) {
     Shell r = Run_Shell(out.path, std::string("'") + TOLVANE_CPACK + "' -G DEB --config '" + TOLVANE_BUILD_DIR +
                                 "/CPackConfig.cmake' -B '" + out.path.string() + "'");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    const fs::path deb = out.path / "tolvane_1.0_amd64.deb";
+    const fs::path deb = out.path / (std::string("tolvane_") + Version + "_amd64.deb");
     ASSERT_TRUE(fs::exists(deb)) << r.out;
     r = Run_Shell(out.path, "dpkg-deb -f '" + deb.string() + "' Package Version Depends Suggests Description");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Package: tolvane\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Version: 1.0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("Version: ") + Version + "\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("libncursesw6"), std::string::npos) << "found by shlibdeps: " << r.out;
     EXPECT_NE(r.out.find("Description: text-mode front end"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Suggests: stella\n"), std::string::npos) << "the emulator of try: " << r.out;
@@ -329,14 +330,14 @@ TEST(Shipped, TheDebianPackageHoldsTheProgramAndNamesItsLibraries) {
     }
     // Unpacked into a throw-away root, the program runs.
     r = Run_Shell(out.path, "dpkg-deb -x '" + deb.string() + "' root && root/usr/bin/tolvane --version");
-    EXPECT_EQ(r.out, "Tolvane 1.0\n") << r.err;
+    EXPECT_EQ(r.out, Version_Line()) << r.err;
     // Debian's own checks find no error (the warnings left are the README's).
     r = Run_Shell(out.path, "lintian --no-cfg --fail-on error '" + deb.string() + "'");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
 TEST(Shipped, TheManualPageIsCleanAndNamesEveryOption) {
-    const fs::path page = fs::path(TOLVANE_SOURCE_DIR) / "docs" / "tolvane.1";
+    const fs::path page = fs::path(TOLVANE_BUILD_DIR) / "tolvane.1";
     Shell r = Run_Shell(TOLVANE_SOURCE_DIR, "groff -man -ww -z '" + page.string() + "'");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "") << "groff warns";
@@ -397,6 +398,11 @@ TEST(Shipped, BashCompletionOffersCommandsOptionsAndValues) {
         {"tolvane --type a", "auto"},
         {"tolvane --force --t", "--type --tool --try"},
         {"tolvane info --", "--json"},
+        {"tolvane types --", "--json"},
+        {"tolvane settings --j", "--json"},
+        {"tolvane send --j", ""},
+        {"tolvane dump --o", ""},
+        {"tolvane resolve --", "--help"},
         {"tolvane watch --on", "--once"},
         {"tolvane --dry-run s", "send settings"},
         {"tolvane --dry-r", "--dry-run"},

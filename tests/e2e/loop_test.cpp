@@ -125,10 +125,14 @@ TEST_F(EditBuildFlash, TheTargetsRunTolvaneOnlyOnAnImageThatAssembled) {
     Replace_In_File(project / "hello.asm", "TOP_COLOUR =", "        no_such_mnemonic\nTOP_COLOUR =");
     for (const bool built_before : {true, false}) {
         SCOPED_TRACE(built_before ? "over the image before" : "from a clean folder");
-        if (!built_before) ASSERT_EQ(Shell_In(project, "make clean"), 0);
+        if (!built_before) {
+            ASSERT_EQ(Shell_In(project, "make clean"), 0);
+        }
         EXPECT_NE(Shell_In(project, "make"), 0);
         EXPECT_EQ(fs::exists(project / "hello.bin"), built_before);
-        if (built_before) EXPECT_TRUE(Read_File(project / "hello.bin") == good) << "the image before was changed";
+        if (built_before) {
+            EXPECT_TRUE(Read_File(project / "hello.bin") == good) << "the image before was changed";
+        }
         EXPECT_FALSE(fs::exists(project / "hello.bin.part"));
         EXPECT_NE(Shell_In(project, tool + "make flash TOLVANE='" TOLVANE_BINARY "'"), 0);
         EXPECT_TRUE(Read_File(project / "CARTRIDGE.BIN") == good) << "a broken image was sent";

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 
 #include "support/e2e_views.h"
@@ -14,6 +15,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A picture with the version it shows left out: a new version is no new picture.
+std::string Without_Version(const std::string& svg) {
+    static const std::regex kVersion("(Version |Tolvane )[0-9]+(\\.[0-9]+)*");
+    return std::regex_replace(svg, kVersion, "$1#");
+}
 
 TEST(Pictures, TheCommittedPicturesMatchTheProgram) {
     TempDir out{"pictures"};
@@ -26,7 +33,7 @@ TEST(Pictures, TheCommittedPicturesMatchTheProgram) {
         SCOPED_TRACE(name);
         const std::string drawn = Read_File(out.path / name);
         ASSERT_FALSE(drawn.empty());
-        EXPECT_TRUE(drawn == Read_File(docs / name))
+        EXPECT_TRUE(Without_Version(drawn) == Without_Version(Read_File(docs / name)))
             << "docs/" << name << " no longer shows the program: run build/tools/snapshot docs and commit it";
         EXPECT_NE(readme.find(std::string("(docs/") + name + ")"), std::string::npos) << "the README shows it";
     }

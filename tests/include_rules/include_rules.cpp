@@ -42,7 +42,9 @@ const Allowance kAllowances[] = {
 
 // Header-only libraries that reach no host, and the one file each may serve.
 const Allowance kLibraryHeaders[] = {
-    {"app/cli/info.cpp", "nlohmann/json.hpp"},  // info's JSON lines
+    {"app/cli/info.cpp", "nlohmann/json.hpp"},  // the JSON lines of info, settings and types
+    {"app/cli/settings.cpp", "nlohmann/json.hpp"},
+    {"app/cli/types.cpp", "nlohmann/json.hpp"},
 };
 bool library_allowed(const std::string& file, const std::string& header) {
     for (const Allowance& a : kLibraryHeaders)
@@ -220,6 +222,13 @@ std::vector<std::string> find_cycles(const Graph& graph) {
 }
 
 }  // namespace
+
+bool floors_below(const std::string& floor, std::vector<std::string>& below) {
+    const Floor* found = floor_of(floor);
+    if (found == nullptr) return false;
+    below = found->below;
+    return true;
+}
 
 std::vector<std::string> check_include_rules(const fs::path& source_root) {
     std::vector<std::string> problems;

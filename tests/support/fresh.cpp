@@ -1,3 +1,4 @@
+// Fresh_Program for the program's suites: every floor, the app's included.
 #include "support/fresh.h"
 
 #include "app/reset.h"

@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "support/e2e_views.h"
+#include "support/version_text.h"
 #include "support/vterm_session.h"
 
 // A part of the screen that depends on the machine (free space, a clock),
-// drawn as '#' in the picture's text.
+// drawn as '#' in the picture's text. The build's version is drawn so too
+// ("Version ###"), so that a new version changes no picture of the same width.
 struct MaskedCells {
     int col = 0;
     int row = 0;
@@ -49,6 +51,16 @@ inline bool Masked(const std::vector<MaskedCells>& masks, int col, int row) {
     return false;
 }
 
+// A row's text with the version after "Version " and "Tolvane " drawn as '#'.
+inline std::string Version_Masked(std::string row) {
+    for (const std::string before : {"Version ", "Tolvane "}) {
+        const std::string shown = before + Version;
+        for (size_t at = row.find(shown); at != std::string::npos; at = row.find(shown, at + shown.size()))
+            row.replace(at + before.size(), shown.size() - before.size(), shown.size() - before.size(), '#');
+    }
+    return row;
+}
+
 }  // namespace golden_detail
 
 // The screen as the golden files hold it.
@@ -57,18 +69,18 @@ inline std::string Golden_Picture(const VtermSession& v, const std::vector<Maske
     std::string text = "text\n", ink = "ink (PC colours)\n", paper = "paper (PC colours)\n",
                 flags = "flags (1 blink, 2 bold, 4 reverse, 8 underline)\n";
     for (int row = 0; row < v.rows(); ++row) {
-        text += '|';
+        std::string row_text;
         ink += '|';
         paper += '|';
         flags += '|';
         for (int col = 0; col < v.cols(); ++col) {
             const VtermCell c = v.cell(col, row);
-            text += Masked(masks, col, row) ? std::string("#") : v.text(col, row, 1);
+            row_text += Masked(masks, col, row) ? std::string("#") : v.text(col, row, 1);
             ink += Pc_Colour_Digit(c.fg);
             paper += Pc_Colour_Digit(c.bg);
             flags += Flags_Digit(c);
         }
-        text += "|\n";
+        text += "|" + Version_Masked(row_text) + "|\n";
         ink += "|\n";
         paper += "|\n";
         flags += "|\n";

@@ -26,9 +26,6 @@ constexpr size_t kLargestRecord = 64 * 1024;
 
 using platform::Fd;
 
-// Closes it now, for the error a close can report.
-bool close_now(Fd& fd) { return ::close(fd.release()) == 0; }
-
 // The signals that end a run by request wait while files are renamed, so that
 // such an ending comes before a send or after it, never halfway.
 class SignalsHeld {
@@ -86,7 +83,7 @@ bool fill_new_file(Fd& fd, const std::string& path, std::string_view bytes, std:
         problem = why(errno);
         written = false;
     }
-    if (!close_now(fd) && written) {
+    if (!fd.close() && written) {
         problem = why(errno);
         written = false;
     }
@@ -394,7 +391,7 @@ std::string digest_line(std::string_view bytes) {
     return std::string(kDigestKey) + text + "\n";
 }
 
-CartridgeTurn::CartridgeTurn() : directory_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+CartridgeTurn::CartridgeTurn() : directory_(Fd(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
     // A file system without locks still gets the repair.
     if (directory_.valid()) platform::retry_on_signal([this] { return ::flock(directory_.get(), LOCK_EX); });
     finish_or_undo_a_send();

@@ -22,6 +22,14 @@ namespace {
 
 std::vector<const char*> Operands;
 
+// The options given, in order, with the Cli_Takes bit of each, held to the
+// command once it is known (an option may come before the command word).
+struct Given_Option {
+    const char* arg;
+    WORD bit;
+};
+std::vector<Given_Option> Given_Options;
+
 // What the options gave, by Option_Id: -1 where an option was not given, else
 // the flag's value, the type's place in the table of types or the port's number; a
 // hexadecimal field keeps its digits, ready for the setting.
@@ -32,21 +40,13 @@ void Reset() {
     Cli_Chosen = nullptr;
     Cli_Operand = nullptr;
     Operands.clear();
+    Given_Options.clear();
     for (BYTE i = 0; i < kCliRunOptionCount; ++i) {
         if (kCliRunOptions[i].flag) *kCliRunOptions[i].flag = 0;
         if (kCliRunOptions[i].text) *kCliRunOptions[i].text = nullptr;
     }
     for (int& given : Given) given = -1;
     for (STRING& text : Given_Hex) text[0] = 0;
-}
-
-// A value text as a word: " Normal " is "normal".
-void Choice_Word(char* word, const char* text) {
-    BYTE n = 0;
-    for (const char* c = text; *c != 0; ++c) {
-        if (*c != ' ') word[n++] = static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c + 32 : *c);
-    }
-    word[n] = 0;
 }
 
 // Up to `digits` hexadecimal digits, taken as the screen takes a typed field:
@@ -107,7 +107,7 @@ int Take_Value(Option_Id id, const char* value) {
     switch (option.word.form) {
     case Form_Choice: {
         STRING words[2];
-        for (BYTE i = 0; i < 2; ++i) Choice_Word(words[i], option.texts[i]);
+        for (BYTE i = 0; i < 2; ++i) Cli_Choice_Word(words[i], option.texts[i]);
         for (BYTE i = 0; i < 2; ++i) {
             if (platform::ascii_same_without_case(value, words[i])) Given[id] = i;
         }
@@ -151,11 +151,12 @@ int Take_Value(Option_Id id, const char* value) {
 }
 
 // Reads one option at `at`; returns Cli_Go_On or a status to end with.
-int Parse_Option(int argc, char** argv, int& at) {
+int Parse_Option(int argc, char** argv, int& at, WORD& bit) {
     const char* arg = argv[at];
     BYTE missing = 0;
     for (BYTE i = 0; i < kCliRunOptionCount; ++i) {
         const Cli_Run_Option& option = kCliRunOptions[i];
+        bit = option.bit;
         if (option.flag != nullptr && Is_Option(arg, "", option.name)) {
             *option.flag = 1;
             return Cli_Go_On;
@@ -167,6 +168,7 @@ int Parse_Option(int argc, char** argv, int& at) {
         }
         if (missing) return Cli_Usage_Error("a value is missing after ", arg);
     }
+    bit = Cli_Takes_Settings;
     for (BYTE id = 0; id < Opt_Count; ++id) {
         const Option_Word& word = kOptions[id].word;
         if (word.form == Form_None) continue;
@@ -191,7 +193,52 @@ const Cli_Command* Command_Named(const char* name) {
     return nullptr;
 }
 
+// Reads one option at `at` and notes it for the command's check.
+int Take_Option(int argc, char** argv, int& at) {
+    const char* arg = argv[at];
+    WORD bit = 0;
+    const int status = Parse_Option(argc, argv, at, bit);
+    if (status == Cli_Go_On) Given_Options.push_back({arg, bit});
+    return status;
+}
+
+// The first option given that the chosen command does not take, refused by name.
+int Check_Options_Taken() {
+    for (const Given_Option& given : Given_Options) {
+        if ((Cli_Chosen->options & given.bit) != 0) continue;
+        STRING option = "";
+        Str_Add_Limit(option, 80, {given.arg, nullptr});
+        if (char* equals = std::strchr(option, '=')) *equals = 0;
+        STRING detail = "";
+        Str_Add_Limit(detail, 80, {" is not an option of ", Cli_Chosen->name, nullptr});
+        return Cli_Usage_Error(option, detail);
+    }
+    return Cli_Go_On;
+}
+
+// --help: the usage of the command chosen or named after it, else the whole usage.
+int Print_Help(int argc, char** argv, int at) {
+    const Cli_Command* command = Cli_Chosen;
+    for (int next = at + 1; command == nullptr && next < argc; ++next) {
+        if (argv[next][0] != '-') command = Command_Named(argv[next]);
+    }
+    if (command != nullptr) {
+        Cli_Print_Command_Usage(stdout, *command);
+    } else {
+        Cli_Print_Usage(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
+
+void Cli_Choice_Word(char* word, const char* text) {
+    BYTE n = 0;
+    for (const char* c = text; *c != 0; ++c) {
+        if (*c != ' ') word[n++] = static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c + 32 : *c);
+    }
+    word[n] = 0;
+}
 
 int Cli_Parse(int argc, char** argv) {
     Reset();
@@ -202,16 +249,15 @@ int Cli_Parse(int argc, char** argv) {
             options_end = 1;
             continue;
         }
-        if (!options_end && std::strcmp(arg, "--help") == 0) {
-            Cli_Print_Usage(stdout);
-            return 0;
+        if (!options_end && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
+            return Print_Help(argc, argv, at);
         }
         if (!options_end && std::strcmp(arg, "--version") == 0) {
             std::printf("Tolvane %s\n", Version);
             return 0;
         }
         if (!options_end && arg[0] == '-' && arg[1] != 0) {
-            const int status = Parse_Option(argc, argv, at);
+            const int status = Take_Option(argc, argv, at);
             if (status != Cli_Go_On) return status;
             continue;
         }
@@ -226,6 +272,7 @@ int Cli_Parse(int argc, char** argv) {
         }
     }
     if (Cli_Chosen == nullptr) return Cli_Usage_Error("no command given", "");
+    if (const int status = Check_Options_Taken(); status != Cli_Go_On) return status;
     if (Cli_Operand == nullptr && Cli_Chosen->operand != nullptr) return Cli_Usage_Error(Cli_Chosen->operand_missing, "");
     return Cli_Go_On;
 }
@@ -256,7 +303,7 @@ int Cli_Apply_Options() {
             STRING text = "";
             if (option.word.form == Form_Choice) {
                 STRING word;
-                Choice_Word(word, option.texts[Given[id]]);
+                Cli_Choice_Word(word, option.texts[Given[id]]);
                 Str_Add_Limit(text, 80, {"--", option.word.name, " ", word, nullptr});
             } else {
                 Str_Add_Limit(text, 80, {"--", option.word.name, nullptr});

@@ -17,11 +17,14 @@ int Cli_Operand_Count();
 const char* Cli_Operand_At(int index);
 
 // Reads the arguments; returns Cli_Go_On, or the status to end with (after
-// --help, --version or bad usage, which it reports).
+// --help, --version or bad usage, which it reports). An option the command
+// does not take (Cli_Command::options) is bad usage.
 int Cli_Parse(int argc, char** argv);
 
 // Lays the options given over the settings loaded, under the screen's rules:
 // switching Dev OS on sets what it locks, and what it locks cannot be given.
 int Cli_Apply_Options();
+// A value text of a choice as the command line takes it: " Normal " is "normal".
+void Cli_Choice_Word(char* word, const char* text);
 // Whether any option that changes a setting was given.
 BYTE Cli_Options_Given();

@@ -9,15 +9,19 @@
 #include "dialogs/emulator.h"
 #include "system/launch.h"
 
+// A new command is one row here (and its file); the options column says
+// which options it takes.
 const Cli_Command kCliCommands[] = {
-    {"send", "FILE", "the command needs a FILE", 1, "send FILE to the development system", Cli_Send, 0},
-    {"dump", "FILE", "the command needs a FILE", 1, "dump the cartridge into FILE", Cli_Dump, 0},
+    {"send", "FILE", "the command needs a FILE", Cli_Takes_Transfer, "send FILE to the development system", Cli_Send, 0},
+    {"dump", "FILE", "the command needs a FILE", Cli_Takes_Transfer, "dump the cartridge into FILE", Cli_Dump, 0},
     {"resolve", "DOSPATH", "resolve needs a DOS path", 0, "print the host path a DOS path names", Cli_Resolve, 0},
-    {"info", "FILE...", "info needs a FILE", 0, "tell what each ROM image FILE is", Cli_Info, 1},
-    {"watch", "FILE", "the command needs a FILE", 1, "send FILE now and each time it is written anew", Cli_Watch, 0},
-    {"try", "FILE", "the command needs a FILE", 0, "run FILE in the emulator with its scheme", Cli_Try, 0},
-    {"settings", nullptr, nullptr, 1, "print the settings in force", Cli_Settings, 0},
-    {"types", nullptr, nullptr, 0, "list the cartridge types", Cli_Types, 0},
+    {"info", "FILE...", "info needs a FILE", Cli_Takes_Json, "tell what each ROM image FILE is", Cli_Info, 1},
+    {"watch", "FILE", "the command needs a FILE", Cli_Takes_Transfer | Cli_Takes_Once | Cli_Takes_Emulator | Cli_Takes_Try,
+     "send FILE now and each time it is written anew", Cli_Watch, 0},
+    {"try", "FILE", "the command needs a FILE", Cli_Takes_Emulator | Cli_Takes_Dry_Run,
+     "run FILE in the emulator with its scheme", Cli_Try, 0},
+    {"settings", nullptr, nullptr, Cli_Takes_Settings | Cli_Takes_Json, "print the settings in force", Cli_Settings, 0},
+    {"types", nullptr, nullptr, Cli_Takes_Json, "list the cartridge types", Cli_Types, 0},
 };
 const BYTE kCliCommandCount = sizeof kCliCommands / sizeof kCliCommands[0];
 
@@ -29,13 +33,14 @@ const char* Cli_Tool = nullptr;
 const char* Cli_Emulator = nullptr;
 BYTE Cli_Watch_Tries = 0;
 const Cli_Run_Option kCliRunOptions[] = {
-    {"tool", "PATH", nullptr, &Cli_Tool, "run this host file as the transfer tool"},
-    {"dry-run", nullptr, &Cli_Dry_Run, nullptr, "print the command line instead of running it"},
-    {"force", nullptr, &Cli_Force, nullptr, "dump over a file; send an image refused"},
-    {"json", nullptr, &Cli_Json, nullptr, "info: one JSON object per file"},
-    {"once", nullptr, &Cli_Once, nullptr, "watch: wait for the next change, send once and end with its status"},
-    {"emulator", "PATH", nullptr, &Cli_Emulator, "run this host program as the emulator (try, watch --try)"},
-    {"try", nullptr, &Cli_Watch_Tries, nullptr, "watch: run FILE in the emulator on each change, send nothing"},
+    {"tool", "PATH", nullptr, &Cli_Tool, "run this host file as the transfer tool", Cli_Takes_Tool},
+    {"dry-run", nullptr, &Cli_Dry_Run, nullptr, "print the command line instead of running it", Cli_Takes_Dry_Run},
+    {"force", nullptr, &Cli_Force, nullptr, "dump over a file; send an image refused", Cli_Takes_Force},
+    {"json", nullptr, &Cli_Json, nullptr, "print JSON, one object a line", Cli_Takes_Json},
+    {"once", nullptr, &Cli_Once, nullptr, "wait for the next change, send once and end with its status",
+     Cli_Takes_Once},
+    {"emulator", "PATH", nullptr, &Cli_Emulator, "run this host program as the emulator", Cli_Takes_Emulator},
+    {"try", nullptr, &Cli_Watch_Tries, nullptr, "run FILE in the emulator on each change, send nothing", Cli_Takes_Try},
 };
 const BYTE kCliRunOptionCount = sizeof kCliRunOptions / sizeof kCliRunOptions[0];
 

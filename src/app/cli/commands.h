@@ -5,11 +5,28 @@
 
 #include "system/types.h"
 
+// Which options a command takes, as bits of Cli_Command::options: the
+// settings' options (--type, --port, ...) as one, and each option of the
+// command line itself by its own bit (Cli_Run_Option::bit). Any other option
+// is refused. -h/--help and --version go with every command.
+enum Cli_Takes : WORD {
+    Cli_Takes_Settings = 1 << 0,
+    Cli_Takes_Tool = 1 << 1,
+    Cli_Takes_Dry_Run = 1 << 2,
+    Cli_Takes_Force = 1 << 3,
+    Cli_Takes_Json = 1 << 4,
+    Cli_Takes_Once = 1 << 5,
+    Cli_Takes_Emulator = 1 << 6,
+    Cli_Takes_Try = 1 << 7,
+};
+// What a transfer takes: send and dump, and watch on top of them.
+constexpr WORD Cli_Takes_Transfer = Cli_Takes_Settings | Cli_Takes_Tool | Cli_Takes_Dry_Run | Cli_Takes_Force;
+
 struct Cli_Command {
     const char* name;
     const char* operand;          // how the usage names the operand, or null for none
     const char* operand_missing;  // the line when the operand is missing
-    BYTE takes_options;           // 1: the settings' options apply to it
+    WORD options;                 // the Cli_Takes bits of the options it takes
     const char* summary;
     int (*run)(const char* operand);  // returns the exit status
     BYTE many;  // 1: one operand or more, each run in turn; the worst status is the program's
@@ -24,6 +41,7 @@ struct Cli_Run_Option {
     BYTE* flag;          // a flag: set to 1 when given
     const char** text;   // an option with a value: the value given
     const char* help;
+    WORD bit;            // its Cli_Takes bit
 };
 extern const Cli_Run_Option kCliRunOptions[];
 extern const BYTE kCliRunOptionCount;

@@ -1,6 +1,5 @@
 #include "app/cli/report.h"
 
-#include "app/cli/usage.h"
 #include "system/drives.h"
 
 namespace {
@@ -28,7 +27,9 @@ void Cli_Say(const char* what, const char* detail) {
 
 int Cli_Usage_Error(const char* what, const char* detail) {
     Cli_Say(what, detail);
-    Cli_Print_Usage(stderr);
+    std::FILE* stream = Report_Stream ? Report_Stream : stderr;
+    std::fputs("Try 'tolvane --help'.\n", stream);
+    std::fflush(stream);
     return 2;
 }
 

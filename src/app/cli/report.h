@@ -11,7 +11,7 @@
 // (watch) leads its lines otherwise: the time and the file, on its own output.
 void Cli_Say(const char* what, const char* detail);
 void Cli_Report_To(std::FILE* stream, const char* lead);
-// "tolvane: WHAT DETAIL" and the usage text; returns 2.
+// "tolvane: WHAT DETAIL" and "Try 'tolvane --help'."; returns 2.
 int Cli_Usage_Error(const char* what, const char* detail);
 // "tolvane: WHAT DETAIL"; returns 1.
 int Cli_Failure(const char* what, const char* detail);

@@ -1,7 +1,8 @@
-// tolvane settings: the settings in force, from TOLVANE.CFG in the current
-// directory or the defaults, with the options of this run laid over them,
-// by the screen's own labels.
+// tolvane settings [--json]: the settings in force, from TOLVANE.CFG in the
+// current directory or the defaults, with the options of this run laid over
+// them, by the screen's own labels (or, in JSON, by the options' names).
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "app/cli/arguments.h"
@@ -57,6 +58,40 @@ void Print_Line(const char* label, const char* value) {
     std::fputs("\n", stdout);
 }
 
+// The settings as one JSON object: each by its option's name, with the value
+// as the command line takes it, and where they came from.
+void Print_Json(const char* dir, const char* host_dir, BYTE from_file) {
+    nlohmann::json j;
+    j["directory"] = dir;
+    j["host_directory"] = host_dir;
+    j["from_file"] = from_file == 1;
+    j["options_given"] = Cli_Options_Given() == 1;
+    for (const Option& option : kOptions) {
+        STRING word;
+        switch (option.word.form) {
+        case Form_Switch: j[option.word.name] = *option.value == 1; break;
+        case Form_Choice:
+            Cli_Choice_Word(word, option.texts[*option.value]);
+            j[option.word.name] = word;
+            break;
+        case Form_Hex: j[option.word.name] = option.hex_value; break;
+        case Form_Port: j[option.word.name] = LPT; break;
+        case Form_Type: {
+            const char* code = BankModeOp[BankRow * 2 + BankCol];
+            j[option.word.name] = code[0] == ' ' ? nlohmann::json() : nlohmann::json(code);
+            break;
+        }
+        default: break;
+        }
+    }
+    char path[4 * 81];
+    Disk_Host_Text(path, sizeof path, Path);
+    j["selector_path"] = path;
+    j["command_line_shown"] = CommandLine == 1;
+    // A name need not be UTF-8: what is not comes out as U+FFFD, never as a throw.
+    std::puts(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+}
+
 }  // namespace
 
 int Cli_Settings(const char*) {
@@ -66,6 +101,12 @@ int Cli_Settings(const char*) {
     Disk_Host_Path(host_dir, sizeof host_dir, dir);
     const BYTE from_file = Config_Readable();
     if (const int status = Cli_Take_Settings(); status != Cli_Go_On) return status;
+    if (Cli_Json) {
+        char shown_dir[4 * 81];
+        Disk_Host_Text(shown_dir, sizeof shown_dir, dir);
+        Print_Json(shown_dir, host_dir, from_file);
+        return 0;
+    }
 
     std::fputs(from_file ? "From TOLVANE.CFG in " : "The defaults: no TOLVANE.CFG to read in ", stdout);
     Cli_Print_Host_Text(stdout, dir);

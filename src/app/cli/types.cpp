@@ -1,22 +1,51 @@
 // tolvane types: the Cart grid in words, a line per code.
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/cli/commands.h"
 #include "rom/cart_types.h"
 #include "rom/rom.h"
 
+namespace {
+
+// One type as a JSON line: its code, console, dump size in bytes and name;
+// Auto Detect has no console and no size of its own (null).
+void Print_Json(const rom::CartType& type) {
+    nlohmann::json j;
+    j["code"] = type.code;
+    if (type.console == rom::Console::unknown) {
+        j["console"] = nullptr;
+        j["dump_size"] = nullptr;
+    } else {
+        j["console"] = std::string(rom::console_name(type.console));
+        j["dump_size"] = type.dump_size;
+    }
+    j["name"] = type.label;
+    std::puts(j.dump().c_str());
+}
+
+// Auto Detect: the tool finds the size and the console.
+void Print_Line(const rom::CartType& type) {
+    const std::string console = type.console == rom::Console::unknown ? "either" : std::string(rom::console_name(type.console));
+    const std::string size = type.dump_size == 0 ? "any" : rom::size_text(type.dump_size);
+    std::printf("%-6s%-9s%-11s%s\n", type.code, console.c_str(), size.c_str(), type.label);
+}
+
+}  // namespace
+
 int Cli_Types(const char*) {
-    std::printf("%-6s%-9s%-11s%s\n", "CODE", "CONSOLE", "DUMP SIZE", "NAME");
+    if (!Cli_Json) std::printf("%-6s%-9s%-11s%s\n", "CODE", "CONSOLE", "DUMP SIZE", "NAME");
     // Column by column, as the grid reads: the 2600 types, then the 7800 ones.
     for (int col = 0; col < 2; ++col) {
         for (int row = 0; row < 10; ++row) {
             const rom::CartType* type = rom::cart_type_at(col, row);
             if (type == nullptr) continue;  // the grid's empty slot
-            // Auto Detect: the tool finds the size and the console.
-            const std::string console = type->console == rom::Console::unknown ? "either" : std::string(rom::console_name(type->console));
-            const std::string size = type->dump_size == 0 ? "any" : rom::size_text(type->dump_size);
-            std::printf("%-6s%-9s%-11s%s\n", type->code, console.c_str(), size.c_str(), type->label);
+            if (Cli_Json) {
+                Print_Json(*type);
+            } else {
+                Print_Line(*type);
+            }
         }
     }
     return 0;

@@ -73,6 +73,11 @@ int Cli_Watch_Try(const char* host_file) {
         switch (watch->next(kQuiet, stop)) {
         case platform::FileWatch::Wake::written: status = Run_Again(host_file, emulator); break;
         case platform::FileWatch::Wake::stop: break;
+        case platform::FileWatch::Wake::replaced:
+            // Said once; the emulator goes on with the image it has until a file is written there again.
+            Lead_With(Clock_Text());
+            Cli_Failure(host_file, (": is now " + watch->replaced_by() + ", not a file: nothing is tried until one is written").c_str());
+            break;
         case platform::FileWatch::Wake::directory_gone:
             emulator.end(kEndGrace);
             Lead_With(Clock_Text());

@@ -157,16 +157,15 @@ Outcome prepare_launch(const char* program, const char* tail, std::vector<std::s
 // the program runs.
 template <typename Become>
 Outcome fork_program(const std::string& path, const Become& become, pid_t& pid, int& child_errno) {
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return failed(launch_error(errno), errno, path);
-    Fd report_read(report[0]);
-    Fd report_write(report[1]);
+    Fd report_read;
+    Fd report_write;
+    if (!make_pipe(report_read, report_write, O_CLOEXEC)) return failed(launch_error(errno), errno, path);
 
     sigset_t all, saved;
     sigfillset(&all);
     ::sigprocmask(SIG_SETMASK, &all, &saved);
     pid = ::fork();
-    if (pid == 0) become(report[1]);
+    if (pid == 0) become(report_write.get());
     const int fork_errno = errno;
     ::sigprocmask(SIG_SETMASK, &saved, nullptr);
     if (pid < 0) return failed(launch_error(fork_errno), fork_errno, path);

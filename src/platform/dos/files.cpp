@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
@@ -44,17 +45,17 @@ Handle free_handle() {
 
 // Opens the host file and takes the exclusive lock that keeps other openers
 // out while the handle lives. Returns 0 or the DOS error.
-uint16_t open_locked(const std::string& host_path, int flags, Direction direction, int& fd) {
-    fd = retry_on_signal([&] { return ::open(host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666); });
-    if (fd < 0) return detail::dos_error(errno, direction);
+uint16_t open_locked(const std::string& host_path, int flags, Direction direction, Fd& fd) {
+    fd.reset(retry_on_signal([&] { return ::open(host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666); }));
+    if (!fd.valid()) return detail::dos_error(errno, direction);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        fd.reset();
         return kAccessDenied;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         const int e = errno;
-        ::close(fd);
+        fd.reset();
         return e == EWOULDBLOCK ? kSharingViolation : detail::dos_error(e, direction);
     }
     return 0;
@@ -70,15 +71,11 @@ uint16_t create(const char* path, Handle& out) {
     if (where.is_directory) return kAccessDenied;
     const Handle h = free_handle();
     if (h == 0) return kTooManyOpenFiles;
-    int fd = -1;
+    Fd fd;
     // Cut only once the lock is held: a file someone has open stays whole.
     if (const uint16_t e = open_locked(where.host_path, O_RDWR | O_CREAT, Direction::write, fd)) return e;
-    if (::ftruncate(fd, 0) != 0) {
-        const int e = errno;
-        ::close(fd);
-        return detail::dos_error(e, Direction::write);
-    }
-    detail::state().handles[h].reset(fd);
+    if (::ftruncate(fd.get(), 0) != 0) return detail::dos_error(errno, Direction::write);
+    detail::state().handles[h] = std::move(fd);
     out = h;
     return 0;
 }
@@ -91,13 +88,13 @@ uint16_t create_new(const char* path, Handle& out) {
     if (located != Located::name_missing) return detail::error_of(located, where);
     const Handle h = free_handle();
     if (h == 0) return kTooManyOpenFiles;
-    int fd = -1;
+    Fd fd;
     // Exclusive creation never follows a link, a dangling one included: the
     // name must be free on the host too.
     if (const uint16_t e = open_locked(where.host_path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, Direction::write, fd)) {
         return e;
     }
-    detail::state().handles[h].reset(fd);
+    detail::state().handles[h] = std::move(fd);
     out = h;
     return 0;
 }
@@ -114,22 +111,20 @@ uint16_t open(const char* path, uint8_t mode, Handle& out) {
     const Handle h = free_handle();
     if (h == 0) return kTooManyOpenFiles;
     const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
-    int fd = -1;
+    Fd fd;
     if (const uint16_t e = open_locked(where.host_path, flags,
                                        access == 0 ? Direction::read : Direction::write, fd)) {
         return e;
     }
-    detail::state().handles[h].reset(fd);
+    detail::state().handles[h] = std::move(fd);
     out = h;
     return 0;
 }
 
 uint16_t close(Handle h) {
-    const int fd = fd_of(h);
-    if (fd < 0) return kInvalidHandle;
-    detail::state().handles[h].release();
+    if (fd_of(h) < 0) return kInvalidHandle;
     // The descriptor is gone whatever close answers; only its error is reported.
-    if (::close(fd) != 0 && errno != EINTR) return detail::dos_error(errno, Direction::write);
+    if (!detail::state().handles[h].close() && errno != EINTR) return detail::dos_error(errno, Direction::write);
     return 0;
 }
 

@@ -12,7 +12,11 @@
 
 namespace platform::dos::detail {
 
-// ---- Names (names.cpp) -----------------------------------------------------
+// ---- Names (names.cpp, aliases.cpp, kept_names.cpp, masks.cpp) ------------
+// The fields of an 8.3 name.
+constexpr size_t kBaseLength = 8;
+constexpr size_t kExtensionLength = 3;
+
 // DOS attribute bits.
 constexpr uint8_t kReadOnly = 0x01;
 constexpr uint8_t kHidden = 0x02;
@@ -28,6 +32,8 @@ struct Entry {
     uint64_t size = 0;
 };
 
+// Whether every byte is ASCII: such a name has the same bytes on the host and in DOS.
+bool is_ascii(std::string_view text);
 // Upper case as DOS folds names (ASCII and the accented letters of code page 437).
 uint8_t upcase(uint8_t c);
 // Whether two DOS names are one to DOS: equal once folded by upcase. (Host
@@ -61,8 +67,8 @@ public:
     }
     // Adds the names not kept yet: a host name kept already keeps its DOS
     // name, and a DOS name kept already (any case) stays its first host's.
-    void keep(size_t count, const std::function<std::string_view(size_t)>& host_name,
-              const std::function<std::string_view(size_t)>& dos_name);
+    using NameOf = std::function<std::string_view(size_t)>;
+    void keep(size_t count, const NameOf& host_name, const NameOf& dos_name);
 
 private:
     struct Pin {
@@ -77,6 +83,12 @@ private:
     // Where the name would stand in by_host_ / by_dos_.
     size_t host_position(std::string_view host_name) const;
     size_t dos_position(std::string_view dos_name) const;
+    // The steps of keep: which names are new, their bytes, the two indexes.
+    std::vector<size_t> fresh_names(size_t count, const NameOf& host_name, const NameOf& dos_name,
+                                    bool& ascending) const;
+    void append_pins(const std::vector<size_t>& fresh, const NameOf& host_name, const NameOf& dos_name);
+    void index_by_host(std::vector<uint32_t>& added, bool ascending);
+    void index_by_dos(std::vector<uint32_t>& added);
 
     std::vector<Pin> pins_;  // in the order kept
     std::string names_;
@@ -116,7 +128,6 @@ bool describe_entry(const std::string& host_dir, const std::string& name, Entry&
 // kept (listing.h); null, with the errno, when it cannot be read.
 class Listing;
 std::shared_ptr<const Listing> list_directory(const std::string& host_dir, int& host_errno);
-void forget_listings();
 // Whether this run has given the DOS name (any case) in a host directory to a
 // host name other than this one, in the listing it keeps or among the names it keeps.
 bool given_to_another(const std::string& host_dir, std::string_view dos_name, std::string_view host_name);

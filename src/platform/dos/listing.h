@@ -94,8 +94,6 @@ public:
     // attributes are asked for again when the last round is older than a
     // second. Null, with the errno, when the directory cannot be read.
     std::shared_ptr<const Listing> list(const std::string& host_dir, int& host_errno);
-    // Drops every listing; the names they gave stay kept (names.cpp).
-    void clear();
     // Whether the DOS name is given to another host name, by a kept listing or a kept name.
     bool given_to_another(const std::string& host_dir, std::string_view dos_name, std::string_view host_name) const;
 

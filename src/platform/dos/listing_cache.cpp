@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/dos/listing.h"
+#include "platform/fd.h"
 
 namespace platform::dos::detail {
 
@@ -31,20 +32,6 @@ bool close_to(const timespec& t, const timespec& now) {
         (static_cast<long long>(now.tv_sec) - t.tv_sec) * 1'000'000'000LL + (now.tv_nsec - t.tv_nsec);
     return apart < std::chrono::duration_cast<std::chrono::nanoseconds>(kRacyWindow).count();
 }
-
-class DirFd {
-public:
-    explicit DirFd(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~DirFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    DirFd(const DirFd&) = delete;
-    DirFd& operator=(const DirFd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 
@@ -69,7 +56,7 @@ bool ListingCache::still_good(int fd, CachedListing& cached, const DirectoryStat
 
 std::shared_ptr<const Listing> ListingCache::list(const std::string& host_dir, int& host_errno) {
     host_errno = 0;
-    const DirFd fd(host_dir);
+    const Fd fd(::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
         host_errno = errno;
@@ -126,11 +113,6 @@ void ListingCache::keep_names_of(const CachedListing& cached) {
         [&](size_t i) { return listing.dos_name(i); });
 }
 
-void ListingCache::clear() {
-    for (const CachedListing& cached : kept_) keep_names_of(cached);
-    kept_.clear();
-}
-
 bool ListingCache::given_to_another(const std::string& host_dir, std::string_view dos_name,
                                     std::string_view host_name) const {
     if (const KeptNames* kept = kept_names(host_dir); kept && kept->taken_from(dos_name, host_name)) return true;
@@ -149,7 +131,5 @@ bool given_to_another(const std::string& host_dir, std::string_view dos_name, st
 std::shared_ptr<const Listing> list_directory(const std::string& host_dir, int& host_errno) {
     return listings().list(host_dir, host_errno);
 }
-
-void forget_listings() { listings().clear(); }
 
 }  // namespace platform::dos::detail

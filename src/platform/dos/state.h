@@ -53,7 +53,7 @@ struct DosState {
     std::array<std::vector<std::string>, kDrives> directories;
     CriticalHandler critical = nullptr;  // the trap is off at program start
     ListingCache listings;  // the readings of the mapped directories
-    std::unordered_map<std::string, KeptNames> kept_names;  // by host directory: names.cpp
+    std::unordered_map<std::string, KeptNames> kept_names;  // by host directory: kept_names.cpp
     std::array<Fd, kHandleLimit> handles;  // the host descriptor of each DOS handle
     // Each state's own number, which its searches carry: one begun by the
     // program before finds nothing more.

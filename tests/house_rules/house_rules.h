@@ -1,0 +1,41 @@
+// The house rules of the sources, beside the include rules: how long a file
+// and a function may be, and who owns the host's file descriptors.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+constexpr int kMostLinesInAFile = 500;
+constexpr int kMostLinesInAFunction = 60;
+
+// Each check reads every .h and .cpp file under the `folders` of `root` and
+// gives one line per breach, naming the file (relative to `root`), the line
+// and what broke; empty when the files keep the rule.
+using Folders = std::vector<std::string>;
+
+// No file longer than kMostLinesInAFile lines.
+std::vector<std::string> check_file_lengths(const std::filesystem::path& root, const Folders& folders);
+
+// No function body longer than kMostLinesInAFunction lines, from its opening
+// brace's line to its closing brace's.
+std::vector<std::string> check_function_lengths(const std::filesystem::path& root, const Folders& folders);
+
+// platform::Fd (src/platform/fd.h) is the one owner of descriptors: only it
+// closes one or makes a pipe, and every other call that makes a descriptor
+// (open, openat, dup, socket, inotify_init1, fcntl's F_DUPFD...) hands it to
+// an Fd in the same statement, so that no raw descriptor can leak or be
+// closed twice. A few functions are allowed by name, each with its reason.
+std::vector<std::string> check_descriptor_owner(const std::filesystem::path& root, const Folders& folders);
+
+// Each floor's suite links only its floor and those below (the include rules'
+// floors): `links` is what the build wrote to generated/suite_links.txt, a
+// suite a line followed by the libraries of ours it reaches.
+std::vector<std::string> check_suite_links(const std::string& links);
+
+// The version is written once, in CMakeLists.txt's project(): no file under
+// the `folders` of `root` writes `version` as the program's: after "Version",
+// "Tolvane", "tolvane (" or "tolvane_"; they take it from the build.
+// Pictures (.svg) and binary files are not read.
+std::vector<std::string> check_version_written_once(const std::filesystem::path& root, const Folders& folders,
+                                                    const std::string& version);

@@ -1,0 +1,15 @@
+// Fresh_Program for the dialogs' suite: the floors up to the dialogs.
+#include "console/input.h"
+#include "dialogs/selector.h"
+#include "platform/dos/dos.h"
+#include "support/fresh.h"
+#include "system/reset.h"
+
+platform::scripted::ScriptedHost& Fresh_Program() {
+    platform::scripted::ScriptedHost& host = Fresh_Machine();
+    platform::dos::reset();
+    System_Reset_State();
+    Console_Reset_State();
+    Selector_Reset_State();
+    return host;
+}
