@@ -38,7 +38,7 @@ void Say(std::initializer_list<const char*> words) {
     DOS_Ink = 12;
     DOS_Paper = 0;
     if (DOS_Get_Curs_X() != 0) DOS_Print({"\n\r", nullptr});
-    DOS_Print(words);
+    DOS_Print_Name(words);
     DOS_Print({"\n\r", nullptr});
     DOS_Ink = 15;
 }
@@ -58,7 +58,7 @@ BYTE Names_A_File(const char* file) {
 
 // A question before the tool runs: only Y goes on, on a screen cleared again.
 BYTE Ask_To_Go_On(std::initializer_list<const char*> question) {
-    DOS_Print(question);
+    DOS_Print_Name(question);
     Wait_Key();
     if (Key != 'Y' && Key != 'y') return 0;
     DOS_Ink = 15;
@@ -91,7 +91,7 @@ void Print_Host_File(const char* file) {
     STRING host_name;
     Get_Long_Name(host_name, file);
     if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, File_Name);  // a dump's new file
-    DOS_Print({host_name, nullptr});
+    DOS_Print_Name({host_name, nullptr});
     if (TolvaneCtrl != 1 && Placed == 1) {
         STRING size;
         Num32_To_Grouped_String(size, static_cast<DWORD>(Sent_Image.size));
