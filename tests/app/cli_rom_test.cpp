@@ -164,6 +164,22 @@ TEST_F(RomCommandLine, InfoJsonOfANameThatIsNoUtf8) {
     EXPECT_NE(j["path"].get<std::string>().find("\xEF\xBF\xBD"), std::string::npos);
 }
 
+// A title and a name come from outside: their C1 bytes, raw or in UTF-8, are
+// shown like the C0 ones, so that none reaches the terminal as a control.
+TEST_F(RomCommandLine, InfoShowsTheControlBytesOfTitlesAndNames) {
+    A78Fields f;
+    f.title = "csi\x9B" "2J nel\xC2\x85 bell\x07";
+    Image data = Filler(32 * K);
+    const std::string file = Put("t\x9B.a78", WithA78Header(Signed7800(data), f));
+    const Outcome o = Cli({"info", file});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> lines = Lines(o.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], file.substr(0, file.size() - 5) + "\\x9B.a78");
+    EXPECT_NE(o.out.find("  title       csi\\x9B2J nel\\xC2\\x85 bell\\x07\n"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find('\x9B'), std::string::npos);
+}
+
 TEST_F(RomCommandLine, InfoInLines) {
     const std::string drift = Put("drift.a78", Drift());
     const std::string pitfall = Put("Pitfall II.a26", Pitfall());
