@@ -43,6 +43,8 @@ const Allowance kAllowances[] = {
 // Header-only libraries that reach no host, and the one file each may serve.
 const Allowance kLibraryHeaders[] = {
     {"app/cli/info.cpp", "nlohmann/json.hpp"},  // info's JSON lines
+    {"app/cli/json_path.h", "nlohmann/json_fwd.hpp"},  // a host path in them
+    {"app/cli/json_path.cpp", "nlohmann/json.hpp"},
 };
 bool library_allowed(const std::string& file, const std::string& header) {
     for (const Allowance& a : kLibraryHeaders)
