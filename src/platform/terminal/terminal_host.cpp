@@ -320,6 +320,14 @@ std::unique_ptr<Host> start(std::string& error) {
         error = std::string("the terminal type \"") + term_name + "\" is not known here";
         return nullptr;
     }
+    // A full screen is drawn by placing the cursor: a terminal that cannot
+    // (dumb, a printing terminal) would show a stream of blanks.
+    if (cap("cup").empty()) {
+        del_curterm(cur_term);
+        cur_term = nullptr;
+        error = std::string("the terminal type \"") + term_name + "\" cannot place the cursor";
+        return nullptr;
+    }
     // The handlers go in before ncurses starts: finding them there, it leaves
     // these signals alone (it would otherwise ignore Ctrl+Z while it draws).
     std::string restore(kModesOff);
