@@ -11,6 +11,9 @@ namespace platform::terminal::detail {
 void TerminalHost::set_colour_pairs() {
     if (!has_colors()) return;
     start_color();
+    palette_ = COLORS >= 0x1000000 ? term::Palette::Direct
+               : COLORS >= 256     ? term::Palette::Xterm256
+                                   : term::Palette::Ansi;
     colours16_ = COLORS >= 16 && COLOR_PAIRS >= 256;
     pairs_ = term::ColourPairs(colours16_ ? 16 : 8, COLOR_PAIRS);
     define_pairs({});
@@ -19,7 +22,7 @@ void TerminalHost::set_colour_pairs() {
 void TerminalHost::define_pairs(const term::ColourPairs::Shown& shown) {
     if (!has_colors()) return;
     for (const term::ColourPairs::Definition& d : pairs_.show(shown | term::ColourPairs::Shown().set(kMarginCombination))) {
-        init_pair(d.pair, static_cast<short>(term::ansi_colour(d.ink)), static_cast<short>(term::ansi_colour(d.paper)));
+        init_extended_pair(d.pair, term::colour_number(d.ink, palette_), term::colour_number(d.paper, palette_));
     }
 }
 

@@ -303,6 +303,23 @@ SCREEN* start_curses(const char* term_name) {
     return screen;
 }
 
+// A terminal that says it takes red, green and blue (COLORTERM truecolor or
+// 24bit) under a type whose entry does not (xterm-256color) is started as the
+// entry of its family that does (xterm-direct), where the host has one.
+std::string colour_terminal(const char* term_name) {
+    const char* colorterm = std::getenv("COLORTERM");
+    const std::string said = colorterm ? colorterm : "";
+    if ((said != "truecolor" && said != "24bit") || tigetnum(const_cast<char*>("colors")) >= 0x1000000) return term_name;
+    const std::string name = term_name;
+    const std::string direct = name.substr(0, name.find('-')) + "-direct";
+    TERMINAL* known = cur_term;
+    int status = 0;
+    const bool found = setupterm(direct.c_str(), STDOUT_FILENO, &status) == OK;
+    if (found) del_curterm(cur_term);
+    cur_term = known;
+    return found ? direct : name;
+}
+
 }  // namespace
 
 std::unique_ptr<Host> start(std::string& error) {
@@ -332,6 +349,7 @@ std::unique_ptr<Host> start(std::string& error) {
     // these signals alone (it would otherwise ignore Ctrl+Z while it draws).
     std::string restore(kModesOff);
     restore += cap("Se") + cap("sgr0") + cap("cnorm") + cap("rmkx") + cap("rmcup");
+    const std::string curses_term = colour_terminal(term_name);
     del_curterm(cur_term);  // only asked whether the type is known; newterm loads its own
     cur_term = nullptr;
     // The CP437 glyphs need a UTF-8 character type; a terminal today shows UTF-8
@@ -348,7 +366,7 @@ std::unique_ptr<Host> start(std::string& error) {
         error = std::string("cannot watch for signals: ") + std::strerror(errno);
         return nullptr;
     }
-    SCREEN* screen = start_curses(term_name);
+    SCREEN* screen = start_curses(curses_term.c_str());
     if (screen == nullptr) {
         signals::uninstall();
         error = std::string("cannot start the terminal \"") + term_name + "\"";
