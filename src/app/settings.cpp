@@ -95,6 +95,13 @@ struct Record {
 constexpr int kLargestFile = 12 + kTextFields * File_Line_Limit;
 constexpr int kRawRoom = kLargestFile + 2;
 
+// Path is a drive's directory and mask as a file choice leaves it, or empty.
+BYTE Path_Valid(const char* path) {
+    if (path[0] == 0) return 1;
+    const char drive = static_cast<char>(path[0] & ~0x20);
+    return drive >= 'A' && drive <= 'Z' && path[1] == ':' && path[2] == '\\' ? 1 : 0;
+}
+
 BYTE Record_Valid(const Record& record) {
     for (int i = 0; i < kByteFields; ++i) {
         if (Byte_Valid(kByteSettings[i], record.bytes[i]) == 0) return 0;
@@ -102,11 +109,7 @@ BYTE Record_Valid(const Record& record) {
     for (int i = 0; i < 2; ++i) {
         if (Hex_Valid(kHexSettings[i], record.texts[i]) == 0) return 0;
     }
-    // Path is a drive's directory and mask as a file choice leaves it, or empty.
-    const char* path = record.texts[2];
-    if (path[0] == 0) return 1;
-    const char drive = static_cast<char>(path[0] & ~0x20);
-    return drive >= 'A' && drive <= 'Z' && path[1] == ':' && path[2] == '\\' ? 1 : 0;
+    return Path_Valid(record.texts[2]);
 }
 
 // 1 when the bytes have the file's layout: eight bytes, three texts of kept
@@ -171,9 +174,9 @@ void Copy_Bytes(BYTE* dest, const BYTE* source, int count) {
 }
 
 // A few bytes put in and changed at every place: the carriage return, values
-// the byte settings take, two digits. Two values that both fit tell a field
-// apart as well as all 256 would.
-constexpr BYTE kTrialBytes[] = {0x00, 0x01, 0x02, 0x0D, '0', 'A'};
+// the byte settings take, two digits, two letters (a drive). Two values that
+// both fit tell a field apart as well as all 256 would.
+constexpr BYTE kTrialBytes[] = {0x00, 0x01, 0x02, 0x0D, '0', 'A', 'G'};
 
 // Repairs that keep every byte of the file: a byte put in, or one taken out.
 void Find_Shifts(const BYTE* data, int length, BYTE* trial, Repairs& repairs) {
@@ -328,6 +331,7 @@ void Load_Config() {
     for (int i = 0; i < 2; ++i) {
         if (Hex_Valid(kHexSettings[i], record.texts[i]) == 0) Take_Hex(kHexSettings[i], record.texts[i]);
     }
+    if (Path_Valid(record.texts[2]) == 0) Str_Copy(Path, record.texts[2]);  // loaded as it stands, as ever
 }
 
 void Save_Config() {
