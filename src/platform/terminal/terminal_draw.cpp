@@ -11,10 +11,13 @@ namespace platform::terminal::detail {
 void TerminalHost::set_colour_pairs() {
     if (!has_colors()) return;
     start_color();
-    palette_ = COLORS >= 0x1000000 ? term::Palette::Direct
-               : COLORS >= 256     ? term::Palette::Xterm256
-                                   : term::Palette::Ansi;
     colours16_ = COLORS >= 16 && COLOR_PAIRS >= 256;
+    // The PC's own values need all 16 inks and papers: with fewer, a bright
+    // ink is its dark colour in bold, which brightens the ANSI colours only.
+    palette_ = !colours16_              ? term::Palette::Ansi
+               : COLORS >= 0x1000000 ? term::Palette::Direct
+               : COLORS >= 256       ? term::Palette::Xterm256
+                                     : term::Palette::Ansi;
     pairs_ = term::ColourPairs(colours16_ ? 16 : 8, COLOR_PAIRS);
     define_pairs({});
 }
