@@ -113,7 +113,6 @@ TEST(GoldenScreens, EachScreenIsThePictureKeptForIt) {
         VtermSession s;
         VtermSession::Env env = screen.terminal;
         env["TOLVANE_DRIVES"] = "C=" + dir.path.string();
-        if (!env.count("COLORTERM")) env["COLORTERM"] = std::nullopt;  // whatever the caller's terminal says
         ASSERT_TRUE(s.start({TOLVANE_BINARY}, env, dir.path.string()));
         ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
         screen.reach(s);

@@ -130,6 +130,7 @@ bool VtermSession::start(const std::vector<std::string>& argv, const Env& env, c
         if (eq) merged[std::string(*e, static_cast<size_t>(eq - *e))] = eq + 1;
     }
     merged["TERM"] = "xterm-256color";
+    merged.erase("COLORTERM");  // the colours the terminal type gives, whatever terminal runs the tests
     merged["LC_ALL"] = "C.UTF-8";
     for (const auto& [name, value] : env) {
         if (value) merged[name] = *value;
