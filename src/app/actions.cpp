@@ -1,7 +1,9 @@
 #include "app/actions.h"
 
 #include "app/transfer.h"
+#include "dialogs/emulator.h"
 #include "dialogs/selector.h"
+#include "system/files.h"
 #include "system/errors.h"
 #include "system/strings.h"
 
@@ -42,6 +44,13 @@ void Send_Again() {
     Str_Copy(File_Name, Last_File_Name);
     TolvaneCtrl = 2;
     Send_Repeated = 1;
+}
+
+void Try_Again() {
+    if (Last_File_Name[0] == 0) return;
+    char file[File_Path_Size] = "";
+    Str_Add_Limit(file, File_Path_Size - 1, {Last_File_Path, "\\", Last_File_Name, nullptr});
+    Try_On_Screen(file);
 }
 
 void Actions_Reset_State() {

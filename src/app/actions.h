@@ -7,6 +7,9 @@ void Choose_Send_File();
 // selector; nothing before the first. Its DOS name keeps naming that host
 // file for the whole run, so this is that file or none.
 void Send_Again();
+// The same file in the emulator, and back to the main screen as it was;
+// nothing before the first.
+void Try_Again();
 
 // For tests: no file sent or dumped yet.
 void Actions_Reset_State();

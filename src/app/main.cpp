@@ -8,6 +8,7 @@
 #include "app/cli.h"
 #include "app/mainloop.h"
 #include "app/transfer.h"
+#include "dialogs/emulator.h"
 #include "platform/dos/dos.h"
 #include "platform/runtime.h"
 #include "platform/terminal/terminal_host.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     }
     // The tool may live anywhere, under any name, for the screen and the command line alike.
     if (const char* tool = std::getenv("TOLVANE_TOOL")) Transfer_Tool_At(tool, "TOLVANE_TOOL");
+    if (const char* emulator = std::getenv("TOLVANE_EMULATOR")) Emulator_At(emulator, "TOLVANE_EMULATOR");
     if (argc > 1) return Cli_Main(argc, argv);
     std::unique_ptr<platform::Host> terminal = platform::terminal::start(error);
     if (!terminal) {

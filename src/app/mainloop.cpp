@@ -29,42 +29,37 @@ bool Fresh_Press() { return MB != 0 && MBActive == 0; }
 
 void Switch_Column() { BankCol = static_cast<BYTE>(1 - BankCol); }
 
-// The empty slot (1, 8) is always skipped; with Dev OS on so are the four
-// 7800 types it cannot send.
-void Move_Up() {
-    if (BankRow == 0) {
-        BankRow = 9;
-        Switch_Column();
-    } else {
-        --BankRow;
-        if (BankRow == 8 && BankCol == 1) BankRow = 7;
-    }
-    if (DevOS1 == 1 && BankCol == 1) {
-        if (BankRow == 7) BankRow = 6;
-        else if (BankRow == 5) BankRow = 2;
-    }
-}
-
-void Move_Down() {
+// A step goes on past every place that cannot be chosen: the empty slot, and
+// with Dev OS on the 7800 types it cannot send.
+void Step_Down() {
     ++BankRow;
-    if (BankRow == 8 && BankCol == 1) BankRow = 9;
     if (BankRow >= 10) {
         BankRow = 0;
         Switch_Column();
     }
-    if (DevOS1 == 1 && BankCol == 1) {
-        if (BankRow == 3) BankRow = 6;
-        else if (BankRow == 7) BankRow = 9;
-    }
 }
 
+void Move_Up() {
+    do {
+        if (BankRow == 0) {
+            BankRow = 9;
+            Switch_Column();
+        } else {
+            --BankRow;
+        }
+    } while (Bank_Mode_Available(BankCol, BankRow) == 0);
+}
+
+void Move_Down() {
+    do Step_Down();
+    while (Bank_Mode_Available(BankCol, BankRow) == 0);
+}
+
+// Across to the same row, or down the other column to the next type that can
+// be chosen (Auto Detect, at its foot, always can).
 void Move_Across() {
     Switch_Column();
-    if (BankRow == 8 && BankCol == 1) BankRow = 9;
-    if (DevOS1 == 1 && BankCol == 1) {
-        if (BankRow >= 3 && BankRow <= 5) BankRow = 6;
-        else if (BankRow == 7) BankRow = 9;
-    }
+    while (Bank_Mode_Available(BankCol, BankRow) == 0) Step_Down();
 }
 
 void Move_Selection() {
@@ -139,7 +134,7 @@ void Grid_Zone(BYTE column) {
     if (!Inside(zone.col, static_cast<WORD>(zone.col + Str_Len(zone.header) - 1), kGridTop, kGridTop + 9)) return;
     Y = static_cast<BYTE>(MY - kGridTop);
     const BYTE press = static_cast<BYTE>(column * 10 + Y);
-    const bool available = column == 0 || (Y != 8 && (DevOS1 == 0 || !Devos_Excludes(Y)));
+    const bool available = Bank_Mode_Available(column, Y) == 1;
     if (Fresh_Press()) {
         if (available) {
             MBActive = 1;
@@ -281,6 +276,7 @@ bool Main_Pass() {
     if (Key == 'C' || Key == 'c') Choose_Cart_Dumping();
     if (Key == 'S' || Key == 's') Choose_Send_File();
     if (Key == 'A' || Key == 'a') Send_Again();
+    if (Key == 'T' || Key == 't') Try_Again();
     if (Key == 'R' || Key == 'r') Reset_Port();
     if (Key == 'L' || Key == 'l') {
         CommandLine = static_cast<BYTE>(1 - CommandLine);
@@ -324,14 +320,12 @@ void Show_Credits() {
 
 }  // namespace
 
-BYTE Devos_Excludes(BYTE row) { return row == 3 || row == 4 || row == 5 || row == 7 ? 1 : 0; }
-
 // Every option it locks that has a flag goes to its first value (NO, Normal, Auto).
 void Devos_Lock() {
     for (const Option& option : kOptions) {
         if (option.devos_locks == 1 && option.value != nullptr) *option.value = 0;
     }
-    if (BankCol == 1 && Devos_Excludes(BankRow)) BankRow = 9;
+    if (Bank_Mode_Available(BankCol, BankRow) == 0) BankRow = 9;
 }
 
 void Init_Port() { platform::bios::printer_initialise(static_cast<uint8_t>(LPT - 1)); }

@@ -4,9 +4,8 @@
 #include "system/types.h"
 
 void Init_Port();
-// Dev OS 0.1: whether it excludes the 7800 type of a row, and the options it
-// sets when it is switched on (an excluded selection moves to Auto Detect).
-BYTE Devos_Excludes(BYTE row);
+// Dev OS 0.1 switched on: the options it sets (a selection it excludes moves
+// to Auto Detect).
 void Devos_Lock();
 // The whole application: start, loop, save, closing screen. Returns the exit code.
 int Ctrl_Main();

@@ -7,38 +7,26 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/window.h"
+#include "rom/cart_types.h"
 #include "system/strings.h"
 
 namespace {
 
 constexpr BYTE kFullBlock = 0xDB;
 
-// The grid's labels by row; the 7800 labels that Dev OS greys are drawn by
-// Display_7800_Special, so their rows have none here.
-struct Grid_Row {
-    const char* vcs;
-    const char* atari;
-};
-const Grid_Row kGridRows[10] = {
-    {"2K Game", "16K Game"},
-    {"4K Game", "32K Game"},
-    {"Pitfall II", "48K Game"},
-    {"F8 Bankswitch Game (Atari Standard 8K)", nullptr},
-    {"E0 Bankswitch Game (Parker Brothers)", nullptr},
-    {"FA Bankswitch Game (CBS)", nullptr},
-    {"F6 Bankswitch Game (Atari Standard 16K)", "Super Game 128K"},
-    {"E7 Bankswitch Game (M-Network)", nullptr},
-    {"F4 Bankswitch Game (Atari Standard 32K)", nullptr},
-    {"F0 Bankswitch Game (Megaboy)", "Auto Detect (2600/7800)"},
-};
+// The grid's label column for each console's column of types.
+constexpr BYTE kLabelCols[2] = {4, 51};
 
-// A grid row is one string from column 4, blanks carrying it to the 7800
-// label at column 51.
-void Compose_Grid_Row(char* row, const Grid_Row& labels) {
-    Str_Copy(row, labels.vcs);
-    if (labels.atari == nullptr) return;
-    Str_Complement_Right(row, 51 - 4, ' ');
-    Str_Add(row, {labels.atari, nullptr});
+// A grid row is one string from column 4: the VCS 2600 label, and blanks
+// carrying it to the 7800 label at column 51 when that label is always drawn
+// alike; the labels that Dev OS greys are drawn by Display_7800_Special.
+void Compose_Grid_Row(char* text, BYTE row) {
+    const rom::CartType* vcs = rom::cart_type_at(0, row);
+    Str_Copy(text, vcs != nullptr ? vcs->label : "");
+    const rom::CartType* atari = rom::cart_type_at(1, row);
+    if (atari == nullptr || !atari->devos) return;
+    Str_Complement_Right(text, kLabelCols[1] - kLabelCols[0], ' ');
+    Str_Add(text, {atari->label, nullptr});
 }
 
 // The notice fills the 24 cells from column 54.
@@ -104,7 +92,7 @@ void Clear_Col() {
 
 void Display_Selected() {
     // The settings loader keeps BankCol 0 to 1 and BankRow 0 to 9, so this stays inside the table.
-    Str_Copy(BankModeName, BankModeOp[BankRow * 2 + BankCol]);
+    Str_Copy(BankModeName, Bank_Mode_Code(BankCol, BankRow));
     DOS_Paper = 3;
     DOS_Ink = 15;
     DOS_Mouse_Off();
@@ -161,14 +149,11 @@ void Display_7800_Special() {
     DOS_Paper = 7;
     DOS_Ink = DevOS1 == 1 ? 8 : 1;
     DOS_Mouse_Off();
-    DOS_Set_Curs(51, 8);
-    DOS_Print({"Absolute E. Bankswitch Game", nullptr});
-    DOS_Set_Curs(51, 9);
-    DOS_Print({"Activision Bankswitch Game", nullptr});
-    DOS_Set_Curs(51, 10);
-    DOS_Print({"Super Game 64K", nullptr});
-    DOS_Set_Curs(51, 12);
-    DOS_Print({"Super Game 144K", nullptr});
+    for (const rom::CartType& type : rom::cart_types()) {
+        if (type.devos) continue;
+        DOS_Set_Curs(kLabelCols[type.col], static_cast<BYTE>(type.row + kGridTop));
+        DOS_Print({type.label, nullptr});
+    }
     DOS_Mouse_On();
 }
 
@@ -196,7 +181,7 @@ void Draw_Type_Grid() {
     DOS_Ink = 1;
     for (Y = 0; Y < 10; ++Y) {
         STRING row;
-        Compose_Grid_Row(row, kGridRows[Y]);
+        Compose_Grid_Row(row, Y);
         DOS_Set_Curs(4, static_cast<BYTE>(Y + kGridTop));
         DOS_Print({row, nullptr});
     }

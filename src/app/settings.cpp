@@ -1,7 +1,10 @@
 #include "app/settings.h"
 
+#include <array>
+
 #include "app/globals.h"
 #include "dialogs/selector.h"
+#include "rom/cart_types.h"
 #include "system/files.h"
 #include "system/strings.h"
 
@@ -19,9 +22,37 @@ STRING Address;
 BYTE CommandLine;
 STRING BankModeName;
 BYTE BankModeSelected;
-const char* const BankModeOp[21] = {"262K", "7816", "264K", "7832", "26P2", "7848", "26F8", "78AB", "26E0", "78AC",
-                                    "26FA", "78S4", "26F6", "78SG", "26E7", "78S9", "26F4", "    ", "26F0", "TEST",
-                                    nullptr};
+namespace {
+
+// The grid's codes from the one table of types, row by row with the VCS 2600
+// entry first, so that BankRow and BankCol index them as the settings file
+// keeps them; the empty slot is four blanks. The table is constant data, so
+// this runs before anything can read the codes.
+constexpr BYTE kGridEntries = 20;
+std::array<const char*, kGridEntries + 1> Grid_Codes() {
+    std::array<const char*, kGridEntries + 1> codes{};
+    for (BYTE entry = 0; entry < kGridEntries; ++entry) {
+        const rom::CartType* type = rom::cart_type_at(entry % 2, entry / 2);
+        codes[entry] = type != nullptr ? type->code : "    ";
+    }
+    return codes;
+}
+const std::array<const char*, kGridEntries + 1> kGridCodes = Grid_Codes();
+
+}  // namespace
+
+const char* const* const BankModeOp = kGridCodes.data();
+
+const char* Bank_Mode_Code(BYTE col, BYTE row) {
+    if (col > 1 || row >= kGridEntries / 2) return "    ";
+    return BankModeOp[row * 2 + col];
+}
+
+BYTE Bank_Mode_Available(BYTE col, BYTE row) {
+    const rom::CartType* type = rom::cart_type_at(col, row);
+    return type != nullptr && (DevOS1 == 0 || type->devos) ? 1 : 0;
+}
+
 const char* const activeOp[3] = {"  NO ", " YES ", nullptr};
 const char* const ReadModeOp[3] = {" Normal ", "  Bank  ", nullptr};
 const char* const WriteModeOp[3] = {"  Auto  ", " Custom ", nullptr};

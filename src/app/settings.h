@@ -18,7 +18,14 @@ extern BYTE CommandLine;
 extern STRING BankModeName;
 extern BYTE BankModeSelected;
 
-extern const char* const BankModeOp[21];
+// The grid's twenty codes and a null, from the table of cartridge types:
+// entry row × 2 + col.
+extern const char* const* const BankModeOp;
+// The code at a place of the grid; four blanks for the empty slot and places off it.
+const char* Bank_Mode_Code(BYTE col, BYTE row);
+// 1 when the place holds a type that can be chosen now: never the empty slot,
+// and while Dev OS is on no type it cannot send.
+BYTE Bank_Mode_Available(BYTE col, BYTE row);
 extern const char* const activeOp[3];
 extern const char* const ReadModeOp[3];
 extern const char* const WriteModeOp[3];

@@ -1,9 +1,12 @@
 #include "app/transfer.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/globals.h"
 #include "app/settings.h"
+#include "app/transfer_file.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "dialogs/romfile.h"
@@ -33,32 +36,52 @@ constexpr BYTE kToolNotFound = Error_File_Not_Found;
 // The host file named for the tool, as given, for the messages.
 char Transfer_Tool_Path[1024] = "";
 
+// Prints a text of any length from column 0, broken at blanks so that no
+// word is cut at the screen's edge; a row filled to its end needs no line feed.
+void Print_Wrapped(const char* text) {
+    constexpr int kWidth = 80;
+    const char* rest = text;
+    while (*rest != 0) {
+        int length = static_cast<int>(std::strlen(rest));
+        if (length > kWidth) {
+            length = kWidth;
+            while (length > 0 && rest[length] != ' ') --length;
+            if (length == 0) length = kWidth;  // one word longer than a row
+        }
+        char row[kWidth + 1];
+        std::memcpy(row, rest, static_cast<size_t>(length));
+        row[length] = 0;
+        DOS_Print_Name({row, nullptr});  // a name in the text drives nothing
+        if (length < kWidth) DOS_Print({"\n\r", nullptr});
+        rest += length;
+        while (*rest == ' ') ++rest;
+    }
+}
+
+// The words of a list in one text, for printing broken at blanks.
+void Join(char* text, size_t size, std::initializer_list<const char*> words) {
+    text[0] = 0;
+    for (const char* word : words) {
+        if (word != nullptr) std::strncat(text, word, size - std::strlen(text) - 1);
+    }
+}
+
 // One line on the transfer screen that tells what went wrong, on a line of its own.
 void Say(std::initializer_list<const char*> words) {
     DOS_Ink = 12;
     DOS_Paper = 0;
     if (DOS_Get_Curs_X() != 0) DOS_Print({"\n\r", nullptr});
-    DOS_Print_Name(words);
-    DOS_Print({"\n\r", nullptr});
+    char text[1400];
+    Join(text, sizeof text, words);
+    Print_Wrapped(text);
     DOS_Ink = 15;
-}
-
-// Whether the chosen name can go to the tool: no name, and a mask still in the
-// path field, name no file; a send needs a file that is there, and neither
-// action takes a directory for one.
-BYTE Names_A_File(const char* file) {
-    if (File_Name[0] == 0) return 0;
-    for (const char* c = File_Name; *c != 0; ++c) {
-        if (*c == '*' || *c == '?') return 0;
-    }
-    const BYTE attributes = File_Attributes(file);
-    if (Error != 0) return TolvaneCtrl == 1 ? 1 : 0;  // a dump may create its file
-    return (attributes & Attr_Directory) ? 0 : 1;
 }
 
 // A question before the tool runs: only Y goes on, on a screen cleared again.
 BYTE Ask_To_Go_On(std::initializer_list<const char*> question) {
-    DOS_Print_Name(question);
+    char text[1400];
+    Join(text, sizeof text, question);
+    Print_Wrapped(text);
     Wait_Key();
     if (Key != 'Y' && Key != 'y') return 0;
     DOS_Ink = 15;
@@ -71,18 +94,15 @@ BYTE Ask_To_Go_On(std::initializer_list<const char*> question) {
 // A dump would overwrite a file that is there.
 BYTE Confirm_Replace(const char* file) { return Ask_To_Go_On({file, " exists. Replace it? (Y/N)", nullptr}); }
 
-// The file to send as the rom library places it; Placed is 0 when it could
-// not be read, and the tool says why.
-rom::Verdict Sent_Image;
-BYTE Placed = 0;
+// The reader's result for the file of the send in hand.
+BYTE Read_Result = Rom_Read_Failed;
 
-// A send of a file that contradicts the chosen type (a code, not TEST) asks first.
-BYTE Confirm_Type() {
-    if (Placed == 0) return 1;
-    const std::optional<rom::Contradiction> contradiction = rom::contradiction(Sent_Image, BankModeName);
-    if (!contradiction) return 1;
-    const std::string sentence = contradiction->sentence(File_Name);
-    return Ask_To_Go_On({sentence.c_str(), " Send it anyway? (Y/N)", nullptr});
+// A send of an image the cartridge may not run asks first; nothing else does.
+BYTE Confirm_Image() {
+    char concern[400];
+    Transfer_Concern(concern, sizeof concern, Read_Result, File_Name);
+    if (concern[0] == 0) return 1;
+    return Ask_To_Go_On({concern, " Send it anyway? (Y/N)", nullptr});
 }
 
 // The line under the echo: the host's own name of the file, and for a send
@@ -92,25 +112,36 @@ void Print_Host_File(const char* file) {
     Get_Long_Name(host_name, file);
     if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, File_Name);  // a dump's new file
     DOS_Print_Name({host_name, nullptr});
-    if (TolvaneCtrl != 1 && Placed == 1) {
-        STRING size;
-        Num32_To_Grouped_String(size, static_cast<DWORD>(Sent_Image.size));
-        DOS_Print({", ", size, Sent_Image.size == 1 ? " byte, " : " bytes, ",
-                   Sent_Image.type.empty() ? "?" : Sent_Image.type.c_str(), nullptr});
+    if (TolvaneCtrl != 1 && Read_Result == Rom_Read_Done) {
+        const std::string size = rom::grouped(Transfer_Verdict.size);
+        DOS_Print({", ", size.c_str(), Transfer_Verdict.size == 1 ? " byte, " : " bytes, ",
+                   Transfer_Verdict.type.empty() ? "?" : Transfer_Verdict.type.c_str(), nullptr});
     }
     DOS_Print({"\n\r", nullptr});
 }
 
-// Reads and places the file of a send once, for the question and the echo.
-void Place_Sent_File(const char* file) {
-    Placed = 0;
+// Reads and places the file of a send once, for the question and the echo;
+// the extension that may decide its scheme is the host name's.
+void Read_Sent_File(const char* file) {
+    Read_Result = Rom_Read_Failed;
     if (TolvaneCtrl == 1) return;
-    // Neither a type to check it against nor an echo to show it in.
-    if (CommandLine != 1 && rom::type_capacity(BankModeName) == 0) return;
     STRING host_name;
     Get_Long_Name(host_name, file);
-    if (Error != 0) return;
-    Placed = Rom_Identify_File(file, host_name, Sent_Image);
+    if (Error != 0) Str_Copy(host_name, File_Name);
+    Read_Result = Transfer_Read_Image(file, host_name);
+}
+
+// Under the tool's output, what a dump that landed holds.
+void Print_Dump_Lines(const char* file) {
+    if (TolvaneCtrl != 1 || Check_File(file) != 1) return;
+    Transfer_Read_Dump(file, BankModeName);
+    DOS_Paper = 0;
+    if (DOS_Get_Curs_X() != 0) DOS_Print({"\n\r", nullptr});
+    for (BYTE line = 0; line < Dump_Line_Count; ++line) {
+        DOS_Ink = line == 0 ? 15 : 14;
+        Print_Wrapped(Dump_Lines[line]);
+    }
+    DOS_Ink = 15;
 }
 
 // A tool that ran and ended with status 0 needs no words; anything else does.
@@ -131,6 +162,37 @@ void Report_Launch() {
             Say({Transfer_Tool_Name, " ended with status ", TEXT, nullptr});
         }
     }
+}
+
+// The checks, the question and the run of the tool for the chosen file;
+// returns 0 when the user said no to a question, and no prompt follows.
+BYTE Transfer_Chosen_File(BYTE repeated) {
+    char file[File_Path_Size];
+    Transfer_File(file);
+    const char* nothing = TolvaneCtrl == 1 ? ": nothing was dumped." : ": nothing was sent.";
+    switch (Transfer_Check_File(TolvaneCtrl, file)) {
+    case Transfer_File_Fits: break;
+    case Transfer_File_Not_A_File:
+        // The tool would block on a FIFO or read a device without end: it is not started.
+        Say({file, " is ", Transfer_File_Kind, ", not a file", nothing, nullptr});
+        return 1;
+    default:
+        // The name still stands for the file sent before, and for no other.
+        Say({file, repeated == 1 ? " is no longer there" : " names no file", nothing, nullptr});
+        return 1;
+    }
+    if (TolvaneCtrl == 1 && Check_File(file) == 1 && Confirm_Replace(file) == 0) return 0;
+    Read_Sent_File(file);
+    if (Confirm_Image() == 0) return 0;
+    if (CommandLine == 1) {
+        DOS_Print({Transfer_Tool, COMMAND, "\n\r", nullptr});
+        Print_Host_File(file);
+    }
+    Transfer_Launch(0, file, nullptr);
+    const BYTE landed = Error == 0 && Exec_Return_Code() == 0 ? 1 : 0;
+    Report_Launch();
+    if (landed == 1) Print_Dump_Lines(file);
+    return 1;
 }
 
 }  // namespace
@@ -206,29 +268,7 @@ void Run_Transfer() {
     const BYTE repeated = Send_Repeated;
     Send_Repeated = 0;
     if (Build_Command() == 1) {
-        char file[File_Path_Size] = "";
-        Str_Add_Limit(file, File_Path_Size - 1, {File_Path, "\\", File_Name, nullptr});
-        STRING kind;
-        File_Unlisted_Kind(kind, file);
-        if (Names_A_File(file) == 0) {
-            // The name still stands for the file sent before, and for no other.
-            Say({file, repeated == 1 ? " is no longer there: nothing was sent." : " names no file: nothing was sent.",
-                 nullptr});
-        } else if (TolvaneCtrl == 1 && kind[0] != 0) {
-            // The tool would block on a FIFO or write into a device: it is not started.
-            Say({file, " is ", kind, ", not a file: nothing was dumped.", nullptr});
-        } else {
-            if (TolvaneCtrl == 1 && Check_File(file) == 1 && Confirm_Replace(file) == 0) return;
-            Place_Sent_File(file);
-            if (Confirm_Type() == 0) return;
-            if (CommandLine == 1) {
-                DOS_Print({Transfer_Tool, COMMAND, "\n\r", nullptr});
-                Print_Host_File(file);
-            }
-            Exec_Tool_File(file, TolvaneCtrl == 1 ? "dump" : "send");
-            Exec(Transfer_Tool, COMMAND);
-            Report_Launch();
-        }
+        if (Transfer_Chosen_File(repeated) == 0) return;
     } else {
         Num_To_String(TEXT, Exec_Max_Tail);
         DOS_Print({"The command line would be longer than ", TEXT, " characters: nothing was started.\n\r", nullptr});
@@ -236,4 +276,16 @@ void Run_Transfer() {
     DOS_Paper = 8;
     DOS_Print({"\n\r\n\r\n\r\n\r", "                         *** Press a Key to Continue ***", "\n\r", nullptr});
     Wait_Key();
+}
+
+BYTE Transfer_Launch(BYTE attached, const char* file, const char* host_file) {
+    Exec_Tool_File(file, TolvaneCtrl == 1 ? "dump" : "send");
+    if (Error != 0 && attached == 1) return 0;
+    if (host_file != nullptr) Exec_Tool_Host_File(host_file);
+    if (attached == 1) {
+        Exec_Attached(Transfer_Tool, COMMAND);
+    } else {
+        Exec(Transfer_Tool, COMMAND);
+    }
+    return 1;
 }

@@ -28,3 +28,12 @@ void Transfer_Launch_Fault(char* text, WORD size);
 // not be launched, since it would name another file.
 BYTE Build_Command();
 void Run_Transfer();
+
+// Runs the tool with COMMAND, naming the file for it: on the screen, or with
+// the caller's streams when `attached`. `host_file`, when not null, is the
+// host file it is told to take instead of the one the tail names (a copy of
+// what was checked). Error and Exec_Return_Code are as after Exec. With the
+// caller's streams nothing runs when the file's directory is not there, and
+// 0 says so; the screen leaves that to the tool, as it always has.
+BYTE Transfer_Launch(BYTE attached, const char* file, const char* host_file);
+

@@ -6,6 +6,7 @@
 #include "dialogs/selector.h"
 #include "dialogs/selector_state.h"
 #include "platform/runtime.h"
+#include "rom/cart_types.h"
 #include "system/dirlist.h"
 #include "system/drives.h"
 #include "system/files.h"
@@ -31,12 +32,10 @@ constexpr BYTE kHostNameCells = 45;
 void print_host_name(Selector& s, const char* text) {
     STRING cut;
     if (Dir_List_Found > Dir_List_Num) {
-        STRING listed;
-        STRING found;
-        Num32_To_Grouped_String(listed, Dir_List_Num);
-        Num32_To_Grouped_String(found, Dir_List_Found);
+        const std::string listed = rom::grouped(Dir_List_Num);
+        const std::string found = rom::grouped(Dir_List_Found);
         Str_Copy(cut, "");
-        Str_Add(cut, {listed, " of ", found, " listed: narrow the mask"});
+        Str_Add(cut, {listed.c_str(), " of ", found.c_str(), " listed: narrow the mask"});
         text = cut;
     }
     // The window's blank row stays as the window drew it until a name is shown.

@@ -2,6 +2,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "dialogs/editor.h"
+#include "dialogs/emulator.h"
 #include "dialogs/selector.h"
 #include "dialogs/selector_state.h"
 #include "system/dirlist.h"
@@ -281,6 +282,22 @@ void enter_key(Selector& s) {
     Clear_Key();
 }
 
+// T: the file under the list's cursor in the emulator, and back to the
+// dialog as it was; a directory is not tried.
+void try_key(Selector& s) {
+    Clear_Key();
+    if (!list_has_focus(s) || Dir_List_Num == 0) return;
+    const WORD entry = static_cast<WORD>(s.LL + s.B);
+    if (Get_Dir_List_Attr(entry) & Attr_Directory) return;
+    STRING name;
+    Get_Dir_List_Name(name, entry);
+    char file[File_Path_Size] = "";
+    STRING directory;
+    Str_Get_Path(directory, File_Path);
+    Str_Add_Limit(file, File_Path_Size - 1, {directory, "\\", name, nullptr});
+    Try_On_Screen(file);
+}
+
 void page_keys(Selector& s) {
     if (Dir_List_Num <= 10) return;
     if (RawKey == Scan_PgUp && s.LL > 0) {
@@ -304,6 +321,7 @@ void input_phase(Selector& s) {
     if (list_has_focus(s)) list_step(s);
     if (Key == 9) tab_key(s);
     if (Key == 0 && RawKey == Scan_Tab) back_tab_key(s);
+    if (Key == 'T' || Key == 't') try_key(s);
     shortcut_keys(s);
     if (Key == 13) enter_key(s);
     page_keys(s);

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,7 +19,12 @@ using Clock = std::chrono::steady_clock;
 
 struct FileWatch::State {
     Fd inotify;
-    std::string name;  // the file's name in its directory
+    std::string path;  // the file watched, through any link named
+    std::string name;  // its name in its directory
+    std::string replaced_by;
+    bool replaced = false;  // something other than a file took the name, not yet reported
+    bool touched = false;   // an event on the name since next() last returned
+    bool gone = false;      // the directory went, not yet reported
     bool pending = false;  // written anew, not yet reported
     bool open_for_writing = false;  // written to since the last close
     Clock::time_point last_event{};
@@ -27,11 +33,45 @@ struct FileWatch::State {
 FileWatch::FileWatch(std::unique_ptr<State> state) : state_(std::move(state)) {}
 FileWatch::~FileWatch() = default;
 
+namespace {
+
+// A link's target, through every link on the way, relative links from the
+// directory that holds them; the path itself when it is no link.
+fs::path Followed(const fs::path& named) {
+    fs::path file = named;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code failed;
+        if (!fs::is_symlink(fs::symlink_status(file, failed))) break;
+        const fs::path target = fs::read_symlink(file, failed);
+        if (failed) break;
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return file;
+}
+
+// What has the name, when it is not a plain file: "" for a file or for nothing.
+std::string Kind_Of(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+    if (S_ISLNK(st.st_mode)) return "a link";
+    if (S_ISDIR(st.st_mode)) return "a directory";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "no file";
+}
+
+}  // namespace
+
+const std::string& FileWatch::replaced_by() const { return state_->replaced_by; }
+const std::string& FileWatch::watched() const { return state_->path; }
+
 std::unique_ptr<FileWatch> FileWatch::open(const std::string& host_file, std::string& error) {
-    const fs::path file(host_file);
+    const fs::path file = Followed(fs::path(host_file));
     fs::path dir = file.parent_path();
     if (dir.empty()) dir = ".";
     auto state = std::make_unique<State>();
+    state->path = file.string();
     state->name = file.filename().string();
     if (state->name.empty()) {
         error = "names no file";
@@ -51,11 +91,72 @@ std::unique_ptr<FileWatch> FileWatch::open(const std::string& host_file, std::st
     return std::unique_ptr<FileWatch>(new FileWatch(std::move(state)));
 }
 
-FileWatch::Wake FileWatch::next(std::chrono::milliseconds quiet, const StopSignals& stop) {
-    State& s = *state_;
+namespace {
+
+// One event of the directory, for the file's state; false when the directory itself went.
+bool Take_Event(FileWatch::State& s, const inotify_event& e) {
+    if (e.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) return false;
+    if (e.len == 0 || s.name != e.name) return true;
+    s.last_event = Clock::now();
+    s.touched = true;
+    if (e.mask & (IN_DELETE | IN_MOVED_FROM)) {
+        // Gone: nothing to send until it is written again.
+        s.pending = false;
+        s.open_for_writing = false;
+        s.replaced = false;
+    } else if (e.mask & (IN_CREATE | IN_MOVED_TO)) {
+        // Something new has the name: a file is waited for, anything else is said.
+        s.replaced_by = Kind_Of(s.path);
+        s.replaced = !s.replaced_by.empty();
+        s.pending = !s.replaced;
+        s.open_for_writing = !s.replaced && (e.mask & IN_CREATE) != 0;
+    } else if (e.mask & IN_CLOSE_WRITE) {
+        s.pending = true;
+        s.open_for_writing = false;
+    } else if (e.mask & IN_MODIFY) {
+        s.pending = true;
+        s.open_for_writing = true;
+    }
+    return true;
+}
+
+// Takes every event queued, without waiting; false once the directory went.
+bool Drain(FileWatch::State& s) {
     alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + 256)];
     for (;;) {
+        const ssize_t got = retry_on_signal([&] { return ::read(s.inotify.get(), buffer, sizeof buffer); });
+        if (got <= 0) return true;
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            if (!Take_Event(s, *e)) s.gone = true;
+        }
+        if (s.gone) return false;
+    }
+}
+
+}  // namespace
+
+bool FileWatch::touched() {
+    if (!Drain(*state_)) return true;
+    return state_->touched;
+}
+
+FileWatch::Wake FileWatch::next(std::chrono::milliseconds quiet, const StopSignals& stop) {
+    const Wake wake = Wait(*state_, quiet, stop);
+    // What happens from here on is what touched() tells.
+    state_->touched = false;
+    return wake;
+}
+
+FileWatch::Wake FileWatch::Wait(State& s, std::chrono::milliseconds quiet, const StopSignals& stop) {
+    for (;;) {
+        if (s.gone) return Wake::directory_gone;
         if (stop.requested()) return Wake::stop;
+        if (s.replaced) {
+            s.replaced = false;
+            return Wake::replaced;
+        }
         // Asleep until an event or a stop, but for the rest of the quiet time of a write.
         int timeout = -1;
         if (s.pending && !s.open_for_writing) {
@@ -69,29 +170,7 @@ FileWatch::Wake FileWatch::next(std::chrono::milliseconds quiet, const StopSigna
         pollfd fds[2] = {{s.inotify.get(), POLLIN, 0}, {stop.descriptor(), POLLIN, 0}};
         const int ready = ::poll(fds, stop.descriptor() >= 0 ? 2 : 1, timeout);
         if (ready < 0 && errno != EINTR) return Wake::directory_gone;
-        if (ready <= 0 || (fds[0].revents & POLLIN) == 0) continue;
-        for (;;) {
-            const ssize_t got = retry_on_signal([&] { return ::read(s.inotify.get(), buffer, sizeof buffer); });
-            if (got <= 0) break;
-            for (ssize_t at = 0; at < got;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-                if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) return Wake::directory_gone;
-                if (e->len == 0 || s.name != e->name) continue;
-                s.last_event = Clock::now();
-                if (e->mask & (IN_DELETE | IN_MOVED_FROM)) {
-                    // Gone: nothing to send until it is written again.
-                    s.pending = false;
-                    s.open_for_writing = false;
-                } else if (e->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) {
-                    s.pending = true;
-                    s.open_for_writing = false;
-                } else if (e->mask & (IN_CREATE | IN_MODIFY)) {
-                    s.pending = true;
-                    s.open_for_writing = true;
-                }
-            }
-        }
+        if (ready > 0 && (fds[0].revents & POLLIN) != 0) Drain(s);
     }
 }
 

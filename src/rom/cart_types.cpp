@@ -55,3 +55,17 @@ const CartType* cart_type_for_scheme(Console console, std::string_view scheme, s
 }
 
 }  // namespace rom
+
+namespace rom {
+
+std::string grouped(std::uint64_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+}  // namespace rom

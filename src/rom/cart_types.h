@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace rom {
@@ -39,5 +40,18 @@ const CartType* cart_type_at(int col, int row);
 // The first type of `console` that stands for `scheme` and takes `size` bytes
 // (the 7800's linear types differ by size alone), or null.
 const CartType* cart_type_for_scheme(Console console, std::string_view scheme, std::size_t size);
+
+}  // namespace rom
+
+namespace rom {
+
+// The most bytes an image of any scheme takes, without an A78 header: 3E, 3F
+// and the multicarts of the 2600, and the 7800's largest boards, run to 512K.
+// A file larger than this and a header is no ROM image, and is never read.
+constexpr std::size_t kLargestImage = 512 * 1024;
+constexpr std::size_t kA78HeaderBytes = 128;
+
+// 147456 as "147,456": sizes as every line of the system shows them.
+std::string grouped(std::uint64_t n);
 
 }  // namespace rom

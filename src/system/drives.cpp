@@ -111,3 +111,5 @@ void Disk_Host_Text(char* host_text, WORD size, const char* dos_text) {
         host_text[n] = 0;
     }
 }
+
+void Disk_Host_Kind(char* dest, const char* host_path) { Str_Left(dest, dos::host_kind(host_path).c_str(), 80); }

@@ -34,3 +34,7 @@ void Disk_Host_Text(char* host_text, WORD size, const char* dos_text);
 // A host text for a line a person reads on the host's terminal: its control
 // characters shown as \xHH, so that none reaches it as a command; cut to fit.
 void Disk_Printable_Text(char* shown, WORD size, const char* host_text);
+// What holds a host path when it is neither a file nor a directory ("a FIFO",
+// "a character device", "a link to nothing"), cut at 80; empty otherwise, and
+// for a path that names nothing. Opens nothing.
+void Disk_Host_Kind(char* dest, const char* host_path);

@@ -1,5 +1,7 @@
 #include "system/launch.h"
 
+#include <string>
+
 #include "platform/dos/dos.h"
 #include "system/errors.h"
 #include "system/strings.h"
@@ -58,6 +60,12 @@ void Exec_Tool_File(const char* file, const char* action) {
     Error = 0;
     Exec_Tool_Environment.clear();
     File_Set_Error(platform::dos::tool_environment(file, action, Exec_Tool_Environment));
+}
+
+void Exec_Tool_Host_File(const char* host_path) {
+    for (std::string& entry : Exec_Tool_Environment) {
+        if (entry.rfind("TOLVANE_FILE=", 0) == 0) entry = std::string("TOLVANE_FILE=") + host_path;
+    }
 }
 
 WORD Exec_Return_Code() {

@@ -17,6 +17,9 @@ void Exec_Attached(const char* program, const char* tail);
 // TOLVANE_ACTION and TOLVANE_DRIVES beside them; only that one launch has them.
 // Error is 3 when the file's directory does not exist, and nothing is named.
 void Exec_Tool_File(const char* file, const char* action);
+// After Exec_Tool_File: TOLVANE_FILE names this host file instead, such as a
+// private copy of the bytes that were checked; the tail keeps its DOS path.
+void Exec_Tool_Host_File(const char* host_path);
 // How the program of the last Exec that ran ended, as function 4Dh tells it:
 // high byte 0 for an end of its own, with its exit status in the low byte; 1
 // for an end by a signal, with the signal's number in the low byte.

@@ -121,18 +121,6 @@ void Num32_To_String(char* dest, DWORD value) {
 
 void Num_To_String(char* dest, WORD value) { Num32_To_String(dest, value); }
 
-void Num32_To_Grouped_String(char* dest, DWORD value) {
-    char digits[11];
-    Num32_To_String(digits, value);
-    const int length = static_cast<int>(std::strlen(digits));
-    int out = 0;
-    for (int i = 0; i < length; ++i) {
-        if (i > 0 && (length - i) % 3 == 0) dest[out++] = ',';
-        dest[out++] = digits[i];
-    }
-    dest[out] = 0;
-}
-
 BYTE Check_Hex_String(const char* s) {
     for (; *s; ++s) {
         const char c = *s;

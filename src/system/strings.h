@@ -23,8 +23,6 @@ void Str_Get_Path(char* dest, const char* src);
 void Str_Get_File_Name(char* dest, const char* src);
 void Num_To_String(char* dest, WORD value);
 void Num32_To_String(char* dest, DWORD value);
-// The same with its thousands apart: 100002 as "100,002".
-void Num32_To_Grouped_String(char* dest, DWORD value);
 BYTE Check_Hex_String(const char* s);
 
 // Str_Add with another cap, for buffers larger than a STRING (the command tail

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/cli.h"
 #include "app/cli_support.h"
 #include "platform/dos/exec_fixture.h"
+#include "rom/rom.h"
 #include "support/rom_images.h"
 #include "support/temp_dir.h"
 
@@ -246,10 +248,22 @@ TEST_F(RomCommandLine, InfoOfFilesThatCannotBeRead) {
         std::string file;
         std::string line;
     };
+    // Larger than any image: refused from its size. The sparse one would take
+    // seconds to read, and the unreadable one shows that nothing opened it.
+    std::error_code failed;
+    fs::resize_file(Put("HUGE.BIN", {}), 4ull * 1024 * 1024 * 1024, failed);
+    ASSERT_FALSE(failed) << failed.message();
+    fs::resize_file(Put("SHUT.BIN", {}), 600 * K, failed);
+    fs::permissions(At("SHUT.BIN"), fs::perms::none);
+    ::mkfifo(At("PIPE.BIN").c_str(), 0644);
     const Case cases[] = {
         {At("NONE.BIN"), "tolvane: " + At("NONE.BIN") + ": no such file\n"},
         {At("ROMS"), "tolvane: " + At("ROMS") + ": is a directory\n"},
         {"/", "tolvane: /: on no drive\n"},
+        {At("PIPE.BIN"), "tolvane: " + At("PIPE.BIN") + ": is a FIFO, not a file\n"},
+        {"/dev/zero", "tolvane: /dev/zero: is a character device, not a file\n"},
+        {At("HUGE.BIN"), "tolvane: " + At("HUGE.BIN") + ": 4,294,967,295 bytes or more, more than any ROM image\n"},
+        {At("SHUT.BIN"), "tolvane: " + At("SHUT.BIN") + ": 614,400 bytes, more than any ROM image\n"},
     };
     for (const Case& c : cases) {
         for (const char* json : {"", "--json"}) {
@@ -263,11 +277,13 @@ TEST_F(RomCommandLine, InfoOfFilesThatCannotBeRead) {
         }
     }
     EXPECT_EQ(Cli({"info"}).status, 2);
+    fs::permissions(At("SHUT.BIN"), fs::perms::owner_all);
 }
 
-// A send whose type is a code checks the image; TEST and an agreeing image
-// send as before; --force sends anyway; a dry run shows its line unchecked.
-TEST_F(RomCommandLine, ASendThatContradictsItsTypeIsRefused) {
+// A send checks the image, never the type given: an image the cartridge may
+// not run is refused with one line and status 1 in the rom library's words,
+// --force sends it anyway, and a dry run shows its line unchecked.
+TEST_F(RomCommandLine, ASendOfAnImageTheCartridgeMayNotRunIsRefused) {
     const std::string record = Install_Tool();
     struct Case {
         const char* name;
@@ -275,26 +291,25 @@ TEST_F(RomCommandLine, ASendThatContradictsItsTypeIsRefused) {
         std::string file;
         int status;
         bool runs;
-        const char* err;
+        std::string err;
     };
     const std::string pitfall = Put("Pitfall II.a26", Pitfall());
     const std::string miner = Put("MINER.BIN", Tigervision());
     const std::string drift = Put("drift.a78", Drift());
-    const std::string big = Put("BIG.F8", Filler(16 * K));
+    const std::string four = Put("FOUR.BIN", Filler(4 * K));
+    const std::string huge = Put("HUGE.BIN", Filler(512 * K + 129));
+    const std::optional<std::string> concern = rom::send_concern(rom::identify("MINER.BIN", Tigervision()), "MINER.BIN");
+    ASSERT_TRUE(concern.has_value()) << "a 3F image is one no type stands for";
     const Case cases[] = {
-        {"another type", {"--type", "26F8"}, pitfall, 1, false,
-         "tolvane: PITFAL~1.A26 looks like 26P2 (Pitfall II, 10K), not 26F8. Add --force to send it anyway.\n"},
-        {"its own type", {"--type", "26P2"}, pitfall, 0, true, ""},
-        {"Auto Detect is the tool's own", {"--type", "TEST"}, pitfall, 0, true, ""},
-        {"the stored default is Auto Detect", {}, miner, 0, true, ""},
-        {"a scheme no type takes", {"--type", "26F8"}, miner, 1, false,
-         "tolvane: MINER.BIN looks like 3F (Tigervision, 8K), not 26F8. Add --force to send it anyway.\n"},
-        {"a 7800 image on a 2600 type", {"--type", "26F4"}, drift, 1, false,
-         "tolvane: drift.a78 looks like 78SG (SuperGame, 128K), not 26F4. Add --force to send it anyway.\n"},
-        {"more bytes than the type holds", {"--type", "26F8"}, big, 1, false,
-         "tolvane: BIG.F8 holds 16,384 bytes, more than 26F8 takes. Add --force to send it anyway.\n"},
-        {"--force sends anyway", {"--type", "26F8", "--force"}, pitfall, 0, true, ""},
-        {"a dry run is not checked", {"--type", "26F8", "--dry-run"}, pitfall, 0, false, ""},
+        {"a type the image is not", {"--type", "26F8"}, pitfall, 0, true, ""},
+        {"a 4K image after an F8 dump", {"--type", "26F8"}, four, 0, true, ""},
+        {"a 7800 image on a 2600 type", {"--type", "26F4"}, drift, 0, true, ""},
+        {"Auto Detect", {"--type", "TEST"}, pitfall, 0, true, ""},
+        {"a scheme no type stands for", {}, miner, 1, false, "tolvane: " + *concern + " Add --force to send it anyway.\n"},
+        {"more bytes than any image", {}, huge, 1, false,
+         "tolvane: HUGE.BIN: 524,417 bytes, more than any ROM image. Add --force to send it anyway.\n"},
+        {"--force sends anyway", {"--force"}, miner, 0, true, ""},
+        {"a dry run is not checked", {"--dry-run"}, miner, 0, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,58 +328,34 @@ TEST_F(RomCommandLine, ASendThatContradictsItsTypeIsRefused) {
     }
 }
 
-// --type auto sends with the detected type as the selection; an image of no
-// type is one line and status 1, and a dump has nothing to detect from.
-TEST_F(RomCommandLine, TypeAutoTakesTheDetectedType) {
+// --type auto is the grid's Auto Detect (2600/7800): TEST, in a dump's tail
+// too, and under Dev OS, which leaves it available.
+TEST_F(RomCommandLine, TypeAutoNamesAutoDetect) {
     const std::string record = Install_Tool();
     const std::string pitfall = Put("Pitfall II.a26", Pitfall());
-    const std::string miner = Put("MINER.BIN", Tigervision());
-    const std::string odd = Put("ODD.BIN", Filler(5000));
-    Outcome o = Cli({"--type", "auto", "send", pitfall});
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, "");
-    EXPECT_TRUE(fs::exists(record));
-
     struct Case {
-        std::string file;
-        const char* err;
+        std::vector<std::string> args;
+        std::string out;
     };
+    const std::string dump = At("NEW.BIN"), shown = "C:\\NEW.BIN";
     const Case cases[] = {
-        {miner, "tolvane: MINER.BIN looks like 3F (Tigervision, 8K), which no type of the Cart field takes.\n"},
-        {odd, "tolvane: ODD.BIN: its type cannot be told: no scheme of the 2600 or the 7800 takes 5,000 bytes.\n"},
+        {{"--type", "auto", "--dry-run", "dump", dump}, "7800CTRL.EXE -f -tTEST " + shown + "\n"},
+        // The last --type given wins, as with every option.
+        {{"--type", "auto", "--type", "26F8", "--dry-run", "dump", dump}, "7800CTRL.EXE -f -t26F8 " + shown + "\n"},
+        {{"--type", "26F8", "--type", "auto", "--dry-run", "dump", dump}, "7800CTRL.EXE -f -tTEST " + shown + "\n"},
+        {{"--type=AUTO", "--dry-run", "--dev-os", "dump", dump}, "7800CTRL.EXE -tTEST " + shown + "\n"},
     };
     for (const Case& c : cases) {
-        for (bool dry : {false, true}) {
-            SCOPED_TRACE(c.file + (dry ? " dry" : ""));
-            std::error_code ignored;
-            fs::remove(record, ignored);
-            std::vector<std::string> args = {"--type=AUTO", "send", c.file};
-            if (dry) args.insert(args.begin(), "--dry-run");
-            o = Cli(args);
-            EXPECT_EQ(o.status, 1);
-            EXPECT_EQ(o.err, c.err);
-            EXPECT_EQ(o.out, "");
-            EXPECT_FALSE(fs::exists(record));
-        }
+        SCOPED_TRACE(c.args[1]);
+        const Outcome o = Cli(c.args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, c.out);
     }
-    o = Cli({"--type", "auto", "dump", At("NEW.BIN")});
-    EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.err.substr(0, o.err.find('\n')), "tolvane: --type auto: a dump has no image to tell the type from");
-    // The last --type given wins, as with every option.
-    o = Cli({"--type", "auto", "--type", "26F8", "send", pitfall});
-    EXPECT_EQ(o.status, 1);
-}
-
-// Dev OS keeps its exclusions whichever way the type was chosen.
-TEST_F(RomCommandLine, TypeAutoUnderDevOsKeepsItsExclusions) {
-    Install_Tool();
-    A78Fields absolute;
-    absolute.cart_type = 0x0200;
-    Image data = Filler(64 * K);
-    const std::string file = Put("ABS.A78", WithA78Header(Signed7800(data), absolute));
-    const Outcome o = Cli({"--dev-os", "--type", "auto", "send", file});
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "tolvane: 78AB: detected, but not available while Dev OS is on\n");
+    const Outcome sent = Cli({"--type", "auto", "send", pitfall});
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_TRUE(fs::exists(record));
+    const Outcome settings = Cli({"--type", "auto", "settings"});
+    EXPECT_NE(settings.out.find("TEST  Auto Detect (2600/7800)"), std::string::npos) << settings.out;
 }
 
 }  // namespace

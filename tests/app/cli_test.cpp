@@ -527,8 +527,9 @@ TEST_F(CommandLine, ADumpIntoAFileThatExistsNeedsForce) {
     }
 }
 
-// The tool writes a dump's file: a FIFO would block it and a device take the
-// bytes, so a name held by either never reaches it, even with --force.
+// The tool writes a dump's file and reads a send's: a FIFO would block it and
+// a device take or give bytes without end, so a name held by either never
+// reaches it, even with --force.
 TEST_F(CommandLine, ADumpIntoAnythingButAFileIsRefusedBeforeTheToolRuns) {
     TempDir logs{"cli-logs"};
     ASSERT_FALSE(logs.path.empty());
@@ -545,9 +546,9 @@ TEST_F(CommandLine, ADumpIntoAnythingButAFileIsRefusedBeforeTheToolRuns) {
             const Outcome o = Cli({"--force", command, At("dump.bin")});
             EXPECT_EQ(o.status, 1);
             EXPECT_FALSE(fs::exists(record)) << "the tool ran";
-            const std::string why = std::string(command) == "dump"
-                                        ? std::string(": is ") + node.kind + ", not a file: nothing was dumped"
-                                        : std::string(": no such file");
+            // Named by what it is, not as a file that is not there.
+            const std::string why = std::string(": is ") + node.kind + ", not a file: nothing was " +
+                                    (std::string(command) == "dump" ? "dumped" : "sent");
             EXPECT_EQ(o.err, "tolvane: " + At("dump.bin") + why + "\n");
         }
     });

@@ -81,7 +81,7 @@ TEST_F(MainLoop, MovementRules) {
             EXPECT_EQ(BankCol, c.want_col);
             EXPECT_EQ(BankRow, c.want_row);
             EXPECT_EQ(Text(c.want_col * 47 + 1, c.want_row + 5, 2), "->");
-            EXPECT_EQ(Text(34, 17, 4), std::string(BankModeOp[c.want_row * 2 + c.want_col]));
+            EXPECT_EQ(Text(34, 17, 4), std::string(Bank_Mode_Code(c.want_col, c.want_row)));
         });
         Then_Quit();
         EXPECT_EQ(Run(), 0);

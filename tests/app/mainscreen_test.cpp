@@ -9,6 +9,7 @@
 #include "app/mainscreen.h"
 #include "app/settings.h"
 #include "app/app_support.h"
+#include "rom/cart_types.h"
 #include "console/input.h"
 #include "support/fresh.h"
 
@@ -52,26 +53,13 @@ Model Default_Screen(BYTE devos = 0) {
     m.Put(2, 3, "                 VCS 2600                ", 0x1B);
     m.Put(49, 3, "          ATARI 7800         ", 0x2E);
 
-    struct GridRow { const char* vcs; const char* atari; };
-    const GridRow grid[10] = {
-        {"2K Game", "16K Game"},
-        {"4K Game", "32K Game"},
-        {"Pitfall II", "48K Game"},
-        {"F8 Bankswitch Game (Atari Standard 8K)", "Absolute E. Bankswitch Game"},
-        {"E0 Bankswitch Game (Parker Brothers)", "Activision Bankswitch Game"},
-        {"FA Bankswitch Game (CBS)", "Super Game 64K"},
-        {"F6 Bankswitch Game (Atari Standard 16K)", "Super Game 128K"},
-        {"E7 Bankswitch Game (M-Network)", "Super Game 144K"},
-        {"F4 Bankswitch Game (Atari Standard 32K)", ""},
-        {"F0 Bankswitch Game (Megaboy)", "Auto Detect (2600/7800)"},
-    };
-    for (int r = 0; r < 10; ++r) {
-        m.Put(4, r + 5, grid[r].vcs, 0x71);
-        // Rows with a static 7800 label print blanks up to it, in the label colours.
-        const bool static_label = r == 0 || r == 1 || r == 2 || r == 6 || r == 9;
-        if (static_label) m.Fill(4 + static_cast<int>(std::strlen(grid[r].vcs)), r + 5, 50, r + 5, ' ', 0x71);
-        const bool excluded = r == 3 || r == 4 || r == 5 || r == 7;
-        m.Put(51, r + 5, grid[r].atari, devos == 1 && excluded ? 0x78 : 0x71);
+    // The labels are the table's; where they go and in what colours is the screen's.
+    for (const rom::CartType& type : rom::cart_types()) {
+        const int col = type.col == 0 ? 4 : 51, row = type.row + 5;
+        m.Put(col, row, type.label, devos == 1 && !type.devos ? 0x78 : 0x71);
+        // A row whose 7800 label is always drawn alike prints blanks up to it, in the label colours.
+        const rom::CartType* vcs = rom::cart_type_at(0, type.row);
+        if (type.col == 1 && type.devos) m.Fill(4 + static_cast<int>(std::strlen(vcs->label)), row, 50, row, ' ', 0x71);
     }
     // Both marker columns are cleared with ink 7 over the field paper (a full
     // block shows its ink alone), then the marker of (1, 9) is drawn.
@@ -156,8 +144,6 @@ TEST(MainScreen, FieldColoursFollowDevOs) {
         {"Fast Transfer", 18, 19, 5, true}, {"Bank", 33, 19, 6, true},    {"Write Addr", 52, 19, 8, true},
         {"Double Write", 18, 21, 5, true},  {"Address", 33, 21, 6, true}, {"LPT Port", 52, 21, 8, false},
     };
-    struct Label { int row, len; };
-    const Label specials[] = {{8, 27}, {9, 26}, {10, 14}, {12, 15}};
     for (BYTE devos : {0, 1}) {
         Fresh_Program();
         DevOS1 = devos;
@@ -167,9 +153,12 @@ TEST(MainScreen, FieldColoursFollowDevOs) {
             for (int c = f.col; c < f.col + f.width; ++c)
                 EXPECT_EQ(Attr(c, f.row), want) << f.name << " with Dev OS " << int(devos) << ", column " << c;
         }
-        for (const Label& l : specials)
-            for (int c = 51; c < 51 + l.len; ++c)
-                EXPECT_EQ(Attr(c, l.row), devos == 1 ? 0x78 : 0x71) << "row " << l.row << ", column " << c;
+        for (const rom::CartType& type : rom::cart_types()) {
+            if (type.devos) continue;
+            ASSERT_EQ(type.col, 1) << type.code << ": Dev OS locks only 7800 types";
+            for (int c = 51; c < 51 + static_cast<int>(std::strlen(type.label)); ++c)
+                EXPECT_EQ(Attr(c, type.row + 5), devos == 1 ? 0x78 : 0x71) << type.code << ", column " << c;
+        }
         EXPECT_EQ(Text(18, 17, 5), devos == 1 ? " YES " : "  NO ");
         EXPECT_EQ(Attr(51, 11), 0x71) << "Super Game 128K stays available";
     }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "console/screen.h"
 #include "dialogs/selector.h"
 #include "platform/keymap.h"
+#include "rom/rom.h"
 #include "support/rom_images.h"
 #include "support/special_files.h"
 #include "support/temp_dir.h"
@@ -391,6 +393,11 @@ TEST_F(TransferScreen, WhatWentWrongIsSaidBeforeThePrompt) {
         {"TOLVANE_TOOL names no file",
          [](TransferScreen& t) { Transfer_Tool_At((t.dir_ / "tools" / "flash").c_str(), "TOLVANE_TOOL"); },
          "TOLVANE_TOOL names " + (dir_ / "tools" / "flash").string() + ", which was not found", 0},
+        {"a long path crosses the edge of the screen",
+         [](TransferScreen& t) {
+             Transfer_Tool_At((t.dir_ / "tools" / "the-flash-tool-with-a-long-name.sh").c_str(), "TOLVANE_TOOL");
+         },
+         "TOLVANE_TOOL names " + (dir_ / "tools" / "the-flash-tool-with-a-long-name.sh").string() + ", which was not found", 0},
         {"TOLVANE_TOOL names a directory",
          [](TransferScreen& t) {
              std::filesystem::create_directory(t.dir_ / "tools");
@@ -440,12 +447,25 @@ TEST_F(TransferScreen, WhatWentWrongIsSaidBeforeThePrompt) {
         Apply({}, 2, "C:", "A.BIN");
         host().key(keys::Enter);
         Run_Transfer();
+        // The line is broken at blanks, never inside a word, on as many rows as it takes.
         const std::string& line = c.line;
-        const int rows = static_cast<int>(line.size() + 79) / 80;
-        EXPECT_EQ(Text(0, c.row, 80 * rows), line + std::string(80 * rows - line.size(), ' '));
-        for (int at = 0; at < static_cast<int>(line.size()); ++at) {
-            EXPECT_EQ(Attr(at % 80, c.row + at / 80), 0x0C) << "bright red on black, at " << at;
+        std::string shown;
+        int rows = 0;
+        while (shown.size() < line.size() && rows < 6) {
+            std::string text = Text(0, c.row + rows, 80);
+            text.erase(text.find_last_not_of(' ') + 1);
+            for (int col = 0; col < static_cast<int>(text.size()); ++col) {
+                EXPECT_EQ(Attr(col, c.row + rows), 0x0C) << "bright red on black, at row " << rows << ", column " << col;
+            }
+            if (rows > 0) {
+                EXPECT_FALSE(Text(79, c.row + rows - 1, 1) != " " && text.size() > 0 && text[0] != ' ')
+                    << "a word cut at the edge, row " << rows;
+                shown += ' ';
+            }
+            shown += text;
+            ++rows;
         }
+        EXPECT_EQ(shown, line);
         const int last = c.row + rows - 1;
         EXPECT_EQ(Text(25, last + 5, 31), "*** Press a Key to Continue ***");
         EXPECT_EQ(Attr(25, last + 5), 0x8F);
@@ -488,7 +508,7 @@ TEST_F(TransferScreen, ANameThatNamesNoFileIsNotRun) {
         host().key(keys::for_char('x'));
         Run_Transfer();
         EXPECT_EQ(Tool_Tail(), "(not run)");
-        const std::string line = std::string(c.shown) + " names no file: nothing was sent.";
+        const std::string line = std::string(c.shown) + " names no file: nothing was " + (c.action == 1 ? "dumped." : "sent.");
         EXPECT_EQ(Text(0, 0, 80), line + std::string(80 - line.size(), ' ')) << "no echo either";
         EXPECT_EQ(Attr(0, 0), 0x0C);
         EXPECT_EQ(Text(25, 5, 31), "*** Press a Key to Continue ***");
@@ -497,23 +517,28 @@ TEST_F(TransferScreen, ANameThatNamesNoFileIsNotRun) {
 }
 
 // A name that no listing shows may still be taken, by a FIFO that would block
-// the tool or a device that would take the bytes: the tool is not started.
-TEST_F(TransferScreen, ADumpIntoAnythingButAFileIsNotRun) {
+// the tool or a device that would take or give bytes: the tool is not started.
+TEST_F(TransferScreen, ATransferOfAnythingButAFileIsNotRun) {
     TempDir loop_dir{"screen-loop"};
     const special_files::LoopDevice loop(loop_dir.path / "backing");
     special_files::for_each_node(dir_ / "DUMP.BIN", loop, [this](const special_files::Node& node) {
         SCOPED_TRACE(node.kind);
         if (!node.made) return;
-        std::filesystem::remove(Record_Path());
-        Install_Tool();
-        Apply({}, 1, "C:", "DUMP.BIN");
-        host().key(keys::for_char('y'));
-        Run_Transfer();
-        EXPECT_EQ(Tool_Tail(), "(not run)");
-        const std::string line = std::string("C:\\DUMP.BIN is ") + node.kind + ", not a file: nothing was dumped.";
-        EXPECT_EQ(Text(0, 0, 80), line + std::string(80 - line.size(), ' '));
-        EXPECT_EQ(Attr(0, 0), 0x0C);
-        EXPECT_EQ(Text(25, 5, 31), "*** Press a Key to Continue ***");
+        // A send would block on a FIFO or read a device without end: named by what it is too.
+        for (BYTE action : {1, 2}) {
+            SCOPED_TRACE(int(action));
+            std::filesystem::remove(Record_Path());
+            Install_Tool();
+            Apply({}, action, "C:", "DUMP.BIN");
+            host().key(keys::for_char('y'));
+            Run_Transfer();
+            EXPECT_EQ(Tool_Tail(), "(not run)");
+            const std::string line = std::string("C:\\DUMP.BIN is ") + node.kind + ", not a file: nothing was " +
+                                     (action == 1 ? "dumped." : "sent.");
+            EXPECT_EQ(Text(0, 0, 80), line + std::string(80 - line.size(), ' '));
+            EXPECT_EQ(Attr(0, 0), 0x0C);
+            EXPECT_EQ(Text(25, 5, 31), "*** Press a Key to Continue ***");
+        }
     });
     if (!loop.device.empty()) {
         EXPECT_TRUE(loop.untouched());
@@ -542,7 +567,9 @@ TEST_F(TransferScreen, ADumpOverAFileThatIsThereAsksFirst) {
         if (c.runs) {
             EXPECT_EQ(Tool_Tail(), "-f -tTEST C:\\ROMS\\COMBAT.BIN");
             EXPECT_EQ(Text(0, 0, 13), "Fixture tool ") << "the question is cleared away before the tool runs";
-            EXPECT_EQ(Text(25, 5, 31), "*** Press a Key to Continue ***");
+            // The fixture tool leaves the file as it was: what came back is those bytes.
+            EXPECT_EQ(Text(0, 1, 21), "COMBAT.BIN: 3 bytes, ");
+            EXPECT_EQ(Text(25, 6, 31), "*** Press a Key to Continue ***");
         } else {
             EXPECT_EQ(Tool_Tail(), "(not run)");
             EXPECT_EQ(Text(0, 0, static_cast<int>(question.size())), question);
@@ -553,43 +580,66 @@ TEST_F(TransferScreen, ADumpOverAFileThatIsThereAsksFirst) {
     }
 }
 
-// A send whose file contradicts the chosen type asks before the tool runs:
-// only Y goes on; any other key goes back to the main screen, nothing sent.
-TEST_F(TransferScreen, ASendThatContradictsTheTypeAsksFirst) {
+// A 3F image, which no type of the Cart field stands for.
+rom_images::Image Tigervision() {
+    rom_images::Image image = rom_images::Filler(8 * rom_images::K);
+    rom_images::Plant(image, 100, {0x85, 0x3F});
+    return rom_images::Plant(image, 200, {0x85, 0x3F});
+}
+
+// A send of an image the cartridge may not run asks before the tool runs,
+// in the rom library's words: only Y goes on; any other key goes back to the
+// main screen, nothing sent.
+TEST_F(TransferScreen, ASendOfAnImageTheCartridgeMayNotRunAsksFirst) {
     struct Case { platform::KeyStroke key; bool runs; };
     const Case cases[] = {
         {keys::for_char('y'), true}, {keys::for_char('Y'), true}, {keys::for_char('n'), false},
         {keys::Esc, false},          {keys::Enter, false},         {keys::for_char('x'), false},
     };
-    const std::string question = "PITFAL~1.A26 looks like 26P2 (Pitfall II, 10K), not 26F8. Send it anyway? (Y/N)";
+    const rom_images::Image miner = Tigervision();
+    const std::optional<std::string> concern = rom::send_concern(rom::identify("MINER.BIN", miner), "MINER.BIN");
+    ASSERT_TRUE(concern.has_value()) << "a 3F image is one no type stands for";
+    const std::string question = *concern + " Send it anyway? (Y/N)";
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.key.ch));
         Restart();
         std::filesystem::remove(Record_Path());
         Install_Tool();
         std::filesystem::create_directory(dir_ / "ROMS");
-        const rom_images::Image dpc = rom_images::Filler(10 * rom_images::K);
-        Write_File(dir_ / "ROMS" / "Pitfall II - Lost Caverns (USA).a26", dpc);
-        Apply({1, 1, 0, 0, 0, "00", "F000", "26F8"}, 2, "C:\\ROMS", "PITFAL~1.A26");
+        Write_File(dir_ / "ROMS" / "MINER.BIN", miner);
+        Apply({1, 1, 0, 0, 0, "00", "F000", "26F8"}, 2, "C:\\ROMS", "MINER.BIN");
         CommandLine = 0;
         host().key(c.key).key(keys::for_char('z'));
         Run_Transfer();
         if (c.runs) {
-            EXPECT_EQ(Tool_Tail(), "-f -tSEND C:\\ROMS\\PITFAL~1.A26");
+            EXPECT_EQ(Tool_Tail(), "-f -tSEND C:\\ROMS\\MINER.BIN");
             EXPECT_EQ(Text(0, 0, 13), "Fixture tool ") << "the question is cleared away before the tool runs";
         } else {
             EXPECT_EQ(Tool_Tail(), "(not run)");
-            EXPECT_EQ(Text(0, 0, static_cast<int>(question.size())), question);
-            for (size_t i = 0; i < question.size(); ++i) EXPECT_EQ(Attr(static_cast<int>(i), 0), 0x0F);
+            // Broken at a blank where it meets the edge of the screen.
+            std::string shown;
+            for (int row = 0; row < 3; ++row) {
+                std::string text = Text(0, row, 80);
+                text.erase(text.find_last_not_of(' ') + 1);
+                shown += (row > 0 ? " " : "") + text;
+            }
+            EXPECT_EQ(shown.substr(0, question.size()), question);
+            EXPECT_EQ(Attr(0, 0), 0x0F);
             EXPECT_EQ(Text(0, 5, 80), std::string(80, ' ')) << "no prompt: back to the main screen at once";
             EXPECT_EQ(host().events_left(), 1u) << "the question took its one key";
         }
     }
 }
 
-// Which sends ask: a type code the file contradicts; never TEST, an agreeing
-// type or a dump.
-TEST_F(TransferScreen, OnlyAContradictedTypeCodeAsks) {
+// A 32K 7800 image with its header, signed as the console checks it.
+rom_images::Image Header_7800() {
+    rom_images::Image data = rom_images::Filler(32 * rom_images::K);
+    return rom_images::WithA78Header(rom_images::Signed7800(data), {});
+}
+
+// Which sends ask: only an image the cartridge may not run. The Cart field is
+// never compared, since a send's tail names no type; a dump never asks.
+TEST_F(TransferScreen, OnlyAnImageTheCartridgeMayNotRunAsks) {
     using namespace rom_images;
     struct Case {
         const char* why;
@@ -599,13 +649,14 @@ TEST_F(TransferScreen, OnlyAContradictedTypeCodeAsks) {
         bool asks;
     };
     const Case cases[] = {
-        {"another type detected", 2, "26F8", Filler(10 * K), true},
-        {"the detected type", 2, "26P2", Filler(10 * K), false},
-        {"Auto Detect is the tool's own", 2, "TEST", Filler(10 * K), false},
-        {"more bytes than the type holds", 2, "262K", Filler(5000), true},
-        {"a 7800 image on a 2600 type", 2, "26F4", WithA78Header(Filler(32 * K), {}), true},
-        {"a 2600 image on a 7800 type", 2, "7832", Filler(8 * K), true},
-        {"a dump names its type whatever the file holds", 1, "26F8", Filler(10 * K), false},
+        {"Pitfall II with F8 chosen", 2, "26F8", Filler(10 * K), false},
+        {"a 4K image after an F8 dump", 2, "26F8", Filler(4 * K), false},
+        {"its own type", 2, "26P2", Filler(10 * K), false},
+        {"a 7800 image on a 2600 type", 2, "26F4", Header_7800(), false},
+        {"a 2600 image on a 7800 type", 2, "7832", Filler(8 * K), false},
+        {"a scheme no type stands for", 2, "TEST", Tigervision(), true},
+        {"more bytes than any image, not read", 2, "TEST", Filler(512 * K + 129), true},
+        {"a dump names its type whatever the file holds", 1, "26F8", Tigervision(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -622,7 +673,7 @@ TEST_F(TransferScreen, OnlyAContradictedTypeCodeAsks) {
         if (c.action == 1) host().key(keys::for_char('y'));
         host().key(keys::for_char('n')).key(keys::for_char('z'));
         Run_Transfer();
-        const std::string top = Text(0, 0, 80);
+        const std::string top = Text(0, 0, 80) + Text(0, 1, 80);
         EXPECT_EQ(top.find("Send it anyway? (Y/N)") != std::string::npos, c.asks) << top;
         EXPECT_EQ(Tool_Tail() != "(not run)", !c.asks);
     }

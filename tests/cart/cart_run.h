@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,11 +31,16 @@ struct ToolRun {
 using Env = std::map<std::string, std::string>;
 
 // What the run may not pass: a file size limit (RLIMIT_FSIZE) and seconds
-// after which SIGALRM ends it (none when 0), for a run that must not block.
+// after which SIGALRM ends it (none when 0), for a run that must not block;
+// `unprivileged` runs it as nobody when the test runs as root, so that
+// permission bits hold for it.
 struct Limits {
     rlim_t file_size = RLIM_INFINITY;
     unsigned seconds = 0;
+    bool unprivileged = false;
 };
+
+inline constexpr uid_t kNobody = 65534;
 
 inline std::string read_all(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -90,6 +96,10 @@ inline ToolRun run(const std::vector<std::string>& arguments, const fs::path& cw
         ::dup2(err_fd, STDERR_FILENO);
         const int null_fd = ::open("/dev/null", O_RDONLY);
         ::dup2(null_fd, STDIN_FILENO);
+        if (limits.unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(125);
+        }
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
         if (limits.file_size != RLIM_INFINITY) {
             const rlimit limit{limits.file_size, limits.file_size};

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/settings.h"
+#include "rom/cart_types.h"
 #include "cart/cart_run.h"
 #include "cartridge.h"
 #include "platform/dos/dos.h"
@@ -37,13 +38,6 @@ protected:
 };
 
 // The size of a dump of each type of the grid.
-const std::pair<const char*, size_t> kSizes[] = {
-    {"262K", 2 * K},   {"264K", 4 * K},   {"26P2", 10 * K},  {"26F8", 8 * K},   {"26E0", 8 * K},
-    {"26FA", 12 * K},  {"26F6", 16 * K},  {"26E7", 16 * K},  {"26F4", 32 * K},  {"26F0", 64 * K},
-    {"7816", 16 * K},  {"7832", 32 * K},  {"7848", 48 * K},  {"78AB", 64 * K},  {"78AC", 128 * K},
-    {"78S4", 64 * K},  {"78SG", 128 * K}, {"78S9", 144 * K},
-};
-
 TEST_F(CartridgeTest, EveryTypeOfTheGridDumpsInItsSizeAndTestInTheSizeSent) {
     std::set<std::string> grid;
     for (int i = 0; BankModeOp[i] != nullptr; ++i) {
@@ -52,7 +46,11 @@ TEST_F(CartridgeTest, EveryTypeOfTheGridDumpsInItsSizeAndTestInTheSizeSent) {
     ASSERT_EQ(grid.size(), 19u);
     ASSERT_EQ(send(20000).status, 0);
     const std::string sent = pattern(20000, 7);
-    for (const auto& [code, size] : kSizes) {
+    // The sizes are the table's, which the manual page's test holds to the manual.
+    for (const rom::CartType& type : rom::cart_types()) {
+        if (type.dump_size == 0) continue;  // TEST, below
+        const std::string code = type.code;
+        const size_t size = type.dump_size;
         SCOPED_TRACE(code);
         EXPECT_EQ(grid.erase(code), 1u);
         const ToolRun r = tool(std::string("-t") + code + " C:\\DUMP.BIN");

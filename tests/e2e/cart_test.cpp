@@ -7,9 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 
+#include "platform/digest.h"
 #include "platform/dos/dos.h"
+#include "rom/rom.h"
+#include "support/rom_images.h"
 #include "support/e2e_views.h"
 #include "support/temp_dir.h"
 #include "support/vterm_session.h"
@@ -17,6 +21,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The top rows as a person reads them: each without its trailing blanks, one
+// blank between them, so that a line broken at a word reads whole.
+std::string Top_Text(const VtermSession& v) {
+    std::string text;
+    for (int row = 0; row < 4; ++row) {
+        std::string line = v.text(0, row, 80);
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (row > 0) text += ' ';
+        text += line;
+    }
+    return text;
+}
 
 TEST(VirtualCartridge, ARomSentThroughTolvaneComesBackWholeInADumpOfItsType) {
     TempDir dir{"cart-e2e"};
@@ -74,6 +91,11 @@ TEST(VirtualCartridge, ARomSentThroughTolvaneComesBackWholeInADumpOfItsType) {
     EXPECT_TRUE(s.contains("264K 4K Game, 4096 bytes")) << s.dump();
     EXPECT_TRUE(s.contains("C:\\BACK.BIN, 4096 bytes")) << s.dump();
     EXPECT_TRUE(s.contains("Done.")) << s.dump();
+    // Under the tool's output, what came back: read and told as an image.
+    platform::Digest digest;
+    digest.add(rom.data(), rom.size());
+    const rom::Verdict back = rom::identify("BACK.BIN", {reinterpret_cast<const uint8_t*>(rom.data()), rom.size()});
+    EXPECT_TRUE(s.contains("BACK.BIN: 4,096 bytes, " + back.scheme + ", md5 " + digest.md5_hex())) << s.dump();
     s.send(" ");
     ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
@@ -140,15 +162,25 @@ TEST(VirtualCartridge, SendAgainAfterANewBuildSendsTheSameHostFile) {
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 
-// The 26F8 type chosen and a Pitfall II image sent: the transfer screen asks
-// before the tool runs; N leaves the cartridge empty, Y sends.
-TEST(VirtualCartridge, ASendThatContradictsTheTypeAsksBeforeTheToolRuns) {
+// The 26F8 type chosen: a Pitfall II image goes without a word, since a
+// send's tail names no type; a 3F image, which no type stands for, is asked
+// about before the tool runs, on Send File and on a: N leaves the cartridge
+// as it was, Y sends.
+TEST(VirtualCartridge, ASendOfAnImageTheCartridgeMayNotRunAsksBeforeTheToolRuns) {
     TempDir dir{"cart-ask"};
     ASSERT_FALSE(dir.path.empty());
     fs::create_directories(dir.path / "ROMS");
     std::string rom(10 * 1024, '\0');
     for (size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<char>("\x11\x22\x33\x44\x55\x66\x77"[i % 7]);
     std::ofstream(dir.path / "ROMS" / "Pitfall II - Lost Caverns (USA).a26", std::ios::binary) << rom;
+    rom_images::Image miner = rom_images::Filler(8 * 1024);
+    rom_images::Plant(miner, 100, {0x85, 0x3F});
+    rom_images::Plant(miner, 200, {0x85, 0x3F});
+    const std::string miner_bytes(miner.begin(), miner.end());
+    std::ofstream(dir.path / "ROMS" / "MINER.BIN", std::ios::binary) << miner_bytes;
+    const std::optional<std::string> concern = rom::send_concern(rom::identify("MINER.BIN", miner), "MINER.BIN");
+    ASSERT_TRUE(concern.has_value());
+    const std::string question = *concern + " Send it anyway? (Y/N)";
     fs::create_symlink(TOLVANE_CART_BINARY, dir.path / "7800CTRL.EXE");
     VtermSession s;
     ASSERT_TRUE(s.start({TOLVANE_BINARY},
@@ -161,26 +193,38 @@ TEST(VirtualCartridge, ASendThatContradictsTheTypeAsksBeforeTheToolRuns) {
         s.send("\x1b[B");
         ASSERT_TRUE(s.wait_text(33, 17, type)) << s.dump();
     }
-    const std::string question = "PITFAL~1.A26 looks like 26P2 (Pitfall II, 10K), not 26F8. Send it anyway? (Y/N)";
+    // Pitfall II, the last entry after "." "..", and MINER.BIN: sent at once.
     ASSERT_NO_FATAL_FAILURE(Enter_Roms_In_Send_File(s));
-    ASSERT_TRUE(s.wait_text(kX + 4, kY + 4, "PITFAL~1.A26")) << s.dump();
-    // The row under the size field, once the cursor is on the file.
-    s.send("\x1b[F");  // End: the last entry, after "." and ".."
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 2); })) << s.dump();
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
-        return v.text(kX + 3, kY + 16, 45) == "Pitfall II - Lost Caverns (USA).a26  10K 26P2";
-    })) << s.dump();
+    ASSERT_TRUE(s.wait_text(kX + 4, kY + 5, "PITFAL~1.A26")) << s.dump();
+    s.send("\x1b[F");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 3); })) << s.dump();
     s.send("\r");
-    ASSERT_TRUE(s.wait_text(0, 0, question)) << s.dump();
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    EXPECT_FALSE(s.contains("Send it anyway?")) << s.dump();
+    EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), rom);
+    s.send(" ");
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    // MINER.BIN, the entry before it, in the directory the selector kept.
+    s.send("s");
+    ASSERT_TRUE(s.wait_text(kX + 4, kY + 4, "MINER.BIN")) << s.dump();
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v) == "C:\\ROMS\\*.*"; })) << s.dump();
+    s.send("\t");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 0); })) << s.dump();
+    s.send("\x1b[F");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 3); })) << s.dump();
+    s.send("\x1b[A");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 2); })) << s.dump();
+    s.send("\r");
+    ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Top_Text(v).find(question) == 0; })) << s.dump();
     s.send("n");
     ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
-    EXPECT_FALSE(fs::exists(dir.path / "CARTRIDGE.BIN")) << "nothing was sent";
+    EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), rom) << "nothing was sent";
     s.send("a");
-    ASSERT_TRUE(s.wait_text(0, 0, question)) << s.dump();
+    ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Top_Text(v).find(question) == 0; })) << s.dump();
     s.send("y");
     ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
     EXPECT_TRUE(s.contains("Done.")) << s.dump();
-    EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), rom);
+    EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), miner_bytes);
     s.send(" ");
     ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));

@@ -16,12 +16,15 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/exec_fixture.h"
+#include "platform/digest.h"
+#include "rom/rom.h"
 #include "support/e2e_views.h"
 #include "support/temp_dir.h"
 
@@ -164,6 +167,25 @@ TEST_F(Workspace, AMakefileRuleSendsTheGameToTheVirtualCartridge) {
     r = Run_Shell(dir_.path, "TOLVANE_CART_SPEED=0 " + kTolvane + " --type 262K dump back.bin");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(Read_File(dir_.path / "back.bin"), rom);
+    // What came back, on standard error: its size, scheme and digest, then
+    // what the rom library remarks of a dump, a line each.
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(rom.data()), rom.size());
+    const rom::Verdict back = rom::identify("back.bin", bytes);
+    platform::Digest digest;
+    digest.add(rom.data(), rom.size());
+    std::string want = "tolvane: back.bin: 2,048 bytes, " + back.scheme + ", md5 " + digest.md5_hex() + "\n";
+    for (const std::string& remark : rom::dump_remarks(back, bytes, "262K")) want += "tolvane: " + remark + "\n";
+    EXPECT_EQ(r.err, want);
+    // A dump of an empty slot's worth: every byte $FF, as an empty cartridge reads.
+    std::ofstream(dir_.path / "blank.bin", std::ios::binary) << std::string(4096, '\xFF');
+    ASSERT_EQ(Run_Shell(dir_.path, "TOLVANE_CART_SPEED=0 " + kTolvane + " send blank.bin").status, 0);
+    r = Run_Shell(dir_.path, "TOLVANE_CART_SPEED=0 " + kTolvane + " --type 264K dump blank2.bin");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string blank = Read_File(dir_.path / "blank2.bin");
+    const std::span<const uint8_t> blank_bytes(reinterpret_cast<const uint8_t*>(blank.data()), blank.size());
+    const std::vector<std::string> remarks = rom::dump_remarks(rom::identify("blank2.bin", blank_bytes), blank_bytes, "264K");
+    for (const std::string& remark : remarks) EXPECT_NE(r.err.find("tolvane: " + remark + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("tolvane: blank2.bin: 4,096 bytes, ", 0), 0u) << r.err;
 }
 
 // What the binary writes on standard output when that is a terminal (raw,
@@ -290,12 +312,13 @@ TEST(Shipped, TheDebianPackageHoldsTheProgramAndNamesItsLibraries) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const fs::path deb = out.path / "tolvane_1.0_amd64.deb";
     ASSERT_TRUE(fs::exists(deb)) << r.out;
-    r = Run_Shell(out.path, "dpkg-deb -f '" + deb.string() + "' Package Version Depends Description");
+    r = Run_Shell(out.path, "dpkg-deb -f '" + deb.string() + "' Package Version Depends Suggests Description");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Package: tolvane\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Version: 1.0\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("libncursesw6"), std::string::npos) << "found by shlibdeps: " << r.out;
     EXPECT_NE(r.out.find("Description: text-mode front end"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Suggests: stella\n"), std::string::npos) << "the emulator of try: " << r.out;
     r = Run_Shell(out.path, "dpkg-deb -c '" + deb.string() + "'");
     for (const char* file : {"./usr/bin/tolvane", "./usr/bin/tolvane-cart", "./usr/share/man/man1/tolvane.1.gz",
                              "./usr/share/man/man1/tolvane-cart.1.gz",
@@ -364,10 +387,15 @@ TEST(Shipped, BashCompletionOffersCommandsOptionsAndValues) {
     const std::string script = std::string(TOLVANE_SOURCE_DIR) + "/completion/tolvane";
     struct Case { const char* words; const char* offered; };
     const Case cases[] = {
-        {"tolvane \"\"", "send dump resolve info watch settings types"},
+        {"tolvane \"\"", "send dump resolve info watch try settings types"},
+        {"tolvane t", "try types"},
+        {"tolvane try --", "--emulator --dry-run --help"},
+        {"tolvane watch --tr", "--try"},
+        {"tolvane send --tr", ""},
+        {"tolvane --emulator fake try RO", "ROMS"},
         {"tolvane w", "watch"},
         {"tolvane --type a", "auto"},
-        {"tolvane --force --t", "--type --tool"},
+        {"tolvane --force --t", "--type --tool --try"},
         {"tolvane info --", "--json"},
         {"tolvane watch --on", "--once"},
         {"tolvane --dry-run s", "send settings"},

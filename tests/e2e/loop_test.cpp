@@ -45,13 +45,36 @@ int Shell_In(const fs::path& dir, const std::string& command) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
+// The value TOP_COLOUR has in hello.asm, as its two hexadecimal digits.
+std::string Top_Colour(const fs::path& source) {
+    std::smatch found;
+    const std::string text = Read_File(source);
+    return std::regex_search(text, found, std::regex(R"(TOP_COLOUR = \$([0-9A-Fa-f]{2}))")) ? found[1].str() : "";
+}
+
+// The example's sources alone: what a checkout holds besides them (an image
+// assembled there, a cartridge sent to there, hello.asm as the README has the
+// reader edit it) is no part of what the tests start from.
+void Copy_Example_Sources(const fs::path& to) {
+    const fs::path example = fs::path(TOLVANE_SOURCE_DIR) / "examples" / "hello2600";
+    fs::create_directories(to);
+    for (const char* source : {"hello.asm", "Makefile"}) fs::copy_file(example / source, to / source);
+}
+
 // A fresh copy of the example, assembled by its own Makefile.
 class EditBuildFlash : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path.empty());
-        fs::copy(fs::path(TOLVANE_SOURCE_DIR) / "examples" / "hello2600", project, fs::copy_options::recursive);
+        Copy_Example_Sources(project);
         ASSERT_EQ(Shell_In(project, "make"), 0) << "dasm did not assemble the example";
+    }
+    // TOP_COLOUR set to a value other than the one it has.
+    void Change_Top_Colour() {
+        const std::string now = Top_Colour(project / "hello.asm");
+        ASSERT_FALSE(now.empty()) << "hello.asm sets no TOP_COLOUR";
+        const std::string other = now == "86" ? "46" : "86";
+        Replace_In_File(project / "hello.asm", "TOP_COLOUR = $" + now, "TOP_COLOUR = $" + other);
     }
     TempDir dir{"loop"};
     const fs::path project = dir.path / "hello2600";
@@ -64,6 +87,55 @@ TEST_F(EditBuildFlash, TheExampleAssemblesIntoA4KImage) {
     const unsigned reset = static_cast<unsigned char>(image[0xFFC]) | static_cast<unsigned char>(image[0xFFD]) << 8;
     EXPECT_GE(reset, 0xF000u);
     EXPECT_EQ(Shell_In(project, "make clean && test ! -e hello.bin"), 0);
+}
+
+// Each target runs tolvane as the Makefile's comment says, on a whole image
+// only: a failed assembly leaves no image (the one before, when there was one)
+// and runs no tolvane, whatever dasm wrote on its way out.
+TEST_F(EditBuildFlash, TheTargetsRunTolvaneOnlyOnAnImageThatAssembled) {
+    const fs::path calls = dir.path / "calls";
+    const fs::path fake = dir.path / "fake-tolvane";
+    std::ofstream(fake) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << calls.string() << "'\n";
+    fs::permissions(fake, fs::perms::owner_all);
+    struct Case {
+        const char* target;
+        const char* runs;
+    };
+    const Case cases[] = {
+        {"flash", "--type 264K send hello.bin"},
+        {"watch", "--type 264K watch hello.bin"},
+        {"try", "try hello.bin"},
+        {"watch-try", "watch --try hello.bin"},
+    };
+    const auto make = [&](const char* target) {
+        return Shell_In(project, "make " + std::string(target) + " TOLVANE='" + fake.string() + "'");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        fs::remove(calls);
+        EXPECT_EQ(make(c.target), 0);
+        EXPECT_EQ(Read_File(calls), std::string(c.runs) + "\n");
+    }
+
+    // The real send, then a build that fails after it.
+    const std::string tool = "TOLVANE_TOOL='" TOLVANE_CART_BINARY "' TOLVANE_CART_SPEED=0 ";
+    ASSERT_EQ(Shell_In(project, tool + "make flash TOLVANE='" TOLVANE_BINARY "'"), 0);
+    const std::string good = Read_File(project / "hello.bin");
+    ASSERT_TRUE(Read_File(project / "CARTRIDGE.BIN") == good) << "make flash sent nothing";
+    Replace_In_File(project / "hello.asm", "TOP_COLOUR =", "        no_such_mnemonic\nTOP_COLOUR =");
+    for (const bool built_before : {true, false}) {
+        SCOPED_TRACE(built_before ? "over the image before" : "from a clean folder");
+        if (!built_before) ASSERT_EQ(Shell_In(project, "make clean"), 0);
+        EXPECT_NE(Shell_In(project, "make"), 0);
+        EXPECT_EQ(fs::exists(project / "hello.bin"), built_before);
+        if (built_before) EXPECT_TRUE(Read_File(project / "hello.bin") == good) << "the image before was changed";
+        EXPECT_FALSE(fs::exists(project / "hello.bin.part"));
+        EXPECT_NE(Shell_In(project, tool + "make flash TOLVANE='" TOLVANE_BINARY "'"), 0);
+        EXPECT_TRUE(Read_File(project / "CARTRIDGE.BIN") == good) << "a broken image was sent";
+        fs::remove(calls);
+        for (const Case& c : cases) EXPECT_NE(make(c.target), 0) << c.target;
+        EXPECT_FALSE(fs::exists(calls)) << Read_File(calls);
+    }
 }
 
 // `make watch` would start what this test starts by hand, so that the test
@@ -80,7 +152,7 @@ TEST_F(EditBuildFlash, EachAssemblyOfTheExampleReachesTheCartridgeOnce) {
     EXPECT_EQ(Read_File(project / "CARTRIDGE.BIN"), Read_File(project / "hello.bin"));
     const std::string first = Read_File(project / "hello.bin");
 
-    Replace_In_File(project / "hello.asm", "TOP_COLOUR = $46", "TOP_COLOUR = $86");
+    Change_Top_Colour();
     ASSERT_EQ(Shell_In(project, "make"), 0);
     const std::string second = Read_File(project / "hello.bin");
     ASSERT_NE(first, second) << "the colour did not change the image";

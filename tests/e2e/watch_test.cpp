@@ -49,6 +49,14 @@ std::string Image(const std::string& mark) {
     return bytes;
 }
 
+// 8K of a 3F (Tigervision) game, which no type of the Cart field stands for, led by its mark.
+std::string Tigervision(const std::string& mark) {
+    std::string bytes(8192, '\xEA');
+    bytes.replace(0, 8, Mark(mark));
+    for (size_t at : {100, 200}) bytes.replace(at, 2, "\x85\x3F");
+    return bytes;
+}
+
 bool Wait_Until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
     for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
         if (done()) return true;
@@ -167,8 +175,12 @@ TEST_F(Watch, EachWriteIsOneSendOfTheNewBytes) {
          }},
     };
     Write_In_Place(Image("build-00"));
-    Start({"watch", "game.bin"});
+    // The copy the tool takes is the watch's own, in a directory it removes when it ends.
+    const fs::path tmp = logs_.path / "tmp";
+    fs::create_directory(tmp);
+    Start({"watch", "game.bin"}, {"TMPDIR=" + tmp.string()});
     Expect_Sends(1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp), fs::directory_iterator()), 1);
     size_t n = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,6 +192,9 @@ TEST_F(Watch, EachWriteIsOneSendOfTheNewBytes) {
         EXPECT_TRUE(std::regex_match(Out().back(), kSentLine)) << Out().back();
     }
     EXPECT_FALSE(fs::exists(dir_.path / "TOLVANE.CFG")) << "the settings are read, never written";
+    ::kill(pid_, SIGTERM);
+    EXPECT_EQ(Ended(), 0);
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the copy is left behind";
 }
 
 // A send that fails is one line, and the watch goes on to the next write.
@@ -190,27 +205,30 @@ TEST_F(Watch, AFailureIsOneLineAndTheWatchGoesOn) {
         std::vector<std::string> env;
         const char* line_end;  // after "game.bin"
         bool sends;
+        std::string (*image)(const std::string& mark);
     };
     const Case cases[] = {
-        {"a tool that fails", {}, {"TOOL_EXIT=1"}, R"( 4,096 bytes [0-9a-f]{8} 264K: 7800CTRL\.EXE ended with status 1)", true},
-        {"a type the image contradicts", {"--type", "7832"}, {},
-         R"( 4,096 bytes [0-9a-f]{8} 264K: game\.bin looks like 264K \(4K Game, 4K\), not 7832\. Add --force to send it anyway\.)", false},
-        {"--force sends it anyway", {"--type", "7832", "--force"}, {}, R"( 4,096 bytes [0-9a-f]{8} 264K: sent)", true},
+        {"a tool that fails", {}, {"TOOL_EXIT=1"}, R"( 4,096 bytes [0-9a-f]{8} 264K: 7800CTRL\.EXE ended with status 1)", true, Image},
+        {"a type the image is not: a send names none", {"--type", "7832"}, {}, R"( 4,096 bytes [0-9a-f]{8} 264K: sent)", true,
+         Image},
+        {"a scheme no type stands for", {}, {},
+         R"( 8,192 bytes [0-9a-f]{8} unknown: game\.bin looks like 3F .*\. Add --force to send it anyway\.)", false, Tigervision},
+        {"--force sends it anyway", {"--force"}, {}, R"( 8,192 bytes [0-9a-f]{8} unknown: sent)", true, Tigervision},
         {"a missing tool", {"--tool", "/nonexistent/flash"}, {}, R"( 4,096 bytes [0-9a-f]{8} 264K: --tool names /nonexistent/flash, which was not found)",
-         false},
+         false, Image},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::error_code ignored;
         fs::remove(Sends_Path(), ignored);
-        Write_In_Place(Image("first"));
+        Write_In_Place(c.image("first"));
         std::vector<std::string> args = c.options;
         args.push_back("watch");
         args.push_back("game.bin");
         Start(args, c.env);
         const std::regex line(std::string(R"(\d\d:\d\d:\d\d game\.bin)") + c.line_end);
         for (int round = 1; round <= 2; ++round) {
-            if (round == 2) Write_In_Place(Image("second"));
+            if (round == 2) Write_In_Place(c.image("second"));
             ASSERT_TRUE(Wait_Until([&] {
                 int matching = 0;
                 for (const std::string& l : Out()) matching += std::regex_match(l, line) ? 1 : 0;
@@ -310,6 +328,80 @@ TEST_F(Watch, AStopDuringASendWaitsForItsEnd) {
         EXPECT_EQ(Ended(), c.status);
         ASSERT_FALSE(Out().empty());
         EXPECT_TRUE(std::regex_match(Out().back(), kSentLine)) << Out().back();
+    }
+}
+
+// A watched link is followed: each rebuild of its target is sent, whether
+// the target sits beside the link or in another directory.
+TEST_F(Watch, AWatchedLinkSeesEachRebuildOfItsTarget) {
+    struct Case {
+        const char* name;
+        fs::path target;  // relative to the workspace
+        const char* link_text;
+    };
+    const Case cases[] = {
+        {"in another directory", "build/out.bin", "build/out.bin"},
+        {"beside the link", "out.bin", "out.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove(Sends_Path(), ignored);
+        fs::remove(dir_.path / "game.bin", ignored);
+        fs::create_directories((dir_.path / c.target).parent_path());
+        std::ofstream(dir_.path / c.target, std::ios::binary) << Image("target-1");
+        fs::create_symlink(c.link_text, dir_.path / "game.bin");
+        Start({"watch", "game.bin"});
+        Expect_Sends(1);
+        // Rebuilt in place, then by a new file renamed over it, as assemblers do.
+        std::ofstream(dir_.path / c.target, std::ios::binary | std::ios::trunc) << Image("target-2");
+        Expect_Sends(2);
+        EXPECT_EQ(Sends().back(), "sent " + Mark("target-2"));
+        std::ofstream(dir_.path / (c.target.string() + ".tmp"), std::ios::binary) << Image("target-3");
+        fs::rename(dir_.path / (c.target.string() + ".tmp"), dir_.path / c.target);
+        Expect_Sends(3);
+        EXPECT_EQ(Sends().back(), "sent " + Mark("target-3"));
+        EXPECT_TRUE(std::regex_match(Out().back(), kSentLine)) << Out().back();
+        ::kill(pid_, SIGTERM);
+        EXPECT_EQ(Ended(), 0);
+    }
+}
+
+// Something other than a file that takes the watched name is one line, and
+// nothing is sent (a FIFO would block the read); a file written there again is.
+TEST_F(Watch, ALinkADirectoryOrAFifoInPlaceOfTheFileIsOneLine) {
+    struct Case {
+        const char* kind;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a link", [](const fs::path& p) { fs::create_symlink("elsewhere.bin", p); }},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::error_code ignored;
+        fs::remove(Sends_Path(), ignored);
+        fs::remove_all(dir_.path / "game.bin", ignored);
+        Write_In_Place(Image("file-1"));
+        Start({"watch", "game.bin"});
+        Expect_Sends(1);
+        fs::remove(dir_.path / "game.bin");
+        c.make(dir_.path / "game.bin");
+        const std::regex line(std::string(R"(\d\d:\d\d:\d\d game\.bin: is now )") + c.kind +
+                              ", not a file: nothing is sent until one is written");
+        ASSERT_TRUE(Wait_Until([&] { return !Out().empty() && std::regex_match(Out().back(), line); }))
+            << Read_File(logs_.path / "out.txt");
+        std::this_thread::sleep_for(400ms);
+        EXPECT_EQ(Sends().size(), 1u);
+        EXPECT_TRUE(std::regex_match(Out().back(), line)) << "one line only";
+        fs::remove_all(dir_.path / "game.bin");
+        Write_In_Place(Image("file-2"));
+        Expect_Sends(2);
+        EXPECT_EQ(Sends().back(), "sent " + Mark("file-2"));
+        ::kill(pid_, SIGTERM);
+        EXPECT_EQ(Ended(), 0);
     }
 }
 

@@ -158,17 +158,6 @@ TEST(DecimalText, NoLeadingZerosAndEveryDigitOfTheLargest) {
     EXPECT_STREQ(s, "1000000");
 }
 
-TEST(DecimalText, ThousandsApartAtEveryThirdDigitFromTheRight) {
-    struct Case { DWORD value; const char* text; };
-    const Case cases[] = {{0, "0"},          {999, "999"},         {1000, "1,000"},
-                          {65535, "65,535"}, {100002, "100,002"}, {4294967295u, "4,294,967,295"}};
-    for (const Case& c : cases) {
-        STRING s;
-        Num32_To_Grouped_String(s, c.value);
-        EXPECT_STREQ(s, c.text);
-    }
-}
-
 TEST(CheckHexString, AcceptsOnlyHexDigits) {
     struct Case { const char* s; BYTE expect; };
     const Case cases[] = {{"1F", 1}, {"1f", 1}, {"", 1}, {"0123456789ABCDEFabcdef", 1},

@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "platform/fd.h"
 
@@ -71,14 +73,14 @@ bool write_all(int fd, std::string_view bytes, std::string& problem) {
     return true;
 }
 
-// Makes `path` afresh (never through a link left under its name), writes it
-// and syncs it; on failure nothing is left under the name.
-bool write_new_file(const std::string& path, std::string_view bytes, mode_t mode, std::string& problem) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777));
-    if (!fd.valid()) {
-        problem = why(errno);
-        return false;
-    }
+// Makes `path` afresh, never through a link left under its name.
+Fd make_new_file(const std::string& path, mode_t mode) {
+    return Fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777));
+}
+
+// Writes the new file at `path`, syncs and closes it; on failure nothing is
+// left under the name.
+bool fill_new_file(Fd& fd, const std::string& path, std::string_view bytes, std::string& problem) {
     bool written = write_all(fd.get(), bytes, problem);
     if (written && ::fsync(fd.get()) != 0) {
         problem = why(errno);
@@ -92,11 +94,23 @@ bool write_new_file(const std::string& path, std::string_view bytes, mode_t mode
     return written;
 }
 
+bool write_new_file(const std::string& path, std::string_view bytes, mode_t mode, std::string& problem) {
+    Fd fd = make_new_file(path, mode);
+    if (!fd.valid()) {
+        problem = why(errno);
+        return false;
+    }
+    return fill_new_file(fd, path, bytes, problem);
+}
+
+std::string directory_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // Syncs the directory that holds `path`, so that a rename in it lasts.
 void sync_directory_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    Fd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd fd(::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.valid()) ::fsync(fd.get());
 }
 
@@ -148,6 +162,144 @@ void finish_or_undo_a_send() {
         sync_directory_of(kCartridgeFile);
     } else {
         ::unlink(cartridge_new.c_str());
+    }
+}
+
+// Where a dump's file goes: the file a link names, or the name itself.
+struct Replacement {
+    std::string target;
+    std::string directory;  // "" or ending in '/'
+    std::string name;
+    mode_t allowed = 0;     // the bits the new file may have
+    bool replaces = false;  // a file holds the name: its owner and group follow
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+
+constexpr int kHiddenAttempts = 10;  // N of .NAME.PID-N.NEW is one digit
+
+std::string hidden_name(const std::string& name, pid_t pid, int attempt) {
+    return "." + name + "." + std::to_string(pid) + "-" + std::to_string(attempt) + kNewSuffix;
+}
+
+// The run that made `entry` when it is named as hidden_name() names a file
+// beside `name`, else 0.
+pid_t maker_of(const std::string& entry, const std::string& name) {
+    const std::string head = "." + name + ".";
+    const std::string_view suffix = kNewSuffix;
+    if (entry.size() < head.size() + suffix.size() + 3 || entry.compare(0, head.size(), head) != 0) return 0;
+    std::string_view run(entry);  // PID-N, between the head and the suffix
+    run.remove_prefix(head.size());
+    if (run.substr(run.size() - suffix.size()) != suffix) return 0;
+    run.remove_suffix(suffix.size());
+    const size_t dash = run.size() - 2;
+    const std::string_view pid = run.substr(0, dash);
+    if (run[dash] != '-' || run[dash + 1] < '0' || run[dash + 1] > '9' || pid.size() > 9 || pid[0] == '0' ||
+        pid.find_first_not_of("0123456789") != std::string_view::npos) {
+        return 0;
+    }
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+// A dump killed while it wrote leaves its hidden file: such files of runs
+// that are gone are removed, and nothing else (no other name, no live run's,
+// nothing but a file, none of another user's unless this is root).
+void remove_leftovers(const Replacement& plan) {
+    std::error_code error;
+    const std::filesystem::path directory = plan.directory.empty() ? "." : plan.directory;
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        const std::string entry = it->path().filename().string();
+        const pid_t maker = maker_of(entry, plan.name);
+        if (maker <= 0 || maker == ::getpid() || ::kill(maker, 0) == 0 || errno != ESRCH) continue;
+        const std::string path = plan.directory + entry;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || ::geteuid() == 0)) {
+            ::unlink(path.c_str());
+        }
+    }
+}
+
+// A link is followed as the kernel's protected links would follow it, since
+// the file it names is found by name and not opened through it: in a sticky
+// folder anyone writes, only a link of this user's or of the folder's owner.
+bool may_follow(const std::string& path, const struct stat& link) {
+    struct stat folder {};
+    if (::stat(directory_of(path).c_str(), &folder) != 0) return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// Finds where a replacement of `path` writes, and refuses what it could not
+// replace: anything but a file, a file this process may not write.
+bool plan_replacement(const std::string& path, mode_t mode, Replacement& plan, std::string& problem) {
+    if (!may_write_into(path, problem)) return false;
+    plan = Replacement{};
+    plan.target = path;
+    plan.allowed = mode & 0777;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        // Through a link the file it names is replaced and the link stays.
+        if (S_ISLNK(st.st_mode)) {
+            if (!may_follow(path, st)) {
+                problem = "a link another user made in a folder anyone writes";
+                return false;
+            }
+            char* real = ::realpath(path.c_str(), nullptr);
+            if (real == nullptr) {
+                problem = why(errno);
+                return false;
+            }
+            plan.target = real;
+            std::free(real);
+        }
+        const char* target = plan.target.c_str();
+        if (::faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0 || ::stat(target, &st) != 0) {
+            problem = why(errno);
+            return false;
+        }
+        plan.allowed &= st.st_mode;
+        plan.replaces = true;
+        plan.owner = st.st_uid;
+        plan.group = st.st_gid;
+    }
+    const size_t slash = plan.target.rfind('/');
+    plan.directory = slash == std::string::npos ? "" : plan.target.substr(0, slash + 1);
+    plan.name = slash == std::string::npos ? plan.target : plan.target.substr(slash + 1);
+    return true;
+}
+
+// Whether a file can be made where the plan writes: an unnamed one, which
+// leaves nothing behind, or where the file system makes none, what the
+// directory allows this process.
+bool may_create_in(const Replacement& plan, std::string& problem) {
+    const std::string directory = plan.directory.empty() ? "." : plan.directory;
+    Fd probe(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (probe.valid()) return true;
+    if (errno == EOPNOTSUPP || errno == EISDIR) {
+        if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+    }
+    problem = why(errno);
+    return false;
+}
+
+// Makes the hidden file beside the target with the first free N.
+Fd make_hidden_file(const Replacement& plan, std::string& fresh, std::string& problem) {
+    for (int attempt = 0; attempt < kHiddenAttempts; ++attempt) {
+        fresh = plan.directory + hidden_name(plan.name, ::getpid(), attempt);
+        Fd fd = make_new_file(fresh, plan.allowed);
+        if (fd.valid()) return fd;
+        if (errno != EEXIST) break;
+    }
+    problem = why(errno);
+    return Fd();
+}
+
+// The replaced file's owner and group where this process may give them:
+// root gives both, another user at most the group.
+void keep_owner(int fd, const Replacement& plan) {
+    if (::fchown(fd, plan.owner, plan.group) == 0) return;
+    if (::fchown(fd, static_cast<uid_t>(-1), plan.group) != 0) {
+        // Neither: the file is this run's, as a file it makes anew would be.
     }
 }
 
@@ -207,49 +359,32 @@ bool may_write_into(const std::string& path, std::string& problem) {
     return true;
 }
 
+bool may_replace(const std::string& path, std::string& problem) {
+    Replacement plan;
+    return plan_replacement(path, 0, plan, problem) && may_create_in(plan, problem);
+}
+
 bool replace_file(const std::string& path, std::string_view bytes, mode_t mode, std::string& problem) {
-    if (!may_write_into(path, problem)) return false;
-    // Through a link the file it names is replaced and the link stays.
-    std::string target = path;
-    mode_t allowed = mode & 0777;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            char* real = ::realpath(path.c_str(), nullptr);
-            if (real == nullptr) {
-                problem = why(errno);
-                return false;
-            }
-            target = real;
-            std::free(real);
-        }
-        if (::access(target.c_str(), W_OK) != 0) {
-            problem = why(errno);
-            return false;
-        }
-        if (::stat(target.c_str(), &st) == 0) allowed &= st.st_mode;
-    }
-    const size_t slash = target.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    Replacement plan;
+    if (!plan_replacement(path, mode, plan, problem)) return false;
+    remove_leftovers(plan);
     const SignalsHeld held;
     std::string fresh;
-    for (int attempt = 0;; ++attempt) {
-        fresh = directory + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + kNewSuffix;
-        if (write_new_file(fresh, bytes, allowed, problem)) break;
-        if (errno != EEXIST || attempt == 9) return false;
-    }
+    Fd fd = make_hidden_file(plan, fresh, problem);
+    if (!fd.valid()) return false;
+    if (plan.replaces) keep_owner(fd.get(), plan);
+    if (!fill_new_file(fd, fresh, bytes, problem)) return false;
     // Whatever took the name meanwhile is replaced only when it is a file too.
-    if (!may_write_into(target, problem)) {
+    if (!may_write_into(plan.target, problem)) {
         ::unlink(fresh.c_str());
         return false;
     }
-    if (::rename(fresh.c_str(), target.c_str()) != 0) {
+    if (::rename(fresh.c_str(), plan.target.c_str()) != 0) {
         problem = why(errno);
         ::unlink(fresh.c_str());
         return false;
     }
-    sync_directory_of(target);
+    sync_directory_of(plan.target);
     return true;
 }
 

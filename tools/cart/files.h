@@ -26,10 +26,17 @@ bool read_regular_file(const std::string& path, size_t limit, Bytes& bytes, mode
 // file or a link to one does. Otherwise `problem` names what holds it.
 bool may_write_into(const std::string& path, std::string& problem);
 
-// Writes `bytes` into a new file beside `path` (beside the file it links to)
-// and renames it over it. The new file has the permission bits of `mode` at
-// most, and none that the file it replaces lacked. A file this process could
-// not write into is refused as a write into it would be.
+// Whether replace_file(path) could make its file: what holds the name may be
+// replaced, and the directory the file goes into takes a new one. Tried
+// before a transfer, so that a dump is refused before it reads, not after.
+bool may_replace(const std::string& path, std::string& problem);
+
+// Writes `bytes` into a new file beside `path` (beside the file it links to),
+// the hidden .NAME.PID-N.NEW, and renames it over it. The new file has the
+// permission bits of `mode` at most, and none that the file it replaces
+// lacked; it keeps that file's owner and group where this process may give
+// them. A file this process could not write into is refused as a write into
+// it would be. Hidden files that dead runs left beside it are removed first.
 bool replace_file(const std::string& path, std::string_view bytes, mode_t mode, std::string& problem);
 
 // CARTRIDGE.TXT's line that ties it to the bytes of CARTRIDGE.BIN.

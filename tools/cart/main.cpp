@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,6 +28,7 @@
 
 #include "cartridge.h"
 #include "files.h"
+#include "platform/digest.h"
 #include "platform/dos/dos.h"
 #include "tail.h"
 #include "types.h"
@@ -107,6 +109,16 @@ void print_header(const cart::Tail& tail, double kilobytes_per_second) {
     }
 }
 
+// For tests of what reaches the cartridge: with TOLVANE_CART_STORE_LOG set,
+// each image stored is one line there, its MD5 and its size.
+void note_stored_image(const cart::Bytes& rom) {
+    const char* log = std::getenv("TOLVANE_CART_STORE_LOG");
+    if (log == nullptr || log[0] == '\0') return;
+    platform::Digest digest;
+    digest.add(rom.data(), rom.size());
+    std::ofstream(log, std::ios::app) << digest.md5_hex() << ' ' << rom.size() << '\n';
+}
+
 int send(const cart::Tail& tail, const std::string& host_path, double bytes_per_second) {
     cart::Bytes rom;
     mode_t mode = 0;
@@ -131,6 +143,7 @@ int send(const cart::Tail& tail, const std::string& host_path, double bytes_per_
     if (!cart::store_cartridge(bytes, mode, record, problem)) {
         return complain(kRefused, std::string("the cartridge cannot be written: ") + problem);
     }
+    note_stored_image(rom);
     std::printf("Done.\n");
     return kDone;
 }
@@ -139,7 +152,7 @@ int dump(const cart::Tail& tail, const std::string& host_path, double bytes_per_
     cart::Bytes cartridge;
     mode_t mode = 0;
     std::string problem;
-    if (!cart::may_write_into(host_path, problem)) {
+    if (!cart::may_replace(host_path, problem)) {
         return complain(kRefused, tail.path + " cannot be written: " + problem + ": nothing was dumped");
     }
     {
@@ -154,9 +167,9 @@ int dump(const cart::Tail& tail, const std::string& host_path, double bytes_per_
     // A file larger than any cartridge was not made by a send; the cartridge holds what fits.
     if (cartridge.size() > cart::kLargestCartridge) cartridge.resize(cart::kLargestCartridge);
     const cart::CartType* type = cart::find_type(tail.type);
-    const size_t size = type->size != 0 ? type->size : cartridge.size();
+    const size_t size = type->dump_size != 0 ? type->dump_size : cartridge.size();
     if (size == 0) return complain(kRefused, "the cartridge is empty: send a ROM first");
-    std::printf("Type:   %s %s, %zu bytes\n", tail.type.c_str(), std::string(type->label).c_str(), size);
+    std::printf("Type:   %s %s, %zu bytes\n", tail.type.c_str(), type->label, size);
     const size_t start = cart::dump_start(tail);
     if (tail.has_bank) std::printf("Read:   bank %02X at %04X, from byte %zu\n", tail.bank, tail.address, start);
     std::printf("File:   %s, %zu bytes\n", printable(tail.path).c_str(), size);

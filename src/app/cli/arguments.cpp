@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "app/cli/report.h"
@@ -11,18 +12,18 @@
 #include "app/settings.h"
 #include "app/version.h"
 #include "platform/ascii.h"
+#include "rom/cart_types.h"
 #include "system/strings.h"
 
 const Cli_Command* Cli_Chosen = nullptr;
 const char* Cli_Operand = nullptr;
-BYTE Cli_Type_Auto = 0;
 
 namespace {
 
 std::vector<const char*> Operands;
 
 // What the options gave, by Option_Id: -1 where an option was not given, else
-// the flag's value, the type's entry of BankModeOp or the port's number; a
+// the flag's value, the type's place in the table of types or the port's number; a
 // hexadecimal field keeps its digits, ready for the setting.
 int Given[Opt_Count];
 STRING Given_Hex[Opt_Count];
@@ -31,7 +32,6 @@ void Reset() {
     Cli_Chosen = nullptr;
     Cli_Operand = nullptr;
     Operands.clear();
-    Cli_Type_Auto = 0;
     for (BYTE i = 0; i < kCliRunOptionCount; ++i) {
         if (kCliRunOptions[i].flag) *kCliRunOptions[i].flag = 0;
         if (kCliRunOptions[i].text) *kCliRunOptions[i].text = nullptr;
@@ -63,9 +63,11 @@ BYTE Take_Hex_Value(char* setting, const char* value, BYTE digits) {
     return 1;
 }
 
+// The place of a code in the table of types, in either case; -1 for none.
 int Type_Entry(const char* code) {
-    for (int entry = 0; entry < 20; ++entry) {
-        if (BankModeOp[entry][0] != ' ' && platform::ascii_same_without_case(code, BankModeOp[entry])) return entry;
+    const std::span<const rom::CartType> types = rom::cart_types();
+    for (size_t entry = 0; entry < types.size(); ++entry) {
+        if (platform::ascii_same_without_case(code, types[entry].code)) return static_cast<int>(entry);
     }
     return -1;
 }
@@ -115,22 +117,18 @@ int Take_Value(Option_Id id, const char* value) {
         return Bad_Value(option, expected, value);
     }
     case Form_Type: {
-        if (platform::ascii_same_without_case(value, "auto")) {
-            Cli_Type_Auto = 1;
-            Given[id] = -1;
-            return Cli_Go_On;
-        }
-        Cli_Type_Auto = 0;
-        Given[id] = Type_Entry(value);
+        // "auto" is the grid's own Auto Detect (2600/7800).
+        Given[id] = Type_Entry(platform::ascii_same_without_case(value, "auto") ? "TEST" : value);
         if (Given[id] >= 0) return Cli_Go_On;
         STRING what = "";
         Str_Add_Limit(what, 80, {"--", option.word.name, ": not a cartridge type code: ", nullptr});
         Cli_Say(what, value);
         // Column by column, as the grid reads.
         char codes[128] = "";
-        for (int entry = 0; entry < 20; ++entry) {
-            const char* code = BankModeOp[(entry % 10) * 2 + entry / 10];
-            if (code[0] != ' ') Str_Add_Limit(codes, 127, {" ", code, nullptr});
+        for (BYTE col = 0; col < 2; ++col) {
+            for (BYTE row = 0; row < 10; ++row) {
+                if (const rom::CartType* type = rom::cart_type_at(col, row)) Str_Add_Limit(codes, 127, {" ", type->code, nullptr});
+            }
         }
         return Cli_Usage_Error("the codes are", codes);
     }
@@ -268,13 +266,12 @@ int Cli_Apply_Options() {
     }
     const int type = Given[Opt_Cart];
     if (type >= 0) {
-        const BYTE col = static_cast<BYTE>(type % 2);
-        const BYTE row = static_cast<BYTE>(type / 2);
-        if (DevOS1 == 1 && col == 1 && Devos_Excludes(row)) {
-            return Cli_Usage_Error(BankModeOp[type], ": not available while Dev OS is on");
+        const rom::CartType& chosen = rom::cart_types()[static_cast<size_t>(type)];
+        if (Bank_Mode_Available(chosen.col, chosen.row) == 0) {
+            return Cli_Usage_Error(chosen.code, ": not available while Dev OS is on");
         }
-        BankCol = col;
-        BankRow = row;
+        BankCol = chosen.col;
+        BankRow = chosen.row;
     }
     if (Given[Opt_LPT] >= 0) LPT = static_cast<BYTE>(Given[Opt_LPT]);
     for (const Option& option : kOptions) {
@@ -284,6 +281,6 @@ int Cli_Apply_Options() {
         if (option.word.form == Form_Hex) Str_Copy(option.hex_value, Given_Hex[id]);
     }
     // The screen takes the code when it draws the selection.
-    Str_Copy(BankModeName, BankModeOp[BankRow * 2 + BankCol]);
+    Str_Copy(BankModeName, Bank_Mode_Code(BankCol, BankRow));
     return Cli_Go_On;
 }

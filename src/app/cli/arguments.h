@@ -11,7 +11,6 @@ constexpr int Cli_Go_On = -1;
 
 extern const Cli_Command* Cli_Chosen;  // null until a command word is read
 extern const char* Cli_Operand;  // the first operand
-extern BYTE Cli_Type_Auto;       // --type auto: the type the image is detected as
 // Every operand in order: one at most, or more for a command that takes many;
 // a command without an operand is run once, with none.
 int Cli_Operand_Count();

@@ -33,11 +33,14 @@ extern BYTE Cli_Force;
 extern BYTE Cli_Json;
 extern BYTE Cli_Once;
 extern const char* Cli_Tool;  // the tool's host file by --tool, or null
+extern const char* Cli_Emulator;  // the emulator by --emulator, or null
+extern BYTE Cli_Watch_Tries;      // watch --try: the emulator instead of a send
 
 int Cli_Send(const char* file);
 int Cli_Dump(const char* file);
 int Cli_Resolve(const char* dos_path);
 int Cli_Info(const char* file);
 int Cli_Watch(const char* file);
+int Cli_Try(const char* file);
 int Cli_Settings(const char*);
 int Cli_Types(const char*);

@@ -6,7 +6,6 @@
 #include "app/settings.h"
 
 int Cli_Dump(const char* file) {
-    if (Cli_Type_Auto) return Cli_Usage_Error("--type auto", ": a dump has no image to tell the type from");
     if (const int status = Cli_Take_Settings(); status != Cli_Go_On) return status;
     // A damaged settings file may leave the selection on the empty slot, whose
     // code is four blanks: a dump would name no type.
@@ -15,5 +14,8 @@ int Cli_Dump(const char* file) {
     // The tool would write over the file, which the screen asks about first;
     // a dry run runs nothing and shows the line as it would run.
     if (Cli_File_Exists && !Cli_Force && !Cli_Dry_Run) return Cli_Failure(file, " exists: add --force to replace it");
-    return Cli_Run_Tool(1, file);
+    const int status = Cli_Run_Tool(1, file);
+    // What came back, as the screen shows it under the tool's output.
+    if (Cli_Tool_Ran && status == 0 && !Cli_Dry_Run) Cli_Tell_Dump();
+    return status;
 }

@@ -1,6 +1,6 @@
-// The image a command names: its bytes read through its DOS path, their
-// digests, and what the rom library makes of them; and the check a send
-// makes of it against the chosen type.
+// The image a command names, as the one reader takes it: its size, its
+// digests and what the rom library makes of it; and the check a send makes
+// of it before the tool runs.
 #pragma once
 
 #include <string>
@@ -14,13 +14,17 @@ struct Cli_Image {
     rom::Verdict verdict;
 };
 
-// Reads a file by its DOS path; returns why it cannot be read (": is a
-// directory"), or null. `shown_name` is the name the verdict goes by (its
+// Reads a file by its DOS path through the one reader; returns why it cannot
+// be read (": is a directory", ": is a FIFO, not a file", a size past every
+// image), or null. `shown_name` is the name the verdict goes by (its
 // extension may decide the scheme).
 const char* Cli_Read_Image(const char* dos_path, const char* shown_name, Cli_Image& image);
 
-// For a send of File_Path\File_Name: with --type auto the detected type
-// becomes the selection (one line and status 1 when none fits); otherwise a
-// chosen code the image contradicts refuses the send, unless --force. Returns
-// Cli_Go_On or the status to end with.
-int Cli_Check_Image(const char* host_file);
+// For a send of File_Path\File_Name, read once: with --type auto the detected
+// type becomes the selection (one line and status 1 when none fits); an image
+// the cartridge may not run refuses the send with one line, unless --force.
+// The type given is never held against the image: a send's tail names none.
+// Returns Cli_Go_On or the status to end with; `image` holds what was read.
+int Cli_Check_Image(const char* host_file, Cli_Image& image);
+// The same check of the image Cli_Read_Image read last.
+int Cli_Check_Read_Image();

@@ -10,13 +10,24 @@
 #include "app/cli/image.h"
 #include "app/cli/json_path.h"
 #include "app/cli/report.h"
+#include "rom/cart_types.h"
 #include "rom/rom.h"
 #include "system/drives.h"
+#include "system/strings.h"
 
 namespace {
 
 // Reads the file through its DOS path; why not, or null when it was read.
 const char* Info_Read(const char* host_file, Cli_Image& info) {
+    // A FIFO or a device is named by what it is, whether or not a drive holds it.
+    static STRING why;
+    STRING kind;
+    Disk_Host_Kind(kind, host_file);
+    if (kind[0] != 0) {
+        Str_Copy(why, ": is ");
+        Str_Add(why, {kind, ", not a file", nullptr});
+        return why;
+    }
     char dos_path[96];
     switch (Disk_Dos_Path(dos_path, sizeof dos_path, host_file)) {
     case Disk_Path_Named: return Cli_Read_Image(dos_path, host_file, info);
@@ -25,15 +36,6 @@ const char* Info_Read(const char* host_file, Cli_Image& info) {
     case Disk_Path_No_Dos_Name: return ": no such file";
     default: return ": its DOS directory is longer than 80 characters";
     }
-}
-
-std::string Thousands(unsigned long long n) {
-    std::string digits = std::to_string(n), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
 }
 
 nlohmann::json Or_Null(const std::string& text) { return text.empty() ? nlohmann::json() : nlohmann::json(text); }
@@ -82,16 +84,17 @@ void Info_Print_Lines(const char* host_file, const Cli_Image& info) {
     const rom::Verdict& v = info.verdict;
     Cli_Print_Shown(stdout, host_file);
     std::fputs("\n", stdout);
-    Line("size", Thousands(info.size) + " bytes");
+    Line("size", rom::grouped(info.size) + " bytes");
     Line("md5", info.md5);
     Line("crc32", info.crc32);
     Line("console", v.console == rom::Console::unknown ? "unknown" : std::string(rom::console_name(v.console)));
     Line("scheme", v.scheme.empty() ? "unknown" : v.scheme + (v.superchip ? " (SuperChip RAM)" : ""));
-    Line("type", v.type.empty() ? "none" : v.type + " " + std::string(rom::type_label(v.type)));
+    const rom::CartType* type = rom::cart_type(v.type);
+    Line("type", type == nullptr ? "none" : v.type + " " + type->label);
     Line("decided by", std::string(rom::source_name(v.source)));
     if (v.header) {
         const rom::Header& h = *v.header;
-        Line("header", "version " + std::to_string(h.version) + ", " + Thousands(h.rom_size) + " bytes");
+        Line("header", "version " + std::to_string(h.version) + ", " + rom::grouped(h.rom_size) + " bytes");
         Line("title", h.title);
         Line("mapper", (h.scheme.empty() ? std::string("unknown") : h.scheme) + (h.bankset ? ", bankset" : ""));
         Line("pokey", h.pokey.empty() ? "none" : h.pokey);

@@ -28,16 +28,15 @@ void Trimmed(char* dest, const char* text) {
 
 // "264K  4K Game (2600)".
 void Type_Text(char* dest, WORD size) {
-    const char* code = BankModeOp[BankRow * 2 + BankCol];
-    const std::string_view label = rom::type_label(code);
-    const std::string_view console = rom::console_name(rom::type_console(code));
-    if (code[0] == ' ') {
+    const rom::CartType* type = rom::cart_type(Bank_Mode_Code(BankCol, BankRow));
+    if (type == nullptr) {
         std::snprintf(dest, size, "(the empty slot)");
-    } else if (label.empty()) {
-        std::snprintf(dest, size, "%s  Auto Detect (2600/7800)", code);
+    } else if (type->console == rom::Console::unknown) {
+        std::snprintf(dest, size, "%s  %s", type->code, type->label);
     } else {
-        std::snprintf(dest, size, "%s  %.*s (%.*s)", code, static_cast<int>(label.size()), label.data(),
-                      static_cast<int>(console.size()), console.data());
+        const std::string_view console = rom::console_name(type->console);
+        std::snprintf(dest, size, "%s  %s (%.*s)", type->code, type->label, static_cast<int>(console.size()),
+                      console.data());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/cli/report.h"
 #include "app/settings.h"
 #include "app/transfer.h"
+#include "app/transfer_file.h"
 #include "dialogs/selector.h"
 #include "system/drives.h"
 #include "system/errors.h"
@@ -21,7 +22,19 @@ BYTE Cli_File_Exists = 0;
 
 namespace {
 
+// The words of a file the tool cannot take, after its name.
+int Not_A_File(const char* host_file, BYTE action, const char* kind) {
+    char detail[160] = "";
+    Str_Add_Limit(detail, sizeof detail - 1,
+                  {": is ", kind, action == 1 ? ", not a file: nothing was dumped" : ", not a file: nothing was sent", nullptr});
+    return Cli_Failure(host_file, detail);
+}
+
 int Choose_File(BYTE action, const char* host_file) {
+    // A FIFO or a device is named by what it is, whether or not a drive holds it.
+    STRING kind;
+    Disk_Host_Kind(kind, host_file);
+    if (kind[0] != 0) return Not_A_File(host_file, action, kind);
     char dos_path[File_Path_Size];
     switch (Disk_Dos_Path(dos_path, sizeof dos_path, host_file)) {
     case Disk_Path_Named: break;
@@ -37,23 +50,15 @@ int Choose_File(BYTE action, const char* host_file) {
     if (std::strrchr(dos_path, '\\') - dos_path > 80) {
         return Cli_Failure(host_file, ": its DOS directory is longer than 80 characters");
     }
-    const BYTE attributes = File_Attributes(dos_path);
-    const BYTE exists = Error == 0 ? 1 : 0;
-    Cli_File_Exists = exists;
-    if (exists && (attributes & Attr_Directory) != 0) return Cli_Failure(host_file, ": is a directory");
-    // A dump's file is written by the tool: a FIFO or a device under its name
-    // would block it or take the bytes, so neither is handed to it.
-    STRING kind;
-    File_Unlisted_Kind(kind, dos_path);
-    if (kind[0] != 0 && action == 1) {
-        char detail[128] = "";
-        Str_Add_Limit(detail, sizeof detail - 1, {": is ", kind, ", not a file: nothing was dumped", nullptr});
-        return Cli_Failure(host_file, detail);
-    }
-    if (!exists && action == 2) return Cli_Failure(host_file, ": no such file");
     Str_Get_Path(File_Path, dos_path);
     Str_Get_File_Name(File_Name, dos_path);
-    return Cli_Go_On;
+    Cli_File_Exists = Check_File(dos_path) == 1 ? 1 : 0;
+    switch (Transfer_Check_File(action, dos_path)) {
+    case Transfer_File_Fits: return Cli_Go_On;
+    case Transfer_File_Directory: return Cli_Failure(host_file, ": is a directory");
+    case Transfer_File_Not_A_File: return Not_A_File(host_file, action, Transfer_File_Kind);
+    default: return Cli_Failure(host_file, ": no such file");
+    }
 }
 
 // The statuses a shell gives a program it could not find, and one it found but could not run.
@@ -84,14 +89,9 @@ int Cli_Choose_File(BYTE action, const char* host_file) {
     return Choose_File(action, host_file);
 }
 
-int Cli_Transfer(BYTE action, const char* host_file) {
-    if (const int status = Cli_Choose_File(action, host_file); status != Cli_Go_On) return status;
-    return Cli_Run_Tool(action, host_file);
-}
-
 BYTE Cli_Tool_Ran = 0;
 
-int Cli_Run_Tool(BYTE action, const char* host_file) {
+int Cli_Run_Tool(BYTE action, const char* host_file, const char* tool_file) {
     Cli_Tool_Ran = 0;
     TolvaneCtrl = action;
     if (Build_Command() == 0) {
@@ -108,15 +108,24 @@ int Cli_Run_Tool(BYTE action, const char* host_file) {
         return 0;
     }
     std::fflush(stdout);
-    char file[File_Path_Size] = "";
-    Str_Add_Limit(file, File_Path_Size - 1, {File_Path, "\\", File_Name, nullptr});
-    Exec_Tool_File(file, action == 1 ? "dump" : "send");
-    if (Error != 0) return Cli_Failure(host_file, ": no such directory");
-    Exec_Attached(Transfer_Tool, COMMAND);
+    char file[File_Path_Size];
+    Transfer_File(file);
+    if (Transfer_Launch(1, file, tool_file) == 0) return Cli_Failure(host_file, ": no such directory");
     if (Error != 0) return Launch_Failure();
     Cli_Tool_Ran = 1;
     // As a shell reports it: a program a signal ended gives 128 and the signal's number.
     const WORD code = Exec_Return_Code();
     if ((code >> 8) == Exec_Ended_By_Signal) return 128 + (code & 0xFF);
     return code & 0xFF;
+}
+
+void Cli_Tell_Dump() {
+    char file[File_Path_Size];
+    Transfer_File(file);
+    Transfer_Read_Dump(file, BankModeName);
+    for (BYTE line = 0; line < Dump_Line_Count; ++line) {
+        char text[4 * sizeof Dump_Lines[0]];
+        Disk_Host_Text(text, sizeof text, Dump_Lines[line]);
+        Cli_Say(text, "");
+    }
 }

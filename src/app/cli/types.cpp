@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/cli/commands.h"
-#include "app/settings.h"
+#include "rom/cart_types.h"
 #include "rom/rom.h"
 
 int Cli_Types(const char*) {
@@ -11,18 +11,12 @@ int Cli_Types(const char*) {
     // Column by column, as the grid reads: the 2600 types, then the 7800 ones.
     for (int col = 0; col < 2; ++col) {
         for (int row = 0; row < 10; ++row) {
-            const char* code = BankModeOp[row * 2 + col];
-            if (code[0] == ' ') continue;  // the grid's empty slot
-            const std::string_view label = rom::type_label(code);
-            if (label.empty()) {
-                // Auto Detect: the tool finds the size and the console.
-                std::printf("%-6s%-9s%-11s%s\n", code, "either", "any", "Auto Detect (2600/7800)");
-                continue;
-            }
-            const std::string console(rom::console_name(rom::type_console(code)));
-            const std::string size = rom::size_text(rom::type_capacity(code));
-            std::printf("%-6s%-9s%-11s%.*s\n", code, console.c_str(), size.c_str(), static_cast<int>(label.size()),
-                        label.data());
+            const rom::CartType* type = rom::cart_type_at(col, row);
+            if (type == nullptr) continue;  // the grid's empty slot
+            // Auto Detect: the tool finds the size and the console.
+            const std::string console = type->console == rom::Console::unknown ? "either" : std::string(rom::console_name(type->console));
+            const std::string size = type->dump_size == 0 ? "any" : rom::size_text(type->dump_size);
+            std::printf("%-6s%-9s%-11s%s\n", type->code, console.c_str(), size.c_str(), type->label);
         }
     }
     return 0;

@@ -41,7 +41,8 @@ void Cli_Print_Usage(std::FILE* stream) {
     std::fprintf(stream, "  %-25s%s\n", "--help", "print this text");
     std::fprintf(stream, "  %-25s%s\n", "--version", "print the version");
     std::fputs("\nThe transfer tool is the host file --tool or TOLVANE_TOOL names, else 7800CTRL.EXE\n"
-               "in the current directory. TOLVANE.CFG is read from the current directory (without\n"
+               "in the current directory. The emulator of try is the host program --emulator or\n"
+               "TOLVANE_EMULATOR names, else stella along PATH. TOLVANE.CFG is read from the current directory (without\n"
                "it the defaults hold) and never written by these commands.\n",
                stream);
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,11 +13,16 @@
 #include "app/cli/image.h"
 #include "app/cli/report.h"
 #include "app/cli/tool.h"
+#include "app/cli/try.h"
 #include "app/settings.h"
 #include "app/transfer.h"
+#include "app/transfer_file.h"
+#include "dialogs/romfile.h"
 #include "dialogs/selector.h"
 #include "platform/file_watch.h"
+#include "platform/private_copy.h"
 #include "platform/stop_signals.h"
+#include "rom/cart_types.h"
 #include "rom/rom.h"
 #include "system/drives.h"
 #include "system/launch.h"
@@ -26,13 +32,6 @@ namespace {
 
 // A write counts once the writer has closed the file and left it alone this long.
 constexpr std::chrono::milliseconds kQuiet{200};
-
-// "4,096".
-std::string Grouped(unsigned long long n) {
-    std::string digits = std::to_string(n);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
-    return digits;
-}
 
 // "12:04:31 ", the local time.
 std::string Clock_Text() {
@@ -62,45 +61,90 @@ void Lead_With(const std::string& text) {
     Cli_Report_To(stdout, Lead);
 }
 
-// One send and its line; returns its status as send would.
+// The copy of the bytes checked, which the tool takes: a writer of the file
+// cannot change what is sent after it was checked and named.
+std::unique_ptr<platform::PrivateCopy> Snapshot;
+platform::FileWatch* Watching = nullptr;
+
+// Whether the file is still what was sent: no writer touched it since the
+// watch woke (what was read may be a writer's half), and it reads the same.
+BYTE Changed_Since(const char* dos_path, const std::string& md5) {
+    if (Watching != nullptr && Watching->touched()) return 1;
+    Cli_Image now;
+    if (Cli_Read_Image(dos_path, File_Name, now) != nullptr) return 1;
+    return now.md5 != md5 ? 1 : 0;
+}
+
+// The bytes read for the check, as the tool's file; the file itself when
+// there are none (a file too large, sent under --force).
+const char* Snapshot_Of(const Cli_Image& image, const char* file) {
+    if (image.md5.empty()) return nullptr;
+    std::string error;
+    if (!Snapshot->write(Rom_Bytes, Rom_Bytes_Read, error)) {
+        Cli_Failure(file, (": no copy could be kept for the send: " + error).c_str());
+        return "";
+    }
+    return Snapshot->path().c_str();
+}
+
+// A wake that found the file being written again: no send, no line.
+constexpr int kNotSent = -2;
+
+// One send and its line; returns its status as send would, or kNotSent.
 int Send_Once(const char* file) {
     const std::string time = Clock_Text();
     Lead_With(time);
     // The file, the directory and its DOS name may all have changed since the last send.
     if (const int status = Cli_Choose_File(2, file); status != Cli_Go_On) return status;
-    char dos_path[96] = "";
-    Str_Add_Limit(dos_path, 95, {File_Path, "\\", File_Name, nullptr});
+    char dos_path[File_Path_Size];
+    Transfer_File(dos_path);
+    // Read once: the line, the check and the bytes sent are all of this read.
     Cli_Image image;
-    if (const char* why = Cli_Read_Image(dos_path, File_Name, image)) return Cli_Failure(file, why);
+    const char* why = Cli_Read_Image(dos_path, File_Name, image);
+    // A file too large has its size, and the check below says so; nothing else goes on.
+    if (why != nullptr && image.size == 0) return Cli_Failure(file, why);
+    // Written again while it was read: what was read may be a half, and the
+    // write that is under way wakes the watch again once it is quiet.
+    if (Watching != nullptr && Watching->touched()) return kNotSent;
     const rom::Verdict& v = image.verdict;
-    Lead_With(time + file + " " + Grouped(image.size) + " bytes " + image.md5.substr(0, 8) + " " +
+    Lead_With(time + file + " " + rom::grouped(image.size) + " bytes " + image.md5.substr(0, 8) + " " +
               (v.type.empty() ? "unknown" : v.type) + ": ");
-    // As send checks: --type auto takes the detected type, a type the image
-    // contradicts skips the send unless --force.
-    if (!Cli_Dry_Run || Cli_Type_Auto) {
-        if (const int status = Cli_Check_Image(file); status != Cli_Go_On) return status;
+    if (!Cli_Dry_Run) {
+        if (const int status = Cli_Check_Read_Image(); status != Cli_Go_On) return status;
     }
-    const int status = Cli_Run_Tool(2, file);
-    if (Cli_Tool_Ran) Cli_Say(Cli_Dry_Run ? "dry run" : Ending().c_str(), "");
+    const char* sent = Cli_Dry_Run ? nullptr : Snapshot_Of(image, file);
+    if (sent != nullptr && sent[0] == 0) return 1;
+    const int status = Cli_Run_Tool(2, file, sent);
+    if (!Cli_Tool_Ran) return status;
+    if (Cli_Dry_Run) {
+        Cli_Say("dry run", "");
+    } else if (!image.md5.empty() && Changed_Since(dos_path, image.md5) == 1) {
+        // Whatever the tool made of it, what went is no longer the file.
+        Cli_Say("changed during the send: sent again once quiet", "");
+        return 1;
+    } else {
+        Cli_Say(Ending().c_str(), "");
+    }
     return status;
 }
 
-}  // namespace
-
-int Cli_Watch(const char* file) {
-    if (const int status = Cli_Take_Settings(); status != Cli_Go_On) return status;
-    platform::StopSignals stop;
-    std::string error;
-    const std::unique_ptr<platform::FileWatch> watch = platform::FileWatch::open(file, error);
-    if (!watch) return Cli_Failure(file, (": " + error).c_str());
+// Sends on each wake until a stop, or the end of --once or of the directory.
+int Watch_Loop(platform::FileWatch& watch, const platform::StopSignals& stop, const char* file) {
     int status = Cli_Once ? 0 : Send_Once(file);
+    if (status == kNotSent) status = 0;
     while (!stop.requested()) {
-        switch (watch->next(kQuiet, stop)) {
+        switch (watch.next(kQuiet, stop)) {
         case platform::FileWatch::Wake::written:
             status = Send_Once(file);
+            if (status == kNotSent) break;
             if (Cli_Once) return status;
             break;
         case platform::FileWatch::Wake::stop: break;
+        case platform::FileWatch::Wake::replaced:
+            // Said once: nothing is sent until a file is written there again.
+            Lead_With(Clock_Text());
+            Cli_Failure(file, (": is now " + watch.replaced_by() + ", not a file: nothing is sent until one is written").c_str());
+            break;
         case platform::FileWatch::Wake::directory_gone:
             Lead_With(Clock_Text());
             return Cli_Failure(file, ": its directory is gone: the watch ends");
@@ -108,4 +152,22 @@ int Cli_Watch(const char* file) {
     }
     // Asked to stop: whatever the last send gave, the watch ended as asked.
     return 0;
+}
+
+}  // namespace
+
+int Cli_Watch(const char* file) {
+    if (Cli_Watch_Tries) return Cli_Watch_Try(file);
+    if (const int status = Cli_Take_Settings(); status != Cli_Go_On) return status;
+    platform::StopSignals stop;
+    std::string error;
+    const std::unique_ptr<platform::FileWatch> watch = platform::FileWatch::open(file, error);
+    if (!watch) return Cli_Failure(file, (": " + error).c_str());
+    Snapshot = platform::PrivateCopy::create(std::filesystem::path(watch->watched()).filename().string(), error);
+    if (!Snapshot) return Cli_Failure(file, (": " + error).c_str());
+    Watching = watch.get();
+    const int status = Watch_Loop(*watch, stop, file);
+    Watching = nullptr;
+    Snapshot.reset();
+    return status;
 }

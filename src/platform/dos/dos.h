@@ -161,6 +161,9 @@ bool is_cdrom_root(const char* path);
 // so that a file still to be written is never a device or a pipe that would
 // block its writer.
 std::string unlisted_kind(const char* dos_path);
+// The same for a host path, named or not by a drive; "" also for a path that
+// names nothing.
+std::string host_kind(const std::string& host_path);
 
 // ---- Directory search (functions 4Eh and 4Fh) ------------------------------
 struct SearchState;

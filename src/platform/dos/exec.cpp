@@ -51,9 +51,11 @@ std::string_view variable_name(std::string_view entry) {
     return eq == std::string_view::npos ? entry : entry.substr(0, eq + 1);
 }
 
+}  // namespace
+
 // A program in our pseudo-terminal is told it is a dumb one; a program on the
 // caller's own streams keeps the caller's TERM.
-std::vector<std::string> environment_for_child(const Environment& added, bool dumb_terminal = true) {
+std::vector<std::string> detail::environment_for_child(const Environment& added, bool dumb_terminal) {
     std::vector<std::string> env;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
         const std::string_view name = variable_name(*e);
@@ -65,6 +67,8 @@ std::vector<std::string> environment_for_child(const Environment& added, bool du
     for (const std::string& a : added) env.push_back(a);
     return env;
 }
+
+namespace {
 
 bool starts_with_mz(const std::string& path) {
     char magic[2] = {};
@@ -99,9 +103,6 @@ std::string failure_words(int err, const std::string& path) {
     }
 }
 
-// The launch failed: the DOS error with the reason in the user's words.
-Outcome failed(uint16_t dos_error, int err, const std::string& path) { return {dos_error, failure_words(err, path)}; }
-
 std::vector<char*> pointers_to(std::vector<std::string>& strings) {
     std::vector<char*> p;
     for (std::string& s : strings) p.push_back(s.data());
@@ -109,16 +110,23 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
     return p;
 }
 
-// What both ways of launching need before the fork, in the host's terms. The
-// pointer arrays point into the strings, so a Launch is filled where it stays.
-struct Launch {
-    std::string path;
-    std::vector<std::string> args;
-    std::vector<std::string> env;
-    std::vector<char*> argv;
-    std::vector<char*> envp;
-    std::string cwd;
-};
+}  // namespace
+
+Outcome detail::launch_failed(uint16_t dos_error, int err, const std::string& path) {
+    return {dos_error, failure_words(err, path)};
+}
+
+void detail::Launch::point() {
+    argv = pointers_to(args);
+    envp = pointers_to(env);
+}
+
+namespace {
+
+using detail::Launch;
+using detail::launch_failed;
+
+Outcome failed(uint16_t dos_error, int err, const std::string& path) { return launch_failed(dos_error, err, path); }
 
 // Finds the program and checks it is a file; the exit status of the last
 // launch starts afresh.
@@ -138,8 +146,7 @@ Outcome prepare_launch(const char* program, const char* tail, std::vector<std::s
     // The tail is one argument holding exactly its characters, in UTF-8 as a Linux program reads text.
     launch.args = {launch.path, detail::cp437_to_host(tail)};
     launch.env = std::move(env);
-    launch.argv = pointers_to(launch.args);
-    launch.envp = pointers_to(launch.env);
+    launch.point();
     launch.cwd = current_host_directory();
     return {};
 }
@@ -235,9 +242,8 @@ int run_in(const char* cwd, const char* path, char* const* argv, char* const* en
 
 }  // namespace
 
-Outcome exec(const char* program, const char* tail, const Environment& environment) {
-    Launch launch;
-    if (Outcome o = prepare_launch(program, tail, environment_for_child(environment), launch); !o.ok()) return o;
+Outcome detail::run_in_pty(Launch& launch) {
+    detail::state().last_exit = {};
     const std::string& path = launch.path;
 
     termios tio{};
@@ -268,6 +274,14 @@ Outcome exec(const char* program, const char* tail, const Environment& environme
     }
     detail::state().last_exit = detail::run_session(std::move(master_fd), std::move(slave_fd), pid);
     return {};
+}
+
+Outcome exec(const char* program, const char* tail, const Environment& environment) {
+    Launch launch;
+    if (Outcome o = prepare_launch(program, tail, detail::environment_for_child(environment, true), launch); !o.ok()) {
+        return o;
+    }
+    return detail::run_in_pty(launch);
 }
 
 namespace {
@@ -314,21 +328,30 @@ private:
 
 }  // namespace
 
-Outcome exec_attached(const char* program, const char* tail, const Environment& environment) {
-    Launch launch;
-    if (Outcome o = prepare_launch(program, tail, environment_for_child(environment, false), launch); !o.ok()) return o;
+Outcome detail::start_attached(Launch& launch, pid_t& pid) {
     const std::string& path = launch.path;
-
-    InterruptsIgnored interrupts_ignored;
-    pid_t pid = -1;
     int child_errno = 0;
     const auto become = [&](int error_pipe) {
         become_attached_program(error_pipe, launch.cwd.c_str(), path.c_str(), launch.argv.data(), launch.envp.data());
     };
     if (Outcome o = fork_program(path, become, pid, child_errno); !o.ok()) return o;
-    const int status = wait_for(pid);
-    if (child_errno != 0) return not_started(child_errno, path);
-    detail::state().last_exit = detail::exit_status_of(status);
+    if (child_errno != 0) {
+        wait_for(pid);
+        pid = -1;
+        return not_started(child_errno, path);
+    }
+    return {};
+}
+
+Outcome exec_attached(const char* program, const char* tail, const Environment& environment) {
+    Launch launch;
+    if (Outcome o = prepare_launch(program, tail, detail::environment_for_child(environment, false), launch); !o.ok()) {
+        return o;
+    }
+    InterruptsIgnored interrupts_ignored;
+    pid_t pid = -1;
+    if (Outcome o = detail::start_attached(launch, pid); !o.ok()) return o;
+    detail::state().last_exit = detail::exit_status_of(wait_for(pid));
     return {};
 }
 

@@ -1,12 +1,14 @@
 // Program launch, private to the DOS layer, in three parts: finding the
 // program (exec_find.cpp), starting it (exec.cpp) and the pseudo-terminal
-// session it runs in (exec_session.cpp).
+// session it runs in (exec_session.cpp). Host programs that are no DOS
+// program (the emulator) start the same two ways (host_exec.cpp).
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/fd.h"
@@ -21,6 +23,31 @@ uint16_t launch_error(int host_errno);
 // matches names; a name with a drive or a directory goes by the drive map.
 // Returns 0 with the host path, else the DOS error.
 uint16_t find_program(const char* program, std::string& path);
+
+// What a launch needs before the fork, in the host's terms. The pointer
+// arrays point into the strings, so a Launch is filled where it stays and
+// point() is called once the strings are in place.
+struct Launch {
+    std::string path;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    std::string cwd;
+    void point();
+};
+
+// The environment a program gets: ours, with `added` in place of the
+// variables of those names, and TERM=dumb for one in our pseudo-terminal.
+std::vector<std::string> environment_for_child(const Environment& added, bool dumb_terminal);
+// The launch failed: the DOS error with the host error `err` in the user's words.
+Outcome launch_failed(uint16_t dos_error, int err, const std::string& path);
+// Runs the program in a pseudo-terminal until it ends, its output on the
+// active page, as exec does; how it ended goes to exit_status().
+Outcome run_in_pty(Launch& launch);
+// Starts the program on the caller's standard streams and returns at once;
+// `pid` is the running child, to be waited for by the caller.
+Outcome start_attached(Launch& launch, pid_t& pid);
 
 // How a child ended, from the status waitpid gave.
 ExitStatus exit_status_of(int wait_status);

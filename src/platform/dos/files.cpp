@@ -225,6 +225,10 @@ std::string unlisted_kind(const char* dos_path) {
     std::string host_path;
     const uint16_t found = resolve(dos_path, host_path);
     if (found != 0 && found != kFileNotFound) return "";
+    return host_kind(host_path);
+}
+
+std::string host_kind(const std::string& host_path) {
     struct stat st {};
     if (::lstat(host_path.c_str(), &st) != 0) return "";
     if (S_ISLNK(st.st_mode) && ::stat(host_path.c_str(), &st) != 0) return "a link to nothing";

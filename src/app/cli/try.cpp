@@ -1,0 +1,100 @@
+// tolvane try FILE: the image in the emulator, with the scheme it was
+// detected as and the TV format its name gives, before it is flashed.
+#include "app/cli/try.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/cli/arguments.h"
+#include "app/cli/commands.h"
+#include "app/cli/report.h"
+#include "app/cli/tool.h"
+#include "dialogs/selector.h"
+#include "platform/stop_signals.h"
+#include "system/drives.h"
+#include "system/files.h"
+#include "system/strings.h"
+
+namespace {
+
+constexpr int Status_Not_Found = 127;
+constexpr int Status_Not_Started = 126;
+
+// The host name of the file, whose tags (PAL) and extension the plan reads.
+std::string Base_Name(const char* host_file) {
+    const std::string path = host_file;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int Cli_Plan_Try(const char* host_file, Cli_Image& image, Try_Plan& plan) {
+    // The same file as a send takes: there, not a directory, on a drive.
+    if (const int status = Cli_Choose_File(2, host_file); status != Cli_Go_On) return status;
+    char dos_path[File_Path_Size] = "";
+    Str_Add_Limit(dos_path, File_Path_Size - 1, {File_Path, "\\", File_Name, nullptr});
+    const std::string name = Base_Name(host_file);
+    if (const char* why = Cli_Read_Image(dos_path, name.c_str(), image)) return Cli_Failure(host_file, why);
+    char host_path[4096];
+    if (Disk_Host_Path(host_path, sizeof host_path, dos_path) == 0) return Cli_Failure(host_file, ": no such file");
+    plan = Try_Plan_For(image.verdict, host_file, name.c_str(), host_path);
+    if (!plan.refusal.empty()) return Cli_Failure(plan.refusal.c_str(), "");
+    if (!plan.note.empty()) Cli_Say(plan.note.c_str(), "");
+    return Cli_Go_On;
+}
+
+namespace {
+
+// A word as a shell reads it back: quoted when it holds more than letters,
+// digits and the few marks of a plain path.
+std::string Shell_Word(const std::string& word) {
+    bool plain = !word.empty();
+    for (const char c : word) {
+        const bool mark = c == '/' || c == '.' || c == '_' || c == '-' || c == '+' || c == ':' || c == ',' || c == '=';
+        if (!mark && !(c >= '0' && c <= '9') && !(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z')) plain = false;
+    }
+    if (plain) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string Cli_Emulator_Line(const Try_Plan& plan) {
+    std::string line = Shell_Word(Emulator_Program());
+    for (const std::string& arg : plan.args) line += " " + Shell_Word(arg);
+    return line;
+}
+
+int Cli_Start_Emulator(const Try_Plan& plan, platform::dos::HostProgram& emulator) {
+    std::fflush(stdout);
+    const platform::dos::Outcome started = emulator.start(Emulator_Program(), plan.args);
+    if (started.ok()) return Cli_Go_On;
+    Cli_Say(Emulator_Fault(started.error, started.words).c_str(), "");
+    return started.error == platform::dos::kFileNotFound ? Status_Not_Found : Status_Not_Started;
+}
+
+int Cli_Emulator_Status(const platform::dos::HostProgram& emulator) {
+    const platform::dos::ExitStatus ended = emulator.ended();
+    return ended.how == platform::dos::kEndedBySignal ? 128 + ended.code : ended.code;
+}
+
+int Cli_Try(const char* host_file) {
+    Cli_Image image;
+    Try_Plan plan;
+    if (const int status = Cli_Plan_Try(host_file, image, plan); status != Cli_Go_On) return status;
+    if (Cli_Dry_Run) {
+        Cli_Print_Shown(stdout, Cli_Emulator_Line(plan).c_str());
+        std::fputs("\n", stdout);
+        return 0;
+    }
+    // Ctrl+C reaches the emulator from the terminal; a stop asked of us alone
+    // (SIGTERM) is passed on to it, so that none is left running.
+    platform::StopSignals stop;
+    platform::dos::HostProgram emulator;
+    if (const int status = Cli_Start_Emulator(plan, emulator); status != Cli_Go_On) return status;
+    if (!emulator.wait(stop.descriptor())) emulator.end(std::chrono::seconds(2));
+    return Cli_Emulator_Status(emulator);
+}

@@ -1,0 +1,71 @@
+#include "dialogs/emulator.h"
+
+#include "platform/dos/dos.h"
+#include "rom/tv_format.h"
+
+namespace {
+
+const char kDefaultEmulator[] = "stella";
+
+std::string Emulator_Given;
+const char* Emulator_Named = nullptr;  // null: stella along PATH
+
+}  // namespace
+
+void Emulator_At(const char* program, const char* named_by) {
+    const bool named = program != nullptr && program[0] != 0;
+    Emulator_Given = named ? program : "";
+    Emulator_Named = named ? named_by : nullptr;
+}
+
+const char* Emulator_Program() { return Emulator_Named != nullptr ? Emulator_Given.c_str() : kDefaultEmulator; }
+
+std::string Emulator_Name() {
+    const std::string program = Emulator_Program();
+    const size_t slash = program.rfind('/');
+    return slash == std::string::npos ? program : program.substr(slash + 1);
+}
+
+Try_Plan Try_Plan_For(const rom::Verdict& verdict, const char* shown_name, const char* host_name,
+                      const char* host_file) {
+    Try_Plan plan;
+    if (verdict.console == rom::Console::atari7800) {
+        plan.refusal = std::string(shown_name) +
+                       " is a 7800 image, and no 7800 emulator in Debian runs without the console's own BIOS: "
+                       "try it on the cartridge";
+        return plan;
+    }
+    // The one check of an image before a send; a concern about a 2600 scheme
+    // is the cartridge's (no type of the Cart field stands for it), while the
+    // emulator takes every scheme it is told.
+    if (const auto concern = rom::send_concern(verdict, shown_name); concern && verdict.scheme.empty()) {
+        plan.refusal = *concern;
+        return plan;
+    }
+    if (!verdict.scheme.empty()) {
+        plan.args = {"-bs", verdict.scheme};
+    } else {
+        plan.note = std::string(shown_name) + ": its scheme cannot be told: " + Emulator_Name() +
+                    " starts without -bs and decides";
+    }
+    const std::string_view format = rom::tv_format(host_name);
+    if (!format.empty()) {
+        plan.args.emplace_back("-format");
+        plan.args.emplace_back(format);
+    }
+    plan.args.emplace_back(host_file);
+    return plan;
+}
+
+std::string Emulator_Fault(WORD error, const std::string& words) {
+    const std::string name = Emulator_Name();
+    if (Emulator_Named == nullptr) {
+        if (error == platform::dos::kFileNotFound) {
+            return name + " was not found: install it (apt-get install stella) or set TOLVANE_EMULATOR";
+        }
+        return name + " could not be started: " + words;
+    }
+    const std::string named = std::string(Emulator_Named) + " names " + Emulator_Given;
+    if (error == platform::dos::kFileNotFound) return named + ", which was not found";
+    return named + ", which could not be started: " + words;
+}

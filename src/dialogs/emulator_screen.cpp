@@ -1,0 +1,106 @@
+// The emulator run from the screen: on a cleared screen, as the transfer
+// tool runs, and the screen under it back as it was when it ends.
+#include <cstdio>
+#include <string>
+
+#include "console/input.h"
+#include "console/screen.h"
+#include "dialogs/emulator.h"
+#include "dialogs/romfile.h"
+#include "platform/dos/host_exec.h"
+#include "system/drives.h"
+#include "system/errors.h"
+#include "system/files.h"
+
+namespace {
+
+// The page that keeps the screen under the run: page 7 may already keep the
+// main screen under the file selector.
+constexpr BYTE kSavePage = 6;
+
+void Say_Line(const std::string& text, BYTE ink) {
+    DOS_Ink = ink;
+    DOS_Paper = 0;
+    if (DOS_Get_Curs_X() != 0) DOS_Print({"\n\r", nullptr});
+    DOS_Print({text.c_str(), nullptr});
+    // A line that filled its last row has already taken the cursor to the next one.
+    if (DOS_Get_Curs_X() != 0) DOS_Print({"\n\r", nullptr});
+    DOS_Ink = 15;
+}
+
+// What the program's end deserves to have said, or nothing for status 0.
+std::string Ending(const platform::dos::ExitStatus& ended) {
+    const std::string name = Emulator_Name();
+    if (ended.how == platform::dos::kEndedBySignal) {
+        return name + " was ended by signal " + std::to_string(ended.code) + " (" +
+               platform::dos::signal_name(ended.code) + ")";
+    }
+    if (ended.code != 0) return name + " ended with status " + std::to_string(ended.code);
+    return {};
+}
+
+// The emulator's command line as the echo shows it, in the PC's characters.
+void Echo(const Try_Plan& plan) {
+    std::string line = Emulator_Program();
+    for (const std::string& arg : plan.args) line += " " + arg;
+    char shown[1024];
+    Disk_Shown_Text(shown, sizeof shown, line.c_str());
+    Say_Line(shown, 15);
+}
+
+// Runs the emulator on the image; returns 1 when a line waits to be read.
+BYTE Run_On_Image(const char* file) {
+    STRING name;
+    Get_Long_Name(name, file);
+    rom::Verdict verdict;
+    char host_file[4096];
+    if (Error != 0 || Rom_Identify_File(file, name, verdict) == 0 ||
+        Disk_Host_Path(host_file, sizeof host_file, file) == 0) {
+        Say_Line(std::string(file) + " cannot be read: nothing was tried.", 12);
+        return 1;
+    }
+    // The host's name with its own characters carries the tags the shown one may have lost.
+    char host_name[1024];
+    const std::string path = host_file;
+    std::snprintf(host_name, sizeof host_name, "%s", path.substr(path.rfind('/') + 1).c_str());
+    const Try_Plan plan = Try_Plan_For(verdict, name, host_name, host_file);
+    if (!plan.refusal.empty()) {
+        Say_Line(plan.refusal + ".", 12);
+        return 1;
+    }
+    Echo(plan);
+    if (!plan.note.empty()) Say_Line(plan.note + ".", 14);
+    const platform::dos::Outcome launched = platform::dos::exec_host(Emulator_Program(), plan.args);
+    if (!launched.ok()) {
+        Say_Line(Emulator_Fault(launched.error, launched.words), 12);
+        return 1;
+    }
+    const std::string ending = Ending(platform::dos::exit_status());
+    if (ending.empty()) return 0;
+    Say_Line(ending, 12);
+    return 1;
+}
+
+}  // namespace
+
+void Try_On_Screen(const char* file) {
+    const BYTE ink = DOS_Ink;
+    const BYTE paper = DOS_Paper;
+    const BYTE shown = MS;
+    if (shown) DOS_Mouse_Off();
+    DOS_Copy_Page(kSavePage, DOS_Get_Page());
+    DOS_Ink = 15;
+    DOS_Paper = 0;
+    Wait_Retrace();
+    DOS_Cls();
+    DOS_Set_Curs(0, 0);
+    if (Run_On_Image(file) == 1) {
+        DOS_Paper = 8;
+        DOS_Print({"\n\r\n\r\n\r\n\r", "                         *** Press a Key to Continue ***", "\n\r", nullptr});
+        Wait_Key();
+    }
+    DOS_Copy_Page(DOS_Get_Page(), kSavePage);
+    DOS_Ink = ink;
+    DOS_Paper = paper;
+    if (shown) DOS_Mouse_On();
+}

@@ -1,0 +1,29 @@
+// A file of the program's own, in a directory only its user can enter under
+// the host's place for temporary files: the copy of bytes that were checked,
+// which a tool then takes instead of a file someone may be writing.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class PrivateCopy {
+public:
+    // Makes the directory; null with the reason when it cannot.
+    static std::unique_ptr<PrivateCopy> create(const std::string& name, std::string& error);
+    ~PrivateCopy();  // removes the file and the directory
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+
+    // The file holds these bytes and no others, whatever it held before.
+    bool write(const void* bytes, std::size_t count, std::string& error);
+    const std::string& path() const { return path_; }
+
+private:
+    PrivateCopy(std::string dir, std::string path) : dir_(std::move(dir)), path_(std::move(path)) {}
+    std::string dir_, path_;
+};
+
+}  // namespace platform

@@ -1,0 +1,285 @@
+// tolvane try: the emulator a script stands in for, which notes the arguments
+// it was started with, on images built from the detector's rules.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app_support.h"
+#include "app/cli_support.h"
+#include "dialogs/emulator.h"
+#include "rom/cart_types.h"
+#include "rom/rom.h"
+#include "support/rom_images.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace rom_images;
+using Outcome = app_test::CliOutcome;
+
+// Notes its arguments a line each; ends with FAKE_EXIT, or by FAKE_SIGNAL.
+const char kFakeEmulator[] =
+    "#!/bin/sh\n"
+    "printf '%s\\n' \"$@\" > \"$FAKE_LOG\"\n"
+    "if [ -n \"$FAKE_SIGNAL\" ]; then kill -\"$FAKE_SIGNAL\" $$; fi\n"
+    "exit ${FAKE_EXIT:-0}\n";
+
+class TryCommand : public app_test::Front {
+protected:
+    void SetUp() override {
+        app_test::Front::SetUp();
+        ASSERT_FALSE(logs_.path.empty());
+        fake_ = (logs_.path / "emulator").string();
+        std::ofstream(fake_) << kFakeEmulator;
+        ::chmod(fake_.c_str(), 0755);
+        ::setenv("FAKE_LOG", Log().c_str(), 1);
+    }
+    void TearDown() override {
+        for (const char* name : {"FAKE_LOG", "FAKE_EXIT", "FAKE_SIGNAL"}) ::unsetenv(name);
+        Emulator_At("", nullptr);
+        app_test::Front::TearDown();
+    }
+    std::string Log() const { return (logs_.path / "arguments").string(); }
+    std::string Put(const std::string& name, const Image& image) {
+        Write_File(dir_ / name, image);
+        return (dir_ / name).string();
+    }
+    // try FILE with the fake emulator; each case starts with no arguments noted.
+    Outcome Try(const std::string& file, std::vector<std::string> before = {}) {
+        fs::remove(Log());
+        before.insert(before.begin(), {"--emulator", fake_});
+        before.insert(before.end(), {"try", file});
+        return app_test::Run_Cli(before);
+    }
+    // What the emulator was started with, or nothing when it was not started.
+    std::optional<std::vector<std::string>> Arguments() const {
+        if (!fs::exists(Log())) return std::nullopt;
+        std::vector<std::string> args;
+        std::ifstream in(Log());
+        for (std::string line; std::getline(in, line);) args.push_back(line);
+        return args;
+    }
+
+    TempDir logs_{"try-logs"};
+    std::string fake_;
+};
+
+using Args = std::vector<std::string>;
+
+Image Sized(std::size_t size) { return Filler(size); }
+Image SuperChip(std::size_t size) {
+    Image image = Filler(size);
+    return WithSuperChip(image);
+}
+Image Signed(std::size_t at, std::initializer_list<std::uint8_t> bytes, std::size_t size) {
+    Image image = Filler(size);
+    return Plant(image, at, bytes);
+}
+Image Tigervision() {
+    Image image = Filler(8 * K);
+    Plant(image, 100, {0x85, 0x3F});
+    return Plant(image, 200, {0x85, 0x3F});
+}
+
+// Images of every size class and signature; which scheme each one is, the
+// detector says.
+const std::vector<std::function<Image()>> kSchemeImages = {
+    [] { return Sized(2 * K); },      [] { return Sized(4 * K); },      [] { return Sized(10240); },
+    [] { return Sized(8 * K); },      [] { return SuperChip(8 * K); },  [] { return Signed(3000, {0x8D, 0xE0, 0x1F}, 8 * K); },
+    [] { return Sized(12 * K); },     [] { return Signed(3000, {0x8D, 0xE7, 0x1F}, 12 * K); },
+    [] { return Sized(16 * K); },     [] { return SuperChip(16 * K); }, [] { return Sized(32 * K); },
+    [] { return SuperChip(32 * K); }, [] { return Sized(64 * K); },
+};
+
+// Every scheme a 2600 type of the Cart field stands for goes to the emulator
+// by name, as -bs.
+TEST_F(TryCommand, EachSchemeOfTheCartTypesGoesAsBs) {
+    int tried = 0;
+    for (const rom::CartType& type : rom::cart_types()) {
+        if (type.console != rom::Console::vcs2600) continue;
+        for (const char* scheme : type.schemes) {
+            if (scheme == nullptr) continue;
+            SCOPED_TRACE(std::string(type.code) + " " + scheme);
+            std::optional<Image> image;
+            for (const auto& make : kSchemeImages) {
+                if (rom::identify("game.bin", make()).scheme == scheme) image = make();
+            }
+            ASSERT_TRUE(image.has_value()) << "no test image is detected as " << scheme;
+            const std::string file = Put("game.bin", *image);
+            const Outcome o = Try(file);
+            EXPECT_EQ(o.status, 0) << o.err;
+            EXPECT_EQ(o.err, "");
+            EXPECT_EQ(Arguments(), (Args{"-bs", scheme, file}));
+            ++tried;
+        }
+    }
+    EXPECT_GT(tried, 10);
+}
+
+// What the emulator is given beside the scheme, and when it is given none.
+TEST_F(TryCommand, ArgumentsForTheImage) {
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<Image()> image;
+        Args before_file;
+        const char* error;  // the one line on standard error, or ""
+    };
+    const Case cases[] = {
+        {"a scheme no Cart type stands for still runs as itself", "miner.bin", Tigervision, {"-bs", "3F"}, ""},
+        {"a PAL tag", "Game (PAL).bin", [] { return Sized(4 * K); }, {"-bs", "4K", "-format", "PAL"}, ""},
+        {"Europe's country tag", "Game (E).a26", [] { return Sized(8 * K); }, {"-bs", "F8", "-format", "PAL"}, ""},
+        {"a build's suffix", "game_ntsc.bin", [] { return Sized(4 * K); }, {"-bs", "4K", "-format", "NTSC"}, ""},
+        {"no scheme: the emulator decides", "odd.bin", [] { return Sized(10239); }, {},
+         ": its scheme cannot be told: emulator starts without -bs and decides"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = Put(c.name, c.image());
+        const Outcome o = Try(file);
+        EXPECT_EQ(o.status, 0) << o.err;
+        Args expected = c.before_file;
+        expected.push_back(file);
+        EXPECT_EQ(Arguments(), expected);
+        EXPECT_EQ(o.err, *c.error ? "tolvane: " + file + c.error + "\n" : "");
+        fs::remove(file);
+    }
+}
+
+// A 7800 image, and what is no ROM image or no file, never reach the emulator.
+TEST_F(TryCommand, RefusedWithOneLineAndStatus1) {
+    A78Fields header;
+    Image data = Filler(32 * K);
+    const Image drift = WithA78Header(Signed7800(data), header);
+    Image headerless = Filler(16 * K);
+    Signed7800(headerless);
+    fs::create_directory(dir_ / "ROMS");
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"an A78 image", Put("drift.a78", drift), "7800 emulator in Debian runs without the console's own BIOS"},
+        {"a headerless 7800 image", Put("cart.bin", headerless), "is a 7800 image"},
+        {"a directory", (dir_ / "ROMS").string(), ": is a directory"},
+        {"no file", (dir_ / "none.bin").string(), ": no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = Try(c.file);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(Arguments(), std::nullopt) << "the emulator was started";
+        EXPECT_NE(o.First_Error_Line().find(c.says), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line: " << o.err;
+    }
+}
+
+// A file that is no ROM is refused as a send refuses it, by the one check of
+// an image; one the check lets pass runs, and the emulator decides.
+TEST_F(TryCommand, TheImageChecksRefusalIsTheOneThatCounts) {
+    const std::string readme = "This is the README of the game, not its image.\n";
+    struct Case {
+        const char* what;
+        const char* name;
+        Image image;
+        bool too_big;  // refused by the reader from its size, before any check
+    };
+    const Case cases[] = {
+        {"an empty file", "empty.bin", {}, false},
+        {"a text", "README.txt", Image(readme.begin(), readme.end()), false},
+        {"a megabyte of noise", "noise.bin", Filler(1024 * K), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = Put(c.name, c.image);
+        const rom::Verdict verdict = rom::identify(c.name, c.image);
+        const std::optional<std::string> concern = rom::send_concern(verdict, file);
+        const Outcome o = Try(file);
+        if (c.too_big) {
+            EXPECT_EQ(o.status, 1);
+            EXPECT_EQ(Arguments(), std::nullopt) << "the emulator was started";
+            EXPECT_NE(o.err.find("more than any ROM image"), std::string::npos) << o.err;
+        } else if (concern && verdict.scheme.empty()) {
+            EXPECT_EQ(o.status, 1);
+            EXPECT_EQ(Arguments(), std::nullopt) << "the emulator was started";
+            EXPECT_EQ(o.err, "tolvane: " + *concern + "\n");
+        } else {
+            EXPECT_EQ(o.status, 0) << o.err;
+            ASSERT_TRUE(Arguments().has_value()) << o.err;
+            EXPECT_EQ(Arguments()->back(), file);
+        }
+    }
+}
+
+// The emulator's end is the program's, as a shell reports it; one that cannot
+// be had is one line, with the shell's statuses for it.
+TEST_F(TryCommand, TheEmulatorsStatusOrWhyItDidNotStart) {
+    const std::string file = Put("game.bin", Sized(4 * K));
+    const std::string plain = (logs_.path / "plain").string();
+    std::ofstream(plain) << "not a program\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;  // NAME=value for this case
+        std::vector<std::string> options;
+        int status;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"status 0", {}, {}, 0, ""},
+        {"its own status", {"FAKE_EXIT=3"}, {}, 3, ""},
+        {"ended by a signal", {"FAKE_SIGNAL=TERM"}, {}, 128 + 15, ""},
+        {"a named one that is not there", {}, {"--emulator", "/nonexistent/stella"}, 127,
+         "tolvane: --emulator names /nonexistent/stella, which was not found\n"},
+        {"a named file that is no program", {}, {"--emulator", plain}, 126,
+         "tolvane: --emulator names " + plain + ", which could not be started: not executable\n"},
+        {"stella along a PATH without it", {"PATH=" + logs_.path.string()}, {"--emulator", "stella"}, 127,
+         "tolvane: --emulator names stella, which was not found\n"},
+    };
+    const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& e : c.env) ::putenv(const_cast<char*>(e.c_str()));
+        fs::remove(Log());
+        std::vector<std::string> args = {"--emulator", fake_};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {"try", file});
+        const Outcome o = app_test::Run_Cli(args);
+        for (const char* name : {"FAKE_EXIT", "FAKE_SIGNAL"}) ::unsetenv(name);
+        ::setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.err, c.error);
+    }
+}
+
+// Without TOLVANE_EMULATOR or --emulator it is stella, and its absence says
+// how to get it.
+TEST_F(TryCommand, AMissingStellaSaysHowToGetIt) {
+    const std::string file = Put("game.bin", Sized(4 * K));
+    const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
+    ::setenv("PATH", logs_.path.c_str(), 1);
+    const Outcome o = app_test::Run_Cli({"try", file});
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(o.status, 127);
+    EXPECT_EQ(o.err, "tolvane: stella was not found: install it (apt-get install stella) or set TOLVANE_EMULATOR\n");
+}
+
+// A dry run prints the line as a shell would take it back, and starts nothing.
+TEST_F(TryCommand, ADryRunPrintsTheEmulatorsLine) {
+    const std::string file = Put("Star Drift (PAL).bin", Sized(8 * K));
+    const Outcome o = Try(file, {"--dry-run"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(Arguments(), std::nullopt);
+    EXPECT_EQ(o.out, fake_ + " -bs F8 -format PAL '" + file + "'\n");
+}
+
+}  // namespace

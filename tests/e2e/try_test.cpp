@@ -1,0 +1,359 @@
+// The emulator run by the real program: from the file selector and the main
+// screen in a pseudo-terminal, by watch --try on each write, and the real
+// stella started headless.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dos/exec_fixture.h"
+#include "rom/rom.h"
+#include "support/e2e_views.h"
+#include "support/rom_images.h"
+#include "support/temp_dir.h"
+#include "support/vterm_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Notes its arguments, says it runs, and stays until FAKE_HOLD is gone.
+const char kHeldEmulator[] =
+    "#!/bin/sh\n"
+    "printf '%s\\n' \"$@\" > \"$FAKE_LOG\"\n"
+    "echo fake emulator running\n"
+    "while [ -e \"$FAKE_HOLD\" ]; do sleep 0.02; done\n";
+
+// Notes each start and each SIGTERM with its process id, and runs until it
+// is ended; with FAKE_DEAF it does not answer SIGTERM at all.
+const char kRunningEmulator[] =
+    "#!/bin/sh\n"
+    "if [ -n \"$FAKE_DEAF\" ]; then trap '' TERM; else trap 'echo \"end $$\" >> \"$FAKE_LOG\"; exit 0' TERM; fi\n"
+    "echo \"start $$ $*\" >> \"$FAKE_LOG\"\n"
+    "while :; do sleep 0.02; done\n";
+
+void Write(const fs::path& file, const std::string& bytes, fs::perms perms = fs::perms::none) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    if (perms != fs::perms::none) fs::permissions(file, perms);
+}
+
+std::string Bytes(const rom_images::Image& image) { return std::string(image.begin(), image.end()); }
+
+std::vector<std::string> Lines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::istringstream in(Read_File(file));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool Wait_Until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return done();
+}
+
+// Every row's text, the cursor's place left out.
+std::string Rows(const VtermSession& v) {
+    std::string rows;
+    for (int row = 0; row < v.rows(); ++row) rows += v.row_text(row) + "\n";
+    return rows;
+}
+
+bool Process_Gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+const fs::perms kExecutable = fs::perms::owner_all;
+
+// Tolvane on a drive C: with ROMS\GAME.BIN, the fixture tool and an emulator
+// that holds until it is let go.
+class TryOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(drive_c_.path.empty());
+        ASSERT_FALSE(logs_.path.empty());
+        fs::create_directories(drive_c_.path / "ROMS");
+        const rom_images::Image image = rom_images::Filler(8 * 1024);
+        const std::string scheme = rom::identify("GAME.BIN", image).scheme;
+        ASSERT_FALSE(scheme.empty());
+        Write(drive_c_.path / "ROMS" / "GAME.BIN", Bytes(image));
+        expected_ = {"-bs", scheme, (drive_c_.path / "ROMS" / "GAME.BIN").string()};
+        fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", drive_c_.path / "7800CTRL.EXE");
+        fs::permissions(drive_c_.path / "7800CTRL.EXE", kExecutable);
+        Write(Emulator(), kHeldEmulator, kExecutable);
+        ASSERT_TRUE(s_.start({TOLVANE_BINARY},
+                             {{"TOLVANE_DRIVES", "C=" + drive_c_.path.string()},
+                              {"TOLVANE_EMULATOR", Emulator().string()},
+                              {"FAKE_LOG", Args_Path().string()},
+                              {"FAKE_HOLD", Hold().string()},
+                              {"FIXTURE_TOOL_LOG", (logs_.path / "tool.txt").string()}},
+                             drive_c_.path.string()));
+        ASSERT_TRUE(s_.wait_for(At_Main_Screen)) << s_.dump();
+    }
+    fs::path Emulator() const { return logs_.path / "emulator"; }
+    fs::path Args_Path() const { return logs_.path / "args"; }
+    fs::path Hold() const { return logs_.path / "hold"; }
+
+    // Send File open in ROMS with the cursor on GAME.BIN. Wrap it in ASSERT_NO_FATAL_FAILURE.
+    void Cursor_On_Game() {
+        ASSERT_NO_FATAL_FAILURE(Enter_Roms_In_Send_File(s_));
+        ASSERT_TRUE(s_.wait_text(kX + 4, kY + 4, "GAME.BIN")) << s_.dump();
+        s_.send("\x1b[B");
+        ASSERT_TRUE(s_.wait_for([](const VtermSession& v) { return Marks_On(v, 2); })) << s_.dump();
+        s_.drain(200ms);
+    }
+    // `key` runs the emulator on GAME.BIN on a cleared screen, and once it
+    // has ended the screen is as it was. Wrap it in ASSERT_NO_FATAL_FAILURE.
+    void Key_Tries_The_Game(const char* key, const char* hidden_while_it_runs) {
+        const std::string before = Rows(s_);
+        fs::remove(Args_Path());
+        Write(Hold(), "");
+        s_.send(key);
+        ASSERT_TRUE(s_.wait_contains("fake emulator running")) << s_.dump();
+        EXPECT_FALSE(s_.contains(hidden_while_it_runs)) << s_.dump();
+        EXPECT_EQ(Lines(Args_Path()), expected_);
+        fs::remove(Hold());
+        ASSERT_TRUE(s_.wait_for([&](const VtermSession& v) { return Rows(v) == before; })) << s_.dump();
+    }
+
+    TempDir drive_c_{"try-screen"}, logs_{"try-screen-logs"};
+    std::vector<std::string> expected_;
+    VtermSession s_;
+};
+
+TEST_F(TryOnScreen, TheSelectorsKeyTriesTheFileUnderTheCursor) {
+    ASSERT_NO_FATAL_FAILURE(Cursor_On_Game());
+    ASSERT_NO_FATAL_FAILURE(Key_Tries_The_Game("t", "Select File to Send"));
+    // The dialog goes on where it was: Enter sends the file under the cursor.
+    s_.send("\r");
+    ASSERT_TRUE(s_.wait_contains("*** Press a Key to Continue ***")) << s_.dump();
+    EXPECT_TRUE(exec_fixture::read_record((logs_.path / "tool.txt").string()).ended);
+    s_.send(" ");
+    ASSERT_TRUE(s_.wait_for(At_Main_Screen)) << s_.dump();
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s_));
+}
+
+TEST_F(TryOnScreen, TheMainScreensKeyTriesTheFileLastSent) {
+    // Before any send there is no file to try.
+    s_.send("t");
+    s_.drain(300ms);
+    EXPECT_FALSE(fs::exists(Args_Path()));
+    ASSERT_NO_FATAL_FAILURE(Cursor_On_Game());
+    s_.send("\r");
+    ASSERT_TRUE(s_.wait_contains("*** Press a Key to Continue ***")) << s_.dump();
+    s_.send(" ");
+    ASSERT_TRUE(s_.wait_for(At_Main_Screen)) << s_.dump();
+    s_.drain(200ms);
+    ASSERT_NO_FATAL_FAILURE(Key_Tries_The_Game("T", "Send File"));
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s_));
+}
+
+// An emulator that is not there is one line, and a key goes back.
+TEST_F(TryOnScreen, AMissingEmulatorIsOneLine) {
+    ASSERT_NO_FATAL_FAILURE(Cursor_On_Game());
+    const std::string before = Rows(s_);
+    fs::remove(Emulator());
+    s_.send("T");
+    ASSERT_TRUE(s_.wait_contains("*** Press a Key to Continue ***")) << s_.dump();
+    // Under the emulator's command line, on as many rows as it takes.
+    const std::string missing = "TOLVANE_EMULATOR names " + Emulator().string() + ", which was not found";
+    std::string shown;
+    for (int row = 0; row < 25; ++row) shown += s_.row_text(row);
+    EXPECT_NE(shown.find(missing), std::string::npos) << s_.dump();
+    s_.send(" ");
+    ASSERT_TRUE(s_.wait_for([&](const VtermSession& v) { return Rows(v) == before; })) << s_.dump();
+    s_.send("q");
+    ASSERT_TRUE(s_.wait_for(At_Main_Screen)) << s_.dump();
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s_));
+}
+
+// A program of ours in a process group of its own, as a second terminal
+// runs it, its output into a file.
+class Spawned : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (pid_ > 0) {
+            ::kill(-pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    void Start(std::vector<std::string> args, std::vector<std::string> env, const fs::path& cwd, const fs::path& out) {
+        args.insert(args.begin(), TOLVANE_BINARY);
+        // Ours after the test's own, which the first of a name would hide.
+        const size_t own = env.size();
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            bool hidden = false;
+            for (size_t i = 0; i < own; ++i) hidden = hidden || env[i].rfind(name, 0) == 0;
+            if (!hidden) env.push_back(entry);
+        }
+        pid_ = ::fork();
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            ::setpgid(0, 0);
+            if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            std::vector<char*> argv, envp;
+            for (std::string& a : args) argv.push_back(a.data());
+            for (std::string& e : env) envp.push_back(e.data());
+            argv.push_back(nullptr);
+            envp.push_back(nullptr);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::setpgid(pid_, pid_);
+    }
+    // Its status once it has ended, or -1 when it goes on past `limit`.
+    int Ended(std::chrono::milliseconds limit = 10s) {
+        int status = 0;
+        if (!Wait_Until([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    bool Running() { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+    pid_t pid_ = -1;
+};
+
+class WatchTry : public Spawned {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir_.path.empty());
+        ASSERT_FALSE(logs_.path.empty());
+        Write(Emulator(), kRunningEmulator, kExecutable);
+    }
+    fs::path Emulator() const { return logs_.path / "emulator"; }
+    fs::path Log() const { return logs_.path / "starts"; }
+    std::vector<std::string> Starts() const {
+        std::vector<std::string> starts;
+        for (const std::string& line : Lines(Log()))
+            if (line.rfind("start ", 0) == 0) starts.push_back(line);
+        return starts;
+    }
+    static pid_t Pid_Of(const std::string& line) { return static_cast<pid_t>(std::stoi(line.substr(line.find(' ') + 1))); }
+    // A new build of the game, renamed over the old one as an assembler writes it.
+    void Build(size_t size, std::uint32_t seed) {
+        Write(dir_.path / "game.tmp", Bytes(rom_images::Filler(size, seed)));
+        fs::rename(dir_.path / "game.tmp", dir_.path / "game.bin");
+    }
+    void Start_Watch(std::vector<std::string> env = {}) {
+        env.push_back("FAKE_LOG=" + Log().string());
+        Start({"--emulator", Emulator().string(), "watch", "--try", "game.bin"}, env, dir_.path, logs_.path / "out");
+    }
+
+    TempDir dir_{"watch-try"};
+    TempDir logs_{"watch-try-logs"};
+};
+
+// Each write ends the emulator on the old image and starts one on the new:
+// one start a change, never two running at once, and none left at the end.
+TEST_F(WatchTry, EachWriteRestartsTheEmulatorOnceAndNoneIsLeft) {
+    struct Ending {
+        const char* what;
+        bool whole_group;  // Ctrl+C in the terminal reaches the emulator too
+        int signal;
+        std::vector<std::string> env;
+    };
+    const Ending endings[] = {
+        {"Ctrl+C to both", true, SIGINT, {}},
+        {"SIGTERM to Tolvane alone", false, SIGTERM, {}},
+        {"an emulator deaf to SIGTERM", false, SIGTERM, {"FAKE_DEAF=1"}},
+    };
+    const std::string file = (dir_.path / "game.bin").string();
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.what);
+        fs::remove(Log());
+        Build(4096, 1);
+        Start_Watch(e.env);
+        ASSERT_TRUE(Wait_Until([&] { return Starts().size() == 1; })) << Read_File(logs_.path / "out");
+        const std::vector<size_t> sizes = {8192, 2048, 16384};
+        for (size_t n = 0; n < sizes.size(); ++n) {
+            Build(sizes[n], static_cast<std::uint32_t>(n + 2));
+            ASSERT_TRUE(Wait_Until([&] { return Starts().size() == n + 2; })) << Read_File(logs_.path / "out");
+            const std::vector<std::string> starts = Starts();
+            const auto built = rom_images::Filler(sizes[n], static_cast<std::uint32_t>(n + 2));
+            const std::string scheme = rom::identify("game.bin", built).scheme;
+            EXPECT_EQ(starts.back().substr(starts.back().rfind(" -bs")), " -bs " + scheme + " " + file);
+            // The emulator on the old image is gone before the new one starts.
+            EXPECT_TRUE(Process_Gone(Pid_Of(starts[n])));
+        }
+        std::this_thread::sleep_for(600ms);
+        EXPECT_EQ(Starts().size(), sizes.size() + 1) << "one start a change";
+        const pid_t last = Pid_Of(Starts().back());
+        ::kill(e.whole_group ? -pid_ : pid_, e.signal);
+        EXPECT_EQ(Ended(), 0) << Read_File(logs_.path / "out");
+        EXPECT_TRUE(Wait_Until([&] { return Process_Gone(last); })) << "the last emulator is left running";
+        const std::vector<std::string> out = Lines(logs_.path / "out");
+        ASSERT_EQ(out.size(), sizes.size() + 1) << Read_File(logs_.path / "out");
+        EXPECT_NE(out.back().find(" game.bin 16,384 bytes "), std::string::npos) << out.back();
+    }
+}
+
+// Where PATH finds `name`, or empty.
+std::string Along_Path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const fs::path candidate = fs::path(dir.empty() ? "." : dir) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+
+// The arguments a running process was started with.
+std::vector<std::string> Command_Line(pid_t pid) {
+    const std::string raw = Read_File("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> args;
+    std::istringstream in(raw);
+    for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
+    return args;
+}
+
+// The real stella, without a display: it is running after 2 s with the
+// scheme, and ending Tolvane ends it.
+TEST_F(Spawned, TheRealStellaRunsTheImageWithItsScheme) {
+    if (Along_Path("stella").empty()) GTEST_SKIP() << "stella is not installed (apt-get install stella): not tried";
+    TempDir dir{"try-stella"};
+    ASSERT_FALSE(dir.path.empty());
+    fs::create_directories(dir.path / "home" / ".config");
+    const rom_images::Image image = rom_images::Filler(8 * 1024);
+    Write(dir.path / "game.bin", Bytes(image));
+    Start({"try", "game.bin"},
+          {"HOME=" + (dir.path / "home").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+           "SDL_RENDER_DRIVER=software"},
+          dir.path, dir.path / "out");
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(Running()) << Read_File(dir.path / "out").substr(0, 2000);
+    const std::string children =
+        Read_File("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children");
+    ASSERT_FALSE(children.empty()) << "no emulator under Tolvane";
+    const pid_t stella = static_cast<pid_t>(std::stoi(children));
+    const std::vector<std::string> args = Command_Line(stella);
+    ASSERT_FALSE(args.empty());
+    EXPECT_EQ(fs::path(args[0]).filename(), "stella");
+    const std::vector<std::string> expected = {"-bs", rom::identify("game.bin", image).scheme,
+                                               (dir.path / "game.bin").string()};
+    EXPECT_EQ(std::vector<std::string>(args.begin() + 1, args.end()), expected);
+    ::kill(pid_, SIGTERM);
+    EXPECT_NE(Ended(), -1) << "Tolvane goes on after SIGTERM";
+    EXPECT_TRUE(Wait_Until([&] { return Process_Gone(stella); })) << "stella is left running";
+}
+
+}  // namespace
