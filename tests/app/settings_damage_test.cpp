@@ -95,6 +95,7 @@ protected:
 // exactly as it was; a file that keeps the layout gets no TOLVANE.BAK.
 TEST_F(DamagedSettings, EverySingleByteDamageLosesNothingButTheDamagedSetting) {
     int kept = 0, whole_without_it = 0;
+    std::string needed_it;
     const std::vector<Damage> damages = Every_Single_Byte_Damage();
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
@@ -108,6 +109,7 @@ TEST_F(DamagedSettings, EverySingleByteDamageLosesNothingButTheDamagedSetting) {
             EXPECT_EQ(Read_File(bak()), d.file);
         }
         if (!others_lost) ++whole_without_it;
+        if (others_lost) needed_it += " (" + d.name + ")";
         EXPECT_TRUE(!others_lost || has_bak) << testing::PrintToString(got);
     }
     // What it took, for the record: the cases, those kept, and those whose
@@ -115,8 +117,8 @@ TEST_F(DamagedSettings, EverySingleByteDamageLosesNothingButTheDamagedSetting) {
     RecordProperty("cases", static_cast<int>(damages.size()));
     RecordProperty("kept", kept);
     RecordProperty("recovered", whole_without_it);
-    std::printf("%zu damaged files: %d kept as TOLVANE.BAK, %d with every other setting recovered\n",
-                damages.size(), kept, whole_without_it);
+    std::printf("%zu damaged files: %d kept as TOLVANE.BAK, %d with every other setting recovered; the others:%s\n",
+                damages.size(), kept, whole_without_it, needed_it.c_str());
 }
 
 // The fields on either side of a lost or added carriage return are read back
