@@ -310,6 +310,11 @@ void Show_Credits() {
                "                        and to everyone who tried it out\n\r", nullptr});
     Clear_Key();
     DOS_Print({"\n\r\n\r", "                          *** Press a Key to Quit ***", "\n\r\n\r\n\r", nullptr});
+    if (const char* notice = Settings_File_Notice()) {
+        DOS_Ink = 14;
+        DOS_Set_Curs(static_cast<BYTE>((80 - Str_Len(notice)) / 2), 17);
+        DOS_Print({notice, nullptr});
+    }
     Wait_Key();
 }
 

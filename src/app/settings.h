@@ -34,6 +34,9 @@ extern WORD File_Handle;
 
 void Load_Config();
 void Save_Config();
+// After the save: one line on what became of a damaged settings file, or
+// nullptr when the file was whole.
+const char* Settings_File_Notice();
 
 // Every setting at its default: at program start, and for tests.
 void Settings_Reset_State();

@@ -51,7 +51,8 @@ void Print_Wrapped(const char* text) {
         char row[kWidth + 1];
         std::memcpy(row, rest, static_cast<size_t>(length));
         row[length] = 0;
-        DOS_Print({row, length < kWidth ? "\n\r" : "", nullptr});
+        DOS_Print_Name({row, nullptr});  // a name in the text drives nothing
+        if (length < kWidth) DOS_Print({"\n\r", nullptr});
         rest += length;
         while (*rest == ' ') ++rest;
     }
@@ -110,7 +111,7 @@ void Print_Host_File(const char* file) {
     STRING host_name;
     Get_Long_Name(host_name, file);
     if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, File_Name);  // a dump's new file
-    DOS_Print({host_name, nullptr});
+    DOS_Print_Name({host_name, nullptr});
     if (TolvaneCtrl != 1 && Read_Result == Rom_Read_Done) {
         const std::string size = rom::grouped(Transfer_Verdict.size);
         DOS_Print({", ", size.c_str(), Transfer_Verdict.size == 1 ? " byte, " : " bytes, ",

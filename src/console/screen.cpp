@@ -49,6 +49,17 @@ void DOS_Print(std::initializer_list<const char*> strings) {
     }
 }
 
+void DOS_Print_Name(std::initializer_list<const char*> strings) {
+    for (const char* s : strings) {
+        if (s == nullptr) break;
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
+            const platform::CursorPos c = platform::bios::cursor();
+            active_cells()[c.row * 160 + c.col * 2 + 1] = colour_attribute();
+            platform::bios::teletype_glyph(*p);
+        }
+    }
+}
+
 void DOS_Set_Char(BYTE X, BYTE Y, BYTE Ch) { active_cells()[Y * 160 + X * 2] = Ch; }
 
 void DOS_Set_Curs(BYTE X, BYTE Y) { platform::bios::set_cursor(X, Y); }

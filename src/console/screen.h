@@ -12,6 +12,11 @@ extern BYTE DOS_Paper;  // 4 at start
 void DOS_Cls();
 void DOS_Bar(BYTE X1, BYTE Y1, BYTE X2, BYTE Y2, BYTE Ch);
 void DOS_Print(std::initializer_list<const char*> strings);
+// Prints like DOS_Print, but every character, the teletype's controls (bell,
+// backspace, line feed, carriage return) among them, is drawn as its glyph in
+// its own cell in the current colours: for names and the lines that hold them,
+// whose bytes must never move the cursor or ring.
+void DOS_Print_Name(std::initializer_list<const char*> strings);
 void DOS_Set_Char(BYTE X, BYTE Y, BYTE Ch);
 void DOS_Set_Curs(BYTE X, BYTE Y);
 BYTE DOS_Get_Curs_X();

@@ -12,7 +12,7 @@
 #include "system/errors.h"
 #include "system/strings.h"
 
-STRING Path = "C:\\*.*";
+STRING Path = "C:\\*.*";  // Default_Path
 STRING File_Path = "";
 STRING File_Name = "";
 
@@ -105,7 +105,7 @@ void DOS_Select_File(const char* S0, BYTE X, BYTE Y, BYTE S) {
 }
 
 void Selector_Reset_State() {
-    Str_Copy(Path, "C:\\*.*");
+    Str_Copy(Path, Default_Path);
     File_Path[0] = 0;
     File_Name[0] = 0;
 }

@@ -4,6 +4,7 @@
 #include "system/types.h"
 
 extern STRING Path;       // where the selector opens: drive, directory and mask
+constexpr char Default_Path[] = "C:\\*.*";  // Path at start
 extern STRING File_Path;  // after closing: the chosen directory, no closing backslash
 extern STRING File_Name;  // after closing: the chosen name
 

@@ -47,7 +47,7 @@ void print_host_name(Selector& s, const char* text) {
     DOS_Paper = 1;
     DOS_Bar(s.X + 3, s.Y + 16, s.X + 3 + kHostNameCells - 1, s.Y + 16, ' ');
     DOS_Set_Curs(s.X + 3, s.Y + 16);
-    DOS_Print({text});
+    DOS_Print_Name({text});
     DOS_Ink = ink;
     DOS_Paper = paper;
 }
@@ -90,7 +90,7 @@ void reload_directory(Selector& s) {
     DOS_Ink = 15;
     DOS_Bar(s.X + 13, s.Y + 13, s.X + 44, s.Y + 13, ' ');
     DOS_Set_Curs(s.X + 14, s.Y + 13);
-    DOS_Print({shown});
+    DOS_Print_Name({shown});
     DOS_Mouse_On();
 }
 
@@ -110,7 +110,7 @@ void redraw_list(Selector& s) {
             DOS_Paper = 2;
             Str_Complement_Right(name, 13, ' ');
         }
-        DOS_Print({name});
+        DOS_Print_Name({name});
         DOS_Paper = 0;
     }
     DOS_Mouse_On();

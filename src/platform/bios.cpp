@@ -87,6 +87,8 @@ void teletype(uint8_t code) {
     if (pc().video.teletype(code)) host().beep();
 }
 
+void teletype_glyph(uint8_t code) { pc().video.teletype_glyph(code); }
+
 void wait_retrace() {
     pause(next_retrace(host().now()));
     waits().paced();

@@ -16,6 +16,7 @@ CursorPos cursor();                         // of the active page
 void set_cursor_shape(uint8_t start, uint8_t end);
 void set_blink(bool on);
 void teletype(uint8_t code);  // on the active page; 07h rings the host's bell
+void teletype_glyph(uint8_t code);  // every code as its glyph, the four controls too
 
 // CRT status: returns at the start of the next vertical retrace, presenting the picture.
 void wait_retrace();

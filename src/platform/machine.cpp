@@ -52,13 +52,19 @@ bool Video::teletype(uint8_t code) {
     default:
         break;
     }
+    teletype_glyph(code);
+    return false;
+}
+
+void Video::teletype_glyph(uint8_t code) {
+    const uint8_t p = active_page_;
+    CursorPos& c = cursor_[p];
     page(p)[(c.row * kCols + c.col) * 2] = code;
     if (++c.col >= kCols) {
         c.col = 0;
         if (c.row >= kRows - 1) scroll_up(p);
         else ++c.row;
     }
-    return false;
 }
 
 bool Keyboard::push(KeyStroke k) {

@@ -66,6 +66,8 @@ public:
 
     // BIOS teletype output on the active page. Returns true when the code was a bell.
     bool teletype(uint8_t code);
+    // The same for a code drawn as its glyph whatever it is: controls move nothing.
+    void teletype_glyph(uint8_t code);
 
 private:
     void scroll_up(uint8_t p);

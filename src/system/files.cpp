@@ -9,7 +9,7 @@
 
 namespace dos = platform::dos;
 
-static const int kLineLimit = 80;
+static const int kLineLimit = File_Line_Limit;
 
 // The handle a call that opens a file gave, or 0 with the Error byte set.
 static WORD Handle_Or_Error(WORD result, dos::Handle handle) {
@@ -90,14 +90,16 @@ BYTE File_Read_Byte(WORD handle) {
     return value;
 }
 
+// 02h and 15h are text the line editor makes; other control bytes (line feeds too) drop out.
+BYTE Check_Text_Byte(BYTE value) { return value >= 0x1C || value == 0x02 || value == 0x15 ? 1 : 0; }
+
 void File_Read_String(WORD handle, char* dest) {
     Error = 0;
     int length = 0;
     for (;;) {
         const BYTE value = File_Read_Byte(handle);
         if (Error != 0 || value == 0x0D) break;
-        // 02h and 15h are text the line editor makes; other control bytes (line feeds too) drop out.
-        if (value < 0x1C && value != 0x02 && value != 0x15) continue;
+        if (Check_Text_Byte(value) == 0) continue;
         if (length == kLineLimit) {
             Error = Error_Line_Too_Long;
             break;

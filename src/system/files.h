@@ -16,7 +16,12 @@ BYTE File_Read_Byte(WORD handle);
 // Up to `count` bytes in one DOS call; the bytes read, 0 at the end of the
 // file (Error stays 0 there) or on a failure (Error set).
 WORD File_Read_Block(WORD handle, BYTE* dest, WORD count);
+// Reads one text ended by 0Dh (or the end of the file): at most
+// File_Line_Limit characters, the bytes Check_Text_Byte refuses dropped.
 void File_Read_String(WORD handle, char* dest);
+constexpr int File_Line_Limit = 80;
+// 1 when a text read from a file keeps the byte.
+BYTE Check_Text_Byte(BYTE value);
 void File_Write_Byte(WORD handle, BYTE value);
 void File_Write_String(WORD handle, std::initializer_list<const char*> strings);
 BYTE Check_File(const char* name);

@@ -157,13 +157,57 @@ TEST_F(RomCommandLine, InfoDigestsAreTheFieldsOwn) {
     EXPECT_EQ(Json_Line(lines[1])["size"], 0);
 }
 
-// A host name that is no UTF-8 still makes a JSON line, never an abort.
-TEST_F(RomCommandLine, InfoJsonOfANameThatIsNoUtf8) {
-    const std::string name = Put("bad\xff.bin", Filler(2 * K));
-    const Outcome o = Cli({"--json", "info", name});
-    EXPECT_EQ(o.status, 0);
-    const nlohmann::json j = Json_Line(o.out);
-    EXPECT_NE(j["path"].get<std::string>().find("\xEF\xBF\xBD"), std::string::npos);
+// A host name that is no UTF-8 still makes a JSON line, never an abort, and
+// the line gives the name back byte for byte: "path_bytes" holds its bytes in
+// hexadecimal whenever "path" had to show one as U+FFFD.
+TEST_F(RomCommandLine, InfoJsonKeepsANameThatIsNoUtf8) {
+    auto from_hex = [](const std::string& hex) {
+        std::string bytes;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        const char* shown;  // the end of "path"
+        bool has_bytes;
+    };
+    const Case cases[] = {
+        {"bad\xff.bin", "bad\xEF\xBF\xBD.bin", true},
+        {"latin-1 caf\xe9.bin", "caf\xEF\xBF\xBD.bin", true},
+        {"cut \xC3", "cut \xEF\xBF\xBD", true},
+        {"lone \x9B.bin", "lone \xEF\xBF\xBD.bin", true},
+        {"caf\xC3\xA9 \xE2\x98\x83.bin", "caf\xC3\xA9 \xE2\x98\x83.bin", false},  // é and a snowman
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = Put(c.name, Filler(2 * K));
+        const Outcome o = Cli({"--json", "info", name});
+        EXPECT_EQ(o.status, 0);
+        const nlohmann::json j = Json_Line(o.out);
+        const std::string path = j["path"].get<std::string>();
+        const std::string shown = c.shown;
+        EXPECT_EQ(path.substr(path.size() - std::min(path.size(), shown.size())), shown);
+        EXPECT_EQ(j.contains("path_bytes"), c.has_bytes);
+        const std::string back = c.has_bytes ? from_hex(j["path_bytes"].get<std::string>()) : path;
+        EXPECT_EQ(back, name);
+        EXPECT_TRUE(fs::exists(back)) << "the name opens again";
+    }
+}
+
+// A title and a name come from outside: their C1 bytes, raw or in UTF-8, are
+// shown like the C0 ones, so that none reaches the terminal as a control.
+TEST_F(RomCommandLine, InfoShowsTheControlBytesOfTitlesAndNames) {
+    A78Fields f;
+    f.title = "csi\x9B" "2J nel\xC2\x85 bell\x07";
+    Image data = Filler(32 * K);
+    const std::string file = Put("t\x9B.a78", WithA78Header(Signed7800(data), f));
+    const Outcome o = Cli({"info", file});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> lines = Lines(o.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], file.substr(0, file.size() - 5) + "\\x9B.a78");
+    EXPECT_NE(o.out.find("  title       csi\\x9B2J nel\\xC2\\x85 bell\\x07\n"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find('\x9B'), std::string::npos);
 }
 
 TEST_F(RomCommandLine, InfoInLines) {

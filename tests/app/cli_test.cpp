@@ -682,6 +682,8 @@ TEST_F(CommandLine, ControlCharactersOfArgumentsAreShownNotSent) {
         {{"resolve", "C:\\" + clipboard}, "tolvane: C:\\\\x1B]52;c;aGk=\\x07: names no file or directory"},
         {{"send", At("csi\xC2\x9B" "2J")}, "tolvane: " + At("csi\\xC2\\x9B2J") + ": no such file"},
         {{"send", At("caf\xC3\xA9")}, "tolvane: " + At("caf\xC3\xA9") + ": no such file"},
+        // Raw C1 bytes: 9Bh is CSI to an 8-bit terminal.
+        {{"send", At("raw\x9B" "2J\x85")}, "tolvane: " + At("raw\\x9B2J\\x85") + ": no such file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -695,6 +695,8 @@ TEST_F(TransferScreen, TheLineUnderTheEchoNamesTheHostFile) {
         {2, "river run v0.3.bin", Filler(5000), "river run v0.3.bin, 5,000 bytes, ?"},
         {2, "Big Game.a78", WithA78Header(Filler(128 * K), {.cart_type = 2}), "Big Game.a78, 131,200 bytes, 78SG"},
         {1, "BACK.BIN", {}, "BACK.BIN"},
+        // The name's controls are drawn as glyphs on the line, and nothing rings.
+        {2, "bad\nname\r\b\a.a26", Filler(2 * K), "bad\nname\r\b\a.a26, 2,048 bytes, 262K"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);
@@ -719,6 +721,7 @@ TEST_F(TransferScreen, TheLineUnderTheEchoNamesTheHostFile) {
         const std::string line = c.line;
         EXPECT_EQ(Text(0, 1, 80), line + std::string(80 - line.size(), ' '));
         EXPECT_EQ(Attr(0, 1), 0x0F);
+        EXPECT_EQ(host().beeps(), 0);
     }
 }
 

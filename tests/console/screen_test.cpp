@@ -140,6 +140,27 @@ TEST_F(Screen, BellRingsWithoutMovingTheCursor) {
     EXPECT_EQ(platform::pc().video.cursor(0).col, 3);
 }
 
+// A name is drawn, never obeyed: each of the teletype's controls takes a
+// cell as its glyph in the current colours, the cursor moves one cell per
+// character and wraps as printing does, and nothing rings.
+TEST_F(Screen, PrintNameDrawsEveryCodeAsItsGlyph) {
+    Fill_Pattern();
+    DOS_Ink = 14;
+    DOS_Paper = 1;
+    DOS_Set_Curs(74, 2);
+    DOS_Print_Name({"a\a\b", "\n\r\x15z", nullptr});
+    const uint8_t codes[] = {'a', 0x07, 0x08, 0x0A, 0x0D, 0x15, 'z'};
+    for (int i = 0; i < 7; ++i) {
+        const int x = (74 + i) % 80;
+        const int y = 2 + (74 + i) / 80;
+        EXPECT_EQ(Ch(x, y), codes[i]) << i;
+        EXPECT_EQ(Attr(x, y), 0x1E) << i;
+    }
+    EXPECT_EQ(platform::pc().video.cursor(0).col, 1);
+    EXPECT_EQ(platform::pc().video.cursor(0).row, 3);
+    EXPECT_EQ(host_->beeps(), 0);
+}
+
 TEST_F(Screen, SetCharKeepsTheColours) {
     Cell(4, 4)[1] = 0x5A;
     DOS_Set_Char(4, 4, 0x10);

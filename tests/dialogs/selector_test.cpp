@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <set>
@@ -307,6 +308,39 @@ TEST_F(SelectorTest, TheHostNameRowNamesTheEntryWhoseSizeIsShown) {
     EXPECT_EQ(names.size(), 8u) << "every entry was seen once";
     EXPECT_EQ(after_tab, std::string(45, ' ')) << "blank again with the size field";
     EXPECT_EQ(after_tab_inks, std::string(45, '1'));
+}
+
+// A host name's bytes never drive the screen: a bell, a backspace, a line
+// feed or a carriage return in it is drawn as its glyph in its own cell, the
+// window's borders and the screen around it stay, and nothing rings.
+TEST_F(SelectorTest, ControlsInAHostNameAreDrawnAsGlyphs) {
+    const std::string names[] = {"a\abell.bin", "b\bback.bin", "c\nline.bin", "d\rreturn.bin"};
+    for (const std::string& name : names) Make_File(name, 1);
+    std::vector<std::string> seen;
+    bool around_kept = true;
+    std::string bottom_border;
+    auto look = [&] {
+        seen.push_back(Text(X + 3, Y + 16, static_cast<int>(names[0].size())));
+        for (int x = 0; x < X; ++x) around_kept &= Ch(x, Y + 16) == Old_Ch(x, Y + 16);
+        for (int y = Y + 19; y < 25; ++y)
+            for (int x = 0; x < 80; ++x) around_kept &= Ch(x, y) == Old_Ch(x, y);
+        bottom_border = Text(X + 1, Y + 17, 47);
+    };
+    script().key(keys::Tab).idle(1);
+    Then(look);
+    for (int i = 1; i < 4; ++i) {
+        script().key(keys::Down).idle(1);
+        Then(look);
+    }
+    script().key(keys::Esc).idle(1);
+    Open();
+    std::vector<std::string> want;
+    for (const std::string& name : names) want.push_back(name.substr(0, names[0].size()));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, want);
+    EXPECT_TRUE(around_kept) << "nothing drawn outside the window";
+    EXPECT_EQ(bottom_border, std::string(47, '\xCD'));
+    EXPECT_EQ(script().beeps(), 0);
 }
 
 TEST_F(SelectorTest, TheHostNameRowShowsDotEntriesAsTheyAre) {

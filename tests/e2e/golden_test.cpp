@@ -48,6 +48,7 @@ struct Screen {
     const char* name;
     std::function<void(VtermSession&)> reach;  // from the main screen; fails the test when it cannot
     std::vector<MaskedCells> masks;
+    VtermSession::Env terminal = {};  // xterm-256color unless it says otherwise
 };
 
 void Keys_Until(VtermSession& s, const char* keys, const char* shown) {
@@ -98,6 +99,11 @@ TEST(GoldenScreens, EachScreenIsThePictureKeptForIt) {
          {}},
         {"quit-prompt", [](VtermSession& s) { ASSERT_NO_FATAL_FAILURE(Keys_Until(s, "q", "Press a Key to Quit")); },
          {}},
+        // The PC's colours where the terminal can show them (256 colours
+        // above, red, green and blue here), the nearest ANSI ones where not.
+        {"main-true-colour", [](VtermSession&) {}, {}, {{"TERM", "vte-256color"}, {"COLORTERM", "truecolor"}}},
+        {"main-16-colours", [](VtermSession&) {}, {}, {{"TERM", "xterm-16color"}}},
+        {"main-8-colours", [](VtermSession&) {}, {}, {{"TERM", "xterm"}}},
     };
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
@@ -105,7 +111,9 @@ TEST(GoldenScreens, EachScreenIsThePictureKeptForIt) {
         ASSERT_FALSE(dir.path.empty());
         Make_Workspace(dir.path);
         VtermSession s;
-        ASSERT_TRUE(s.start({TOLVANE_BINARY}, {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
+        VtermSession::Env env = screen.terminal;
+        env["TOLVANE_DRIVES"] = "C=" + dir.path.string();
+        ASSERT_TRUE(s.start({TOLVANE_BINARY}, env, dir.path.string()));
         ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
         screen.reach(s);
         if (::testing::Test::HasFatalFailure()) return;

@@ -507,6 +507,7 @@ TEST(TerminalStart, AnUnknownTerminalTypeIsNamed) {
     const Case cases[] = {
         {"no-such-terminal", "\"no-such-terminal\" is not known"},
         {std::nullopt, "TERM is not set"},
+        {"dumb", "the terminal type \"dumb\" cannot place the cursor"},
     };
     for (const Case& c : cases) {
         VtermSession s;

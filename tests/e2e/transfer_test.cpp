@@ -300,6 +300,37 @@ TEST(Transfers, KeysTypedInAWindowTooSmallAreDropped) {
     EXPECT_TRUE(fs::exists(drive_c.path / "TOLVANE.CFG"));
 }
 
+// Keys typed while the tool runs are the tool's: its terminal echoes them, it
+// reads what it wants, and none of them acts on Tolvane after it ends. A key
+// typed after it has ended ends the prompt.
+TEST(Transfers, KeysTypedWhileTheToolRunsAreTheToolsAlone) {
+    TempDir drive_c{"transfer"}, logs{"transfer"};
+    ASSERT_FALSE(drive_c.path.empty());
+    std::ofstream(drive_c.path / "GAME.BIN", std::ios::binary) << "rom";
+    Install_Fixture_Tool(drive_c.path);
+    const std::string record = (logs.path / "record.txt").string();
+
+    VtermSession s;
+    ASSERT_NO_FATAL_FAILURE(
+        Start_With_Fixture_Tool(s, drive_c.path, record, drive_c.path, {{"FIXTURE_TOOL_READ", "1"}}));
+    Choose_By_Path(s, "s", "C:\\GAME.BIN");
+    ASSERT_TRUE(s.wait_for([&](const VtermSession&) { return fs::exists(record); })) << s.dump();
+    // The line it reads, then a space (the prompt's key), a (send again) and q (quit).
+    s.send("hi\r a q q");
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    EXPECT_EQ(exec_fixture::read_record(record).inputs, std::vector<std::string>{"hi"});
+    fs::remove(record);
+    s.drain(std::chrono::milliseconds(500));
+    EXPECT_TRUE(s.contains("*** Press a Key to Continue ***")) << "the prompt waits on\n" << s.dump();
+    EXPECT_TRUE(s.running());
+    s.send("x");
+    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    s.drain(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(record)) << "no second send";
+    EXPECT_TRUE(s.running()) << "no quit";
+    ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
+}
+
 // The wrapper script of the README, run as 7800CTRL.EXE over a stand-in for a
 // Linux transfer program: it finds the host file of an alias, and the action.
 std::string Readme_Wrapper_Script() {

@@ -45,6 +45,8 @@ const Allowance kLibraryHeaders[] = {
     {"app/cli/info.cpp", "nlohmann/json.hpp"},  // the JSON lines of info, settings and types
     {"app/cli/settings.cpp", "nlohmann/json.hpp"},
     {"app/cli/types.cpp", "nlohmann/json.hpp"},
+    {"app/cli/json_path.h", "nlohmann/json_fwd.hpp"},  // a host path in them
+    {"app/cli/json_path.cpp", "nlohmann/json.hpp"},
 };
 bool library_allowed(const std::string& file, const std::string& header) {
     for (const Allowance& a : kLibraryHeaders)

@@ -32,7 +32,8 @@ struct MaskedCells {
 namespace golden_detail {
 
 // The terminal's palette index back to the PC's colour: the program maps PC
-// blue (1) to ANSI blue (4) and so on.
+// blue (1) to ANSI blue (4) and so on (the session reads a 256-colour entry or
+// the red, green and blue of a PC colour as that ANSI index).
 inline char Pc_Colour_Digit(int ansi) {
     static const int kPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
     if (ansi == VtermSession::kDefaultColour) return '-';
@@ -43,6 +44,24 @@ inline char Pc_Colour_Digit(int ansi) {
 inline char Flags_Digit(const VtermCell& c) {
     const int bits = (c.blink ? 1 : 0) | (c.bold ? 2 : 0) | (c.reverse ? 4 : 0) | (c.underline ? 8 : 0);
     return bits == 0 ? '.' : "0123456789ABCDEF"[bits];
+}
+
+// How the screen's colours reached the terminal: "ansi" (8 or 16 colours),
+// "256" (xterm's 256-colour entries) or "rgb", joined where a screen mixes them.
+inline std::string Colours_Sent(const VtermSession& v) {
+    bool seen[4] = {};
+    for (int row = 0; row < v.rows(); ++row) {
+        for (int col = 0; col < v.cols(); ++col) {
+            const VtermCell c = v.cell(col, row);
+            seen[static_cast<int>(c.fg_sent)] = seen[static_cast<int>(c.bg_sent)] = true;
+        }
+    }
+    std::string words;
+    const char* names[4] = {nullptr, "ansi", "256", "rgb"};
+    for (int kind = 1; kind < 4; ++kind) {
+        if (seen[kind]) words += (words.empty() ? "" : "+") + std::string(names[kind]);
+    }
+    return words.empty() ? "none" : words;
 }
 
 inline bool Masked(const std::vector<MaskedCells>& masks, int col, int row) {
@@ -88,7 +107,7 @@ inline std::string Golden_Picture(const VtermSession& v, const std::vector<Maske
     const VtermSession::Cursor cur = v.cursor();
     const std::string cursor = "cursor " + std::to_string(cur.col) + "," + std::to_string(cur.row) +
                                (cur.visible ? " shown" : " hidden") + "\n";
-    return cursor + text + ink + paper + flags;
+    return cursor + "colours sent as " + Colours_Sent(v) + "\n" + text + ink + paper + flags;
 }
 
 inline std::filesystem::path Golden_File(const std::string& name) {

@@ -66,11 +66,29 @@ const VTermScreenCallbacks kScreenCallbacks = {
     nullptr,                        // sb_popline
 };
 
-int colour_index(const VTermColor& c, bool foreground) {
+// The PC's 16 colours as xterm's 256-colour entries nearest their own values,
+// and those values, in PC order; the ANSI index of each PC colour.
+constexpr int kPcAs256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+constexpr uint32_t kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr int kAnsiOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+int colour_index(const VTermColor& c, bool foreground, ColourSent& sent) {
+    sent = ColourSent::Default;
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) {
         return VtermSession::kDefaultColour;
     }
-    if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
+    if (VTERM_COLOR_IS_INDEXED(&c)) {
+        sent = c.indexed.idx < 16 ? ColourSent::Ansi : ColourSent::Xterm256;
+        if (c.indexed.idx < 16) return c.indexed.idx;
+        for (int pc = 0; pc < 16; ++pc)
+            if (kPcAs256[pc] == c.indexed.idx) return kAnsiOfPc[pc];
+        return VtermSession::kRgbColour;
+    }
+    sent = ColourSent::Rgb;
+    const uint32_t rgb = (uint32_t{c.rgb.red} << 16) | (uint32_t{c.rgb.green} << 8) | c.rgb.blue;
+    for (int pc = 0; pc < 16; ++pc)
+        if (kPcRgb[pc] == rgb) return kAnsiOfPc[pc];
     return VtermSession::kRgbColour;
 }
 
@@ -112,6 +130,7 @@ bool VtermSession::start(const std::vector<std::string>& argv, const Env& env, c
         if (eq) merged[std::string(*e, static_cast<size_t>(eq - *e))] = eq + 1;
     }
     merged["TERM"] = "xterm-256color";
+    merged.erase("COLORTERM");  // the colours the terminal type gives, whatever terminal runs the tests
     merged["LC_ALL"] = "C.UTF-8";
     for (const auto& [name, value] : env) {
         if (value) merged[name] = *value;
@@ -318,8 +337,8 @@ VtermCell VtermSession::cell(int col, int row) const {
     VTermPos pos{row, col};
     if (!vterm_screen_get_cell(screen_, pos, &c)) return out;
     out.ch = c.chars[0] ? static_cast<char32_t>(c.chars[0]) : U' ';
-    out.fg = colour_index(c.fg, true);
-    out.bg = colour_index(c.bg, false);
+    out.fg = colour_index(c.fg, true, out.fg_sent);
+    out.bg = colour_index(c.bg, false, out.bg_sent);
     out.blink = c.attrs.blink;
     out.bold = c.attrs.bold;
     out.reverse = c.attrs.reverse;

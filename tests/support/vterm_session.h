@@ -32,10 +32,19 @@
 struct VTerm;
 struct VTermScreen;
 
+// How a cell's colour reached the terminal.
+enum class ColourSent { Default, Ansi, Xterm256, Rgb };
+
 struct VtermCell {
     char32_t ch = U' ';  // a blank cell reads as a space
-    int fg = -1;         // palette index 0-15, kDefaultColour, or kRgbColour
+    // Palette index 0-15, kDefaultColour, or kRgbColour for a colour of no PC
+    // colour. A PC colour sent as its 256-colour entry or its own red, green
+    // and blue reads as the ANSI index of that PC colour, so that a check of
+    // colours holds on every terminal; how it was sent is told apart.
+    int fg = -1;
     int bg = -1;
+    ColourSent fg_sent = ColourSent::Default;
+    ColourSent bg_sent = ColourSent::Default;
     bool blink = false;
     bool bold = false;
     bool reverse = false;

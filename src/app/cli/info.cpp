@@ -8,6 +8,7 @@
 #include "app/cli/arguments.h"
 #include "app/cli/commands.h"
 #include "app/cli/image.h"
+#include "app/cli/json_path.h"
 #include "app/cli/report.h"
 #include "rom/cart_types.h"
 #include "rom/rom.h"
@@ -42,7 +43,7 @@ nlohmann::json Or_Null(const std::string& text) { return text.empty() ? nlohmann
 void Info_Print_Json(const char* host_file, const Cli_Image& info) {
     const rom::Verdict& v = info.verdict;
     nlohmann::json j;
-    j["path"] = host_file;
+    Cli_Json_Host_Path(j, "path", host_file);
     j["size"] = info.size;
     j["md5"] = info.md5;
     j["crc32"] = info.crc32;

@@ -53,8 +53,7 @@ Outcome start_attached(Launch& launch, pid_t& pid);
 ExitStatus exit_status_of(int wait_status);
 
 // Runs a started program in its pseudo-terminal until it ends: its output
-// onto the active page, the keyboard's keys to it, what it left unread back
-// into the keyboard buffer. Returns how it ended ({} when it was reaped elsewhere).
+// onto the active page, the keyboard's keys to it and to it alone. Returns how it ended ({} when it was reaped elsewhere).
 ExitStatus run_session(Fd master, Fd slave, pid_t pid);
 
 }  // namespace platform::dos::detail

@@ -46,45 +46,4 @@ std::string to_bytes(KeyStroke k) {
     return {};
 }
 
-std::vector<KeyStroke> from_bytes(std::string_view bytes) {
-    std::vector<KeyStroke> out;
-    while (!bytes.empty()) {
-        const auto b = static_cast<uint8_t>(bytes[0]);
-        if (b == 0x1B && bytes.size() > 1) {
-            bool matched = false;
-            for (const Sequence& s : kSequences) {
-                if (s.bytes.size() > 1 && bytes.substr(0, s.bytes.size()) == s.bytes) {
-                    out.push_back({0, s.scan});
-                    bytes.remove_prefix(s.bytes.size());
-                    matched = true;
-                    break;
-                }
-            }
-            // ESC and a letter stays two keys: Esc typed before a letter
-            // cannot be told from Alt+letter, and two keys lose nothing.
-            if (matched) continue;
-        }
-        switch (b) {
-        case 0x00: out.push_back({0, 0x03}); bytes.remove_prefix(1); continue;
-        case 0x0A:
-        case 0x0D: out.push_back(keys::Enter); bytes.remove_prefix(1); continue;
-        case 0x7F: out.push_back(keys::Backspace); bytes.remove_prefix(1); continue;
-        case 0x08: out.push_back(keys::CtrlBackspace); bytes.remove_prefix(1); continue;
-        default: break;
-        }
-        if (b < 0x80) {
-            out.push_back(keys::for_char(b));
-            bytes.remove_prefix(1);
-            continue;
-        }
-        char32_t c = 0;
-        int len = cp437::decode_utf8(bytes, c);
-        if (len == 0) len = static_cast<int>(bytes.size());  // cut short: dropped
-        const int code = c == U'\uFFFD' ? -1 : cp437::from_unicode(c);
-        if (code >= 0) out.push_back({static_cast<uint8_t>(code), 0});
-        bytes.remove_prefix(static_cast<size_t>(len));
-    }
-    return out;
-}
-
 }  // namespace platform::exec_keys

@@ -3,8 +3,9 @@
 // The launched program sees an 80 × 25 terminal of its own. Its output goes
 // through the teletype onto the active page, and the PC's one keyboard buffer
 // serves both programs: keys waiting in it when the program starts, and keys
-// typed while it runs, go to the program as terminal input; what it leaves
-// unread comes back into the buffer when it ends.
+// typed while it runs, go to the program as terminal input and are its alone.
+// Its terminal echoed them as typed to it, so what it leaves unread ends with
+// it; a key typed once it has ended waits in the buffer for the caller.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -70,19 +71,6 @@ void show(uint8_t code) {
     } while (bios::cursor().col % 8 != 0);
 }
 
-// Puts keys back in front of what waits in the buffer; what does not fit
-// waits in the paste queue, which refills the buffer in order.
-void give_back_keys(const std::vector<KeyStroke>& unread) {
-    if (unread.empty()) return;
-    Keyboard& kb = pc().keyboard;
-    std::vector<KeyStroke> all = unread;
-    while (kb.available()) all.push_back(kb.pop());
-    size_t i = 0;
-    while (i < all.size() && kb.push(all[i])) ++i;
-    auto& queue = kb.paste_queue();
-    for (size_t back = all.size(); back > i; --back) queue.push_front({all[back - 1], false});
-}
-
 // One launched program: its pseudo-terminal, its output on the page, its input.
 class Session {
 public:
@@ -96,12 +84,15 @@ public:
         TerminalSignalsOff signals_off;
         Host& h = host();
         const bool live = h.live_input();
+        take_keys();  // what waits in the buffer when it starts is its own
         for (;;) {
+            // Looked at before any key is taken: once the program has ended,
+            // keys typed stay in the buffer for whatever the caller waits for.
+            if (reap(false)) break;
             if (live) h.pump(pc(), Poll::Key);
             take_keys();
             send_keys();
             if (termination_requested()) hang_up();
-            if (reap(false)) break;
 
             pollfd fds[3];
             fds[0] = {master_.get(), static_cast<short>(POLLIN | (to_child_.empty() ? 0 : POLLOUT)), 0};
@@ -127,7 +118,6 @@ public:
             host().sleep_until(pc(), picture_due_);
             present();
         }
-        return_unread_input();
         end_program();
         return ended_;
     }
@@ -231,29 +221,6 @@ private:
         pid_ = -1;  // ended (or reaped by someone else: ECHILD)
         if (r > 0) ended_ = exit_status_of(status);
         return true;
-    }
-
-    // What the program never read is still in the terminal's input queue:
-    // taken without line editing, it goes back to the keyboard buffer.
-    void return_unread_input() {
-        std::string unread;
-        termios t{};
-        if (::tcgetattr(slave_.get(), &t) == 0) {
-            t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-            t.c_cc[VMIN] = 0;
-            t.c_cc[VTIME] = 0;
-            if (::tcsetattr(slave_.get(), TCSANOW, &t) == 0) {
-                char buf[4096];
-                for (;;) {
-                    const ssize_t n = retry_on_signal([&] { return ::read(slave_.get(), buf, sizeof buf); });
-                    if (n <= 0) break;
-                    unread.append(buf, static_cast<size_t>(n));
-                }
-            }
-        }
-        unread += to_child_;  // never got into the terminal at all
-        to_child_.clear();
-        give_back_keys(exec_keys::from_bytes(unread));
     }
 
     Fd master_;

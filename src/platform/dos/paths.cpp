@@ -346,18 +346,23 @@ std::string printable(std::string_view text) {
         out += kHex[byte >> 4];
         out += kHex[byte & 0x0F];
     };
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F) {
-            escape(byte);
-        } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            // U+0080 to U+009F: the controls a terminal may take in UTF-8 too (U+009B starts a sequence).
-            escape(byte);
-            escape(static_cast<unsigned char>(text[++i]));
-        } else {
-            out += text[i];
+    const auto c1 = [](char32_t c) { return c >= 0x80 && c <= 0x9F; };
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text[0]);
+        char32_t c = byte;
+        int length = byte < 0x80 ? 1 : cp437::decode_utf8(text, c);
+        // A byte of no whole character stands for itself: a raw C1 byte is a
+        // control to an 8-bit terminal.
+        if (length == 0 || (length == 1 && byte >= 0x80)) {
+            length = 1;
+            c = byte;
         }
+        const bool control = c < 0x20 || c == 0x7F || c1(c);
+        for (int i = 0; i < length; ++i) {
+            if (control) escape(static_cast<unsigned char>(text[static_cast<size_t>(i)]));
+            else out += text[static_cast<size_t>(i)];
+        }
+        text.remove_prefix(static_cast<size_t>(length));
     }
     return out;
 }

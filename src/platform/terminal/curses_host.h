@@ -75,6 +75,7 @@ private:
     int cols_ = 0;
     int rows_ = 0;
     bool colours16_ = false;
+    term::Palette palette_ = term::Palette::Ansi;
     term::ColourPairs pairs_;
     bool full_redraw_ = true;
     term::Picture last_;

@@ -11,6 +11,57 @@ int ansi_colour(int pc_colour) {
     return kAnsi[pc_colour & 15];
 }
 
+Rgb pc_rgb(int pc_colour) {
+    static const Rgb kPc[16] = {
+        {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+        {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+        {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+        {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    };
+    return kPc[pc_colour & 15];
+}
+
+namespace {
+
+// The 240 entries after the 16 ANSI ones: a cube of six levels a channel, then 24 greys.
+Rgb xterm256_rgb(int index) {
+    static const uint8_t kLevels[6] = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
+    if (index >= 232) {
+        const auto grey = static_cast<uint8_t>(8 + 10 * (index - 232));
+        return {grey, grey, grey};
+    }
+    const int cube = index - 16;
+    return {kLevels[cube / 36], kLevels[cube / 6 % 6], kLevels[cube % 6]};
+}
+
+int distance(const Rgb& a, const Rgb& b) {
+    const int r = a.r - b.r, g = a.g - b.g, bl = a.b - b.b;
+    return r * r + g * g + bl * bl;
+}
+
+}  // namespace
+
+int xterm256_colour(int pc_colour) {
+    const Rgb want = pc_rgb(pc_colour);
+    int best = 16;
+    for (int index = 16; index < 256; ++index) {
+        if (distance(xterm256_rgb(index), want) < distance(xterm256_rgb(best), want)) best = index;
+    }
+    return best;
+}
+
+int colour_number(int pc_colour, Palette palette) {
+    switch (palette) {
+    case Palette::Xterm256: return xterm256_colour(pc_colour);
+    case Palette::Direct: {
+        const Rgb c = pc_rgb(pc_colour);
+        return c.r * 65536 + c.g * 256 + c.b;
+    }
+    case Palette::Ansi: break;
+    }
+    return ansi_colour(pc_colour);
+}
+
 CellLook look(uint8_t ch, uint8_t attr, bool blink_mode) {
     CellLook l;
     l.glyph = cp437::to_unicode(ch);

@@ -15,6 +15,23 @@ namespace platform::term {
 // The terminal's colour number (ANSI order: red before blue) for a PC colour 0-15.
 int ansi_colour(int pc_colour);
 
+// How a terminal is told a colour. Where it has 256 colours, or takes red,
+// green and blue, the PC's colours are drawn with the PC's own values (brown
+// #AA5500, not the terminal's yellow); with 8 or 16 its ANSI colours stand in.
+enum class Palette { Ansi, Xterm256, Direct };
+struct Rgb {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+// The PC's own value of a colour 0-15.
+Rgb pc_rgb(int pc_colour);
+// The entry of the xterm 256-colour palette (its 6 x 6 x 6 cube or its grey
+// ramp) nearest a PC colour.
+int xterm256_colour(int pc_colour);
+// The colour number a terminal of `palette` is given for a PC colour: ANSI,
+// a 256-colour entry, or red x 65536 + green x 256 + blue.
+int colour_number(int pc_colour, Palette palette);
+
 struct CellLook {
     char32_t glyph = U' ';
     uint8_t ink = 7;    // PC colours

@@ -12,6 +12,12 @@ void TerminalHost::set_colour_pairs() {
     if (!has_colors()) return;
     start_color();
     colours16_ = COLORS >= 16 && COLOR_PAIRS >= 256;
+    // The PC's own values need all 16 inks and papers: with fewer, a bright
+    // ink is its dark colour in bold, which brightens the ANSI colours only.
+    palette_ = !colours16_              ? term::Palette::Ansi
+               : COLORS >= 0x1000000 ? term::Palette::Direct
+               : COLORS >= 256       ? term::Palette::Xterm256
+                                     : term::Palette::Ansi;
     pairs_ = term::ColourPairs(colours16_ ? 16 : 8, COLOR_PAIRS);
     define_pairs({});
 }
@@ -19,7 +25,7 @@ void TerminalHost::set_colour_pairs() {
 void TerminalHost::define_pairs(const term::ColourPairs::Shown& shown) {
     if (!has_colors()) return;
     for (const term::ColourPairs::Definition& d : pairs_.show(shown | term::ColourPairs::Shown().set(kMarginCombination))) {
-        init_pair(d.pair, static_cast<short>(term::ansi_colour(d.ink)), static_cast<short>(term::ansi_colour(d.paper)));
+        init_extended_pair(d.pair, term::colour_number(d.ink, palette_), term::colour_number(d.paper, palette_));
     }
 }
 

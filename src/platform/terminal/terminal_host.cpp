@@ -303,6 +303,52 @@ SCREEN* start_curses(const char* term_name) {
     return screen;
 }
 
+// A terminal that says it takes red, green and blue (COLORTERM truecolor or
+// 24bit) under a type whose entry does not (xterm-256color) is started as the
+// entry of its family that does (xterm-direct), where the host has one.
+std::string colour_terminal(const char* term_name) {
+    const char* colorterm = std::getenv("COLORTERM");
+    const std::string said = colorterm ? colorterm : "";
+    if ((said != "truecolor" && said != "24bit") || tigetnum(const_cast<char*>("colors")) >= 0x1000000) return term_name;
+    const std::string name = term_name;
+    const std::string direct = name.substr(0, name.find('-')) + "-direct";
+    TERMINAL* known = cur_term;
+    int status = 0;
+    const bool found = setupterm(direct.c_str(), STDOUT_FILENO, &status) == OK;
+    if (found) del_curterm(cur_term);
+    cur_term = known;
+    return found ? direct : name;
+}
+
+// Loads the terminal's description, for its capabilities; false with the
+// reason when the type is unknown or cannot place the cursor.
+bool load_terminal_type(const char* term_name, std::string& error) {
+    int status = 0;
+    if (setupterm(term_name, STDOUT_FILENO, &status) != OK) {
+        error = std::string("the terminal type \"") + term_name + "\" is not known here";
+        return false;
+    }
+    // A full screen is drawn by placing the cursor: a terminal that cannot
+    // (dumb, a printing terminal) would show a stream of blanks.
+    if (cap("cup").empty()) {
+        del_curterm(cur_term);
+        cur_term = nullptr;
+        error = std::string("the terminal type \"") + term_name + "\" cannot place the cursor";
+        return false;
+    }
+    return true;
+}
+
+// ESCDELAY as curses takes it, within reason, or the decoder's own delay.
+int escape_delay_ms() {
+    int escape_delay = static_cast<int>(term::InputDecoder::kDefaultEscapeDelay.count());
+    if (const char* env = std::getenv("ESCDELAY")) {
+        const int ms = std::atoi(env);
+        if (ms > 0 && ms < 10000) escape_delay = ms;
+    }
+    return escape_delay;
+}
+
 }  // namespace
 
 std::unique_ptr<Host> start(std::string& error) {
@@ -315,15 +361,12 @@ std::unique_ptr<Host> start(std::string& error) {
         error = "TERM is not set, so the terminal's type is unknown";
         return nullptr;
     }
-    int status = 0;
-    if (setupterm(term_name, STDOUT_FILENO, &status) != OK) {
-        error = std::string("the terminal type \"") + term_name + "\" is not known here";
-        return nullptr;
-    }
+    if (!load_terminal_type(term_name, error)) return nullptr;
     // The handlers go in before ncurses starts: finding them there, it leaves
     // these signals alone (it would otherwise ignore Ctrl+Z while it draws).
     std::string restore(kModesOff);
     restore += cap("Se") + cap("sgr0") + cap("cnorm") + cap("rmkx") + cap("rmcup");
+    const std::string curses_term = colour_terminal(term_name);
     del_curterm(cur_term);  // only asked whether the type is known; newterm loads its own
     cur_term = nullptr;
     // The CP437 glyphs need a UTF-8 character type; a terminal today shows UTF-8
@@ -340,7 +383,7 @@ std::unique_ptr<Host> start(std::string& error) {
         error = std::string("cannot watch for signals: ") + std::strerror(errno);
         return nullptr;
     }
-    SCREEN* screen = start_curses(term_name);
+    SCREEN* screen = start_curses(curses_term.c_str());
     if (screen == nullptr) {
         signals::uninstall();
         error = std::string("cannot start the terminal \"") + term_name + "\"";
@@ -350,12 +393,7 @@ std::unique_ptr<Host> start(std::string& error) {
     // Which byte Backspace sends decides which of 08h and 7Fh is Ctrl+Backspace.
     const std::string kbs = cap("kbs");
     const bool backspace_sends_del = kbs != "\b";
-    int escape_delay = static_cast<int>(term::InputDecoder::kDefaultEscapeDelay.count());
-    if (const char* env = std::getenv("ESCDELAY")) {
-        const int ms = std::atoi(env);
-        if (ms > 0 && ms < 10000) escape_delay = ms;
-    }
-    return std::make_unique<TerminalHost>(screen, saved, backspace_sends_del, escape_delay);
+    return std::make_unique<TerminalHost>(screen, saved, backspace_sends_del, escape_delay_ms());
 }
 
 }  // namespace platform::terminal

@@ -291,6 +291,12 @@ TEST(DosNames, AMessageShowsControlCharactersAndKeepsTheRest) {
         {"csi \xC2\x9B" "2J, nel \xC2\x85", "csi \\xC2\\x9B2J, nel \\xC2\\x85"},  // U+009B, U+0085
         {"caf\xC3\xA9 \xC2\xA0 \xE2\x94\x80", "caf\xC3\xA9 \xC2\xA0 \xE2\x94\x80"},  // é, no-break space, ─
         {"cut \xC2", "cut \xC2"},
+        // Raw C1 bytes, which an 8-bit terminal takes as controls (9Bh starts a sequence).
+        {"raw \x9B" "2J \x85 \x80\x9F", "raw \\x9B2J \\x85 \\x80\\x9F"},
+        {"after a lead byte \xE2\x9B", "after a lead byte \xE2\\x9B"},
+        // Continuation bytes of whole characters stay: U+011B and U+0101.
+        {"\xC4\x9B \xC4\x81", "\xC4\x9B \xC4\x81"},
+        {"latin-1 caf\xE9", "latin-1 caf\xE9"},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::dos::printable(c.text), c.shown) << c.shown;
 }

@@ -206,7 +206,7 @@ TEST(ExecOutput, ABellRingsOnlyAQuarterSecondAfterTheLastThatRang) {
 
 // ---- Keys ---------------------------------------------------------------------
 
-TEST(ExecKeys, KeysBecomeTerminalBytesAndComeBack) {
+TEST(ExecKeys, KeysBecomeTerminalBytes) {
     struct Case { KeyStroke key; std::string bytes; };
     const Case cases[] = {
         {keys::for_char('a'), "a"},   {keys::for_char('A'), "A"},       {keys::Enter, "\r"},
@@ -221,25 +221,19 @@ TEST(ExecKeys, KeysBecomeTerminalBytesAndComeBack) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::exec_keys::to_bytes(c.key), c.bytes) << int(c.key.ch) << "/" << int(c.key.scan);
-        const std::vector<KeyStroke> back = platform::exec_keys::from_bytes(c.bytes);
-        ASSERT_EQ(back.size(), 1u) << int(c.key.ch) << "/" << int(c.key.scan);
-        EXPECT_EQ(back[0], c.key) << int(c.key.ch) << "/" << int(c.key.scan);
     }
 }
 
-TEST(ExecKeys, OneWayTranslations) {
-    // Alt+letter is ESC and the letter on the way out; on the way back the two
-    // stay two keys, since an Esc typed before a letter looks the same.
+TEST(ExecKeys, AltKeysAndKeysWithoutBytes) {
+    // Alt+letter is ESC and the letter, as terminals send it.
     EXPECT_EQ(platform::exec_keys::to_bytes(keys::alt('x')), "\x1bx");
-    EXPECT_EQ(platform::exec_keys::from_bytes("\x1bx"),
-              (std::vector<KeyStroke>{keys::Esc, keys::for_char('x')}));
-    // The terminal turned Enter into a line feed.
-    EXPECT_EQ(platform::exec_keys::from_bytes("\n"), std::vector<KeyStroke>{keys::Enter});
     // Keys the terminal has no bytes for are not sent.
     EXPECT_EQ(platform::exec_keys::to_bytes(KeyStroke{0, 0x54}), "");  // Shift+F1
 }
 
-TEST(ExecKeys, KeysWaitingGoToTheProgramAndWhatItLeavesComesBack) {
+// Its terminal echoed every key as typed to it: what it leaves unread is not
+// handed on to Tolvane after it ends.
+TEST(ExecKeys, KeysWaitingGoToTheProgramAndAreItsAlone) {
     Fresh_Dos();
     LaunchDir dir;
     dir.install_tool("tool");
@@ -261,12 +255,11 @@ TEST(ExecKeys, KeysWaitingGoToTheProgramAndWhatItLeavesComesBack) {
     const exec_fixture::Record r = dir.record();
     ASSERT_TRUE(r.ended);
     EXPECT_EQ(r.inputs, (std::vector<std::string>{"hi", "ab\x1b[A"}));
-    // A whole unread line and the start of the next one, Enter included.
-    EXPECT_EQ(drain_keyboard(), (std::vector<KeyStroke>{keys::for_char('z'), keys::for_char('y'), keys::Enter,
-                                                        keys::for_char('w')}));
+    // A whole unread line and the start of the next one stay the program's.
+    EXPECT_EQ(drain_keyboard(), std::vector<KeyStroke>{});
 }
 
-TEST(ExecKeys, UnreadKeysBeyondTheBufferWaitInOrder) {
+TEST(ExecKeys, KeysBeyondTheBufferGoToTheProgramToo) {
     Fresh_Dos();
     LaunchDir dir;
     dir.install_tool("tool");
@@ -276,8 +269,8 @@ TEST(ExecKeys, UnreadKeysBeyondTheBufferWaitInOrder) {
 
     EXPECT_EQ(platform::dos::exec("tool", "").error, 0);
 
-    EXPECT_EQ(platform::pc().keyboard.count(), 15);
-    EXPECT_EQ(drain_keyboard(), typed("abcdefghijklmnopqrst"));
+    EXPECT_EQ(platform::pc().keyboard.count(), 0);
+    EXPECT_TRUE(platform::pc().keyboard.paste_queue().empty());
 }
 
 // A host like the real terminal: keys typed while the program runs come in
@@ -309,7 +302,7 @@ private:
     int fds_[2] = {-1, -1};
 };
 
-TEST(ExecKeys, KeysTypedWhileItRunsReachItAndWhatItLeavesComesBack) {
+TEST(ExecKeys, KeysTypedWhileItRunsReachItAndAreItsAlone) {
     Fresh_Dos();
     LaunchDir dir;
     dir.install_tool("tool");
@@ -335,7 +328,7 @@ TEST(ExecKeys, KeysTypedWhileItRunsReachItAndWhatItLeavesComesBack) {
     const exec_fixture::Record r = dir.record();
     EXPECT_TRUE(r.ended);
     EXPECT_EQ(r.inputs, std::vector<std::string>{"late"});
-    EXPECT_EQ(drain_keyboard(), typed("more"));
+    EXPECT_EQ(drain_keyboard(), std::vector<KeyStroke>{}) << "the keys it left unread are not Tolvane's";
     Fresh_Dos();
 }
 

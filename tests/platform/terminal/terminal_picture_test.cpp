@@ -16,6 +16,37 @@ TEST(TerminalPicture, PcColoursMapOntoTheTerminalsNumbering) {
     for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(ansi_colour(pc), want[pc]) << "PC colour " << pc;
 }
 
+// Where the terminal can show them, the PC's own colours: with 256 colours
+// the nearest entries of xterm's cube and grey ramp (brown #AA5500 is #AF5F00,
+// not ANSI yellow), with red, green and blue the values themselves; with 8 or
+// 16 colours the ANSI ones stay.
+TEST(TerminalPicture, PcColoursKeepThePcsValuesWhereTheTerminalHasThem) {
+    struct Case {
+        const char* name;
+        Rgb pc;
+        int xterm256;
+        int ansi;
+    };
+    const Case cases[16] = {
+        {"black", {0x00, 0x00, 0x00}, 16, 0},          {"blue", {0x00, 0x00, 0xAA}, 19, 4},
+        {"green", {0x00, 0xAA, 0x00}, 34, 2},          {"cyan", {0x00, 0xAA, 0xAA}, 37, 6},
+        {"red", {0xAA, 0x00, 0x00}, 124, 1},           {"magenta", {0xAA, 0x00, 0xAA}, 127, 5},
+        {"brown", {0xAA, 0x55, 0x00}, 130, 3},         {"light grey", {0xAA, 0xAA, 0xAA}, 248, 7},
+        {"dark grey", {0x55, 0x55, 0x55}, 240, 8},     {"light blue", {0x55, 0x55, 0xFF}, 63, 12},
+        {"light green", {0x55, 0xFF, 0x55}, 83, 10},   {"light cyan", {0x55, 0xFF, 0xFF}, 87, 14},
+        {"light red", {0xFF, 0x55, 0x55}, 203, 9},     {"light magenta", {0xFF, 0x55, 0xFF}, 207, 13},
+        {"yellow", {0xFF, 0xFF, 0x55}, 227, 11},       {"white", {0xFF, 0xFF, 0xFF}, 231, 15},
+    };
+    for (int pc = 0; pc < 16; ++pc) {
+        const Case& c = cases[pc];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pc_rgb(pc), c.pc);
+        EXPECT_EQ(colour_number(pc, Palette::Xterm256), c.xterm256);
+        EXPECT_EQ(colour_number(pc, Palette::Direct), c.pc.r * 65536 + c.pc.g * 256 + c.pc.b);
+        EXPECT_EQ(colour_number(pc, Palette::Ansi), c.ansi);
+    }
+}
+
 TEST(TerminalPicture, BitSevenBlinksOrBrightensThePaper) {
     struct Case {
         uint8_t attr;
