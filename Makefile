@@ -25,7 +25,7 @@ E2E_CTEST_FLAGS ?=
 PREFIX ?= /usr/local
 DIR ?=
 MAINTAINER ?= $(if $(DEBEMAIL),$(if $(DEBFULLNAME),$(DEBFULLNAME) <$(DEBEMAIL)>,$(DEBEMAIL)))
-DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file lintian ncurses-term dasm libmd-dev zlib1g-dev nlohmann-json3-dev strace
+DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file lintian ncurses-term dasm libmd-dev zlib1g-dev nlohmann-json3-dev strace stella
 
 # Only make fuzz needs clang and its fuzzer runtime.
 FUZZ_DEPS := clang libclang-rt-dev

@@ -38,9 +38,7 @@ BYTE Rom_Identify_File(const char* file, const char* name, rom::Verdict& verdict
         // Filled to the limit: only a directory search tells whether there is more.
         const DWORD size = File_Size(file);
         if (Error == 0 && size > read) {
-            // No type takes it: what counts is how large it is.
-            verdict = rom::Verdict{};
-            verdict.size = verdict.data_size = size;
+            verdict = rom::identify_too_large(size);
             return 1;
         }
         Error = 0;
@@ -50,7 +48,5 @@ BYTE Rom_Identify_File(const char* file, const char* name, rom::Verdict& verdict
 }
 
 void Rom_Size_And_Type(char* dest, const rom::Verdict& verdict) {
-    const std::string size = rom::size_text(verdict.size);
-    Str_Left(dest, size.c_str(), 70);
-    Str_Add(dest, {" ", verdict.type.empty() ? "?" : verdict.type.c_str()});
+    Str_Left(dest, rom::row_text(verdict).c_str(), 70);
 }

@@ -71,6 +71,11 @@ Image Drift() {
     return WithA78Header(Signed7800(data), f);
 }
 
+Image Text_Lines() {
+    const std::string text = "Notes on the river level\n\tscroll speed 2\nlives: 3\n";
+    return Image(text.begin(), text.end());
+}
+
 nlohmann::json Json_Line(const std::string& line) { return nlohmann::json::parse(line); }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -86,11 +91,12 @@ TEST_F(RomCommandLine, InfoInJsonOneObjectPerFile) {
     const std::string miner = Put("MINER.BIN", Tigervision());
     const std::string drift = Put("drift.a78", Drift());
     const std::string odd = Put("ODD.BIN", Filler(5000));
-    const Outcome o = Cli({"info", "--json", pitfall, sc, miner, drift, odd});
+    const std::string notes = Put("NOTES.BIN", Text_Lines());
+    const Outcome o = Cli({"info", "--json", pitfall, sc, miner, drift, odd, notes});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     const std::vector<std::string> lines = Lines(o.out);
-    ASSERT_EQ(lines.size(), 5u) << o.out;
+    ASSERT_EQ(lines.size(), 6u) << o.out;
 
     const nlohmann::json p = Json_Line(lines[0]);
     EXPECT_EQ(p["path"], pitfall);
@@ -101,7 +107,12 @@ TEST_F(RomCommandLine, InfoInJsonOneObjectPerFile) {
     EXPECT_EQ(p["superchip"], false);
     EXPECT_TRUE(p["header"].is_null());
     EXPECT_TRUE(p["signed"].is_null());
-    EXPECT_EQ(p["source"], "content");
+    EXPECT_TRUE(p["signature"].is_null());
+    // Pitfall II's scheme is told by its size alone, and said to be.
+    EXPECT_EQ(p["source"], "size");
+    EXPECT_EQ(p["decided_by_size"], true);
+    EXPECT_EQ(p["rom"], true);
+    EXPECT_TRUE(p["not_rom"].is_null());
     EXPECT_EQ(p["warnings"], nlohmann::json::array());
     EXPECT_EQ(p["md5"].get<std::string>().size(), 32u);
     EXPECT_EQ(p["crc32"].get<std::string>().size(), 8u);
@@ -110,6 +121,7 @@ TEST_F(RomCommandLine, InfoInJsonOneObjectPerFile) {
     EXPECT_EQ(s["scheme"], "F8SC");
     EXPECT_EQ(s["type"], "26F8");
     EXPECT_EQ(s["superchip"], true);
+    EXPECT_EQ(s["decided_by_size"], false);
 
     const nlohmann::json m = Json_Line(lines[2]);
     EXPECT_EQ(m["scheme"], "3F");
@@ -120,7 +132,9 @@ TEST_F(RomCommandLine, InfoInJsonOneObjectPerFile) {
     EXPECT_EQ(d["console"], "7800");
     EXPECT_EQ(d["scheme"], "supergame");
     EXPECT_EQ(d["type"], "78SG");
-    EXPECT_EQ(d["signed"], true);
+    // A signature present is never called verified.
+    EXPECT_TRUE(d["signed"].is_null());
+    EXPECT_EQ(d["signature"], "present, not verified");
     EXPECT_EQ(d["source"], "header");
     EXPECT_EQ(d["size"], 128 * K + 128);
     const nlohmann::json h = d["header"];
@@ -133,12 +147,20 @@ TEST_F(RomCommandLine, InfoInJsonOneObjectPerFile) {
     EXPECT_EQ(h["tv"], "PAL");
     EXPECT_EQ(h["controllers"], (nlohmann::json{"7800 joystick", "paddle"}));
     EXPECT_EQ(h["save"], "High Score Cartridge");
+    EXPECT_EQ(h["flags"], nlohmann::json::array());
 
+    // An odd size is a 4K image, as far as its size tells.
     const nlohmann::json u = Json_Line(lines[4]);
-    EXPECT_TRUE(u["console"].is_null());
-    EXPECT_TRUE(u["scheme"].is_null());
-    EXPECT_TRUE(u["type"].is_null());
-    EXPECT_FALSE(u["warnings"].empty());
+    EXPECT_EQ(u["scheme"], "4K");
+    EXPECT_EQ(u["type"], "264K");
+    EXPECT_EQ(u["decided_by_size"], true);
+
+    const nlohmann::json t = Json_Line(lines[5]);
+    EXPECT_EQ(t["rom"], false);
+    EXPECT_EQ(t["not_rom"], "it is text in lines");
+    EXPECT_TRUE(t["console"].is_null());
+    EXPECT_TRUE(t["scheme"].is_null());
+    EXPECT_TRUE(t["type"].is_null());
 }
 
 // The digests are those of the whole file, as md5sum and crc32 print them.
@@ -178,7 +200,7 @@ TEST_F(RomCommandLine, InfoInLines) {
         "  console     2600",
         "  scheme      DPC",
         "  type        26P2 Pitfall II",
-        "  decided by  content",
+        "  decided by  size",
         "",
         drift,
     };
@@ -189,7 +211,7 @@ TEST_F(RomCommandLine, InfoInLines) {
                               "  decided by  header\n", "  header      version 3, 131,072 bytes\n",
                               "  title       Star Drift\n", "  mapper      supergame\n", "  pokey       $450\n",
                               "  tv          PAL\n", "  controllers 7800 joystick, paddle\n",
-                              "  save        High Score Cartridge\n", "  signed      yes\n"}) {
+                              "  save        High Score Cartridge\n", "  signature   present, not verified\n"}) {
         EXPECT_NE(rest.find(piece), std::string::npos) << piece << rest;
     }
 }
@@ -275,7 +297,7 @@ TEST_F(RomCommandLine, TypeAutoTakesTheDetectedType) {
     const std::string record = Install_Tool();
     const std::string pitfall = Put("Pitfall II.a26", Pitfall());
     const std::string miner = Put("MINER.BIN", Tigervision());
-    const std::string odd = Put("ODD.BIN", Filler(5000));
+    const std::string odd = Put("ODD.BIN", Text_Lines());
     Outcome o = Cli({"--type", "auto", "send", pitfall});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
@@ -287,7 +309,7 @@ TEST_F(RomCommandLine, TypeAutoTakesTheDetectedType) {
     };
     const Case cases[] = {
         {miner, "tolvane: MINER.BIN looks like 3F (Tigervision, 8K), which no type of the Cart field takes.\n"},
-        {odd, "tolvane: ODD.BIN: its type cannot be told: no scheme of the 2600 or the 7800 takes 5,000 bytes.\n"},
+        {odd, "tolvane: ODD.BIN: its type cannot be told: it is text in lines.\n"},
     };
     for (const Case& c : cases) {
         for (bool dry : {false, true}) {

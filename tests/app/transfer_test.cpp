@@ -640,7 +640,7 @@ TEST_F(TransferScreen, TheLineUnderTheEchoNamesTheHostFile) {
     };
     const Case cases[] = {
         {2, "Star Drift (2K demo).a26", Filler(2 * K), "Star Drift (2K demo).a26, 2,048 bytes, 262K"},
-        {2, "river run v0.3.bin", Filler(5000), "river run v0.3.bin, 5,000 bytes, ?"},
+        {2, "river run v0.3.bin", Filler(5000), "river run v0.3.bin, 5,000 bytes, 264K"},
         {2, "Big Game.a78", WithA78Header(Filler(128 * K), {.cart_type = 2}), "Big Game.a78, 131,200 bytes, 78SG"},
         {1, "BACK.BIN", {}, "BACK.BIN"},
     };

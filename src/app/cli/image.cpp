@@ -75,7 +75,8 @@ int Cli_Check_Image(const char* host_file) {
             return Refuse(std::string(File_Name) + " looks like " + rom::describe(v) + ", which no type of the Cart field takes.", "");
         }
         if (v.type.empty()) {
-            const std::string why = v.warnings.empty() ? std::string() : ": " + v.warnings.front();
+            const std::string why = !v.not_rom.empty() ? ": " + v.not_rom
+                                    : v.warnings.empty() ? std::string() : ": " + v.warnings.front();
             return Refuse(std::string(File_Name) + ": its type cannot be told" + why + ".", "");
         }
         for (BYTE entry = 0; entry < 20; ++entry) {
