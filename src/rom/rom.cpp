@@ -272,8 +272,9 @@ std::vector<std::string> dump_remarks(const Verdict& v, std::span<const std::uin
         else if (std::equal(second.begin(), second.end(), bytes.begin()))
             out.push_back("the last " + thousands(half) + " bytes repeat the first: " + cartridge);
     }
-    // A guess by size says nothing against the size that was asked for.
-    if (chosen && v.source != Source::size && v.type != chosen->code)
+    // A guess by size says nothing against the size that was asked for, and
+    // a half said to be empty or repeated has said what the scheme would.
+    if (chosen && out.empty() && v.source != Source::size && v.type != chosen->code)
         out.push_back("it looks like " + describe(v) + ", not " + chosen->code);
     return out;
 }
