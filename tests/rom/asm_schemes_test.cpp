@@ -41,6 +41,9 @@ const Row kRows[] = {
     {"f0", "F0", "26F0", true},         {"df", "DF", "", false},          {"dfsc", "DFSC", "", false},
     {"sb", "SB", "", false},            {"bf", "BF", "", false},          {"bfsc", "BFSC", "", false},
     {"3ep", "3E+", "", false},          {"mdm", "MDM", "", false},        {"ar", "AR", "", true},
+    {"wdsw", "WDSW", "", true},         {"mvc", "MVC", "", false},        {"e7_12k", "E7", "26E7", false},
+    {"3e_128k", "3E", "", false},       {"odd_5000", "4K", "264K", true}, {"4k_halves", "2K", "262K", true},
+    {"sb_128k", "SB", "", false},       {"cdf_64k", "CDF", "", false},    {"dpcp_29k", "DPC+", "", true},
 };
 
 bool Have(const char* program) {
