@@ -99,7 +99,7 @@ std::string_view type_label(std::string_view code);  // "Pitfall II"
 Console type_console(std::string_view code);
 std::size_t type_capacity(std::string_view code);    // the most bytes the type takes
 
-// The A78 header's codes in words: "7800 joystick" ("unknown (12)" for a
+// The A78 header's codes in words: "7800 joystick", "Mega7800" ("unknown (13)" for a
 // code none knows), "NTSC" or "PAL", "none" or the save devices.
 std::string controller_name(std::uint8_t code);
 std::string_view tv_name(std::uint8_t tv);
@@ -146,15 +146,21 @@ struct Contradiction {
 std::optional<Contradiction> contradiction(const Verdict& verdict, std::string_view type_code);
 
 // Why the cartridge may not run this image, as one sentence that names it by
-// `shown_name` ("GAME.BIN looks like FE (Activision, 8K), which no type of
-// the Cart field stands for."), or nothing when it may. This is the one check
-// before a send: the screen asks (Y/N) after it, the command line refuses.
-// The Cart field is never part of it: a send's tail names no type.
+// `shown_name`, or nothing when it may: a file that is no ROM image ("NOTES.TXT
+// is no ROM image: its extension .TXT says it is a text."), a scheme no type
+// stands for ("GAME.BIN looks like FE (Activision, 8K), which no type of the
+// Cart field stands for."), a bankset image, a 7800 footer that fails the
+// console's check. This is the one check before a send: the screen asks
+// (Y/N) after it, the command line refuses. The Cart field is never part of
+// it: a send's tail names no type.
 std::optional<std::string> send_concern(const Verdict& verdict, std::string_view shown_name);
 
 // What a dump that landed deserves to have said, one line each without a
-// final stop: an image of one byte value, a second half that is empty or
-// repeats the first, a scheme other than the chosen type's.
+// final stop: an image of one byte value ("holds only $FF: is a cartridge in
+// the slot?"), a second half all $FF or the first again ("the last 4,096
+// bytes are $FF: a 4K cartridge dumped as 26F8?"), or else a scheme found by
+// evidence that is not the chosen type's ("it looks like FE (Activision, 8K),
+// not 26F8"). A type that is no code (TEST) is contradicted by nothing.
 std::vector<std::string> dump_remarks(const Verdict& verdict, std::span<const std::uint8_t> bytes,
                                       std::string_view chosen_code);
 
