@@ -86,7 +86,8 @@ void flags_of_cart_type(Header& h) {
 void flags_of_v4(Header& h) {
     static const char* const kAt4000[] = {nullptr,       "RAM at $4000",  "EXRAM/A8 at $4000", "EXRAM/M2 at $4000",
                                           "EXROM at $4000", "EXFIX at $4000", "EXRAM/X2 at $4000", nullptr};
-    const unsigned option = h.mapper_options & 7u;
+    // Linear boards have two bits of option, SuperGame ones three.
+    const unsigned option = h.mapper_options & (h.mapper == 0 ? 3u : 7u);
     if (h.mapper == 4) {
         add_flag(h.flags, h.mapper_options & 1u, "EXRAM at $4000");
     } else if (h.mapper <= 1 && kAt4000[option]) {

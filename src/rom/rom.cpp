@@ -58,8 +58,10 @@ void set_2600(Verdict& v, const char* scheme) {
 void check_named_size(Verdict& v, std::size_t n) {
     if (v.type.empty()) return;
     const std::size_t holds = type_capacity(v.type);
+    // M-Network's E7 comes in 8K, 12K and 16K.
     const bool fits = v.scheme == "DPC"                     ? n >= kDpcMin && n <= kDpcMax
                       : v.scheme == "2K" || v.scheme == "4K" ? n <= holds
+                      : v.scheme == "E7"                     ? n == 8 * K || n == 12 * K || n == 16 * K
                                                              : n == holds;
     if (!fits)
         v.warnings.push_back("the name says " + v.scheme + ", which takes " + size_text(holds) +

@@ -230,6 +230,7 @@ TEST(Header7800, CartFlagsAndControllers) {
         {"v3 word off", v3(0xFFFF), {}},
         {"v4 linear RAM", v4(0, 1), {"RAM at $4000"}},
         {"v4 SuperGame EXRAM/M2", v4(1, 3), {"EXRAM/M2 at $4000"}},
+        {"v4 linear has two bits of option", v4(0, 4), {}},
         {"v4 SuperGame EXROM", v4(1, 4), {"EXROM at $4000"}},
         {"v4 SuperGame EXFIX, bankset", v4(1, 0x85), {"EXFIX at $4000"}},
         {"v4 Souper EXRAM", v4(4, 1), {"EXRAM at $4000"}},

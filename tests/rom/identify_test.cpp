@@ -227,6 +227,7 @@ TEST(Identify2600, ANameThatDisagreesWithTheSizeIsWarnedOf) {
     const Row rows[] = {
         {"x.F8", 8 * K, false}, {"x.F8", 4 * K, true},   {"x.2K", 2 * K, false}, {"x.2K", 1000, false},
         {"x.2K", 4 * K, true},  {"x.P2", 10240, false},  {"x.P2", 8 * K, true},  {"x.F0", 32 * K, true},
+        {"x.E7", 8 * K, false}, {"x.E7", 12 * K, false}, {"x.E7", 4 * K, true},
     };
     for (const Row& r : rows) {
         Image image = Filler(r.size);
