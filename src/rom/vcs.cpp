@@ -171,7 +171,9 @@ Scheme2600 by_size(const char* scheme) { return {scheme, true}; }
 
 Scheme2600 ladder_small(Bytes im) {
     const std::size_t n = im.size();
-    if (n <= 2 * K || (n == 4 * K && halves_equal(im))) return commavid(im) ? evidence("CV") : by_size("2K");
+    // Under 2K an image is a 2K one, whatever its code: CommaVid's are 2K.
+    if (n < 2 * K) return by_size("2K");
+    if (n == 2 * K || halves_equal(im)) return commavid(im) ? evidence("CV") : by_size("2K");
     if (commavid(im)) return evidence("CV");
     if (cpuwiz_4k(im)) return evidence("4KSC");
     if (amiga(im)) return evidence("FC");

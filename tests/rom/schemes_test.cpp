@@ -171,6 +171,8 @@ TEST(Schemes2600, BySizeAlone) {
         {"DPC+ in 64K", 64 * K, {{100, Text("DPC+")}, {200, Text("DPC+")}}, "F0"},
         {"UA in 16K", 16 * K, {{100, {0x8D, 0x40, 0x02}}}, "F6"},
         {"SuperChip RAM in 64K", 64 * K, {}, "F0"},
+        {"CommaVid's STA under 2K", 1 * K, {{100, {0x9D, 0xFF, 0xF3}}}, "2K"},
+        {"CommaVid's STA in 3K", 3 * K, {{100, {0x9D, 0xFF, 0xF3}}}, "4K"},
         {"FE with two STA $1FF9 is F8's", 8 * K,
          {{100, {0x20, 0x00, 0xD0, 0xC6, 0xC5}}, {200, {0x8D, 0xF9, 0x1F}}, {300, {0x8D, 0xF9, 0x1F}}}, "F8"},
     };
