@@ -88,6 +88,9 @@ bool parker(Bytes im) {
 // banks); STA $3E as well picks a RAM bank.
 bool tiger_ram(Bytes im) { return hits(im, {0x85, 0x3E}) && hits(im, {0x85, 0x3F}, 2); }
 bool tiger(Bytes im) { return hits(im, {0x85, 0x3F}, 2); }
+// Tigervision with 256K of RAM names itself twice; it is looked for just
+// before 3E, and at 64K before all else.
+bool tiger_3ex(Bytes im) { return text(im, "3EX", 2); }
 
 bool ua(Bytes im) {
     return any_hit(im, {{0x8D, 0x40, 0x02}, {0xAD, 0x40, 0x02}, {0xBD, 0x1F, 0x02},
@@ -184,6 +187,7 @@ Scheme2600 ladder_8k(Bytes im) {
     if (superchip(im)) return evidence("F8SC");
     if (halves_equal(im)) return evidence("4K");
     if (parker(im)) return evidence("E0");
+    if (tiger_3ex(im)) return evidence("3EX");
     if (tiger_ram(im)) return evidence("3E");
     if (tiger(im)) return evidence("3F");
     if (ua(im)) return evidence("UA");
@@ -201,6 +205,7 @@ Scheme2600 ladder_16k_32k(Bytes im) {
         if (superchip(im)) return evidence("F6SC");
         if (mnetwork(im)) return evidence("E7");
         if (amiga(im)) return evidence("FC");
+        if (tiger_3ex(im)) return evidence("3EX");
         if (tiger_ram(im)) return evidence("3E");
         return by_size("F6");
     }
@@ -208,6 +213,7 @@ Scheme2600 ladder_16k_32k(Bytes im) {
     if (cdf(im)) return evidence("CDF");
     if (dpc_plus(im)) return evidence("DPC+");
     if (superchip(im)) return evidence("F4SC");
+    if (tiger_3ex(im)) return evidence("3EX");
     if (tiger_ram(im)) return evidence("3E");
     if (tiger(im)) return evidence("3F");
     if (bus(im)) return evidence("BUS");
@@ -217,6 +223,7 @@ Scheme2600 ladder_16k_32k(Bytes im) {
 }
 
 Scheme2600 ladder_64k(Bytes im) {
+    if (tiger_3ex(im)) return evidence("3EX");
     if (cdf(im)) return evidence("CDF");
     if (tiger_ram(im)) return evidence("3E");
     if (tiger(im)) return evidence("3F");
@@ -228,6 +235,7 @@ Scheme2600 ladder_64k(Bytes im) {
 
 Scheme2600 ladder_large(Bytes im) {
     const std::size_t n = im.size();
+    if (tiger_3ex(im)) return evidence("3EX");
     if (tiger_ram(im)) return evidence("3E");
     if (n == 128 * K)
         if (const char* df = cpuwiz(im, "DF", "DFSC")) return evidence(df);
@@ -257,6 +265,7 @@ Scheme2600 ladder(Bytes im) {
     if (n == 60 * K) return chetiry(im) ? evidence("CTY") : by_size("F4");
     if (n == 64 * K) return ladder_64k(im);
     if (n >= 128 * K) return ladder_large(im);
+    if (tiger_3ex(im)) return evidence("3EX");
     if (tiger_ram(im)) return evidence("3E");
     if (tiger(im)) return evidence("3F");
     return by_size("4K");

@@ -44,6 +44,7 @@ const Row kRows[] = {
     {"wdsw", "WDSW", "", true},         {"mvc", "MVC", "", false},        {"e7_12k", "E7", "26E7", false},
     {"3e_128k", "3E", "", false},       {"odd_5000", "4K", "264K", true}, {"4k_halves", "2K", "262K", true},
     {"sb_128k", "SB", "", false},       {"cdf_64k", "CDF", "", false},    {"dpcp_29k", "DPC+", "", true},
+    {"3ex", "3EX", "", false},
 };
 
 bool Have(const char* program) {
