@@ -274,14 +274,16 @@ Scheme2600 ladder(Bytes im) {
 }  // namespace
 
 Scheme2600 scheme_2600(Bytes image) {
-    // A movie cartridge streams frames from an image of any size.
-    const bool movie = image.size() > 4 && std::memcmp(image.data(), "MVC", 4) == 0;
-    if (image.size() > kLargest2600) return movie ? evidence("MVC") : Scheme2600{nullptr, false};
-    if (image.empty()) return {nullptr, false};
+    // A movie cartridge streams its frames from the file and runs its first
+    // 8K as a game: where those 8K hold its mark, they alone are weighed, and
+    // they are a movie only when they start with it.
+    const Pattern movie_mark = {'M', 'V', 'C', 0};
+    if (image.size() > 8 * K && hits(image.first(8 * K), movie_mark)) image = image.first(8 * K);
+    if (image.size() > kLargest2600 || image.empty()) return {nullptr, false};
     // The schemes whose size is their own say so whatever the ladder found.
     if (text(image, "TJ3E")) return evidence("3E+");
     if (text(image.first(std::min(image.size(), 8 * K)), "MDMC")) return evidence("MDM");
-    if (movie) return evidence("MVC");
+    if (image.size() > 4 && std::equal(movie_mark.begin(), movie_mark.end(), image.begin())) return evidence("MVC");
     return ladder(image);
 }
 

@@ -99,7 +99,9 @@ TEST(Schemes2600, EachByItsEvidence) {
         {"TJ3E in 2K", 2 * K, {{100, Text("TJ3E")}}, "3E+"},
         {"TJ3E in 128K over DF", 128 * K, {{100, Text("TJ3E")}, {-8, Text("DFDF")}}, "3E+"},
         {"MDMC in the first 8K", 128 * K, {{100, Text("MDMC")}}, "MDM"},
-        {"a movie cartridge", 1024 * K, {{0, {'M', 'V', 'C', 0}}}, "MVC"},
+        {"a movie cartridge", 5 * 1024 * K, {{0, {'M', 'V', 'C', 0}}}, "MVC"},
+        {"a movie cartridge's mark inside its first 8K: those 8K alone", 16 * K,
+         {{100, {'M', 'V', 'C', 0}}, {5000, {0x8D, 0xE0, 0x1F}}}, "E0"},
     });
 }
 
@@ -176,6 +178,8 @@ TEST(Schemes2600, BySizeAlone) {
         {"EFEF 32K is no EF size", 32 * K, {{-8, Text("EFEF")}}, "F4"},
         {"MDMC past the first 8K", 32 * K, {{9 * K, Text("MDMC")}}, "F4"},
         {"CDF back to back counts twice", 32 * K, {{100, Text("CDFCDFCDF")}}, "F4"},
+        {"a movie mark past the first 8K", 16 * K, {{8188, {'M', 'V', 'C', 0}}}, "F6"},
+        {"a movie mark inside 8K that does not start it", 29 * K, {{4000, {'M', 'V', 'C', 0}}}, "F8"},
         {"3EX once is not enough", 32 * K, {{1000, Text("3EX")}}, "F4"},
         {"3EX in 4K is no 3EX", 4 * K, {{1000, Text("3EX")}, {2000, Text("3EX")}}, "4K"},
         {"CDF twice is not enough", 32 * K, {{100, Text("CDF")}, {200, Text("CDF")}}, "F4"},
