@@ -1,13 +1,17 @@
 // The ROM detector: whatever the bytes and the name, it answers without a
-// fault, and its answers hold together: the type belongs to the console it
-// names, the image never contradicts its own type except by its size, and
-// every contradiction makes a sentence.
+// fault, and its answers hold together: a file is either no ROM image or an
+// image of a console and a scheme; a type stands for the scheme it is given
+// to; a scheme without a type is said; the question before a send is asked
+// exactly where the cartridge may not run the image; a dump's remarks fit a
+// row.
 //
 // Input: one byte choosing the file name, then the image.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "rom/rom.h"
 
@@ -18,9 +22,47 @@ namespace {
     std::abort();
 }
 
-const char* const kNames[] = {"game.bin", "game.a26", "game.a78", "GAME.F8", "x.p2", "x.DPC", "x.2k", "x.E7", ".F8", ""};
+const char* const kNames[] = {"game.bin", "game.a26", "game.a78", "GAME.F8", "x.p2",   "x.DPC",       "x.2k",
+                              "x.E7",     ".F8",      "",         "x.fe",    "x.3ep",  "notes.txt",   "TOLVANE.CFG"};
 const char* const kCodes[] = {"262K", "264K", "26P2", "26F8", "26E0", "26FA", "26F6", "26E7", "26F4", "26F0",
                               "7816", "7832", "7848", "78AB", "78AC", "78S4", "78SG", "78S9", "TEST", "    "};
+
+bool stands_for(const rom::CartType& t, const std::string& scheme) {
+    for (const char* s : t.schemes)
+        if (s != nullptr && scheme == s) return true;
+    return false;
+}
+
+void check_verdict(const rom::Verdict& v, std::size_t size) {
+    if (v.size != size) fail("the size is not the image's");
+    if (v.data_size > v.size) fail("more data than bytes");
+    if (v.not_rom.empty() == (v.console == rom::Console::unknown)) fail("neither an image of a console nor no image");
+    if (!v.not_rom.empty() && (!v.scheme.empty() || !v.type.empty())) fail("no image with a scheme");
+    if (v.console != rom::Console::unknown && v.scheme.empty() && v.console == rom::Console::vcs2600)
+        fail("a 2600 image without a scheme");
+    if (!v.type.empty()) {
+        const rom::CartType* t = rom::cart_type(v.type);
+        if (t == nullptr || t->console != v.console) fail("a type of the other console");
+        if (!stands_for(*t, v.scheme)) fail("a type that does not stand for the scheme");
+    }
+    if (v.console == rom::Console::vcs2600 && v.type.empty()) {
+        bool said = false;
+        for (const std::string& w : v.warnings) said = said || w.find(": no type of the Cart field") != std::string::npos;
+        if (!said) fail("a scheme without a type, unsaid");
+    }
+    if (v.superchip && v.console != rom::Console::vcs2600) fail("SuperChip RAM off the 2600");
+    if ((v.signature != rom::Signature::none) != (v.console == rom::Console::atari7800))
+        fail("a signature state off the 7800");
+    if (rom::describe(v).empty() || rom::row_text(v).empty()) fail("a verdict without words");
+}
+
+void check_concern(const rom::Verdict& v) {
+    const auto concern = rom::send_concern(v, "PITFAL~1.A26");
+    const bool asked = v.console == rom::Console::unknown || v.type.empty() || v.signature == rom::Signature::fails;
+    if (concern.has_value() != asked) fail("the question asked where it should not be, or not where it should");
+    if (concern && (concern->rfind("PITFAL~1.A26", 0) != 0 || concern->back() != '.'))
+        fail("a question that does not name the image or end its sentence");
+}
 
 }  // namespace
 
@@ -29,19 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* name = kNames[data[0] % (sizeof kNames / sizeof kNames[0])];
     const std::span<const uint8_t> image(data + 1, size - 1);
     const rom::Verdict v = rom::identify(name, image);
-    if (v.size != image.size()) fail("the size is not the image's");
-    if (v.data_size > v.size) fail("more data than bytes");
-    if (!v.type.empty() && rom::type_console(v.type) != v.console) fail("a type of the other console");
-    if (v.scheme.empty() && !v.type.empty()) fail("a type without a scheme");
-    if (v.superchip && v.console != rom::Console::vcs2600) fail("SuperChip RAM off the 2600");
-    if (!v.type.empty()) {
-        const auto own = rom::contradiction(v, v.type);
-        if (own && own->kind != rom::Contradiction::too_big) fail("an image contradicts its own type");
-    }
-    if (rom::describe(v).empty()) fail("a verdict without words");
+    check_verdict(v, image.size());
+    check_concern(v);
     for (const char* code : kCodes) {
-        if (const auto c = rom::contradiction(v, code)) {
-            if (c->sentence("PITFAL~1.A26").size() > 80) fail("a sentence longer than a row");
+        for (const std::string& remark : rom::dump_remarks(v, image, code)) {
+            if (remark.empty() || remark.back() == '.') fail("a remark that is no line");
+            if (remark.size() > 80) fail("a remark longer than a row");
         }
     }
     return 0;

@@ -42,7 +42,7 @@ Try_Plan Try_Plan_For(const rom::Verdict& verdict, const char* shown_name, const
         plan.refusal = *concern;
         return plan;
     }
-    if (!verdict.scheme.empty()) {
+    if (!verdict.scheme.empty() && !verdict.size_of_no_scheme) {
         plan.args = {"-bs", verdict.scheme};
     } else {
         plan.note = std::string(shown_name) + ": its scheme cannot be told: " + Emulator_Name() +

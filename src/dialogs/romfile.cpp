@@ -93,8 +93,7 @@ BYTE Rom_Identify_File(const char* file, const char* name, rom::Verdict& verdict
     if (result == Rom_Read_Too_Large) {
         // No scheme takes it: what counts is how large it is.
         Error = 0;
-        verdict = rom::Verdict{};
-        verdict.size = verdict.data_size = Rom_File_Size != 0 ? Rom_File_Size : Rom_File_Limit + 1;
+        verdict = rom::identify_too_large(Rom_File_Size != 0 ? Rom_File_Size : Rom_File_Limit + 1);
         return 1;
     }
     if (result != Rom_Read_Done) {
@@ -106,7 +105,5 @@ BYTE Rom_Identify_File(const char* file, const char* name, rom::Verdict& verdict
 }
 
 void Rom_Size_And_Type(char* dest, const rom::Verdict& verdict) {
-    const std::string size = rom::size_text(verdict.size);
-    Str_Left(dest, size.c_str(), 70);
-    Str_Add(dest, {" ", verdict.type.empty() ? "?" : verdict.type.c_str()});
+    Str_Left(dest, rom::row_text(verdict).c_str(), 70);
 }

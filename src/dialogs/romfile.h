@@ -41,5 +41,6 @@ void Rom_Read_Fault(char* dest, BYTE result);
 // size. Returns 0 with Error set when the file cannot be read.
 BYTE Rom_Identify_File(const char* file, const char* name, rom::Verdict& verdict);
 
-// "10K 26P2", "3K ?": the size and the type, or ? for an image nobody can place.
+// "10K 26P2", "8K FE": the size and the type, or the scheme where no type
+// stands for it; only the size for a file that is no ROM image.
 void Rom_Size_And_Type(char* dest, const rom::Verdict& verdict);

@@ -12,11 +12,22 @@ namespace {
 
 // The console starts a cartridge in 7800 mode only when these two bytes of
 // the top of its address space pass.
-bool signature_passes(Bytes data) {
+bool footer_passes(Bytes data) {
     if (data.size() < 8) return false;
     std::uint8_t fff8 = data[data.size() - 8];
     std::uint8_t fff9 = data[data.size() - 7];
     return (fff8 & 0xF1) == 0xF1 && (fff9 & 0x0B) == 0x03;
+}
+
+// The signature lives in the 120 bytes below the footer ($FF80-$FFF7); the
+// header and signing tools leave them all one value until it is signed.
+// Whether a signature present is the right one only the signing tool's key
+// tells, so it is never called verified here.
+Signature signature_of(Bytes cpu) {
+    if (cpu.size() < 128 || !footer_passes(cpu)) return Signature::fails;
+    const Bytes sig = cpu.subspan(cpu.size() - 128, 120);
+    const bool empty = std::all_of(sig.begin(), sig.end(), [&](std::uint8_t b) { return b == sig[0]; });
+    return empty ? Signature::absent : Signature::unverified;
 }
 
 std::uint32_t be32(Bytes b, std::size_t at) {
@@ -55,6 +66,38 @@ std::string pokey_of_audio(std::uint16_t audio) {
     return place < std::size(kPlaces) ? kPlaces[place] : "";
 }
 
+void add_flag(std::vector<std::string>& flags, bool on, const char* flag) {
+    if (on) flags.push_back(flag);
+}
+
+// The board's needs by the version-3 type word.
+void flags_of_cart_type(Header& h) {
+    const std::uint16_t w = h.cart_type;
+    add_flag(h.flags, w & (1u << 2), "RAM at $4000");
+    add_flag(h.flags, w & (1u << 3), "ROM at $4000");
+    add_flag(h.flags, w & (1u << 4), "bank 6 at $4000");
+    add_flag(h.flags, w & (1u << 5), "bank RAM");
+    add_flag(h.flags, w & (1u << 7), "RAM mirrored at $4000");
+    add_flag(h.flags, w & (1u << 11), "YM2151 at $460");
+    add_flag(h.flags, w & (1u << 14), "halt bank RAM");
+}
+
+// The board's needs by the version-4 mapper options and audio word.
+void flags_of_v4(Header& h) {
+    static const char* const kAt4000[] = {nullptr,       "RAM at $4000",  "EXRAM/A8 at $4000", "EXRAM/M2 at $4000",
+                                          "EXROM at $4000", "EXFIX at $4000", "EXRAM/X2 at $4000", nullptr};
+    // Linear boards have two bits of option, SuperGame ones three.
+    const unsigned option = h.mapper_options & (h.mapper == 0 ? 3u : 7u);
+    if (h.mapper == 4) {
+        add_flag(h.flags, h.mapper_options & 1u, "EXRAM at $4000");
+    } else if (h.mapper <= 1 && kAt4000[option]) {
+        h.flags.push_back(kAt4000[option]);
+    }
+    add_flag(h.flags, h.audio & (1u << 3), "YM2151 at $460");
+    add_flag(h.flags, h.audio & (1u << 4), "COVOX at $430");
+    add_flag(h.flags, h.audio & (1u << 5), "ADPCM stream at $420");
+}
+
 Header read_header(Bytes b, std::vector<std::string>& warnings) {
     Header h;
     h.version = b[0];
@@ -66,6 +109,7 @@ Header read_header(Bytes b, std::vector<std::string>& warnings) {
     h.controllers[1] = b[56];
     h.tv = b[57];
     h.save = b[58];
+    h.expansion = b[63];
     const bool cart_type_on = h.cart_type != 0xFFFF;
     const bool v4 = h.version >= 4;
     if (v4) {
@@ -80,16 +124,20 @@ Header read_header(Bytes b, std::vector<std::string>& warnings) {
         } else {
             warnings.push_back("the header names mapper " + std::to_string(h.mapper) + ", which is none known");
         }
-        if (mapper && cart_type_on && std::string_view(mapper) != scheme_of_cart_type(h.cart_type))
+        // The header tool leaves the version-3 word zero beside a version-4 mapper.
+        if (mapper && cart_type_on && h.cart_type != 0 && std::string_view(mapper) != scheme_of_cart_type(h.cart_type))
             warnings.push_back(std::string("the header's version-3 type says ") + scheme_of_cart_type(h.cart_type) +
                                ", its version-4 mapper " + mapper);
         h.bankset = (h.mapper_options & 0x80) != 0;
+        flags_of_v4(h);
     } else if (cart_type_on) {
         h.scheme = scheme_of_cart_type(h.cart_type);
         h.bankset = (h.cart_type & (1u << 13)) != 0;
+        flags_of_cart_type(h);
     } else {
         h.scheme = "linear";
     }
+    add_flag(h.flags, h.expansion & 1u, "XM");
     if (v4 && (h.audio & 7u) != 0) {
         h.pokey = pokey_of_audio(h.audio);
     } else if (cart_type_on) {
@@ -102,7 +150,7 @@ Header read_header(Bytes b, std::vector<std::string>& warnings) {
 const char* type_7800(std::string_view scheme, bool bankset, std::size_t n, std::vector<std::string>& warnings) {
     std::string size = size_text(n);
     if (bankset) {
-        warnings.push_back("bankset images have no type on the grid");
+        warnings.push_back("a bankset image: no type of the Cart field takes banksets");
         return nullptr;
     }
     if (scheme == "linear") {
@@ -138,12 +186,14 @@ void identify_7800_header(Verdict& v, Bytes bytes) {
     v.header = read_header(bytes, v.warnings);
     Bytes data = bytes.subspan(kHeaderSize);
     v.data_size = data.size();
-    v.signature = signature_passes(data);
+    // A bankset image holds the CPU's banks first, then Maria's: the footer
+    // is the CPU half's.
+    v.signature = signature_of(v.header->bankset ? data.first(data.size() / 2) : data);
     if (v.header->rom_size != data.size())
         v.warnings.push_back("the header says " + thousands(v.header->rom_size) + " bytes, " +
                              thousands(data.size()) + " follow it");
     if (data.empty()) v.warnings.push_back("no cartridge data follows the header");
-    else if (!v.signature) v.warnings.push_back("the bytes at $FFF8/$FFF9 fail the console's check");
+    else if (v.signature == Signature::fails) v.warnings.push_back("the bytes at $FFF8/$FFF9 fail the console's check");
     v.scheme = v.header->scheme;
     if (const char* type = type_7800(v.scheme, v.header->bankset, data.size(), v.warnings)) {
         v.type = type;
@@ -156,10 +206,10 @@ void identify_7800_header(Verdict& v, Bytes bytes) {
 // in one piece at the top of memory, more as SuperGame banks of 16K.
 bool identify_7800_headerless(Verdict& v, Bytes bytes) {
     const std::size_t n = bytes.size();
-    if (n == 0 || n % (16 * K) != 0 || !signature_passes(bytes)) return false;
+    if (n == 0 || n % (16 * K) != 0 || !footer_passes(bytes)) return false;
     v.console = Console::atari7800;
     v.source = Source::content;
-    v.signature = true;
+    v.signature = signature_of(bytes);
     v.scheme = n <= 48 * K ? "linear" : "supergame";
     if (const char* type = type_7800(v.scheme, false, n, v.warnings)) v.type = type;
     return true;

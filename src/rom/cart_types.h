@@ -45,10 +45,10 @@ const CartType* cart_type_for_scheme(Console console, std::string_view scheme, s
 
 namespace rom {
 
-// The most bytes an image of any scheme takes, without an A78 header: 3E, 3F
-// and the multicarts of the 2600, and the 7800's largest boards, run to 512K.
+// The most bytes an image of any scheme takes, without an A78 header: the
+// 7800's largest boards run to 1024K (3E, 3F and CDF of the 2600 to 512K).
 // A file larger than this and a header is no ROM image, and is never read.
-constexpr std::size_t kLargestImage = 512 * 1024;
+constexpr std::size_t kLargestImage = 1024 * 1024;
 constexpr std::size_t kA78HeaderBytes = 128;
 
 // 147456 as "147,456": sizes as every line of the system shows them.

@@ -35,157 +35,46 @@ std::string short_name(const CartType& t) {
     return t.schemes[0];
 }
 
-// ---- 2600 ------------------------------------------------------------------
-
-struct Signature {
-    std::uint8_t bytes[3];
-    std::size_t length;
-};
-using Signatures = std::initializer_list<Signature>;
-
-// Non-overlapping occurrences of a run of bytes anywhere in the image,
-// counted up to `enough`.
-int count_runs(Bytes image, const Signature& sig, int enough) {
-    int found = 0;
-    auto from = image.begin();
-    while (found < enough) {
-        auto at = std::search(from, image.end(), sig.bytes, sig.bytes + sig.length);
-        if (at == image.end()) break;
-        ++found;
-        from = at + static_cast<std::ptrdiff_t>(sig.length);
-    }
-    return found;
-}
-
-bool has_any(Bytes image, Signatures sigs) {
-    return std::any_of(sigs.begin(), sigs.end(), [&](const Signature& s) { return count_runs(image, s, 1) > 0; });
-}
-
-const Signatures kE0 = {{{0x8D, 0xE0, 0x1F}, 3}, {{0x8D, 0xE0, 0x5F}, 3}, {{0x8D, 0xE9, 0xFF}, 3},
-                        {{0x0C, 0xE0, 0x1F}, 3}, {{0xAD, 0xE0, 0x1F}, 3}, {{0xAD, 0xE9, 0xFF}, 3},
-                        {{0xAD, 0xED, 0xFF}, 3}, {{0xAD, 0xF3, 0xBF}, 3}};
-const Signatures kE7Small = {{{0xAD, 0xE4, 0xFF}, 3}, {{0xAD, 0xE5, 0xFF}, 3}, {{0xAD, 0xE6, 0xFF}, 3}};
-const Signatures kE7 = {{{0xAD, 0xE2, 0xFF}, 3}, {{0xAD, 0xE5, 0xFF}, 3}, {{0xAD, 0xE5, 0x1F}, 3},
-                        {{0xAD, 0xE7, 0x1F}, 3}, {{0x0C, 0xE7, 0x1F}, 3}, {{0x8D, 0xE7, 0xFF}, 3},
-                        {{0x8D, 0xE7, 0x1F}, 3}};
-const Signatures kEF = {{{0x0C, 0xE0, 0xFF}, 3}, {{0xAD, 0xE0, 0xFF}, 3}, {{0x0C, 0xE0, 0x1F}, 3},
-                        {{0xAD, 0xE0, 0x1F}, 3}};
-const Signature kSta3E = {{0x85, 0x3E}, 2};
-const Signature kSta3F = {{0x85, 0x3F}, 2};
-
-bool halves_equal(Bytes image) {
-    std::size_t half = image.size() / 2;
-    return std::equal(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(half),
-                      image.begin() + static_cast<std::ptrdiff_t>(half));
-}
-
-// The SuperChip's RAM answers in the first 256 bytes of every 4K bank, so a
-// dump of such a cartridge holds the same 128 bytes twice at each bank's start.
-bool superchip_pattern(Bytes image) {
-    if (image.size() % (4 * K) != 0 || image.empty()) return false;
-    for (std::size_t bank = 0; bank < image.size(); bank += 4 * K)
-        if (std::memcmp(&image[bank], &image[bank + 128], 128) != 0) return false;
-    return true;
-}
-
-// 3E (writes to $3E and $3F) before 3F (writes to $3F alone).
-const char* tigervision_scheme(Bytes image) {
-    if (count_runs(image, kSta3F, 2) < 2) return nullptr;
-    return count_runs(image, kSta3E, 1) > 0 ? "3E" : "3F";
-}
-
+// The type that stands for a 2600 scheme, whatever the image's size: an
+// image too large for it is still of its scheme.
 const char* type_of_scheme(std::string_view scheme) {
     const CartType* t = cart_type_for_scheme(Console::vcs2600, scheme, 0);
     return t != nullptr ? t->code : nullptr;
 }
 
-// The usual name of a 2600 scheme the grid has no type for.
-const char* scheme_maker(std::string_view scheme) {
-    if (scheme == "3F") return "Tigervision";
-    if (scheme == "3E") return "Tigervision with RAM";
-    if (scheme == "AR") return "Supercharger";
-    if (scheme == "EF") return "Homestar";
-    if (scheme == "EFSC") return "Homestar with RAM";
-    return nullptr;
-}
-
-// The 2600 scheme by size and content; nullptr for a size no rule takes.
-const char* scheme_by_content(Bytes image, bool& superchip) {
-    const std::size_t n = image.size();
-    const bool ram = superchip_pattern(image);
-    superchip = false;
-    if (n == 0) return nullptr;
-    if (n <= 2 * K) return "2K";
-    // Short of 4K, as the reference detector takes it: a 4K cartridge holds it.
-    if (n < 4 * K) return "4K";
-    if (n == 4 * K) return halves_equal(image) ? "2K" : "4K";
-    if (n == 8 * K) {
-        if (ram) { superchip = true; return "F8SC"; }
-        if (halves_equal(image)) return "4K";
-        if (has_any(image, kE0)) return "E0";
-        if (const char* tv = tigervision_scheme(image)) return tv;
-        if (has_any(image, kE7Small)) return "E7";
-        return "F8";
-    }
-    if (n >= kDpcMin && n <= kDpcMax) return "DPC";
-    if (n == 12 * K) return has_any(image, kE7) ? "E7" : "FA";
-    if (n == 16 * K) {
-        if (ram) { superchip = true; return "F6SC"; }
-        return has_any(image, kE7) ? "E7" : "F6";
-    }
-    if (n == 32 * K) {
-        if (ram) { superchip = true; return "F4SC"; }
-        if (const char* tv = tigervision_scheme(image)) return tv;
-        return "F4";
-    }
-    if (n == 64 * K) {
-        if (const char* tv = tigervision_scheme(image)) return tv;
-        if (has_any(image, kEF)) {
-            if (!ram) return "EF";
-            superchip = true;
-            return "EFSC";
-        }
-        return "F0";
-    }
-    // Supercharger images: its 6K of RAM, or 8448-byte loads one after another.
-    if (n == 6 * K || n % 8448 == 0) return "AR";
-    return nullptr;
-}
-
-struct NamedScheme {
-    const char* extension;
-    const char* scheme;
-};
-const NamedScheme kExtensions[] = {{"2K", "2K"}, {"4K", "4K"}, {"F8", "F8"}, {"F6", "F6"}, {"F4", "F4"},
-                                   {"E0", "E0"}, {"E7", "E7"}, {"FA", "FA"}, {"F0", "F0"}, {"P2", "DPC"},
-                                   {"DPC", "DPC"}};
-
-std::string extension_of(std::string_view file_name) {
-    std::size_t slash = file_name.find_last_of("/\\");
-    if (slash != std::string_view::npos) file_name.remove_prefix(slash + 1);
-    std::size_t dot = file_name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return "";
-    std::string ext(file_name.substr(dot + 1));
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext;
-}
-
-const char* scheme_by_extension(const std::string& ext) {
-    for (const NamedScheme& e : kExtensions)
-        if (ext == e.extension) return e.scheme;
-    return nullptr;
+bool ends_with(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
 void set_2600(Verdict& v, const char* scheme) {
     v.console = Console::vcs2600;
     v.scheme = scheme;
-    if (const char* type = type_of_scheme(scheme)) {
-        v.type = type;
-    } else {
-        const char* maker = scheme_maker(scheme);
-        v.warnings.push_back(std::string(scheme) + (maker ? std::string(" (") + maker + ")" : "") +
-                             " has no type on the grid");
-    }
+    v.superchip = ends_with(v.scheme, "SC");
+    if (const char* type = type_of_scheme(scheme)) v.type = type;
+    else v.warnings.push_back(describe(v) + ": no type of the Cart field");
+}
+
+// A name that says F8 of a 16K image: the name wins, the size is worth a word.
+void check_named_size(Verdict& v, std::size_t n) {
+    if (v.type.empty()) return;
+    const std::size_t holds = type_capacity(v.type);
+    // M-Network's E7 comes in 8K, 12K and 16K.
+    const bool fits = v.scheme == "DPC"                     ? n >= kDpcMin && n <= kDpcMax
+                      : v.scheme == "2K" || v.scheme == "4K" ? n <= holds
+                      : v.scheme == "E7"                     ? n == 8 * K || n == 12 * K || n == 16 * K
+                                                             : n == holds;
+    if (!fits)
+        v.warnings.push_back("the name says " + v.scheme + ", which takes " + size_text(holds) +
+                             ", but the image holds " + thousands(n) + " bytes");
+}
+
+bool one_value(std::span<const std::uint8_t> bytes) {
+    return !bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [&](std::uint8_t b) { return b == bytes[0]; });
+}
+
+std::string hex_byte(std::uint8_t b) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    return std::string("$") + kDigits[b >> 4] + kDigits[b & 15];
 }
 
 }  // namespace
@@ -209,8 +98,8 @@ std::string describe(const Verdict& v) {
         return v.type + " (" + name + ", " + size + ")";
     }
     if (v.console == Console::vcs2600) {
-        const char* maker = scheme_maker(v.scheme);
-        return v.scheme + " (" + (maker ? maker : "2600") + ", " + size + ")";
+        const char* words = scheme_words(v.scheme);
+        return v.scheme + " (" + (words ? words : "2600") + ", " + size + ")";
     }
     if (v.console == Console::atari7800)
         return (v.scheme.empty() ? std::string("a 7800 image") : v.scheme) + " (7800, " + size + ")";
@@ -220,33 +109,39 @@ std::string describe(const Verdict& v) {
 Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes) {
     Verdict v;
     v.size = v.data_size = bytes.size();
+    v.source = Source::file_name;
+    v.not_rom = not_rom_by_name(file_name);
+    if (!v.not_rom.empty()) return v;
+    v.source = Source::content;
     if (has_a78_header(bytes)) {
-        identify_7800_header(v, bytes);
+        if (bytes.size() - kHeaderSize <= kLargest7800) {
+            identify_7800_header(v, bytes);
+            return v;
+        }
+        v.not_rom = "its " + thousands(bytes.size()) + " bytes are more than any scheme takes";
         return v;
     }
+    v.not_rom = not_rom_by_content(bytes);
+    if (!v.not_rom.empty()) return v;
     const std::string ext = extension_of(file_name);
-    if (const char* scheme = scheme_by_extension(ext)) {
+    if (const char* scheme = scheme_of_extension(ext)) {
         v.source = Source::file_name;
         set_2600(v, scheme);
-        std::size_t holds = type_capacity(v.type);
-        bool fits = v.scheme == "DPC" ? bytes.size() >= kDpcMin && bytes.size() <= kDpcMax
-                    : v.scheme == "2K" || v.scheme == "4K" ? bytes.size() <= holds && !bytes.empty()
-                                                           : bytes.size() == holds;
-        if (!fits)
-            v.warnings.push_back("the name says " + v.scheme + ", which takes " + size_text(holds) +
-                                 ", but the image holds " + thousands(bytes.size()) + " bytes");
+        check_named_size(v, bytes.size());
         return v;
     }
     if (ext != "A26" && identify_7800_headerless(v, bytes)) return v;
-    v.source = Source::content;
-    bool superchip = false;
-    if (const char* scheme = scheme_by_content(bytes, superchip)) {
-        set_2600(v, scheme);
-        v.superchip = superchip;
-        return v;
-    }
-    if (bytes.empty()) v.warnings.push_back("the file is empty");
-    else v.warnings.push_back("no scheme of the 2600 or the 7800 takes " + thousands(bytes.size()) + " bytes");
+    const Scheme2600 found = scheme_2600(bytes);
+    v.source = found.by_size ? Source::size : Source::content;
+    v.size_of_no_scheme = found.size_of_no_scheme;
+    set_2600(v, found.scheme);
+    return v;
+}
+
+Verdict identify_too_large(std::size_t size) {
+    Verdict v;
+    v.size = v.data_size = size;
+    v.not_rom = "its " + thousands(size) + " bytes are more than any scheme takes";
     return v;
 }
 
@@ -268,7 +163,7 @@ std::size_t type_capacity(std::string_view code) {
 std::string controller_name(std::uint8_t code) {
     static const char* const kControllers[] = {"none",         "7800 joystick", "lightgun",    "paddle",
                                                "trakball",     "2600 joystick", "2600 driving", "2600 keypad",
-                                               "ST mouse",     "Amiga mouse",   "AtariVox/SaveKey", "SNES2Atari"};
+                                               "ST mouse",     "Amiga mouse",   "AtariVox/SaveKey", "SNES2Atari",  "Mega7800"};
     if (code < std::size(kControllers)) return kControllers[code];
     return "unknown (" + std::to_string(code) + ")";
 }
@@ -300,8 +195,25 @@ std::string_view source_name(Source source) {
     switch (source) {
         case Source::file_name: return "file name";
         case Source::header: return "header";
+        case Source::size: return "size";
         default: return "content";
     }
+}
+
+std::string_view signature_name(Signature signature) {
+    switch (signature) {
+        case Signature::absent: return "absent";
+        case Signature::unverified: return "present, not verified";
+        case Signature::fails: return "fails the console's check";
+        default: return "";
+    }
+}
+
+std::string row_text(const Verdict& v) {
+    std::string out = size_text(v.size);
+    if (!v.not_rom.empty()) return out;
+    if (!v.type.empty()) return out + " " + v.type;
+    return out + " " + (v.scheme.empty() ? std::string("?") : v.scheme);
 }
 
 std::string Contradiction::sentence(std::string_view shown_name) const {
@@ -332,10 +244,42 @@ std::optional<Contradiction> contradiction(const Verdict& v, std::string_view ty
 }
 
 std::optional<std::string> send_concern(const Verdict& v, std::string_view shown_name) {
-    if (v.console == Console::unknown || !v.type.empty()) return std::nullopt;
-    return std::string(shown_name) + " looks like " + describe(v) + ", which no type of the Cart field stands for.";
+    const std::string name(shown_name);
+    if (v.console == Console::unknown) {
+        const std::string& why = !v.not_rom.empty() ? v.not_rom : v.warnings.empty() ? std::string() : v.warnings[0];
+        return name + " is no ROM image" + (why.empty() ? "" : ": " + why) + ".";
+    }
+    if (v.header && v.header->bankset && v.type.empty())
+        return name + " is a bankset image, which no type of the Cart field takes.";
+    if (v.type.empty()) return name + " looks like " + describe(v) + ", which no type of the Cart field stands for.";
+    if (v.signature == Signature::fails)
+        return name + "'s bytes at $FFF8/$FFF9 fail the console's check: a 7800 does not start it.";
+    return std::nullopt;
 }
 
-std::vector<std::string> dump_remarks(const Verdict&, std::span<const std::uint8_t>, std::string_view) { return {}; }
+std::vector<std::string> dump_remarks(const Verdict& v, std::span<const std::uint8_t> bytes,
+                                      std::string_view chosen_code) {
+    std::vector<std::string> out;
+    if (one_value(bytes)) {
+        out.push_back("holds only " + hex_byte(bytes[0]) + ": is a cartridge in the slot?");
+        return out;
+    }
+    const CartType* chosen = grid_type(chosen_code);
+    const std::size_t half = bytes.size() / 2;
+    if (half > 0 && bytes.size() % 2 == 0) {
+        const auto second = bytes.subspan(half);
+        const std::string as = chosen ? std::string(chosen->code) : size_text(bytes.size());
+        const std::string cartridge = "a " + size_text(half) + " cartridge dumped as " + as + "?";
+        if (one_value(second) && second[0] == 0xFF)
+            out.push_back("the last " + thousands(half) + " bytes are $FF: " + cartridge);
+        else if (std::equal(second.begin(), second.end(), bytes.begin()))
+            out.push_back("the last " + thousands(half) + " bytes repeat the first: " + cartridge);
+    }
+    // A guess by size says nothing against the size that was asked for, and
+    // a half said to be empty or repeated has said what the scheme would.
+    if (chosen && out.empty() && v.source != Source::size && v.type != chosen->code)
+        out.push_back("it looks like " + describe(v) + ", not " + chosen->code);
+    return out;
+}
 
 }  // namespace rom

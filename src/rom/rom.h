@@ -1,23 +1,27 @@
 // What a ROM image is: its console, its bank scheme, the Cart grid's type code
-// for it, its A78 header. Plain C++ over the bytes and the file name; it knows
-// nothing of the emulated PC and keeps no state, so the selector, the send
-// question and the command line can all ask it.
+// for it, its A78 header, or why the file is no ROM image at all. Plain C++
+// over the bytes and the file name; it knows nothing of the emulated PC and
+// keeps no state, so the selector, the send question and the command line can
+// all ask it.
 //
 //   std::vector<std::uint8_t> bytes = ...;            // the whole file
 //   rom::Verdict v = rom::identify("Pitfall II.a26", bytes);
 //   v.type                                             // "26P2"
-//   if (auto c = rom::contradiction(v, "26F8"))
-//       puts(c->sentence("PITFAL~1.A26").c_str());
-//   // PITFAL~1.A26 looks like 26P2 (Pitfall II, 10K), not 26F8.
+//   if (auto why = rom::send_concern(v, "PITFAL~1.A26")) puts(why->c_str());
 //
 // How an image is placed, first rule that applies:
-//  1. an A78 header ("ATARI7800" at byte 1): a 7800 image, by its header;
-//  2. an extension naming a 2600 scheme (.2K .4K .F8 .F6 .F4 .E0 .E7 .FA .F0
-//     .P2 .DPC, any case): that scheme, by the file name;
-//  3. no .a26 extension, a size of 16K steps and the console's signature at
+//  1. no ROM image: the system's own files, an extension that names another
+//     kind of file, an empty file, an A78 file or another too large for any
+//     scheme, text in lines;
+//  2. an A78 header ("ATARI7800" at byte 1): a 7800 image, by its header;
+//  3. an extension that names a 2600 scheme (.F8 .FE .3F .P2 ..., any case):
+//     that scheme, by the file name;
+//  4. no .a26 extension, a size of 16K steps and the console's footer at
 //     $FFF8/$FFF9 of the last bank: a headerless 7800 image, by content;
-//  4. the 2600 rules by size and signatures (byte runs anywhere), by content;
-//  5. otherwise unknown.
+//  5. the 2600 schemes by the hotspots the code touches and the tags the
+//     drivers carry, by content, or where nothing tells, by size.
+// Schemes are named as the Stella emulator's -bs option names them, so that
+// the name can be handed to it.
 #pragma once
 
 #include <cstddef>
@@ -32,8 +36,17 @@
 
 namespace rom {
 
-// How the verdict was reached.
-enum class Source { file_name, header, content };
+// How the verdict was reached: `size` when only the image's size told.
+enum class Source { file_name, header, content, size };
+
+// What a 7800 image's footer and signature say. No signature is verified here:
+// `unverified` only says that the bytes where it lives are not empty.
+enum class Signature {
+    none,        // no 7800 image
+    absent,      // the footer passes, the signature's bytes are empty
+    unverified,  // the footer passes and a signature is present
+    fails,       // $FFF8/$FFF9 fail the console's check
+};
 
 // The A78 header's fields as stored, and what they mean once the version-3
 // and version-4 fields are reconciled (version-4 fields win where present).
@@ -48,29 +61,40 @@ struct Header {
     std::uint8_t mapper = 0;            // byte 64 (version 4)
     std::uint8_t mapper_options = 0;    // byte 65 (version 4): bit 7 bankset
     std::uint16_t audio = 0;            // bytes 66-67 (version 4), big-endian
+    std::uint8_t expansion = 0;         // byte 63: bit 0 the XM
 
     std::string scheme;  // "linear", "supergame", "activision", "absolute", "souper"; "" unknown
     bool bankset = false;
     std::string pokey;   // "$4000", "$450", "$440", "$800", "$440+$450"; "" none
+    // What the board must provide besides its ROM: "RAM at $4000", "bank RAM",
+    // "ROM at $4000", "XM", ...
+    std::vector<std::string> flags;
 };
 
 struct Verdict {
     Console console = Console::unknown;
-    // The field's usual spelling: "2K" "4K" "F8" "F8SC" "E0" "3E" "3F" "E7" "FA"
-    // "F6" "F6SC" "F4" "F4SC" "F0" "DPC" "AR" for the 2600, "linear"
-    // "supergame" "activision" "absolute" "souper" for the 7800; "" unknown.
+    // The emulator's -bs name for a 2600 scheme ("F8" "F8SC" "FE" "3E+" "DPC+"
+    // "CDF" ...), "linear" "supergame" "activision" "absolute" "souper" for
+    // the 7800; "" unknown or no ROM.
     std::string scheme;
-    std::string type;        // the grid's code ("26F8", "78SG"), "" when none fits
-    bool superchip = false;  // 128 bytes of cartridge RAM in every 4K bank
+    std::string type;        // the grid's code ("26F8", "78SG"), "" when none stands for the scheme
+    bool superchip = false;  // cartridge RAM of the SuperChip kind (F8SC, EFSC, 4KSC, ...)
     std::optional<Header> header;
-    bool signature = false;  // 7800 only: $FFF8/$FFF9 pass the console's check
+    Signature signature = Signature::none;
     Source source = Source::content;
+    // A 2600 image of a size no scheme has: its scheme is the last rule's
+    // guess (4K, as the reference has it), not a finding.
+    bool size_of_no_scheme = false;
+    // Why the file is no ROM image ("it is text in lines"), "" for an image.
+    std::string not_rom;
     std::vector<std::string> warnings;  // sentences without a final stop
     std::size_t size = 0;       // the file's bytes
     std::size_t data_size = 0;  // the cartridge's bytes: size less the header
 };
 
 Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes);
+// The verdict on a file too large to read: no ROM image, by its size.
+Verdict identify_too_large(std::size_t size);
 
 // The Cart grid's codes. Each answers empty, 0 or unknown for a text that is
 // no code of the grid (TEST and the blank slot included).
@@ -78,7 +102,7 @@ std::string_view type_label(std::string_view code);  // "Pitfall II"
 Console type_console(std::string_view code);
 std::size_t type_capacity(std::string_view code);    // the most bytes the type takes
 
-// The A78 header's codes in words: "7800 joystick" ("unknown (12)" for a
+// The A78 header's codes in words: "7800 joystick", "Mega7800" ("unknown (13)" for a
 // code none knows), "NTSC" or "PAL", "none" or the save devices.
 std::string controller_name(std::uint8_t code);
 std::string_view tv_name(std::uint8_t tv);
@@ -88,15 +112,22 @@ std::string save_name(std::uint8_t save);
 std::string size_text(std::size_t bytes);
 // "2600", "7800" or "" for unknown.
 std::string_view console_name(Console console);
-// "file name", "header", "content".
+// "file name", "header", "content", "size".
 std::string_view source_name(Source source);
+// "absent", "present, not verified", "fails the console's check"; "" for none.
+std::string_view signature_name(Signature signature);
 
 // The verdict in a few words, for one line: "26P2 (Pitfall II, 10K)",
-// "26F8 (F8SC, 8K)", "3F (Tigervision, 8K)", "supergame (7800, 96K)", or
-// only the size for an image nobody can place.
+// "26F8 (F8SC, 8K)", "FE (Activision, 8K)", "supergame (7800, 96K)", or
+// only the size for a file that is no image.
 std::string describe(const Verdict& verdict);
 
-// Why an image and a chosen type do not go together.
+// The selector row's size and type: "8K 26F8", "8K FE" for a scheme no type
+// stands for, only the size for a file that is no ROM image.
+std::string row_text(const Verdict& verdict);
+
+// Why an image and a chosen type do not go together. Kept for old callers;
+// the send's question is send_concern's, a dump's remarks dump_remarks'.
 struct Contradiction {
     enum Kind {
         other_type,     // another type of the grid was detected
@@ -118,27 +149,53 @@ struct Contradiction {
 std::optional<Contradiction> contradiction(const Verdict& verdict, std::string_view type_code);
 
 // Why the cartridge may not run this image, as one sentence that names it by
-// `shown_name` ("GAME.BIN looks like FE (Activision, 8K), which no type of
-// the Cart field stands for."), or nothing when it may. This is the one check
-// before a send: the screen asks (Y/N) after it, the command line refuses.
-// The Cart field is never part of it: a send's tail names no type.
+// `shown_name`, or nothing when it may: a file that is no ROM image ("NOTES.TXT
+// is no ROM image: its extension .TXT says it is a text."), a scheme no type
+// stands for ("GAME.BIN looks like FE (Activision, 8K), which no type of the
+// Cart field stands for."), a bankset image, a 7800 footer that fails the
+// console's check. This is the one check before a send: the screen asks
+// (Y/N) after it, the command line refuses. The Cart field is never part of
+// it: a send's tail names no type.
 std::optional<std::string> send_concern(const Verdict& verdict, std::string_view shown_name);
 
 // What a dump that landed deserves to have said, one line each without a
-// final stop: an image of one byte value, a second half that is empty or
-// repeats the first, a scheme other than the chosen type's.
+// final stop: an image of one byte value ("holds only $FF: is a cartridge in
+// the slot?"), a second half all $FF or the first again ("the last 4,096
+// bytes are $FF: a 4K cartridge dumped as 26F8?"), or else a scheme found by
+// evidence that is not the chosen type's ("it looks like FE (Activision, 8K),
+// not 26F8"). A type that is no code (TEST) is contradicted by nothing.
 std::vector<std::string> dump_remarks(const Verdict& verdict, std::span<const std::uint8_t> bytes,
                                       std::string_view chosen_code);
 
 }  // namespace rom
 
-// What the detector's 2600 half (rom.cpp) and 7800 half (a78.cpp) share;
+// What the detector's halves (rom.cpp, vcs.cpp, a78.cpp, not_rom.cpp) share;
 // callers have no use for it.
 namespace rom::detail {
 
 using Bytes = std::span<const std::uint8_t>;
 constexpr std::size_t K = 1024;
 constexpr std::size_t kHeaderSize = 128;  // an A78 header, before the cartridge's data
+constexpr std::size_t kLargest2600 = 512 * K;  // 3E, 3F, CDF; only a movie cartridge takes more
+constexpr std::size_t kLargest7800 = kLargestImage;
+
+// A 2600 scheme and whether only the size chose it; a null scheme for none.
+struct Scheme2600 {
+    const char* scheme;
+    bool by_size;
+    bool size_of_no_scheme = false;
+};
+Scheme2600 scheme_2600(Bytes image);
+// The maker or board of a 2600 scheme, "Activision"; null for no scheme.
+const char* scheme_words(std::string_view scheme);
+// The scheme an upper-case extension names ("FE", "P2" for DPC), or null.
+const char* scheme_of_extension(std::string_view upper_ext);
+// The upper-case extension of a file name, "" for none.
+std::string extension_of(std::string_view file_name);
+// Why a file is no ROM image by its name alone, or "".
+std::string not_rom_by_name(std::string_view file_name);
+// Why a file without an A78 header is no ROM image by its bytes, or "".
+std::string not_rom_by_content(Bytes bytes);
 
 // 147456 as "147,456".
 std::string thousands(std::size_t n);

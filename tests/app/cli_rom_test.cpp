@@ -73,6 +73,11 @@ Image Drift() {
     return WithA78Header(Signed7800(data), f);
 }
 
+Image Text_Lines() {
+    const std::string text = "Notes on the river level\n\tscroll speed 2\nlives: 3\n";
+    return Image(text.begin(), text.end());
+}
+
 nlohmann::json Json_Line(const std::string& line) { return nlohmann::json::parse(line); }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -88,11 +93,12 @@ TEST_F(RomCommandLine, InfoInJsonOneObjectPerFile) {
     const std::string miner = Put("MINER.BIN", Tigervision());
     const std::string drift = Put("drift.a78", Drift());
     const std::string odd = Put("ODD.BIN", Filler(5000));
-    const Outcome o = Cli({"info", "--json", pitfall, sc, miner, drift, odd});
+    const std::string notes = Put("NOTES.BIN", Text_Lines());
+    const Outcome o = Cli({"info", "--json", pitfall, sc, miner, drift, odd, notes});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     const std::vector<std::string> lines = Lines(o.out);
-    ASSERT_EQ(lines.size(), 5u) << o.out;
+    ASSERT_EQ(lines.size(), 6u) << o.out;
 
     const nlohmann::json p = Json_Line(lines[0]);
     EXPECT_EQ(p["path"], pitfall);
@@ -103,7 +109,12 @@ TEST_F(RomCommandLine, InfoInJsonOneObjectPerFile) {
     EXPECT_EQ(p["superchip"], false);
     EXPECT_TRUE(p["header"].is_null());
     EXPECT_TRUE(p["signed"].is_null());
-    EXPECT_EQ(p["source"], "content");
+    EXPECT_TRUE(p["signature"].is_null());
+    // Pitfall II's scheme is told by its size alone, and said to be.
+    EXPECT_EQ(p["source"], "size");
+    EXPECT_EQ(p["decided_by_size"], true);
+    EXPECT_EQ(p["rom"], true);
+    EXPECT_TRUE(p["not_rom"].is_null());
     EXPECT_EQ(p["warnings"], nlohmann::json::array());
     EXPECT_EQ(p["md5"].get<std::string>().size(), 32u);
     EXPECT_EQ(p["crc32"].get<std::string>().size(), 8u);
@@ -112,6 +123,7 @@ TEST_F(RomCommandLine, InfoInJsonOneObjectPerFile) {
     EXPECT_EQ(s["scheme"], "F8SC");
     EXPECT_EQ(s["type"], "26F8");
     EXPECT_EQ(s["superchip"], true);
+    EXPECT_EQ(s["decided_by_size"], false);
 
     const nlohmann::json m = Json_Line(lines[2]);
     EXPECT_EQ(m["scheme"], "3F");
@@ -122,7 +134,9 @@ TEST_F(RomCommandLine, InfoInJsonOneObjectPerFile) {
     EXPECT_EQ(d["console"], "7800");
     EXPECT_EQ(d["scheme"], "supergame");
     EXPECT_EQ(d["type"], "78SG");
-    EXPECT_EQ(d["signed"], true);
+    // A signature present is never called verified.
+    EXPECT_TRUE(d["signed"].is_null());
+    EXPECT_EQ(d["signature"], "present, not verified");
     EXPECT_EQ(d["source"], "header");
     EXPECT_EQ(d["size"], 128 * K + 128);
     const nlohmann::json h = d["header"];
@@ -135,12 +149,20 @@ TEST_F(RomCommandLine, InfoInJsonOneObjectPerFile) {
     EXPECT_EQ(h["tv"], "PAL");
     EXPECT_EQ(h["controllers"], (nlohmann::json{"7800 joystick", "paddle"}));
     EXPECT_EQ(h["save"], "High Score Cartridge");
+    EXPECT_EQ(h["flags"], nlohmann::json::array());
 
+    // An odd size is a 4K image, as far as its size tells.
     const nlohmann::json u = Json_Line(lines[4]);
-    EXPECT_TRUE(u["console"].is_null());
-    EXPECT_TRUE(u["scheme"].is_null());
-    EXPECT_TRUE(u["type"].is_null());
-    EXPECT_FALSE(u["warnings"].empty());
+    EXPECT_EQ(u["scheme"], "4K");
+    EXPECT_EQ(u["type"], "264K");
+    EXPECT_EQ(u["decided_by_size"], true);
+
+    const nlohmann::json t = Json_Line(lines[5]);
+    EXPECT_EQ(t["rom"], false);
+    EXPECT_EQ(t["not_rom"], "it is text in lines");
+    EXPECT_TRUE(t["console"].is_null());
+    EXPECT_TRUE(t["scheme"].is_null());
+    EXPECT_TRUE(t["type"].is_null());
 }
 
 // The digests are those of the whole file, as md5sum and crc32 print them.
@@ -224,7 +246,7 @@ TEST_F(RomCommandLine, InfoInLines) {
         "  console     2600",
         "  scheme      DPC",
         "  type        26P2 Pitfall II",
-        "  decided by  content",
+        "  decided by  size",
         "",
         drift,
     };
@@ -235,7 +257,7 @@ TEST_F(RomCommandLine, InfoInLines) {
                               "  decided by  header\n", "  header      version 3, 131,072 bytes\n",
                               "  title       Star Drift\n", "  mapper      supergame\n", "  pokey       $450\n",
                               "  tv          PAL\n", "  controllers 7800 joystick, paddle\n",
-                              "  save        High Score Cartridge\n", "  signed      yes\n"}) {
+                              "  save        High Score Cartridge\n", "  signature   present, not verified\n"}) {
         EXPECT_NE(rest.find(piece), std::string::npos) << piece << rest;
     }
 }
@@ -253,7 +275,7 @@ TEST_F(RomCommandLine, InfoOfFilesThatCannotBeRead) {
     std::error_code failed;
     fs::resize_file(Put("HUGE.BIN", {}), 4ull * 1024 * 1024 * 1024, failed);
     ASSERT_FALSE(failed) << failed.message();
-    fs::resize_file(Put("SHUT.BIN", {}), 600 * K, failed);
+    fs::resize_file(Put("SHUT.BIN", {}), 1024 * K + 129, failed);
     fs::permissions(At("SHUT.BIN"), fs::perms::none);
     ::mkfifo(At("PIPE.BIN").c_str(), 0644);
     const Case cases[] = {
@@ -263,7 +285,7 @@ TEST_F(RomCommandLine, InfoOfFilesThatCannotBeRead) {
         {At("PIPE.BIN"), "tolvane: " + At("PIPE.BIN") + ": is a FIFO, not a file\n"},
         {"/dev/zero", "tolvane: /dev/zero: is a character device, not a file\n"},
         {At("HUGE.BIN"), "tolvane: " + At("HUGE.BIN") + ": 4,294,967,295 bytes or more, more than any ROM image\n"},
-        {At("SHUT.BIN"), "tolvane: " + At("SHUT.BIN") + ": 614,400 bytes, more than any ROM image\n"},
+        {At("SHUT.BIN"), "tolvane: " + At("SHUT.BIN") + ": 1,048,705 bytes, more than any ROM image\n"},
     };
     for (const Case& c : cases) {
         for (const char* json : {"", "--json"}) {
@@ -297,7 +319,7 @@ TEST_F(RomCommandLine, ASendOfAnImageTheCartridgeMayNotRunIsRefused) {
     const std::string miner = Put("MINER.BIN", Tigervision());
     const std::string drift = Put("drift.a78", Drift());
     const std::string four = Put("FOUR.BIN", Filler(4 * K));
-    const std::string huge = Put("HUGE.BIN", Filler(512 * K + 129));
+    const std::string huge = Put("HUGE.BIN", Filler(1024 * K + 129));
     const std::optional<std::string> concern = rom::send_concern(rom::identify("MINER.BIN", Tigervision()), "MINER.BIN");
     ASSERT_TRUE(concern.has_value()) << "a 3F image is one no type stands for";
     const Case cases[] = {
@@ -307,7 +329,7 @@ TEST_F(RomCommandLine, ASendOfAnImageTheCartridgeMayNotRunIsRefused) {
         {"Auto Detect", {"--type", "TEST"}, pitfall, 0, true, ""},
         {"a scheme no type stands for", {}, miner, 1, false, "tolvane: " + *concern + " Add --force to send it anyway.\n"},
         {"more bytes than any image", {}, huge, 1, false,
-         "tolvane: HUGE.BIN: 524,417 bytes, more than any ROM image. Add --force to send it anyway.\n"},
+         "tolvane: HUGE.BIN: 1,048,705 bytes, more than any ROM image. Add --force to send it anyway.\n"},
         {"--force sends anyway", {"--force"}, miner, 0, true, ""},
         {"a dry run is not checked", {"--dry-run"}, miner, 0, false, ""},
     };

@@ -208,7 +208,7 @@ TEST_F(TryCommand, TheImageChecksRefusalIsTheOneThatCounts) {
         if (c.too_big) {
             EXPECT_EQ(o.status, 1);
             EXPECT_EQ(Arguments(), std::nullopt) << "the emulator was started";
-            EXPECT_NE(o.err.find("more than any ROM image"), std::string::npos) << o.err;
+            EXPECT_NE(o.err.find("more than any"), std::string::npos) << o.err;
         } else if (concern && verdict.scheme.empty()) {
             EXPECT_EQ(o.status, 1);
             EXPECT_EQ(Arguments(), std::nullopt) << "the emulator was started";

@@ -656,7 +656,7 @@ TEST_F(TransferScreen, OnlyAnImageTheCartridgeMayNotRunAsks) {
         {"a 7800 image on a 2600 type", 2, "26F4", Header_7800(), false},
         {"a 2600 image on a 7800 type", 2, "7832", Filler(8 * K), false},
         {"a scheme no type stands for", 2, "TEST", Tigervision(), true},
-        {"more bytes than any image, not read", 2, "TEST", Filler(512 * K + 129), true},
+        {"more bytes than any image, not read", 2, "TEST", Filler(1024 * K + 129), true},
         {"a dump names its type whatever the file holds", 1, "26F8", Tigervision(), false},
     };
     for (const Case& c : cases) {
@@ -675,9 +675,15 @@ TEST_F(TransferScreen, OnlyAnImageTheCartridgeMayNotRunAsks) {
         host().key(keys::for_char('n')).key(keys::for_char('z'));
         Run_Transfer();
         const std::string top = Text(0, 0, 80) + Text(0, 1, 80);
-        EXPECT_EQ(top.find("Send it anyway? (Y/N)") != std::string::npos, c.asks) << top;
+        EXPECT_EQ(top.find("anyway? (Y/N)") != std::string::npos, c.asks) << top;
         EXPECT_EQ(Tool_Tail() != "(not run)", !c.asks);
     }
+}
+
+// A 128K SuperGame image with its header, whose footer passes the console's check.
+rom_images::Image Signed_Big_Game() {
+    rom_images::Image data = rom_images::Filler(128 * 1024);
+    return rom_images::WithA78Header(rom_images::Signed7800(data), {.cart_type = 2});
 }
 
 // With the command line shown, the line under it names the host's file: for
@@ -692,8 +698,8 @@ TEST_F(TransferScreen, TheLineUnderTheEchoNamesTheHostFile) {
     };
     const Case cases[] = {
         {2, "Star Drift (2K demo).a26", Filler(2 * K), "Star Drift (2K demo).a26, 2,048 bytes, 262K"},
-        {2, "river run v0.3.bin", Filler(5000), "river run v0.3.bin, 5,000 bytes, ?"},
-        {2, "Big Game.a78", WithA78Header(Filler(128 * K), {.cart_type = 2}), "Big Game.a78, 131,200 bytes, 78SG"},
+        {2, "river run v0.3.bin", Filler(5000), "river run v0.3.bin, 5,000 bytes, 264K"},
+        {2, "Big Game.a78", Signed_Big_Game(), "Big Game.a78, 131,200 bytes, 78SG"},
         {1, "BACK.BIN", {}, "BACK.BIN"},
         // The name's controls are drawn as glyphs on the line, and nothing rings.
         {2, "bad\nname\r\b\a.a26", Filler(2 * K), "bad\nname\r\b\a.a26, 2,048 bytes, 262K"},

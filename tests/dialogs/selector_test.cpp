@@ -368,6 +368,11 @@ void Write_Image(const fs::path& p, const rom_images::Image& bytes) {
 TEST_F(SelectorTest, TheHostNameRowEndsWithTheSizeAndTypeOfTheFile) {
     using namespace rom_images;
     const std::string long_name = "A homebrew game whose name nobody can remember (v2).a26";
+    auto Tigervision8K = [] {
+        Image image = Filler(8 * K);
+        Plant(image, 100, {0x85, 0x3F});
+        return Plant(image, 200, {0x85, 0x3F});
+    };
     struct Case {
         std::string host;
         Image bytes;
@@ -378,9 +383,13 @@ TEST_F(SelectorTest, TheHostNameRowEndsWithTheSizeAndTypeOfTheFile) {
         {"Star Drift (USA).a78", WithA78Header(Filler(32 * K), {}),
          "Star Drift (USA).a78" + std::string(17, ' ') + "32K 7832"},
         {long_name, Filler(4 * K), long_name.substr(0, 35) + ".. 4K 264K"},
-        {"odd size.bin", Filler(5000), "odd size.bin" + std::string(29, ' ') + "5K ?"},
-        {"empty.bin", {}, "empty.bin" + std::string(27, ' ') + "0 bytes ?"},
-        {"too big.bin", Filler(200 * K), "too big.bin" + std::string(28, ' ') + "200K ?"},
+        // An odd size is a 4K image by size; a scheme no type stands for is named.
+        {"odd size.bin", Filler(5000), "odd size.bin" + std::string(26, ' ') + "5K 264K"},
+        {"miner.bin", Tigervision8K(), "miner.bin" + std::string(31, ' ') + "8K 3F"},
+        // No ROM image: its size alone.
+        {"empty.bin", {}, "empty.bin" + std::string(29, ' ') + "0 bytes"},
+        {"notes.txt", Filler(2 * K), "notes.txt" + std::string(34, ' ') + "2K"},
+        {"too big.bin", Filler(1100 * K), "too big.bin" + std::string(29, ' ') + "1100K"},
         // The largest image read whole: 144K of SuperGame data with ROM at $4000, and its header.
         {"Biggest.a78", WithA78Header(Filler(144 * K), {.cart_type = 0x0A}), "Biggest.a78" + std::string(25, ' ') + "144K 78S9"},
     };

@@ -55,8 +55,8 @@ TEST(Contradiction, TheSentenceForEachKind) {
         {"linear 16K on 48K", Signed(16 * K), "DRIFT.A78", "7848", "DRIFT.A78 looks like 7816 (linear, 16K), not 7848."},
         {"a 7800 scheme without a type", Signed(96 * K), "BIG.A78", "78SG", "BIG.A78 looks like supergame (7800, 96K), not 78SG."},
         {"named F8, 16K long", Filler(16 * K), "GAME.F8", "26F8", "GAME.F8 holds 16,384 bytes, more than 26F8 takes."},
-        {"an unplaced image that fits", Filler(5000), "ODD.BIN", "26F8", nullptr},
-        {"an unplaced image too big", Filler(5000), "ODD.BIN", "264K", "ODD.BIN holds 5,000 bytes, more than 264K takes."},
+        {"an odd size is a 4K image by size", Filler(5000), "ODD.BIN", "26F8", "ODD.BIN looks like 264K (4K Game, 5K), not 26F8."},
+        {"and too big for it", Filler(5000), "ODD.BIN", "264K", "ODD.BIN holds 5,000 bytes, more than 264K takes."},
         {"Auto Detect is never contradicted", E0(), "GAME.BIN", "TEST", nullptr},
         {"nor the blank slot", E0(), "GAME.BIN", "    ", nullptr},
         {"nor what is no code", E0(), "GAME.BIN", "26XX", nullptr},
@@ -118,7 +118,8 @@ TEST(Grid, HeaderCodesInWords) {
     EXPECT_EQ(rom::controller_name(0), "none");
     EXPECT_EQ(rom::controller_name(1), "7800 joystick");
     EXPECT_EQ(rom::controller_name(11), "SNES2Atari");
-    EXPECT_EQ(rom::controller_name(12), "unknown (12)");
+    EXPECT_EQ(rom::controller_name(12), "Mega7800");
+    EXPECT_EQ(rom::controller_name(13), "unknown (13)");
     EXPECT_EQ(rom::tv_name(0), "NTSC");
     EXPECT_EQ(rom::tv_name(1), "PAL");
     EXPECT_EQ(rom::save_name(0), "none");

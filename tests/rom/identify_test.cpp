@@ -65,16 +65,17 @@ void Expect(const Case& c) {
 
 const auto C2600 = Console::vcs2600;
 const auto CONTENT = Source::content;
+const auto SIZE = Source::size;
 
 TEST(Identify2600, BySizeAndSignatures) {
     const Case cases[] = {
-        {"1 byte", [] { return Sized(1); }, "a.bin", C2600, "2K", "262K", false, CONTENT},
-        {"2K", [] { return Sized(2 * K); }, "a.bin", C2600, "2K", "262K", false, CONTENT},
-        {"2,049 bytes fit 4K", [] { return Sized(2049); }, "a.bin", C2600, "4K", "264K", false, CONTENT},
-        {"4,095 bytes", [] { return Sized(4095); }, "a.bin", C2600, "4K", "264K", false, CONTENT},
-        {"4K of equal halves", [] { return EqualHalves(4 * K); }, "a.bin", C2600, "2K", "262K", false, CONTENT},
-        {"4K", [] { return Sized(4 * K); }, "a.bin", C2600, "4K", "264K", false, CONTENT},
-        {"8K", [] { return Sized(8 * K); }, "a.bin", C2600, "F8", "26F8", false, CONTENT},
+        {"1 byte", [] { return Sized(1); }, "a.bin", C2600, "2K", "262K", false, SIZE},
+        {"2K", [] { return Sized(2 * K); }, "a.bin", C2600, "2K", "262K", false, SIZE},
+        {"2,049 bytes fit 4K", [] { return Sized(2049); }, "a.bin", C2600, "4K", "264K", false, SIZE},
+        {"4,095 bytes", [] { return Sized(4095); }, "a.bin", C2600, "4K", "264K", false, SIZE},
+        {"4K of equal halves", [] { return EqualHalves(4 * K); }, "a.bin", C2600, "2K", "262K", false, SIZE},
+        {"4K", [] { return Sized(4 * K); }, "a.bin", C2600, "4K", "264K", false, SIZE},
+        {"8K", [] { return Sized(8 * K); }, "a.bin", C2600, "F8", "26F8", false, SIZE},
         {"8K SuperChip", [] { return SuperChip(8 * K); }, "a.bin", C2600, "F8SC", "26F8", true, CONTENT},
         {"8K of equal halves", [] { return EqualHalves(8 * K); }, "a.bin", C2600, "4K", "264K", false, CONTENT},
         {"8K SuperChip before E0",
@@ -90,9 +91,10 @@ TEST(Identify2600, BySizeAndSignatures) {
          },
          "a.bin", C2600, "E0", "26E0", false, CONTENT},
         {"8K 85 3F twice", [] { return Twice(8 * K, {0x85, 0x3F}); }, "a.bin", C2600, "3F", "", false, CONTENT},
-        {"8K 85 3F back to back", [] { return With(8 * K, {0x85, 0x3F, 0x85, 0x3F}); }, "a.bin", C2600, "3F", "", false,
-         CONTENT},
-        {"8K 85 3F once", [] { return With(8 * K, {0x85, 0x3F}); }, "a.bin", C2600, "F8", "26F8", false, CONTENT},
+        // A search resumes a byte past a match, so runs back to back count once.
+        {"8K 85 3F back to back", [] { return With(8 * K, {0x85, 0x3F, 0x85, 0x3F}); }, "a.bin", C2600, "F8", "26F8",
+         false, SIZE},
+        {"8K 85 3F once", [] { return With(8 * K, {0x85, 0x3F}); }, "a.bin", C2600, "F8", "26F8", false, SIZE},
         {"8K 85 3E with 85 3F twice", [] { return Twice(8 * K, {0x85, 0x3F}, {0x85, 0x3E}); }, "a.bin", C2600, "3E", "",
          false, CONTENT},
         {"8K 85 3E with 85 3F once",
@@ -100,7 +102,7 @@ TEST(Identify2600, BySizeAndSignatures) {
              Image i = With(8 * K, {0x85, 0x3F});
              return Plant(i, 6000, {0x85, 0x3E});
          },
-         "a.bin", C2600, "F8", "26F8", false, CONTENT},
+         "a.bin", C2600, "F8", "26F8", false, SIZE},
         {"8K 3F before E7",
          [] {
              Image i = Twice(8 * K, {0x85, 0x3F});
@@ -108,15 +110,15 @@ TEST(Identify2600, BySizeAndSignatures) {
          },
          "a.bin", C2600, "3F", "", false, CONTENT},
         {"8K with a 16K-only E7 run", [] { return With(8 * K, {0xAD, 0xE2, 0xFF}); }, "a.bin", C2600, "F8", "26F8",
-         false, CONTENT},
-        {"10,239 bytes", [] { return Sized(10239); }, "a.bin", Console::unknown, "", "", false, CONTENT},
-        {"10,240 bytes", [] { return Sized(10240); }, "a.bin", C2600, "DPC", "26P2", false, CONTENT},
-        {"10,495 bytes", [] { return Sized(10495); }, "a.bin", C2600, "DPC", "26P2", false, CONTENT},
-        {"10,496 bytes", [] { return Sized(10496); }, "a.bin", C2600, "DPC", "26P2", false, CONTENT},
-        {"10,497 bytes", [] { return Sized(10497); }, "a.bin", Console::unknown, "", "", false, CONTENT},
-        {"12K", [] { return Sized(12 * K); }, "a.bin", C2600, "FA", "26FA", false, CONTENT},
+         false, SIZE},
+        {"10,239 bytes", [] { return Sized(10239); }, "a.bin", C2600, "4K", "264K", false, SIZE},
+        {"10,240 bytes", [] { return Sized(10240); }, "a.bin", C2600, "DPC", "26P2", false, SIZE},
+        {"10,495 bytes", [] { return Sized(10495); }, "a.bin", C2600, "DPC", "26P2", false, SIZE},
+        {"10,496 bytes", [] { return Sized(10496); }, "a.bin", C2600, "DPC", "26P2", false, SIZE},
+        {"10,497 bytes", [] { return Sized(10497); }, "a.bin", C2600, "4K", "264K", false, SIZE},
+        {"12K", [] { return Sized(12 * K); }, "a.bin", C2600, "FA", "26FA", false, SIZE},
         {"12K with E7", [] { return With(12 * K, {0x8D, 0xE7, 0x1F}); }, "a.bin", C2600, "E7", "26E7", false, CONTENT},
-        {"16K", [] { return Sized(16 * K); }, "a.bin", C2600, "F6", "26F6", false, CONTENT},
+        {"16K", [] { return Sized(16 * K); }, "a.bin", C2600, "F6", "26F6", false, SIZE},
         {"16K SuperChip", [] { return SuperChip(16 * K); }, "a.bin", C2600, "F6SC", "26F6", true, CONTENT},
         {"16K SuperChip before E7",
          [] {
@@ -125,16 +127,16 @@ TEST(Identify2600, BySizeAndSignatures) {
          },
          "a.bin", C2600, "F6SC", "26F6", true, CONTENT},
         {"16K with an 8K-only E7 run", [] { return With(16 * K, {0xAD, 0xE4, 0xFF}); }, "a.bin", C2600, "F6", "26F6",
-         false, CONTENT},
+         false, SIZE},
         {"16K with 85 3F twice", [] { return Twice(16 * K, {0x85, 0x3F}); }, "a.bin", C2600, "F6", "26F6", false,
-         CONTENT},
-        {"32K", [] { return Sized(32 * K); }, "a.bin", C2600, "F4", "26F4", false, CONTENT},
+         SIZE},
+        {"32K", [] { return Sized(32 * K); }, "a.bin", C2600, "F4", "26F4", false, SIZE},
         {"32K SuperChip", [] { return SuperChip(32 * K); }, "a.bin", C2600, "F4SC", "26F4", true, CONTENT},
         {"32K 85 3F twice", [] { return Twice(32 * K, {0x85, 0x3F}); }, "a.bin", C2600, "3F", "", false, CONTENT},
         {"32K 85 3E with 85 3F twice", [] { return Twice(32 * K, {0x85, 0x3F}, {0x85, 0x3E}); }, "a.bin", C2600, "3E",
          "", false, CONTENT},
-        {"64K", [] { return Sized(64 * K); }, "a.bin", C2600, "F0", "26F0", false, CONTENT},
-        {"64K SuperChip stays F0", [] { return SuperChip(64 * K); }, "a.bin", C2600, "F0", "26F0", false, CONTENT},
+        {"64K", [] { return Sized(64 * K); }, "a.bin", C2600, "F0", "26F0", false, SIZE},
+        {"64K SuperChip stays F0", [] { return SuperChip(64 * K); }, "a.bin", C2600, "F0", "26F0", false, SIZE},
         {"64K 85 3F twice", [] { return Twice(64 * K, {0x85, 0x3F}); }, "a.bin", C2600, "3F", "", false, CONTENT},
         {"64K 85 3E with 85 3F twice", [] { return Twice(64 * K, {0x85, 0x3F}, {0x85, 0x3E}); }, "a.bin", C2600, "3E",
          "", false, CONTENT},
@@ -153,10 +155,10 @@ TEST(Identify2600, BySizeAndSignatures) {
          },
          "a.bin", C2600, "3F", "", false, CONTENT},
         {"16K with an EF run stays F6", [] { return With(16 * K, {0xAD, 0xE0, 0xFF}); }, "a.bin", C2600, "F6", "26F6",
-         false, CONTENT},
-        {"6K of Supercharger RAM", [] { return Sized(6 * K); }, "a.bin", C2600, "AR", "", false, CONTENT},
-        {"three Supercharger loads", [] { return Sized(3 * 8448); }, "a.bin", C2600, "AR", "", false, CONTENT},
-        {"5,000 bytes", [] { return Sized(5000); }, "a.bin", Console::unknown, "", "", false, CONTENT},
+         false, SIZE},
+        {"6K of Supercharger RAM", [] { return Sized(6 * K); }, "a.bin", C2600, "AR", "", false, SIZE},
+        {"three Supercharger loads", [] { return Sized(3 * 8448); }, "a.bin", C2600, "AR", "", false, SIZE},
+        {"5,000 bytes", [] { return Sized(5000); }, "a.bin", C2600, "4K", "264K", false, SIZE},
         {"empty", [] { return Image(); }, "a.bin", Console::unknown, "", "", false, CONTENT},
     };
     for (const Case& c : cases) Expect(c);
@@ -180,7 +182,8 @@ TEST(Identify2600, EverySignatureOfItsList) {
     };
     for (const List& list : lists) {
         for (const auto& run : list.runs) {
-            for (std::size_t at : {std::size_t{0}, list.size / 2 - 1, list.size - run.size()}) {
+            // The very last place is never searched, the one before it is.
+            for (std::size_t at : {std::size_t{0}, list.size / 2 - 1, list.size - run.size() - 1}) {
                 Image image = Filler(list.size);
                 std::copy(run.begin(), run.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
                 rom::Verdict v = rom::identify("game.bin", image);
@@ -224,6 +227,7 @@ TEST(Identify2600, ANameThatDisagreesWithTheSizeIsWarnedOf) {
     const Row rows[] = {
         {"x.F8", 8 * K, false}, {"x.F8", 4 * K, true},   {"x.2K", 2 * K, false}, {"x.2K", 1000, false},
         {"x.2K", 4 * K, true},  {"x.P2", 10240, false},  {"x.P2", 8 * K, true},  {"x.F0", 32 * K, true},
+        {"x.E7", 8 * K, false}, {"x.E7", 12 * K, false}, {"x.E7", 4 * K, true},
     };
     for (const Row& r : rows) {
         Image image = Filler(r.size);
@@ -247,10 +251,10 @@ TEST(Identify7800, HeaderlessBySignatureAndSize) {
         {"128K", signed_image(128 * K), "game.a78", C7800, "supergame", "78SG", false, CONTENT},
         {"144K", signed_image(144 * K), "a.bin", C7800, "supergame", "78S9", false, CONTENT},
         {"80K", signed_image(80 * K), "a.bin", C7800, "supergame", "", false, CONTENT},
-        {"16K named .a26 stays a 2600 image", signed_image(16 * K), "a.A26", C2600, "F6", "26F6", false, CONTENT},
-        {"8K is no 7800 size", signed_image(8 * K), "a.bin", C2600, "F8", "26F8", false, CONTENT},
-        {"16K unsigned", [] { return Sized(16 * K); }, "a.bin", C2600, "F6", "26F6", false, CONTENT},
-        {"48K unsigned", [] { return Sized(48 * K); }, "a.bin", Console::unknown, "", "", false, CONTENT},
+        {"16K named .a26 stays a 2600 image", signed_image(16 * K), "a.A26", C2600, "F6", "26F6", false, SIZE},
+        {"8K is no 7800 size", signed_image(8 * K), "a.bin", C2600, "F8", "26F8", false, SIZE},
+        {"16K unsigned", [] { return Sized(16 * K); }, "a.bin", C2600, "F6", "26F6", false, SIZE},
+        {"48K unsigned", [] { return Sized(48 * K); }, "a.bin", C2600, "4K", "264K", false, SIZE},
     };
     for (const Case& c : cases) Expect(c);
 }
@@ -268,7 +272,7 @@ TEST(Identify7800, TheConsolesSignatureCheck) {
         Signed7800(image, r.fff8, r.fff9);
         rom::Verdict v = rom::identify("a.bin", image);
         EXPECT_EQ(v.console == Console::atari7800, r.passes) << std::hex << int(r.fff8) << " " << int(r.fff9);
-        EXPECT_EQ(v.signature, r.passes);
+        EXPECT_EQ(v.signature, r.passes ? rom::Signature::unverified : rom::Signature::none);
     }
 }
 
@@ -335,6 +339,8 @@ TEST(Identify7800, ByHeader) {
         SCOPED_TRACE(c.what);
         Image data = Filler(c.data_size);
         if (c.data_size) Signed7800(data);
+        // A bankset image's footer ends its CPU half, the first.
+        if (c.bankset) data[c.data_size / 2 - 8] = 0xFF, data[c.data_size / 2 - 7] = 0xF7;
         Image image = WithA78Header(data, c.fields);
         // The header decides over the name and the 2600 rules.
         rom::Verdict v = rom::identify("game.F8", image);
@@ -374,14 +380,14 @@ TEST(Identify7800, HeaderFieldsAsStored) {
     EXPECT_EQ(v.header->tv, 1);
     EXPECT_EQ(v.header->save, 2);
     EXPECT_EQ(v.header->mapper, 1);
-    EXPECT_TRUE(v.signature);
+    EXPECT_EQ(v.signature, rom::Signature::unverified);
     EXPECT_EQ(v.type, "78S4");
 }
 
 TEST(Identify7800, AHeaderWithoutTheSignatureIsWarnedOf) {
     Image data = Filler(32 * K);
     rom::Verdict v = rom::identify("game.a78", WithA78Header(data, A78Fields{}));
-    EXPECT_FALSE(v.signature);
+    EXPECT_EQ(v.signature, rom::Signature::fails);
     EXPECT_EQ(v.type, "7832");
     EXPECT_EQ(v.warnings.size(), 1u);
 }

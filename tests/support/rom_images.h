@@ -79,6 +79,7 @@ struct A78Fields {
     std::uint8_t controllers[2] = {1, 1};
     std::uint8_t tv = 0;
     std::uint8_t save = 0;
+    std::uint8_t expansion = 0;  // byte 63
     std::uint8_t mapper = 0;
     std::uint8_t mapper_options = 0;
     std::uint16_t audio = 0;
@@ -98,6 +99,7 @@ inline Image WithA78Header(const Image& data, const A78Fields& f) {
     image[56] = f.controllers[1];
     image[57] = f.tv;
     image[58] = f.save;
+    image[63] = f.expansion;
     image[64] = f.mapper;
     image[65] = f.mapper_options;
     image[66] = static_cast<std::uint8_t>(f.audio >> 8);

@@ -61,12 +61,18 @@ void Info_Print_Json(const char* host_file, const Cli_Image& info) {
                        {"pokey", Or_Null(h.pokey)},
                        {"tv", rom::tv_name(h.tv)},
                        {"controllers", {rom::controller_name(h.controllers[0]), rom::controller_name(h.controllers[1])}},
-                       {"save", rom::save_name(h.save)}};
+                       {"save", rom::save_name(h.save)},
+                       {"flags", h.flags}};
     } else {
         j["header"] = nullptr;
     }
-    j["signed"] = v.console == rom::Console::atari7800 ? nlohmann::json(v.signature) : nlohmann::json();
+    // Never true: a signature present is not verified. False when it is absent.
+    j["signed"] = v.signature == rom::Signature::absent ? nlohmann::json(false) : nlohmann::json();
+    j["signature"] = Or_Null(std::string(rom::signature_name(v.signature)));
     j["source"] = rom::source_name(v.source);
+    j["decided_by_size"] = v.source == rom::Source::size;
+    j["rom"] = v.not_rom.empty();
+    j["not_rom"] = Or_Null(v.not_rom);
     j["warnings"] = v.warnings;
     // A host name need not be UTF-8: what is not comes out as U+FFFD, never as a throw.
     std::puts(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
@@ -91,6 +97,7 @@ void Info_Print_Lines(const char* host_file, const Cli_Image& info) {
     Line("scheme", v.scheme.empty() ? "unknown" : v.scheme + (v.superchip ? " (SuperChip RAM)" : ""));
     const rom::CartType* type = rom::cart_type(v.type);
     Line("type", type == nullptr ? "none" : v.type + " " + type->label);
+    if (!v.not_rom.empty()) Line("not a ROM", v.not_rom);
     Line("decided by", std::string(rom::source_name(v.source)));
     if (v.header) {
         const rom::Header& h = *v.header;
@@ -101,8 +108,9 @@ void Info_Print_Lines(const char* host_file, const Cli_Image& info) {
         Line("tv", std::string(rom::tv_name(h.tv)));
         Line("controllers", rom::controller_name(h.controllers[0]) + ", " + rom::controller_name(h.controllers[1]));
         Line("save", rom::save_name(h.save));
+        for (const std::string& flag : h.flags) Line("cart needs", flag);
     }
-    if (v.console == rom::Console::atari7800) Line("signed", v.signature ? "yes" : "no");
+    if (v.signature != rom::Signature::none) Line("signature", std::string(rom::signature_name(v.signature)));
     for (const std::string& warning : v.warnings) Line("warning", warning);
 }
 

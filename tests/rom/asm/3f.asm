@@ -1,0 +1,14 @@
+; Tigervision, 8K: STA $3F picks a 2K bank.
+        include bank.inc
+        BANK_START $0, $F800
+        lda #1
+        sta $3F
+        lda #2
+        sta $3F
+        BANK_END $800, $10000, $F800
+        BANK_START $800, $F800
+        BANK_END $1000, $10000, $F800
+        BANK_START $1000, $F800
+        BANK_END $1800, $10000, $F800
+        BANK_START $1800, $F800
+        BANK_END $2000, $10000, $F800

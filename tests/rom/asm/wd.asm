@@ -1,0 +1,8 @@
+; Pink Panther's WD, 8K: banks by touching $30-$3F.
+        include bank.inc
+        BANK_START $0, $F000
+        lda $39
+        jmp $F000
+        BANK_END $1000, $10000, $F000
+        BANK_START $1000, $F000
+        BANK_END $2000, $10000, $F000
