@@ -190,14 +190,14 @@ void identify_7800_header(Verdict& v, Bytes bytes) {
     // is the CPU half's.
     v.signature = signature_of(v.header->bankset ? data.first(data.size() / 2) : data);
     if (v.header->rom_size != data.size())
-        v.warnings.push_back("the header says " + thousands(v.header->rom_size) + " bytes, " +
-                             thousands(data.size()) + " follow it");
+        v.warnings.push_back("the header says " + grouped(v.header->rom_size) + " bytes, " +
+                             grouped(data.size()) + " follow it");
     if (data.empty()) v.warnings.push_back("no cartridge data follows the header");
     else if (v.signature == Signature::fails) v.warnings.push_back("the bytes at $FFF8/$FFF9 fail the console's check");
     v.scheme = v.header->scheme;
     if (const char* type = type_7800(v.scheme, v.header->bankset, data.size(), v.warnings)) {
         v.type = type;
-        if (data.size() > type_capacity(v.type))
+        if (data.size() > cart_type(v.type)->capacity)
             v.warnings.push_back(size_text(data.size()) + " is more than " + v.type + " takes");
     }
 }

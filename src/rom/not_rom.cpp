@@ -82,7 +82,7 @@ std::string not_rom_by_name(std::string_view file_name) {
 std::string not_rom_by_content(Bytes bytes) {
     if (bytes.empty()) return "it is empty";
     if (bytes.size() > kLargest2600 && !scheme_2600(bytes).scheme)
-        return "its " + thousands(bytes.size()) + " bytes are more than any scheme takes";
+        return "its " + grouped(bytes.size()) + " bytes are more than any scheme takes";
     if (text_in_lines(bytes)) return "it is text in lines";
     return "";
 }

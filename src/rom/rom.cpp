@@ -57,7 +57,7 @@ void set_2600(Verdict& v, const char* scheme) {
 // A name that says F8 of a 16K image: the name wins, the size is worth a word.
 void check_named_size(Verdict& v, std::size_t n) {
     if (v.type.empty()) return;
-    const std::size_t holds = type_capacity(v.type);
+    const std::size_t holds = grid_type(v.type) != nullptr ? grid_type(v.type)->capacity : 0;
     // M-Network's E7 comes in 8K, 12K and 16K.
     const bool fits = v.scheme == "DPC"                     ? n >= kDpcMin && n <= kDpcMax
                       : v.scheme == "2K" || v.scheme == "4K" ? n <= holds
@@ -65,7 +65,7 @@ void check_named_size(Verdict& v, std::size_t n) {
                                                              : n == holds;
     if (!fits)
         v.warnings.push_back("the name says " + v.scheme + ", which takes " + size_text(holds) +
-                             ", but the image holds " + thousands(n) + " bytes");
+                             ", but the image holds " + grouped(n) + " bytes");
 }
 
 bool one_value(std::span<const std::uint8_t> bytes) {
@@ -78,16 +78,6 @@ std::string hex_byte(std::uint8_t b) {
 }
 
 }  // namespace
-
-std::string detail::thousands(std::size_t n) {
-    std::string digits = std::to_string(n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
 
 std::string describe(const Verdict& v) {
     std::string size = size_text(v.data_size);
@@ -118,7 +108,7 @@ Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes
             identify_7800_header(v, bytes);
             return v;
         }
-        v.not_rom = "its " + thousands(bytes.size()) + " bytes are more than any scheme takes";
+        v.not_rom = "its " + grouped(bytes.size()) + " bytes are more than any scheme takes";
         return v;
     }
     v.not_rom = not_rom_by_content(bytes);
@@ -141,23 +131,8 @@ Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes
 Verdict identify_too_large(std::size_t size) {
     Verdict v;
     v.size = v.data_size = size;
-    v.not_rom = "its " + thousands(size) + " bytes are more than any scheme takes";
+    v.not_rom = "its " + grouped(size) + " bytes are more than any scheme takes";
     return v;
-}
-
-std::string_view type_label(std::string_view code) {
-    const GridType* t = grid_type(code);
-    return t ? t->label : "";
-}
-
-Console type_console(std::string_view code) {
-    const GridType* t = grid_type(code);
-    return t ? t->console : Console::unknown;
-}
-
-std::size_t type_capacity(std::string_view code) {
-    const GridType* t = grid_type(code);
-    return t ? t->capacity : 0;
 }
 
 std::string controller_name(std::uint8_t code) {
@@ -216,33 +191,6 @@ std::string row_text(const Verdict& v) {
     return out + " " + (v.scheme.empty() ? std::string("?") : v.scheme);
 }
 
-std::string Contradiction::sentence(std::string_view shown_name) const {
-    std::string name(shown_name);
-    if (kind == too_big) return name + " holds " + looks_like + ", more than " + chosen + " takes.";
-    return name + " looks like " + looks_like + ", not " + chosen + ".";
-}
-
-std::optional<Contradiction> contradiction(const Verdict& v, std::string_view type_code) {
-    const GridType* chosen = grid_type(type_code);
-    if (!chosen) return std::nullopt;
-    Contradiction c{Contradiction::other_type, chosen->code, describe(v)};
-    if (v.console != Console::unknown && v.console != chosen->console) {
-        c.kind = Contradiction::other_console;
-        return c;
-    }
-    if (v.console != Console::unknown && v.type.empty()) {
-        c.kind = Contradiction::no_type;
-        return c;
-    }
-    if (!v.type.empty() && v.type != chosen->code) return c;
-    if (v.data_size > chosen->capacity) {
-        c.kind = Contradiction::too_big;
-        c.looks_like = thousands(v.data_size) + " bytes";
-        return c;
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> send_concern(const Verdict& v, std::string_view shown_name) {
     const std::string name(shown_name);
     if (v.console == Console::unknown) {
@@ -271,9 +219,9 @@ std::vector<std::string> dump_remarks(const Verdict& v, std::span<const std::uin
         const std::string as = chosen ? std::string(chosen->code) : size_text(bytes.size());
         const std::string cartridge = "a " + size_text(half) + " cartridge dumped as " + as + "?";
         if (one_value(second) && second[0] == 0xFF)
-            out.push_back("the last " + thousands(half) + " bytes are $FF: " + cartridge);
+            out.push_back("the last " + grouped(half) + " bytes are $FF: " + cartridge);
         else if (std::equal(second.begin(), second.end(), bytes.begin()))
-            out.push_back("the last " + thousands(half) + " bytes repeat the first: " + cartridge);
+            out.push_back("the last " + grouped(half) + " bytes repeat the first: " + cartridge);
     }
     // A guess by size says nothing against the size that was asked for, and
     // a half said to be empty or repeated has said what the scheme would.

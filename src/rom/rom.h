@@ -96,12 +96,6 @@ Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes
 // The verdict on a file too large to read: no ROM image, by its size.
 Verdict identify_too_large(std::size_t size);
 
-// The Cart grid's codes. Each answers empty, 0 or unknown for a text that is
-// no code of the grid (TEST and the blank slot included).
-std::string_view type_label(std::string_view code);  // "Pitfall II"
-Console type_console(std::string_view code);
-std::size_t type_capacity(std::string_view code);    // the most bytes the type takes
-
 // The A78 header's codes in words: "7800 joystick", "Mega7800" ("unknown (13)" for a
 // code none knows), "NTSC" or "PAL", "none" or the save devices.
 std::string controller_name(std::uint8_t code);
@@ -125,28 +119,6 @@ std::string describe(const Verdict& verdict);
 // The selector row's size and type: "8K 26F8", "8K FE" for a scheme no type
 // stands for, only the size for a file that is no ROM image.
 std::string row_text(const Verdict& verdict);
-
-// Why an image and a chosen type do not go together. Kept for old callers;
-// the send's question is send_concern's, a dump's remarks dump_remarks'.
-struct Contradiction {
-    enum Kind {
-        other_type,     // another type of the grid was detected
-        no_type,        // a scheme the grid has no type for
-        other_console,  // a 7800 image on a 2600 type or the other way round
-        too_big,        // more bytes than the type holds
-    } kind;
-    std::string chosen;      // "26F8"
-    std::string looks_like;  // "26P2 (Pitfall II, 10K)"; for too_big "4K"
-
-    // "PITFAL~1.A26 looks like 26P2 (Pitfall II, 10K), not 26F8." or, for
-    // too_big, "GAME.BIN holds 4K, more than 262K takes." The screen adds its
-    // question, the command line its advice.
-    std::string sentence(std::string_view shown_name) const;
-};
-
-// Nothing for a type that is no code (TEST, blank) or an image that agrees;
-// an image nobody can place contradicts only by its size.
-std::optional<Contradiction> contradiction(const Verdict& verdict, std::string_view type_code);
 
 // Why the cartridge may not run this image, as one sentence that names it by
 // `shown_name`, or nothing when it may: a file that is no ROM image ("NOTES.TXT
@@ -196,9 +168,6 @@ std::string extension_of(std::string_view file_name);
 std::string not_rom_by_name(std::string_view file_name);
 // Why a file without an A78 header is no ROM image by its bytes, or "".
 std::string not_rom_by_content(Bytes bytes);
-
-// 147456 as "147,456".
-std::string thousands(std::size_t n);
 
 bool has_a78_header(Bytes bytes);
 // The verdict of an image with an A78 header, from its fields and its data.
