@@ -26,6 +26,7 @@
 #include "platform/digest.h"
 #include "rom/rom.h"
 #include "support/e2e_views.h"
+#include "support/rom_images.h"
 #include "support/temp_dir.h"
 #include "support/version_text.h"
 
@@ -187,6 +188,43 @@ TEST_F(Workspace, AMakefileRuleSendsTheGameToTheVirtualCartridge) {
     const std::vector<std::string> remarks = rom::dump_remarks(rom::identify("blank2.bin", blank_bytes), blank_bytes, "264K");
     for (const std::string& remark : remarks) EXPECT_NE(r.err.find("tolvane: " + remark + "\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.rfind("tolvane: blank2.bin: 4,096 bytes, ", 0), 0u) << r.err;
+}
+
+// What a dump that landed is told, in its own words, for what the virtual
+// cartridge gives back of what was sent before it.
+TEST_F(Workspace, ADumpSaysWhatCameBack) {
+    fs::create_symlink(TOLVANE_CART_BINARY, dir_.path / "7800CTRL.EXE");
+    std::string game(4096, '\0');
+    for (size_t i = 0; i < game.size(); ++i) game[i] = static_cast<char>(i * 7 + i / 256 + 1);
+    rom_images::Image miner = rom_images::Filler(8 * 1024);
+    rom_images::Plant(miner, 100, {0x85, 0x3F});
+    rom_images::Plant(miner, 200, {0x85, 0x3F});
+    struct Case {
+        const char* what;
+        std::string sent;
+        const char* type;
+        const char* remark;  // the line after the one that names the dump; "" for none
+    };
+    const Case cases[] = {
+        {"a 4K game dumped as 8K", game, "26F8", "the last 4,096 bytes are $FF: a 4K cartridge dumped as 26F8?"},
+        {"an empty cartridge's bytes", std::string(4096, '\xFF'), "264K", "holds only $FF: is a cartridge in the slot?"},
+        {"the same 4K twice", game + game, "26F8", "the last 4,096 bytes repeat the first: a 4K cartridge dumped as 26F8?"},
+        {"a scheme of its own", std::string(miner.begin(), miner.end()), "26F8", "it looks like 3F (Tigervision, 8K), not 26F8"},
+        {"a 4K game as itself", game, "264K", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir_.path / "sent.bin", std::ios::binary) << c.sent;
+        ASSERT_EQ(Run_Shell(dir_.path, "TOLVANE_CART_SPEED=0 " + kTolvane + " --force send sent.bin").status, 0);
+        fs::remove(dir_.path / "back.bin");
+        const Shell r = Run_Shell(dir_.path, "TOLVANE_CART_SPEED=0 " + kTolvane + " --type " + c.type + " dump back.bin");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const size_t first_end = r.err.find('\n');
+        ASSERT_NE(first_end, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind("tolvane: back.bin: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(", md5 "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.substr(first_end + 1), *c.remark ? "tolvane: " + std::string(c.remark) + "\n" : "") << r.err;
+    }
 }
 
 // What the binary writes on standard output when that is a terminal (raw,
