@@ -58,6 +58,8 @@ bool describe_at(int dir_fd, const char* name, const WriteRights& rights, Entry&
     }
     if (name[0] == '.') entry.attributes |= kHidden;
     if (rights.read_only(st)) entry.attributes |= kReadOnly;
+    entry.modified = static_cast<uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000u +
+                     static_cast<uint64_t>(st.st_mtim.tv_nsec);
     return true;
 }
 
@@ -99,12 +101,14 @@ bool Listing::entry(size_t i, Entry& out) const {
                        (now.attributes & kDirectory) == (records_[i].attributes & kDirectory);
         status.attributes = static_cast<uint8_t>(records_[i].attributes | (now.attributes & kReadOnly));
         status.size = now.size;
+        status.modified = now.modified;
     }
     if (!status.there) return false;
     out.host_name = host_name(i);
     out.dos_name = dos_name(i);
     out.attributes = status.attributes;
     out.size = status.size;
+    out.modified = status.modified;
     return true;
 }
 
