@@ -59,9 +59,9 @@ Shown tolvane_shown(const Folder& f) {
 }
 
 // What a peer shows once the names are there: the end of the first uniform
-// name, or the first word of a collection's first names.
+// name, or the first word of a collection's first names (cut as mc cuts it).
 Shown peer_shown(const Folder& f) {
-    if (!f.pattern) return [](const VtermSession& v) { return v.contains("dventure") || v.contains("DVENTURE"); };
+    if (!f.pattern) return [](const VtermSession& v) { return v.contains("dventur") || v.contains("DVENTUR"); };
     char name[64];
     std::snprintf(name, sizeof name, f.pattern, 1);
     const std::string text = std::string(name).substr(std::string(name).size() - 7);
@@ -80,7 +80,8 @@ std::optional<double> until(VtermSession& s, const std::string& key, const Shown
 void tolvane_round(const std::string& program, const fs::path& root, const Folder& folder, bool pinned, Figures& f) {
     const std::string drives = "C=" + (root / folder.dir).string() + ";E=" + (root / "start").string();
     const Shown shown = tolvane_shown(folder);
-    const Shown start_shown = [](const VtermSession& v) { return v.contains("START1.TXT"); };
+    // E: shown, and nothing of C: left on the screen.
+    const Shown start_shown = [shown](const VtermSession& v) { return v.contains("START1.TXT") && !shown(v); };
     VtermSession s;
     const auto t0 = Clock::now();
     if (!s.start(pinned_if(pinned, {program}), {{"TOLVANE_DRIVES", drives}, {"HOME", (root / "home").string()}},
