@@ -62,8 +62,8 @@ void table(const char* title, const std::vector<Folder>& folders, const std::vec
            const Startup& startup) {
     std::printf("\n%s\n\n", title);
     std::printf("With start-up: from the program's start to the first picture that shows the names (Tolvane: started, "
-                "`s` typed on the main screen); without: Tolvane from the key that opens the selector, a peer less its "
-                "time on a directory of 30 entries (%s). Medians of the rounds; Tolvane's p90 after the slash.\n\n",
+                "`s` typed on the main screen); without: Tolvane from the key that opens it in the selector (a fresh "
+                "process, the selector open on another drive), a peer less its time on a directory of 30 entries (%s). Medians of the rounds; Tolvane's p90 after the slash.\n\n",
                 startup.text().c_str());
     std::printf("| Entries | Tolvane with start-up | Tolvane open (key) | reopen within 1 s | reopen after 1 s | peak "
                 "memory | ls -1 with / without | ls -f with / without | dialog --fselect with / without | mc with / "

@@ -74,41 +74,60 @@ std::optional<double> until(VtermSession& s, const std::string& key, const Shown
     return ms_since(t0);
 }
 
-// One run of the program on the folder as drive C: started, `s` typed on
-// the main screen; then C: again at once (the listing kept) and after more
-// than a second (its sizes and attributes then asked for anew) from E:.
-void tolvane_round(const std::string& program, const fs::path& root, const Folder& folder, bool pinned, Figures& f) {
-    const std::string drives = "C=" + (root / folder.dir).string() + ";E=" + (root / "start").string();
-    const Shown shown = tolvane_shown(folder);
-    // E: shown, and nothing of C: left on the screen.
-    const Shown start_shown = [shown](const VtermSession& v) { return v.contains("START1.TXT") && !shown(v); };
-    VtermSession s;
-    const auto t0 = Clock::now();
-    if (!s.start(pinned_if(pinned, {program}), {{"TOLVANE_DRIVES", drives}, {"HOME", (root / "home").string()}},
-                 (root / "start").string()) ||
-        !s.wait_contains("Quit", Ms(5000))) {
-        std::fprintf(stderr, "no main screen:\n%s", s.dump().c_str());
-        return;
+bool start_program(VtermSession& s, const std::string& program, const fs::path& root, const std::string& drives,
+                   bool pinned) {
+    if (s.start(pinned_if(pinned, {program}), {{"TOLVANE_DRIVES", drives}, {"HOME", (root / "home").string()}},
+                (root / "start").string()) &&
+        s.wait_contains("Quit", Ms(5000))) {
+        return true;
     }
-    const auto t1 = Clock::now();
-    const std::optional<double> started = until(s, "s", shown, t0);
-    add(f.started, started);
-    if (started) f.open.ms.push_back(ms_since(t1) - (ms_since(t0) - *started));
-    settle(s, Ms(100));
-    until(s, "e", start_shown, Clock::now());
-    add(f.reopen_soon, until(s, "c", shown, Clock::now()));
-    settle(s, Ms(100));
-    until(s, "e", start_shown, Clock::now());
-    s.drain(Ms(1100));
-    add(f.reopen_later, until(s, "c", shown, Clock::now()));
-    f.peak_mb.ms.push_back(static_cast<double>(figures::status_field(
-                               "/proc/" + std::to_string(s.pid()) + "/status", "VmHWM")) / 1024.0);
+    std::fprintf(stderr, "no main screen:\n%s", s.dump().c_str());
+    return false;
+}
+
+void quit_program(VtermSession& s) {
     s.send("\x1b");
     settle(s, Ms(200));
     s.send("q");
     s.wait_contains("Press a Key");
     s.send(" ");
     s.wait_exit(Ms(3000));
+}
+
+// Two runs of the program. The first starts with the folder as drive C:
+// and types `s` at once: start-up included. The second opens the selector
+// on the 30 entries of C: and then the folder as D:, from its key; then D:
+// again at once (the listing kept) and after more than a second (its sizes
+// and attributes then asked for anew), each from C:.
+void tolvane_round(const std::string& program, const fs::path& root, const Folder& folder, bool pinned, Figures& f) {
+    const std::string start_dir = (root / "start").string();
+    const std::string folder_dir = (root / folder.dir).string();
+    const Shown shown = tolvane_shown(folder);
+    {
+        VtermSession s;
+        const auto t0 = Clock::now();
+        if (!start_program(s, program, root, "C=" + folder_dir, pinned)) return;
+        add(f.started, until(s, "s", shown, t0));
+        settle(s, Ms(100));
+        quit_program(s);
+    }
+    // C: shown, and nothing of D: left on the screen.
+    const Shown start_shown = [shown](const VtermSession& v) { return v.contains("START1.TXT") && !shown(v); };
+    VtermSession s;
+    if (!start_program(s, program, root, "C=" + start_dir + ";D=" + folder_dir, pinned)) return;
+    until(s, "s", start_shown, Clock::now());
+    settle(s, Ms(100));
+    add(f.open, until(s, "d", shown, Clock::now()));
+    settle(s, Ms(100));
+    until(s, "c", start_shown, Clock::now());
+    add(f.reopen_soon, until(s, "d", shown, Clock::now()));
+    settle(s, Ms(100));
+    until(s, "c", start_shown, Clock::now());
+    s.drain(Ms(1100));
+    add(f.reopen_later, until(s, "d", shown, Clock::now()));
+    f.peak_mb.ms.push_back(static_cast<double>(figures::status_field(
+                               "/proc/" + std::to_string(s.pid()) + "/status", "VmHWM")) / 1024.0);
+    quit_program(s);
 }
 
 // A full-screen peer, from its start to the first picture with the names.
