@@ -106,7 +106,7 @@ void tolvane_round(const std::string& program, const fs::path& root, const Folde
     {
         VtermSession s;
         const auto t0 = Clock::now();
-        if (!start_program(s, program, root, "C=" + folder_dir, pinned)) return;
+        if (!start_program(s, program, root, "C=" + folder_dir + ";E=" + start_dir, pinned)) return;
         add(f.started, until(s, "s", shown, t0));
         settle(s, Ms(100));
         quit_program(s);
