@@ -12,7 +12,8 @@
 # make fuzz: build the libFuzzer targets of fuzz/ with clang, ASan and UBSan, and
 #   run each for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600 for a long run by hand).
 # make golden: draw the golden screens of tests/e2e/golden/ anew (review with git diff).
-# make bench: build, then print the performance figures of the real program.
+# make bench: build, then print the performance figures of the real program
+#   (BENCH_FLAGS=--quick for a short run; TOLVANE_BENCH_FOLDERS=dir keeps its folders).
 # make install [PREFIX=/usr/local] [DESTDIR=...]: build, then install by CMake's rules,
 #   the programs stripped as in the package.
 # make package [MAINTAINER="Name <address>"]: build, then a Debian package in $(BUILD);
@@ -32,6 +33,8 @@ DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-de
 
 # Only make fuzz needs clang and its fuzzer runtime.
 FUZZ_DEPS := clang libclang-rt-dev
+# The bench's peers: measured beside the program when installed, left out with a line when not.
+BENCH_DEPS := dialog mc vim less
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*.cpp)))
@@ -99,8 +102,16 @@ golden: build-tests
 	@git status --short -- tests/e2e/golden
 
 bench: build
+	@missing=""; \
+	for p in $(BENCH_DEPS); do command -v $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ] && [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then \
+	  echo "Installing the bench's peers:$$missing"; \
+	  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq$$missing >/dev/null || true; \
+	elif [ -n "$$missing" ]; then \
+	  echo "The bench leaves out the peers that are not installed:$$missing"; \
+	fi
 	@cmake --build $(BUILD) -j $(JOBS) --target bench | $(QUIET_BUILT)
-	@"$(abspath $(BUILD))/tools/bench"
+	@"$(abspath $(BUILD))/tools/bench" $(BENCH_FLAGS)
 
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip

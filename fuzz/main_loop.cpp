@@ -16,6 +16,7 @@
 #include "app/mainloop.h"
 #include "app/settings.h"
 #include "app/transfer.h"
+#include "dialogs/emulator.h"
 #include "dialogs/selector.h"
 #include "fuzz_input.h"
 #include "platform/dos/dos.h"
@@ -96,6 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     platform::scripted::ScriptedHost& host = Fresh_Program();
     platform::dos::reset_drives();
+    // T in the selector and t on the main screen start the emulator: one that
+    // ends at once, so that a run is never held by a window nobody closes.
+    Emulator_At("/bin/true", "the fuzz harness");
     // The script hands keys only to key reads and mouse steps only to mouse
     // reads, where a terminal delivers both at once: a key scripted while a
     // button is held would wait for ever behind a loop that waits for the

@@ -1,10 +1,13 @@
 // The performance figures of the real program, measured through a
 // pseudo-terminal: key and mouse latency on each screen, wake-ups and
-// processor time while idle, bytes sent, start-up, an alias looked up; then
-// directories of 30 to 250,000 entries opened beside ls, dialog and mc
+// processor time while idle, bytes sent, start-up, an alias looked up; key
+// latencies beside vim, less and dialog, sampled in turn (tools/bench/keys.cpp);
+// then directories of 1,000 to 500,000 entries opened beside ls, dialog and mc
 // (tools/bench/directories.cpp).
 //
-//   bench [idle seconds, default 10] [program, default build/tolvane beside tools/] [rounds, default 5]
+//   bench [--quick] [idle seconds, default 5] [program, default build/tolvane beside tools/] [rounds, default 3]
+//
+// --quick: fewer folders, one round, 100 keys a session, idle 2 s.
 //
 // Prints Markdown tables. No figure is judged here: the goals stand in the
 // table beside the figures, for a person to read.
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "bench/directories.h"
+#include "bench/keys.h"
 #include "bench/measure.h"
 #include "platform/dos/dos.h"
 #include "support/temp_dir.h"
@@ -52,32 +56,6 @@ std::vector<Row> g_rows;
 void add(const std::string& what, const std::string& value, const std::string& goal, const std::string& others = "") {
     g_rows.push_back({what, value, goal, others});
     std::fprintf(stderr, "  %s: %s\n", what.c_str(), value.c_str());
-}
-
-// Time from sending `bytes` to the first byte of the answer; the answer is
-// then read to its end. Returns the milliseconds, or nothing when no byte came.
-std::optional<double> answer_time(VtermSession& s, const std::string& bytes, size_t* answer_bytes = nullptr) {
-    s.clear_output();
-    const auto t0 = Clock::now();
-    s.send(bytes);
-    if (!s.wait_for([](const VtermSession& v) { return !v.output().empty(); }, Ms(3000))) return std::nullopt;
-    const double ms = ms_since(t0);
-    s.wait_for([](const VtermSession&) { return false; }, Ms(30));
-    if (answer_bytes) *answer_bytes = s.output().size();
-    return ms;
-}
-
-// Alternates between two inputs that each change the picture.
-Spread latency(VtermSession& s, const std::string& a, const std::string& b, int count, size_t* bytes_each = nullptr) {
-    Spread out;
-    size_t total = 0;
-    for (int i = 0; i < count; ++i) {
-        size_t n = 0;
-        if (auto ms = answer_time(s, i % 2 ? b : a, &n)) out.ms.push_back(*ms);
-        total += n;
-    }
-    if (bytes_each && count > 0) *bytes_each = total / static_cast<size_t>(count);
-    return out;
 }
 
 struct Idle {
@@ -138,7 +116,7 @@ bool write_file(const fs::path& p, const std::string& content = "") {
     return static_cast<bool>(f);
 }
 
-void vim_figures(const fs::path& root, int idle_seconds, std::string& latency_text, std::string& idle_out) {
+void vim_figures(const fs::path& root, int idle_seconds, std::string& idle_out) {
     if (!on_path("vim")) return;
     std::string lines;
     for (int i = 0; i < 100; ++i) lines += "line " + std::to_string(i) + "\n";
@@ -146,7 +124,6 @@ void vim_figures(const fs::path& root, int idle_seconds, std::string& latency_te
     VtermSession v;
     if (!v.start({"vim", "-u", "NONE", "-i", "NONE", "-N", "-n", (root / "vim.txt").string()}, {}, root.string())) return;
     settle(v, Ms(500));
-    latency_text = "vim " + fmt("%.2f ms", latency(v, "j", "k", 40).at(0.5));
     idle_out = "vim " + idle_text(idle(v.pid(), idle_seconds, &v));
     v.send("\x1b:qa!\r");
     v.wait_exit(Ms(2000));
@@ -161,20 +138,30 @@ void dialog_idle(const fs::path& root, int idle_seconds, std::string& idle_out) 
 }
 
 struct Options {
-    int idle_seconds = 10;
+    bool quick = false;
+    int idle_seconds = 5;
     std::string program;
-    int rounds = 5;
+    int rounds = 3;
+    int key_samples = 300;
 };
 
 Options options(int argc, char** argv) {
     Options o;
-    if (argc > 1) o.idle_seconds = std::max(1, std::atoi(argv[1]));
-    if (argc > 2 && argv[2][0] != 0) {
-        o.program = fs::absolute(argv[2]).string();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--quick") {
+        o.quick = true;
+        o.idle_seconds = 2;
+        o.rounds = 1;
+        o.key_samples = 100;
+        args.erase(args.begin());
+    }
+    if (args.size() > 0) o.idle_seconds = std::max(1, std::atoi(args[0].c_str()));
+    if (args.size() > 1 && !args[1].empty()) {
+        o.program = fs::absolute(args[1]).string();
     } else {
         o.program = (fs::absolute(argv[0]).parent_path().parent_path() / "tolvane").string();
     }
-    if (argc > 3) o.rounds = std::max(1, std::atoi(argv[3]));
+    if (args.size() > 2) o.rounds = std::max(1, std::atoi(args[2].c_str()));
     return o;
 }
 
@@ -203,13 +190,7 @@ bool start_figures(VtermSession& s, const Options& o, const VtermSession::Env& e
     return true;
 }
 
-void main_screen_figures(VtermSession& s, const Options& o, const std::string& vim_latency,
-                         const std::string& vim_idle) {
-    size_t key_bytes = 0;
-    const Spread main_keys = latency(s, "\x1b[B", "\x1b[A", 60, &key_bytes);
-    add("Key to the first byte of the changed picture, main screen", main_keys.text(), "median <= 2 ms, p90 <= 5 ms",
-        vim_latency);
-    add("Bytes for one key, main screen", std::to_string(key_bytes) + " bytes", "");
+void main_screen_figures(VtermSession& s, const Options& o, const std::string& vim_idle) {
     const Spread moves = latency(s, "\x1b[<35;11;11M", "\x1b[<35;12;11M", 40);
     add("Mouse move to the moved pointer, main screen", moves.text(), "as keys");
     add("Idle wake-ups and CPU over " + std::to_string(o.idle_seconds) + " s, main screen",
@@ -222,7 +203,6 @@ void selector_figures(VtermSession& s, const Options& o, const std::string& dial
     s.wait_contains("START1.TXT");
     s.send("\t");
     settle(s);
-    add("Key to the changed picture, file selector", latency(s, "\x1b[B", "\x1b[A", 60).text(), "keep (0.3 ms)");
     add("Idle wake-ups and CPU, file selector", idle_text(idle(s.pid(), o.idle_seconds, &s)), "0 /s, 0 ticks",
         dialog_idle_text);
 
@@ -249,8 +229,6 @@ void selector_figures(VtermSession& s, const Options& o, const std::string& dial
     settle(s);
     s.send("\x1b[F");
     settle(s);
-    add("Key to the changed picture, line editor (Path)", latency(s, "x", "\x7f", 60).text(),
-        "median <= 2 ms, p90 <= 5 ms");
     add("Idle wake-ups and CPU, line editor", idle_text(idle(s.pid(), o.idle_seconds, &s)), "0 /s, 0 ticks");
     s.send("\x1b");
     settle(s, Ms(300));
@@ -290,16 +268,25 @@ void alias_figures(const fs::path& long_names, const fs::path& short_names) {
         fmt("first %.2f ms, ", cold) + fmt("then %.3f ms", warm), "<= 1 ms", "8.3 name " + fmt("%.3f ms", ms_since(t)));
 }
 
-void print_rows() {
+// The machine and its load, which the figures depend on.
+void print_machine(const char* when) {
     cpu_set_t usable;
     CPU_ZERO(&usable);
     const int count = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 0;
-    std::printf("\nMeasured on %u processors, %d of them usable by the bench.\n\n", std::thread::hardware_concurrency(),
-                count);
-    std::printf("| What | Tolvane | Goal | Alongside |\n|---|---|---|---|\n");
+    std::ifstream loadavg("/proc/loadavg");
+    std::string load;
+    std::getline(loadavg, load);
+    std::printf("\n%s: %u processors, %d of them usable by the bench; load average %s.\n", when,
+                std::thread::hardware_concurrency(), count, load.c_str());
+}
+
+// The rows added since the last call, as one table.
+void print_rows() {
+    std::printf("\n| What | Tolvane | Goal | Alongside |\n|---|---|---|---|\n");
     for (const Row& r : g_rows) {
         std::printf("| %s | %s | %s | %s |\n", r.what.c_str(), r.tolvane.c_str(), r.goal.c_str(), r.others.c_str());
     }
+    g_rows.clear();
     std::fflush(stdout);
 }
 
@@ -327,18 +314,25 @@ int main(int argc, char** argv) {
                                    {"HOME", (root / "home").string()},
                                    {"ESCDELAY", "100"}};
 
-    std::string vim_latency, vim_idle, dialog_idle_text;
-    vim_figures(root, o.idle_seconds, vim_latency, vim_idle);
+    print_machine("Started");
+    std::string vim_idle, dialog_idle_text;
+    vim_figures(root, o.idle_seconds, vim_idle);
     dialog_idle(root, o.idle_seconds, dialog_idle_text);
     {
         VtermSession s;
         if (!start_figures(s, o, env, start)) return 1;
-        main_screen_figures(s, o, vim_latency, vim_idle);
+        main_screen_figures(s, o, vim_idle);
         selector_figures(s, o, dialog_idle_text);
         quit_figures(s, o);
     }
-    bench::directory_figures(o.program, root / "directories", o.rounds);
-    alias_figures(root / "directories" / "l60k", root / "directories" / "n60k");
     print_rows();
+    bench::key_figures(o.program, root, o.key_samples);
+    // The folders take a minute to make: kept between runs under TOLVANE_BENCH_FOLDERS when set.
+    const char* kept = std::getenv("TOLVANE_BENCH_FOLDERS");
+    const fs::path folders = kept && kept[0] ? fs::path(kept) : root / "directories";
+    bench::directory_figures(o.program, folders, o.rounds, o.quick);
+    alias_figures(folders / "l60k", folders / "n60k");
+    print_rows();
+    print_machine("Finished");
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/window.h"
+#include "dialogs/rom_cache.h"
 #include "dialogs/selector_state.h"
 #include "platform/runtime.h"
 #include "system/dirlist.h"
@@ -84,6 +85,8 @@ void DOS_Select_File(const char* S0, BYTE X, BYTE Y, BYTE S) {
     open_window(s, title, S);
     DOS_Mouse_On();
     Clear_Key();
+    // A drive may lead elsewhere since the last opening: nothing seen then is kept.
+    Entry_Cache_Clear();
     Str_Copy(File_Path, Path);
     Str_Copy(s.S3, File_Path);
 

@@ -2,6 +2,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/window.h"
+#include "dialogs/rom_cache.h"
 #include "dialogs/romfile.h"
 #include "dialogs/selector.h"
 #include "dialogs/selector_state.h"
@@ -124,15 +125,16 @@ BYTE is_dot_entry(const char* name) {
 
 // The end of the host-name row for a file: its size and type ("10K 26P2", "?"
 // for an image nobody can place), empty for a directory or a file that cannot
-// be read. Only this one file is read, and only once the keys typed ahead are
-// taken: while they still move the cursor on, the row shows the name alone.
+// be read. Only this one file is read, once for as long as the list gives it
+// the same size and time, and only once the keys typed ahead are taken: while
+// they still move the cursor on, the row shows the name alone.
 void entry_type(WORD entry, const char* path, const char* host_name, char* label) {
     label[0] = 0;
     if (Get_Dir_List_Attr(entry) & Attr_Directory) return;
     if (Dir_List_Found > Dir_List_Num) return;  // the row tells of the cut list instead
     if (platform::pc().keyboard.available()) return;
     rom::Verdict verdict;
-    if (Rom_Identify_File(path, host_name, verdict) == 0) return;
+    if (Entry_Identify(path, host_name, entry, verdict) == 0) return;
     Rom_Size_And_Type(label, verdict);
 }
 
@@ -149,7 +151,7 @@ void show_host_name(Selector& s, WORD entry) {
         STRING path;
         Str_Copy(path, directory);
         Str_Add(path, {"\\", name});
-        Get_Long_Name(host_name, path);
+        Entry_Host_Name(host_name, path, entry);
         // Gone since the list was read: its DOS name is all there is.
         if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, name);
         entry_type(entry, path, host_name, label);

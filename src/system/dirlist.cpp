@@ -29,6 +29,8 @@ static DIR_RECORD* Dir_List_Block = nullptr;
 // 1 for a record whose attributes and size are still to be asked of the
 // search that found it, which stays open for that while the list lives.
 static BYTE* Dir_List_Status_Later = nullptr;
+// Beside the records, in their order: the time each entry was last written.
+static QWORD* Dir_List_Times = nullptr;
 static dos::FindData Dir_List_Search;
 // Stands for the block's paragraph number: any value but 0 while a block is held.
 static WORD Dir_List_Next_Base = 0;
@@ -43,6 +45,8 @@ static void Free_Dir_List_Block() {
     Dir_List_Block = nullptr;
     delete[] Dir_List_Status_Later;
     Dir_List_Status_Later = nullptr;
+    delete[] Dir_List_Times;
+    Dir_List_Times = nullptr;
     Dir_List_Search = dos::FindData();
 }
 
@@ -58,6 +62,7 @@ static void Store_Dir_Record(WORD index, const dos::FindData& found) {
     record.Attr = found.attributes;
     Store_Dir_Length(record, found.size);
     Dir_List_Status_Later[index] = found.status_later ? 1 : 0;
+    Dir_List_Times[index] = found.modified;
 }
 
 void Load_Dir_List(const char* mask) {
@@ -88,7 +93,8 @@ void Load_Dir_List(const char* mask) {
 
     Dir_List_Block = new (std::nothrow) DIR_RECORD[count];
     Dir_List_Status_Later = new (std::nothrow) BYTE[count];
-    if (Dir_List_Block == nullptr || Dir_List_Status_Later == nullptr) {
+    Dir_List_Times = new (std::nothrow) QWORD[count];
+    if (Dir_List_Block == nullptr || Dir_List_Status_Later == nullptr || Dir_List_Times == nullptr) {
         Free_Dir_List_Block();
         Dir_List_Found = 0;
         Error = kOutOfMemory;
@@ -123,7 +129,7 @@ static void Complete_Dir_Record(WORD index) {
     name[12] = 0;
     BYTE attributes = 0;
     DWORD size = 0;
-    if (dos::find_status(Dir_List_Search, name, attributes, size) != 0) return;
+    if (dos::find_status(Dir_List_Search, name, attributes, size, &Dir_List_Times[index]) != 0) return;
     record.Attr = attributes;
     Store_Dir_Length(record, size);
 }
@@ -150,7 +156,7 @@ void Org_Dir_List() {
     // Names in one directory differ, so any sort gives the one ascending order;
     // an exchange sort of tens of thousands of names would freeze the dialog.
     // A name's 12 bytes, NUL after its end, compare as two numbers; the marks
-    // of the records still to be completed move with them.
+    // of the records still to be completed and the times move with them.
     struct Sort_Key {
         unsigned long long High;
         unsigned Low;
@@ -171,9 +177,12 @@ void Org_Dir_List() {
     const std::vector<DIR_RECORD> records(begin, begin + count);
     BYTE* const marks = Dir_List_Status_Later + first;
     const std::vector<BYTE> old_marks(marks, marks + count);
+    QWORD* const times = Dir_List_Times + first;
+    const std::vector<QWORD> old_times(times, times + count);
     for (size_t i = 0; i < count; ++i) {
         begin[i] = records[keys[i].Index];
         marks[i] = old_marks[keys[i].Index];
+        times[i] = old_times[keys[i].Index];
     }
 }
 
@@ -205,6 +214,12 @@ DWORD Get_Dir_List_Length(WORD index) {
     const BYTE* length = Dir_List_Block[index].Length;
     return static_cast<DWORD>(length[0]) | static_cast<DWORD>(length[1]) << 8 |
            static_cast<DWORD>(length[2]) << 16 | static_cast<DWORD>(length[3]) << 24;
+}
+
+QWORD Get_Dir_List_Time(WORD index) {
+    if (!Dir_List_Has(index)) return 0;
+    Complete_Dir_Record(index);
+    return Dir_List_Times[index];
 }
 
 void Kill_Dir_List() {

@@ -14,4 +14,7 @@ void Org_Dir_List();
 void Get_Dir_List_Name(char* dest, WORD index);
 BYTE Get_Dir_List_Attr(WORD index);
 DWORD Get_Dir_List_Length(WORD index);
+// When the entry's file was last written, as the host keeps it (nanoseconds,
+// 0 for "." and ".."): with the size, what tells a file rewritten since.
+QWORD Get_Dir_List_Time(WORD index);
 void Kill_Dir_List();

@@ -1,6 +1,8 @@
-// Directories from 30 to 250,000 entries, opened in the file selector and
-// listed by the program's peers (ls -1, ls -l, dialog --fselect, mc) in
-// turn, round after round, on every processor and pinned to two.
+// Directories of 1,000 to 500,000 entries, of the bench's uniform names and
+// of names shaped like a user's collection (each with a TOLVANE.CFG), opened
+// in the file selector and listed by the program's peers (ls -1, ls -f,
+// dialog --fselect, mc) in turn, round after round: on every processor,
+// pinned to two, and with the page cache dropped first where that is allowed.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +11,7 @@
 namespace bench {
 
 // Makes the directories under `root` (once), measures `rounds` rounds and
-// prints one Markdown table for each processor setting.
-void directory_figures(const std::string& program, const std::filesystem::path& root, int rounds);
+// prints the Markdown tables. `quick` measures fewer sizes.
+void directory_figures(const std::string& program, const std::filesystem::path& root, int rounds, bool quick);
 
 }  // namespace bench

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +64,32 @@ inline size_t settle(VtermSession& s, Ms quiet = Ms(150)) {
         s.drain(quiet);
         if (s.output().size() == before) return before - start;
     }
+}
+
+// Time from sending `bytes` to the first byte of the answer; the answer is
+// then read to its end. Returns the milliseconds, or nothing when no byte came.
+inline std::optional<double> answer_time(VtermSession& s, const std::string& bytes, size_t* answer_bytes = nullptr) {
+    s.clear_output();
+    const auto t0 = Clock::now();
+    s.send(bytes);
+    if (!s.wait_for([](const VtermSession& v) { return !v.output().empty(); }, Ms(3000))) return std::nullopt;
+    const double ms = ms_since(t0);
+    s.wait_for([](const VtermSession&) { return false; }, Ms(20));
+    if (answer_bytes) *answer_bytes = s.output().size();
+    return ms;
+}
+
+// Alternates between two inputs that each change the picture.
+inline Spread latency(VtermSession& s, const std::string& a, const std::string& b, int count, size_t* bytes_each = nullptr) {
+    Spread out;
+    size_t total = 0;
+    for (int i = 0; i < count; ++i) {
+        size_t n = 0;
+        if (auto ms = answer_time(s, i % 2 ? b : a, &n)) out.ms.push_back(*ms);
+        total += n;
+    }
+    if (bytes_each && count > 0) *bytes_each = total / static_cast<size_t>(count);
+    return out;
 }
 
 inline bool on_path(const char* name) {

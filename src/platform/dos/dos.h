@@ -171,6 +171,9 @@ struct FindData {  // what DOS leaves in the disk transfer area
     uint8_t attributes = 0;
     uint32_t size = 0;
     char name[13] = {};  // 8.3 form, NUL-terminated
+    // The host's modification time in nanoseconds since 1970, finer than
+    // DOS's two seconds: with the size, it tells a file rewritten since.
+    uint64_t modified = 0;
     // Set by the caller before find_first: entries come with the attributes
     // the directory read tells (directory, hidden, archive) and size 0, and
     // status_later set, and find_status gives the rest when it is wanted. A
@@ -184,7 +187,8 @@ uint16_t find_next(FindData& dta);
 // The whole attributes and the size of an entry this search delivered, by
 // its name; kFileNotFound when it has gone since, kNoMoreFiles when the
 // search is over (a reset ended it).
-uint16_t find_status(const FindData& dta, const char* name, uint8_t& attributes, uint32_t& size);
+uint16_t find_status(const FindData& dta, const char* name, uint8_t& attributes, uint32_t& size,
+                     uint64_t* modified = nullptr);
 // How many more entries find_next would deliver.
 uint32_t find_remaining(const FindData& dta);
 

@@ -30,6 +30,7 @@ struct Entry {
     std::string dos_name;   // code page 437, 8.3 form: the name itself or its alias
     uint8_t attributes = 0;
     uint64_t size = 0;
+    uint64_t modified = 0;  // the host's modification time, nanoseconds since 1970
 };
 
 // Whether every byte is ASCII: such a name has the same bytes on the host and in DOS.

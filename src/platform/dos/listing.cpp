@@ -15,18 +15,39 @@ namespace platform::dos::detail {
 
 namespace {
 
+// The process's user and groups. The groups are asked for again only when
+// the user or group has changed: a process that drops its rights (a child
+// of the test suite does) sets those too. Asked for on the DOS layer's own
+// thread only.
+struct ProcessIds {
+    uid_t uid = static_cast<uid_t>(-1);
+    gid_t gid = static_cast<gid_t>(-1);
+    std::vector<gid_t> groups;
+};
+
+const ProcessIds& process_ids() {
+    static ProcessIds ids;
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (uid != ids.uid || gid != ids.gid) {
+        ids.uid = uid;
+        ids.gid = gid;
+        ids.groups.resize(static_cast<size_t>(std::max(0, ::getgroups(0, nullptr))));
+        const int n = ::getgroups(static_cast<int>(ids.groups.size()), ids.groups.data());
+        ids.groups.resize(static_cast<size_t>(std::max(0, n)));
+    }
+    return ids;
+}
+
 // The process's user and groups, as they decide which entries it may write.
 struct WriteRights {
-    uid_t uid = ::geteuid();
-    gid_t gid = ::getegid();
-    std::vector<gid_t> groups;
+    const ProcessIds& ids = process_ids();
+    uid_t uid = ids.uid;
+    gid_t gid = ids.gid;
+    const std::vector<gid_t>& groups = ids.groups;
     bool read_only_mount = false;
 
-    explicit WriteRights(bool on_read_only_mount) : read_only_mount(on_read_only_mount) {
-        groups.resize(static_cast<size_t>(std::max(0, ::getgroups(0, nullptr))));
-        const int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
-        groups.resize(static_cast<size_t>(std::max(0, n)));
-    }
+    explicit WriteRights(bool on_read_only_mount) : read_only_mount(on_read_only_mount) {}
 
     // Whether this process may not write the entry, as its mode bits say. The
     // superuser may write anything, but a file nobody may write is one its
@@ -58,6 +79,8 @@ bool describe_at(int dir_fd, const char* name, const WriteRights& rights, Entry&
     }
     if (name[0] == '.') entry.attributes |= kHidden;
     if (rights.read_only(st)) entry.attributes |= kReadOnly;
+    entry.modified = static_cast<uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000u +
+                     static_cast<uint64_t>(st.st_mtim.tv_nsec);
     return true;
 }
 
@@ -99,12 +122,14 @@ bool Listing::entry(size_t i, Entry& out) const {
                        (now.attributes & kDirectory) == (records_[i].attributes & kDirectory);
         status.attributes = static_cast<uint8_t>(records_[i].attributes | (now.attributes & kReadOnly));
         status.size = now.size;
+        status.modified = now.modified;
     }
     if (!status.there) return false;
     out.host_name = host_name(i);
     out.dos_name = dos_name(i);
     out.attributes = status.attributes;
     out.size = status.size;
+    out.modified = status.modified;
     return true;
 }
 

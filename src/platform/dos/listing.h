@@ -62,6 +62,7 @@ private:
     };
     struct Status {
         uint64_t size = 0;
+        uint64_t modified = 0;
         uint8_t attributes = 0;
         bool there = false;
     };

@@ -17,6 +17,7 @@
 
 #include "platform/dos/fork_join.h"
 #include "platform/dos/listing.h"
+#include "platform/dos/name_sort.h"
 
 namespace platform::dos::detail {
 
@@ -69,19 +70,6 @@ void settle_kind(int dir_fd, const char* name, ReadName& read) {
     read.kind = ::fstatat(dir_fd, name, &st, 0) == 0 ? kind_of_mode(st.st_mode) : Kind::unlisted;
 }
 
-// The first eight bytes of a name as one number, so that most comparisons
-// of the sort stop there.
-uint64_t prefix_of(const char* name, size_t length) {
-    uint64_t key = 0;
-    for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < length ? static_cast<uint8_t>(name[i]) : 0);
-    return key;
-}
-
-struct SortKey {
-    uint64_t prefix;
-    uint32_t read;  // index into the names as read
-};
-
 }  // namespace
 
 class ListingReader {
@@ -105,7 +93,7 @@ private:
     int fd_;
     std::shared_ptr<Listing> listing_;
     std::vector<ReadName> read_;
-    std::vector<SortKey> order_;
+    std::vector<NameToSort> order_;
 };
 
 // The names of one part of a directory, as one thread reads them.
@@ -212,42 +200,16 @@ void ListingReader::settle_kinds() {
     }
 }
 
-// The sort key starts where the names begin to differ: numbered names
-// ("some long name 00001.a26") share their first bytes, and a key of those
-// would leave every comparison to the names themselves.
 void ListingReader::sort_by_host_name() {
-    size_t common = 0;
-    const ReadName* first = nullptr;
-    for (const ReadName& read : read_) {
-        if (read.kind == Kind::unlisted) continue;
-        if (!first) {
-            first = &read;
-            common = read.length;
-            continue;
-        }
-        common = std::min<size_t>(common, read.length);
-        size_t same = 0;
-        while (same < common && name_at(read)[same] == name_at(*first)[same]) ++same;
-        common = same;
-    }
     order_.reserve(read_.size());
     for (uint32_t i = 0; i < read_.size(); ++i) {
         const ReadName& read = read_[i];
-        if (read.kind != Kind::unlisted) order_.push_back({prefix_of(name_at(read) + common, read.length - common), i});
+        if (read.kind != Kind::unlisted) order_.push_back({0, read.offset, i, read.length});
     }
-    const size_t rest = common + 8;
-    std::sort(order_.begin(), order_.end(), [this, rest](const SortKey& a, const SortKey& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        const ReadName& x = read_[a.read];
-        const ReadName& y = read_[b.read];
-        // Equal keys: a name that ends within the key is the shorter one.
-        if (x.length <= rest || y.length <= rest) return x.length < y.length;
-        return std::strcmp(name_at(x) + rest, name_at(y) + rest) < 0;  // bytes as unsigned, as std::string compares
-    });
+    sort_names(listing_->names_.data(), order_);
     // A part read on its own may begin with the entry that ends the part before.
-    const auto same_name = [this](const SortKey& a, const SortKey& b) {
-        return a.prefix == b.prefix && read_[a.read].length == read_[b.read].length &&
-               std::strcmp(name_at(read_[a.read]), name_at(read_[b.read])) == 0;
+    const auto same_name = [this](const NameToSort& a, const NameToSort& b) {
+        return a.length == b.length && std::memcmp(name_at(read_[a.record]), name_at(read_[b.record]), a.length) == 0;
     };
     order_.erase(std::unique(order_.begin(), order_.end(), same_name), order_.end());
 }
@@ -260,8 +222,15 @@ void ListingReader::keep_records() {
     records.reserve(order_.size());
     std::string sorted;
     sorted.reserve(listing_->names_.size());
-    for (const SortKey& key : order_) {
-        const ReadName& read = read_[key.read];
+    // Sorted order jumps about the names as read: asked for well ahead, they
+    // come from memory while the records before them are made.
+    constexpr size_t kAhead = 16;
+    for (size_t k = 0; k < order_.size(); ++k) {
+        if (k + kAhead < order_.size()) {
+            __builtin_prefetch(listing_->names_.data() + order_[k + kAhead].offset);
+            __builtin_prefetch(&read_[order_[k + kAhead].record]);
+        }
+        const ReadName& read = read_[order_[k].record];
         Listing::Record record;
         record.host = static_cast<uint32_t>(sorted.size());
         record.host_length = read.length;
@@ -272,7 +241,7 @@ void ListingReader::keep_records() {
         sorted.append(name_at(read), read.length + 1);
     }
     listing_->names_ = std::move(sorted);
-    std::vector<SortKey>().swap(order_);
+    std::vector<NameToSort>().swap(order_);
     std::vector<ReadName>().swap(read_);
 }
 

@@ -22,11 +22,12 @@ bool wanted(uint8_t attributes, uint8_t search_attributes) {
     return (special & ~search_attributes) == 0;
 }
 
-void deliver(std::string_view name, uint8_t attributes, uint64_t size, FindData& dta) {
+void deliver(std::string_view name, uint8_t attributes, uint64_t size, uint64_t modified, FindData& dta) {
     std::memset(dta.name, 0, sizeof dta.name);
     std::memcpy(dta.name, name.data(), std::min(name.size(), sizeof dta.name - 1));
     dta.attributes = attributes;
     dta.size = dword_saturated(size);
+    dta.modified = modified;
 }
 
 }  // namespace
@@ -105,7 +106,7 @@ uint16_t find_next(FindData& dta) {
         const char* dots = state->dots == 2 ? "." : "..";
         --state->dots;
         if (state->dot_matches(dots)) {
-            deliver(dots, detail::kDirectory, 0, dta);
+            deliver(dots, detail::kDirectory, 0, 0, dta);
             dta.status_later = false;
             return 0;
         }
@@ -115,20 +116,20 @@ uint16_t find_next(FindData& dta) {
         const size_t i = state->next++;
         if (!state->matches(i)) continue;
         if (dta.names_first) {
-            deliver(listing.dos_name(i), listing.attributes_without_status(i), 0, dta);
+            deliver(listing.dos_name(i), listing.attributes_without_status(i), 0, 0, dta);
             dta.status_later = true;
             return 0;
         }
         detail::Entry entry;
         if (!listing.entry(i, entry)) continue;  // gone since the directory was read
-        deliver(entry.dos_name, entry.attributes, entry.size, dta);
+        deliver(entry.dos_name, entry.attributes, entry.size, entry.modified, dta);
         dta.status_later = false;
         return 0;
     }
     return kNoMoreFiles;
 }
 
-uint16_t find_status(const FindData& dta, const char* name, uint8_t& attributes, uint32_t& size) {
+uint16_t find_status(const FindData& dta, const char* name, uint8_t& attributes, uint32_t& size, uint64_t* modified) {
     const SearchState* state = dta.state.get();
     if (!state || state->generation != detail::state().generation) return kNoMoreFiles;
     const size_t i = state->listing->find(name ? name : "");
@@ -136,6 +137,7 @@ uint16_t find_status(const FindData& dta, const char* name, uint8_t& attributes,
     if (i == detail::Listing::npos || !state->listing->entry(i, entry)) return kFileNotFound;
     attributes = entry.attributes;
     size = dword_saturated(entry.size);
+    if (modified) *modified = entry.modified;
     return 0;
 }
 

@@ -1,0 +1,20 @@
+// The selector's entries as the files they stand for: the host name of each,
+// and the type of the image in each file, found once and kept while the
+// list gives the entry the same size and time, so that moving back over
+// entries already seen reads no file.
+#pragma once
+
+#include "rom/rom.h"
+#include "system/types.h"
+
+// Forgets every entry seen.
+void Entry_Cache_Clear();
+
+// dest = the host name of list entry `entry`, whose DOS path is `path`;
+// Error set, dest empty, when the name is gone.
+void Entry_Host_Name(char* dest, const char* path, WORD entry);
+
+// Rom_Identify_File of list entry `entry` (its DOS path and host name), kept
+// for the entry's size and time; 0 with Error set when the file cannot be
+// read, which is tried again next time.
+BYTE Entry_Identify(const char* path, const char* host_name, WORD entry, rom::Verdict& verdict);

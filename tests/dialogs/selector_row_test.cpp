@@ -1,0 +1,84 @@
+// The host-name row's type of the file under the cursor: read once while the
+// list gives the entry the same size and time, read again when either changes.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+
+#include "dialogs/selector_fixture.h"
+#include "support/rom_images.h"
+
+namespace selector_test {
+namespace {
+
+using namespace rom_images;
+
+void Write_Bytes(const fs::path& p, const Image& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+}
+
+// A new file put in the old one's place, as an assembler or a copy does,
+// its time moved by `later` from the old one's.
+void Replace(const fs::path& p, const Image& bytes, std::chrono::seconds later) {
+    struct stat old {};
+    ASSERT_EQ(::stat(p.c_str(), &old), 0);
+    const fs::path next = p.string() + ".new";
+    Write_Bytes(next, bytes);
+    timespec times[2] = {old.st_atim, old.st_mtim};
+    times[1].tv_sec += later.count();
+    ASSERT_EQ(::utimensat(AT_FDCWD, next.c_str(), times, 0), 0);
+    fs::rename(next, p);
+}
+
+// The row for the image, its label right-aligned.
+std::string Row(const std::string& label) {
+    const std::string name = "Star Drift (USA).a78";
+    return name + std::string(45 - name.size() - label.size(), ' ') + label;
+}
+
+TEST_F(SelectorTest, TheTypeIsReadOncePerEntryWhileItsSizeAndTimeStand) {
+    // The same size as the first image: a 7800 image without its header.
+    const Image same_size = Filler(32 * K + 128);
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+        bool read_again;  // the list read again: the Disk C button, then back to the list
+        std::string row;
+    };
+    const Case cases[] = {
+        {"rewritten in place, the list kept: an entry seen is not read again",
+         [&](const fs::path& p) { Write_Bytes(p, same_size); }, false, Row("32K 7832")},
+        {"replaced by a file of the same size and another time",
+         [&](const fs::path& p) { Replace(p, same_size, std::chrono::seconds(5)); }, true,
+         Row("32K 264K")},
+        {"replaced by a file of another size and the same time",
+         [&](const fs::path& p) { Replace(p, Filler(10 * K), std::chrono::seconds(0)); }, true,
+         Row("10K 26P2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path image = root_ / "c" / "Star Drift (USA).a78";
+        Write_Bytes(image, WithA78Header(Filler(32 * K), {}));
+        Make_File("ZZ.BIN", 3);
+        std::vector<std::string> rows;
+        const auto look = [&] { rows.push_back(Trimmed(Text(X + 3, Y + 16, 45))); };
+        script().key(keys::Tab).idle(1);  // onto the list, at the image
+        Then(look);
+        Then([&] { c.change(image); });
+        if (c.read_again) {
+            script().type("c").idle(1);
+            for (int i = 0; i < 6; ++i) script().key(keys::Tab).idle(1);  // Disk C to the list
+        } else {
+            script().key(keys::Down).idle(1).key(keys::Up).idle(1);
+        }
+        Then(look);
+        script().key(keys::Esc).idle(1);
+        Open();
+        EXPECT_EQ(rows, (std::vector<std::string>{Row("32K 7832"), c.row}));
+        fs::remove(image);
+    }
+}
+
+}  // namespace
+}  // namespace selector_test
