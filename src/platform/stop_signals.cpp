@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/fd.h"
+#include "platform/private_copy.h"
 
 namespace platform {
 
@@ -20,10 +21,15 @@ Fd g_pipe_read;
 Fd g_pipe_write;
 struct sigaction g_saved_int {};
 struct sigaction g_saved_term {};
+struct sigaction g_saved_hup {};
 
 // Only async-signal-safe calls.
 void on_stop(int sig) {
-    if (g_stops.fetch_add(1) > 0) ::_exit(128 + sig);
+    if (g_stops.fetch_add(1) > 0) {
+        // No destructor runs after this: what they would remove goes now.
+        remove_private_copies_now();
+        ::_exit(128 + sig);
+    }
     const int saved_errno = errno;
     const char byte = 1;
     [[maybe_unused]] ssize_t n = ::write(g_pipe_write.get(), &byte, 1);
@@ -45,12 +51,14 @@ StopSignals::StopSignals() {
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, &g_saved_int);
     ::sigaction(SIGTERM, &action, &g_saved_term);
+    ::sigaction(SIGHUP, &action, &g_saved_hup);
     g_caught = true;
 }
 
 StopSignals::~StopSignals() {
     ::sigaction(SIGINT, &g_saved_int, nullptr);
     ::sigaction(SIGTERM, &g_saved_term, nullptr);
+    ::sigaction(SIGHUP, &g_saved_hup, nullptr);
     g_caught = false;
     g_pipe_read.reset();
     g_pipe_write.reset();

@@ -290,9 +290,9 @@ TEST_F(Watch, OnceSendsTheNextWriteAndEndsWithItsStatus) {
     }
 }
 
-// Ctrl+C (to the whole group, as a terminal sends it) or SIGTERM during a
-// send lets the send end, and the watch ends with 0; a second Ctrl+C ends it
-// at once.
+// Ctrl+C (to the whole group, as a terminal sends it), SIGTERM or a hangup
+// during a send lets the send end, and the watch ends with 0; a second one
+// ends it at once. Either way the private copy of the image goes with it.
 TEST_F(Watch, AStopDuringASendWaitsForItsEnd) {
     struct Case {
         const char* name;
@@ -304,8 +304,13 @@ TEST_F(Watch, AStopDuringASendWaitsForItsEnd) {
     const Case cases[] = {
         {"Ctrl+C", SIGINT, true, false, 0},
         {"SIGTERM", SIGTERM, false, false, 0},
+        {"a hangup", SIGHUP, false, false, 0},
         {"Ctrl+C twice", SIGINT, true, true, 128 + SIGINT},
+        {"SIGTERM twice", SIGTERM, false, true, 128 + SIGTERM},
+        {"a hangup twice", SIGHUP, false, true, 128 + SIGHUP},
     };
+    const fs::path tmp = logs_.path / "tmp";
+    fs::create_directories(tmp);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path hold = logs_.path / "hold";
@@ -313,19 +318,22 @@ TEST_F(Watch, AStopDuringASendWaitsForItsEnd) {
         std::error_code ignored;
         fs::remove(fs::path(hold.string() + ".started"), ignored);
         Write_In_Place(Image("held"));
-        Start({"watch", "game.bin"}, {"TOOL_HOLD=" + hold.string()});
+        Start({"watch", "game.bin"}, {"TOOL_HOLD=" + hold.string(), "TMPDIR=" + tmp.string()});
         ASSERT_TRUE(Wait_Until([&] { return fs::exists(hold.string() + ".started"); }));
+        ASSERT_FALSE(fs::is_empty(tmp)) << "the copy the tool is sending";
         ::kill(c.to_group ? -pid_ : pid_, c.signal);
         if (c.twice) {
             std::this_thread::sleep_for(100ms);
-            ::kill(-pid_, c.signal);
+            ::kill(c.to_group ? -pid_ : pid_, c.signal);
             EXPECT_EQ(Ended(), c.status) << "at once, with the send still running";
             fs::remove(hold);
+            EXPECT_TRUE(fs::is_empty(tmp)) << "no copy is left behind";
             continue;
         }
         EXPECT_EQ(Ended(500ms), -1) << "not before the send has ended";
         fs::remove(hold);
         EXPECT_EQ(Ended(), c.status);
+        EXPECT_TRUE(fs::is_empty(tmp)) << "no copy is left behind";
         ASSERT_FALSE(Out().empty());
         EXPECT_TRUE(std::regex_match(Out().back(), kSentLine)) << Out().back();
     }
