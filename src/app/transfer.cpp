@@ -273,9 +273,7 @@ void Run_Transfer() {
         Num_To_String(TEXT, Exec_Max_Tail);
         DOS_Print({"The command line would be longer than ", TEXT, " characters: nothing was started.\n\r", nullptr});
     }
-    DOS_Paper = 8;
-    DOS_Print({"\n\r\n\r\n\r\n\r", "                         *** Press a Key to Continue ***", "\n\r", nullptr});
-    Wait_Key();
+    Wait_Continue_Key();
 }
 
 BYTE Transfer_Launch(BYTE attached, const char* file, const char* host_file) {

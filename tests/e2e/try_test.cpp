@@ -306,6 +306,62 @@ TEST_F(WatchTry, EachWriteRestartsTheEmulatorOnceAndNoneIsLeft) {
     }
 }
 
+// An emulator its user closed is noticed when it ends, not at the next write:
+// one line, the watch goes on, and the next write starts it again.
+TEST_F(WatchTry, AnEmulatorThatEndsByItselfIsOneLineAndTheNextWriteStartsItAgain) {
+    struct Case {
+        const char* what;
+        int signal;  // sent to the emulator alone, as a closed window ends it
+        const char* line;
+    };
+    const Case cases[] = {
+        {"closed, status 0", SIGTERM, "emulator ended: it starts again at the next write"},
+        {"killed", SIGKILL, "emulator was ended by signal 9 ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(Log());
+        Build(4096, 1);
+        Start_Watch();
+        ASSERT_TRUE(Wait_Until([&] { return Starts().size() == 1; })) << Read_File(logs_.path / "out");
+        ::kill(Pid_Of(Starts()[0]), c.signal);
+        ASSERT_TRUE(Wait_Until([&] { return Lines(logs_.path / "out").size() == 2; })) << Read_File(logs_.path / "out");
+        EXPECT_NE(Lines(logs_.path / "out").back().find(c.line), std::string::npos) << Read_File(logs_.path / "out");
+        EXPECT_TRUE(Running()) << "the watch goes on";
+        EXPECT_EQ(Starts().size(), 1u) << "not started again before a write";
+        Build(8192, 2);
+        ASSERT_TRUE(Wait_Until([&] { return Starts().size() == 2; })) << Read_File(logs_.path / "out");
+        ::kill(pid_, SIGTERM);
+        EXPECT_EQ(Ended(), 0);
+    }
+}
+
+// --once: nothing starts before the next write; the emulator started then
+// runs to its end, and its status is the watch's.
+TEST_F(WatchTry, OnceStartsOnTheNextWriteAndEndsWithTheEmulatorsStatus) {
+    Write(Emulator(),
+          "#!/bin/sh\n"
+          "echo \"start $$ $*\" >> \"$FAKE_LOG\"\n"
+          "while [ -e \"$FAKE_HOLD\" ]; do sleep 0.02; done\n"
+          "exit 3\n",
+          kExecutable);
+    const fs::path hold = logs_.path / "hold";
+    Write(hold, "");
+    Build(4096, 1);
+    Start({"--once", "--emulator", Emulator().string(), "watch", "--try", "game.bin"},
+          {"FAKE_LOG=" + Log().string(), "FAKE_HOLD=" + hold.string()}, dir_.path, logs_.path / "out");
+    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(Starts().empty()) << "nothing before the write";
+    Build(8192, 2);
+    ASSERT_TRUE(Wait_Until([&] { return Starts().size() == 1; })) << Read_File(logs_.path / "out");
+    EXPECT_EQ(Ended(300ms), -1) << "not before the emulator has ended";
+    Build(2048, 3);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(Starts().size(), 1u) << "one run: a later write starts none";
+    fs::remove(hold);
+    EXPECT_EQ(Ended(), 3) << Read_File(logs_.path / "out");
+}
+
 // Where PATH finds `name`, or empty.
 std::string Along_Path(const std::string& name) {
     const char* path = std::getenv("PATH");
