@@ -260,11 +260,7 @@ BYTE Build_Command() {
 }
 
 void Run_Transfer() {
-    DOS_Ink = 15;
-    DOS_Paper = 0;
-    Wait_Retrace();
-    DOS_Cls();
-    DOS_Set_Curs(0, 0);
+    Clear_For_Program();
     const BYTE repeated = Send_Repeated;
     Send_Repeated = 0;
     if (Build_Command() == 1) {

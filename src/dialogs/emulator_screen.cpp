@@ -78,11 +78,7 @@ void Try_On_Screen(const char* file) {
     const BYTE shown = MS;
     if (shown) DOS_Mouse_Off();
     DOS_Copy_Page(kSavePage, DOS_Get_Page());
-    DOS_Ink = 15;
-    DOS_Paper = 0;
-    Wait_Retrace();
-    DOS_Cls();
-    DOS_Set_Curs(0, 0);
+    Clear_For_Program();
     if (Run_On_Image(file) == 1) {
         Wait_Continue_Key();
     }

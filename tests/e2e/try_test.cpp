@@ -23,6 +23,7 @@
 #include "rom/rom.h"
 #include "support/e2e_views.h"
 #include "support/rom_images.h"
+#include "support/spawned.h"
 #include "support/temp_dir.h"
 #include "support/vterm_session.h"
 
@@ -52,21 +53,6 @@ void Write(const fs::path& file, const std::string& bytes, fs::perms perms = fs:
 }
 
 std::string Bytes(const rom_images::Image& image) { return std::string(image.begin(), image.end()); }
-
-std::vector<std::string> Lines(const fs::path& file) {
-    std::vector<std::string> lines;
-    std::istringstream in(Read_File(file));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-bool Wait_Until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-        if (done()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return done();
-}
 
 // Every row's text, the cursor's place left out.
 std::string Rows(const VtermSession& v) {
@@ -185,12 +171,7 @@ TEST_F(TryOnScreen, AMissingEmulatorIsOneLine) {
 // runs it, its output into a file.
 class Spawned : public ::testing::Test {
 protected:
-    void TearDown() override {
-        if (pid_ > 0) {
-            ::kill(-pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
+    void TearDown() override { Kill_Group(pid_); }
     void Start(std::vector<std::string> args, std::vector<std::string> env, const fs::path& cwd, const fs::path& out) {
         args.insert(args.begin(), TOLVANE_BINARY);
         // Ours after the test's own, which the first of a name would hide.
@@ -202,32 +183,12 @@ protected:
             for (size_t i = 0; i < own; ++i) hidden = hidden || env[i].rfind(name, 0) == 0;
             if (!hidden) env.push_back(entry);
         }
-        pid_ = ::fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            ::setpgid(0, 0);
-            if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-            std::vector<char*> argv, envp;
-            for (std::string& a : args) argv.push_back(a.data());
-            for (std::string& e : env) envp.push_back(e.data());
-            argv.push_back(nullptr);
-            envp.push_back(nullptr);
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
-        }
-        ::setpgid(pid_, pid_);
+        pid_ = Spawn(args, env, cwd, out);
+        ASSERT_GT(pid_, 0);
     }
     // Its status once it has ended, or -1 when it goes on past `limit`.
-    int Ended(std::chrono::milliseconds limit = 10s) {
-        int status = 0;
-        if (!Wait_Until([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) return -1;
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    bool Running() { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    int Ended(std::chrono::milliseconds limit = 10s) { return Wait_Ended(pid_, limit); }
+    bool Running() { return Still_Running(pid_); }
 
     pid_t pid_ = -1;
 };
