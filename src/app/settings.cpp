@@ -405,6 +405,8 @@ const char* Settings_File_Notice() {
     return nullptr;
 }
 
+BYTE Settings_File_Damaged() { return File_Damage == Damage::Found ? 1 : 0; }
+
 void Settings_Reset_State() {
     for (const Byte_Setting& setting : kByteSettings) *setting.value = setting.fallback;
     for (const Hex_Setting& setting : kHexSettings) Str_Copy(setting.value, setting.fallback);
