@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstring>
 
 #include "platform/fd.h"
 #include "platform/private_copy.h"
+#include "platform/signal_action.h"
 
 namespace platform {
 
@@ -44,11 +44,7 @@ StopSignals::StopSignals() {
         g_pipe_read.reset();
         g_pipe_write.reset();
     }
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = on_stop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    const struct sigaction action = signal_action(on_stop, SA_RESTART);
     ::sigaction(SIGINT, &action, &g_saved_int);
     ::sigaction(SIGTERM, &action, &g_saved_term);
     ::sigaction(SIGHUP, &action, &g_saved_hup);

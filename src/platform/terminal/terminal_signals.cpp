@@ -10,6 +10,7 @@
 
 #include "platform/fd.h"
 #include "platform/runtime.h"
+#include "platform/signal_action.h"
 
 namespace platform::terminal::signals {
 
@@ -60,11 +61,7 @@ void raise_to(int sig, const struct sigaction& action) {
 }
 
 void raise_to_default(int sig) {
-    struct sigaction fallback;
-    std::memset(&fallback, 0, sizeof fallback);
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    raise_to(sig, fallback);
+    raise_to(sig, signal_action(SIG_DFL));
 }
 
 void die_by(int sig) {
@@ -115,11 +112,7 @@ void on_note(int sig) {
 }
 
 void set_handler(int sig, void (*handler)(int), int flags) {
-    struct sigaction sa;
-    std::memset(&sa, 0, sizeof sa);
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = flags;
+    const struct sigaction sa = signal_action(handler, flags);
     ::sigaction(sig, &sa, &g_previous[sig]);
 }
 
@@ -198,10 +191,7 @@ void restore_terminal() {
 }
 
 void stop_self() {
-    struct sigaction stop;
-    std::memset(&stop, 0, sizeof stop);
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
+    const struct sigaction stop = signal_action(SIG_DFL);
     struct sigaction ours;
     ::sigaction(SIGTSTP, &stop, &ours);
     ::raise(SIGTSTP);  // stops here until continued
