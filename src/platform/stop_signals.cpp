@@ -8,6 +8,7 @@
 
 #include "platform/fd.h"
 #include "platform/private_copy.h"
+#include "platform/runtime.h"
 #include "platform/signal_action.h"
 
 namespace platform {
@@ -19,9 +20,7 @@ std::atomic<bool> g_caught{false};
 // The handler writes a byte to wake the loop; the loop polls the read end.
 Fd g_pipe_read;
 Fd g_pipe_write;
-struct sigaction g_saved_int {};
-struct sigaction g_saved_term {};
-struct sigaction g_saved_hup {};
+struct sigaction g_saved[NSIG];
 
 // Only async-signal-safe calls.
 void on_stop(int sig) {
@@ -45,16 +44,12 @@ StopSignals::StopSignals() {
         g_pipe_write.reset();
     }
     const struct sigaction action = signal_action(on_stop, SA_RESTART);
-    ::sigaction(SIGINT, &action, &g_saved_int);
-    ::sigaction(SIGTERM, &action, &g_saved_term);
-    ::sigaction(SIGHUP, &action, &g_saved_hup);
+    for (int sig : ending_signals()) ::sigaction(sig, &action, &g_saved[sig]);
     g_caught = true;
 }
 
 StopSignals::~StopSignals() {
-    ::sigaction(SIGINT, &g_saved_int, nullptr);
-    ::sigaction(SIGTERM, &g_saved_term, nullptr);
-    ::sigaction(SIGHUP, &g_saved_hup, nullptr);
+    for (int sig : ending_signals()) ::sigaction(sig, &g_saved[sig], nullptr);
     g_caught = false;
     g_pipe_read.reset();
     g_pipe_write.reset();

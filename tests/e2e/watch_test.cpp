@@ -248,8 +248,8 @@ TEST_F(Watch, OnceSendsTheNextWriteAndEndsWithItsStatus) {
     }
 }
 
-// Ctrl+C (to the whole group, as a terminal sends it), SIGTERM or a hangup
-// during a send lets the send end, and the watch ends with 0; a second one
+// Ctrl+C (to the whole group, as a terminal sends it), SIGTERM, a hangup or
+// SIGQUIT during a send lets the send end, and the watch ends with 0; a second one
 // ends it at once. Either way the private copy of the image goes with it.
 TEST_F(Watch, AStopDuringASendWaitsForItsEnd) {
     struct Case {
@@ -266,6 +266,7 @@ TEST_F(Watch, AStopDuringASendWaitsForItsEnd) {
         {"Ctrl+C twice", SIGINT, true, true, 128 + SIGINT},
         {"SIGTERM twice", SIGTERM, false, true, 128 + SIGTERM},
         {"a hangup twice", SIGHUP, false, true, 128 + SIGHUP},
+        {"SIGQUIT twice", SIGQUIT, false, true, 128 + SIGQUIT},
     };
     const fs::path tmp = logs_.path / "tmp";
     fs::create_directories(tmp);
