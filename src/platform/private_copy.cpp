@@ -66,9 +66,10 @@ std::unique_ptr<PrivateCopy> PrivateCopy::create(const std::string& name, std::s
 }
 
 PrivateCopy::~PrivateCopy() {
-    if (slot_ >= 0) g_slots[slot_].armed.store(false);
     ::unlink(path_.c_str());
     ::rmdir(dir_.c_str());
+    // Only now: an abrupt end in between still finds the names to remove.
+    if (slot_ >= 0) g_slots[slot_].armed.store(false);
 }
 
 bool PrivateCopy::write(const void* bytes, std::size_t count, std::string& error) {
