@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "dialogs/selector.h"
+#include "platform/runtime.h"
 #include "rom/cart_types.h"
 #include "system/files.h"
 #include "system/strings.h"
@@ -366,6 +367,9 @@ void Load_Config() {
 }
 
 void Save_Config() {
+    // A second request to end (a signal again) waits for the save's end, so
+    // that it never leaves a new file beside the settings.
+    const platform::EndingsHeld held;
     // A settings file marked read-only could not be created anew, so it is
     // kept as it is rather than replaced by the rename.
     if ((File_Attributes(kConfigName) & Attr_Read_Only) != 0) return;
@@ -400,6 +404,8 @@ const char* Settings_File_Notice() {
     }
     return nullptr;
 }
+
+BYTE Settings_File_Damaged() { return File_Damage == Damage::Found ? 1 : 0; }
 
 void Settings_Reset_State() {
     for (const Byte_Setting& setting : kByteSettings) *setting.value = setting.fallback;

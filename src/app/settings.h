@@ -37,6 +37,9 @@ void Save_Config();
 // After the save: one line on what became of a damaged settings file, or
 // nullptr when the file was whole.
 const char* Settings_File_Notice();
+// 1 when the settings file loaded did not have its layout: the next save
+// keeps it whole as TOLVANE.BAK before it writes the settings.
+BYTE Settings_File_Damaged();
 
 // Every setting at its default: at program start, and for tests.
 void Settings_Reset_State();

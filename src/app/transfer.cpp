@@ -260,11 +260,7 @@ BYTE Build_Command() {
 }
 
 void Run_Transfer() {
-    DOS_Ink = 15;
-    DOS_Paper = 0;
-    Wait_Retrace();
-    DOS_Cls();
-    DOS_Set_Curs(0, 0);
+    Clear_For_Program();
     const BYTE repeated = Send_Repeated;
     Send_Repeated = 0;
     if (Build_Command() == 1) {
@@ -273,9 +269,7 @@ void Run_Transfer() {
         Num_To_String(TEXT, Exec_Max_Tail);
         DOS_Print({"The command line would be longer than ", TEXT, " characters: nothing was started.\n\r", nullptr});
     }
-    DOS_Paper = 8;
-    DOS_Print({"\n\r\n\r\n\r\n\r", "                         *** Press a Key to Continue ***", "\n\r", nullptr});
-    Wait_Key();
+    Wait_Continue_Key();
 }
 
 BYTE Transfer_Launch(BYTE attached, const char* file, const char* host_file) {

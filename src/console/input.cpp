@@ -1,5 +1,6 @@
 #include "console/input.h"
 
+#include "console/screen.h"
 #include "platform/bios.h"
 
 BYTE Key = 0;
@@ -26,6 +27,12 @@ void Get_Key() {
 }
 
 void Clear_Key() { platform::bios::key_flush(); }
+
+void Wait_Continue_Key() {
+    DOS_Paper = 8;  // with blinking on: blinking text on black
+    DOS_Print({"\n\r\n\r\n\r\n\r", "                         *** Press a Key to Continue ***", "\n\r", nullptr});
+    Wait_Key();
+}
 
 void DOS_Mouse_On() {
     platform::bios::mouse_show();

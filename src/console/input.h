@@ -29,6 +29,9 @@ constexpr BYTE Scan_Del = 0x53;
 void Get_Key();
 void Wait_Key();
 void Clear_Key();
+// Below what a program run from the screen printed: "*** Press a Key to
+// Continue ***" blinking, four lines down, then one key, consumed.
+void Wait_Continue_Key();
 void DOS_Mouse_On();
 void DOS_Mouse_Off();
 void DOS_Get_Mouse();

@@ -85,3 +85,11 @@ void DOS_Copy_Page(BYTE Dest, BYTE Source) {
 }
 
 void Wait_Retrace() { platform::bios::wait_retrace(); }
+
+void Clear_For_Program() {
+    DOS_Ink = 15;
+    DOS_Paper = 0;
+    Wait_Retrace();
+    DOS_Cls();
+    DOS_Set_Curs(0, 0);
+}

@@ -27,3 +27,6 @@ void DOS_Blink_Off();
 BYTE DOS_Get_Page();
 void DOS_Copy_Page(BYTE Dest, BYTE Source);
 void Wait_Retrace();
+// The screen a program run from Tolvane starts on: white on black, cleared
+// at the next retrace, the cursor at the top-left corner.
+void Clear_For_Program();

@@ -69,3 +69,13 @@ std::string Emulator_Fault(WORD error, const std::string& words) {
     if (error == platform::dos::kFileNotFound) return named + ", which was not found";
     return named + ", which could not be started: " + words;
 }
+
+std::string Emulator_Ending(const platform::dos::ExitStatus& ended) {
+    const std::string name = Emulator_Name();
+    if (ended.how == platform::dos::kEndedBySignal) {
+        return name + " was ended by signal " + std::to_string(ended.code) + " (" +
+               platform::dos::signal_name(ended.code) + ")";
+    }
+    if (ended.code != 0) return name + " ended with status " + std::to_string(ended.code);
+    return {};
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos.h"
 #include "rom/rom.h"
 #include "system/types.h"
 
@@ -32,6 +33,10 @@ Try_Plan Try_Plan_For(const rom::Verdict& verdict, const char* shown_name, const
 // Why the emulator could not be started, as one line, from the launch's DOS
 // error and words.
 std::string Emulator_Fault(WORD error, const std::string& words);
+
+// What the emulator's end deserves to have said ("stella ended with status
+// 3"), or nothing for status 0.
+std::string Emulator_Ending(const platform::dos::ExitStatus& ended);
 
 // From the screen: runs the emulator on the image at the DOS path `file` on
 // a cleared screen and puts the screen back as it was when it ends; a line

@@ -28,17 +28,6 @@ void Say_Line(const std::string& text, BYTE ink) {
     DOS_Ink = 15;
 }
 
-// What the program's end deserves to have said, or nothing for status 0.
-std::string Ending(const platform::dos::ExitStatus& ended) {
-    const std::string name = Emulator_Name();
-    if (ended.how == platform::dos::kEndedBySignal) {
-        return name + " was ended by signal " + std::to_string(ended.code) + " (" +
-               platform::dos::signal_name(ended.code) + ")";
-    }
-    if (ended.code != 0) return name + " ended with status " + std::to_string(ended.code);
-    return {};
-}
-
 // The emulator's command line as the echo shows it, in the PC's characters.
 void Echo(const Try_Plan& plan) {
     std::string line = Emulator_Program();
@@ -75,7 +64,7 @@ BYTE Run_On_Image(const char* file) {
         Say_Line(Emulator_Fault(launched.error, launched.words), 12);
         return 1;
     }
-    const std::string ending = Ending(platform::dos::exit_status());
+    const std::string ending = Emulator_Ending(platform::dos::exit_status());
     if (ending.empty()) return 0;
     Say_Line(ending, 12);
     return 1;
@@ -89,15 +78,9 @@ void Try_On_Screen(const char* file) {
     const BYTE shown = MS;
     if (shown) DOS_Mouse_Off();
     DOS_Copy_Page(kSavePage, DOS_Get_Page());
-    DOS_Ink = 15;
-    DOS_Paper = 0;
-    Wait_Retrace();
-    DOS_Cls();
-    DOS_Set_Curs(0, 0);
+    Clear_For_Program();
     if (Run_On_Image(file) == 1) {
-        DOS_Paper = 8;
-        DOS_Print({"\n\r\n\r\n\r\n\r", "                         *** Press a Key to Continue ***", "\n\r", nullptr});
-        Wait_Key();
+        Wait_Continue_Key();
     }
     DOS_Copy_Page(DOS_Get_Page(), kSavePage);
     DOS_Ink = ink;

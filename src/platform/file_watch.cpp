@@ -142,14 +142,14 @@ bool FileWatch::touched() {
     return state_->touched;
 }
 
-FileWatch::Wake FileWatch::next(std::chrono::milliseconds quiet, const StopSignals& stop) {
-    const Wake wake = Wait(*state_, quiet, stop);
+FileWatch::Wake FileWatch::next(std::chrono::milliseconds quiet, const StopSignals& stop, int also) {
+    const Wake wake = Wait(*state_, quiet, stop, also);
     // What happens from here on is what touched() tells.
     state_->touched = false;
     return wake;
 }
 
-FileWatch::Wake FileWatch::Wait(State& s, std::chrono::milliseconds quiet, const StopSignals& stop) {
+FileWatch::Wake FileWatch::Wait(State& s, std::chrono::milliseconds quiet, const StopSignals& stop, int also) {
     for (;;) {
         if (s.gone) return Wake::directory_gone;
         if (stop.requested()) return Wake::stop;
@@ -167,10 +167,12 @@ FileWatch::Wake FileWatch::Wait(State& s, std::chrono::milliseconds quiet, const
             }
             timeout = static_cast<int>(left.count()) + 1;
         }
-        pollfd fds[2] = {{s.inotify.get(), POLLIN, 0}, {stop.descriptor(), POLLIN, 0}};
-        const int ready = ::poll(fds, stop.descriptor() >= 0 ? 2 : 1, timeout);
+        // A descriptor of -1 is passed over by poll.
+        pollfd fds[3] = {{s.inotify.get(), POLLIN, 0}, {stop.descriptor(), POLLIN, 0}, {also, POLLIN, 0}};
+        const int ready = ::poll(fds, 3, timeout);
         if (ready < 0 && errno != EINTR) return Wake::directory_gone;
         if (ready > 0 && (fds[0].revents & POLLIN) != 0) Drain(s);
+        if (ready > 0 && (fds[2].revents & (POLLIN | POLLHUP)) != 0) return Wake::also_ready;
     }
 }
 

@@ -26,10 +26,12 @@ public:
         stop,            // a stop was requested
         directory_gone,  // the directory was removed or moved: nothing more can come
         replaced,        // something other than a file now has the name: replaced_by() says what
+        also_ready,      // the descriptor `also` is readable (a program's end)
     };
     // Blocks until one of them. What happened while the caller was busy (a
-    // write during a send) is still seen.
-    Wake next(std::chrono::milliseconds quiet, const StopSignals& stop);
+    // write during a send) is still seen; a write in its quiet time when
+    // `also` wakes it is still to come.
+    Wake next(std::chrono::milliseconds quiet, const StopSignals& stop, int also = -1);
     // Whether the file was touched (written, replaced, removed) since next()
     // last returned: what was read after it may be a writer's half.
     bool touched();
@@ -41,7 +43,7 @@ public:
     struct State;
 
 private:
-    static Wake Wait(State& s, std::chrono::milliseconds quiet, const StopSignals& stop);
+    static Wake Wait(State& s, std::chrono::milliseconds quiet, const StopSignals& stop, int also);
     explicit FileWatch(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };

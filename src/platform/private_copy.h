@@ -22,8 +22,13 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    PrivateCopy(std::string dir, std::string path) : dir_(std::move(dir)), path_(std::move(path)) {}
+    PrivateCopy(std::string dir, std::string path);
     std::string dir_, path_;
+    int slot_ = -1;  // its place among those an abrupt end removes, or -1
 };
+
+// Removes every copy still there, for an end that leaves no time for the
+// destructors (a second Ctrl+C): it makes only async-signal-safe calls.
+void remove_private_copies_now();
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/runtime.h"
 
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,15 @@ namespace {
 Machine g_pc;
 std::unique_ptr<Host> g_host;
 volatile sig_atomic_t g_termination = 0;
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+sigset_t g_before_hold;
+
+sigset_t Ending_Set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kEndingSignals) sigaddset(&set, sig);
+    return set;
+}
 
 }  // namespace
 
@@ -35,5 +46,15 @@ void install_host(std::unique_ptr<Host> h) {
 bool termination_requested() { return g_termination != 0; }
 void request_termination() { g_termination = 1; }
 void clear_termination_request() { g_termination = 0; }
+
+std::span<const int> ending_signals() { return kEndingSignals; }
+
+EndingsHeld::EndingsHeld() {
+    const sigset_t set = Ending_Set();
+    ::pthread_sigmask(SIG_BLOCK, &set, &g_before_hold);
+}
+
+// What came meanwhile is delivered here, to the handlers as ever.
+EndingsHeld::~EndingsHeld() { ::pthread_sigmask(SIG_SETMASK, &g_before_hold, nullptr); }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -24,5 +25,20 @@ Machine& pc();
 bool termination_requested();
 void request_termination();
 void clear_termination_request();
+
+// The signals by which the session asks the program to end: termination,
+// hangup, interrupt and quit.
+std::span<const int> ending_signals();
+
+// While one lives, those signals wait: a save in hand is made whole (its new
+// file renamed into place or removed) before a second request to end, which
+// means now, takes the program down. Not nested.
+class EndingsHeld {
+public:
+    EndingsHeld();
+    ~EndingsHeld();
+    EndingsHeld(const EndingsHeld&) = delete;
+    EndingsHeld& operator=(const EndingsHeld&) = delete;
+};
 
 }  // namespace platform

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstring>
 
 #include "platform/fd.h"
+#include "platform/private_copy.h"
+#include "platform/runtime.h"
+#include "platform/signal_action.h"
 
 namespace platform {
 
@@ -18,12 +20,15 @@ std::atomic<bool> g_caught{false};
 // The handler writes a byte to wake the loop; the loop polls the read end.
 Fd g_pipe_read;
 Fd g_pipe_write;
-struct sigaction g_saved_int {};
-struct sigaction g_saved_term {};
+struct sigaction g_saved[NSIG];
 
 // Only async-signal-safe calls.
 void on_stop(int sig) {
-    if (g_stops.fetch_add(1) > 0) ::_exit(128 + sig);
+    if (g_stops.fetch_add(1) > 0) {
+        // No destructor runs after this: what they would remove goes now.
+        remove_private_copies_now();
+        ::_exit(128 + sig);
+    }
     const int saved_errno = errno;
     const char byte = 1;
     [[maybe_unused]] ssize_t n = ::write(g_pipe_write.get(), &byte, 1);
@@ -38,19 +43,13 @@ StopSignals::StopSignals() {
         g_pipe_read.reset();
         g_pipe_write.reset();
     }
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = on_stop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, &g_saved_int);
-    ::sigaction(SIGTERM, &action, &g_saved_term);
+    const struct sigaction action = signal_action(on_stop, SA_RESTART);
+    for (int sig : ending_signals()) ::sigaction(sig, &action, &g_saved[sig]);
     g_caught = true;
 }
 
 StopSignals::~StopSignals() {
-    ::sigaction(SIGINT, &g_saved_int, nullptr);
-    ::sigaction(SIGTERM, &g_saved_term, nullptr);
+    for (int sig : ending_signals()) ::sigaction(sig, &g_saved[sig], nullptr);
     g_caught = false;
     g_pipe_read.reset();
     g_pipe_write.reset();

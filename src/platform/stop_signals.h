@@ -1,5 +1,5 @@
-// Ctrl+C and SIGTERM as requests to stop, for a command that runs until it is
-// told to: the first is noted, and the command ends once the work in hand is
+// Ctrl+C, SIGTERM, a hangup and Ctrl+\ as requests to stop, for a command
+// that runs until it is told to: the first is noted, and the command ends once the work in hand is
 // done; a second ends the program at once, with 128 and the signal's number
 // as a shell reports it.
 #pragma once
@@ -8,7 +8,7 @@ namespace platform {
 
 class StopSignals {
 public:
-    StopSignals();  // catches SIGINT and SIGTERM until it goes
+    StopSignals();  // catches the ending signals (runtime.h) until it goes
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;

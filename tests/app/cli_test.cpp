@@ -253,8 +253,9 @@ TEST_F(CommandLine, AnUnknownTypeListsTheCodes) {
 }
 
 // The settings in force in words: the defaults without a settings file, the
-// file's values with one (damaged values at their defaults), and the options
-// of the run over either; the file is never written.
+// file's values with one (damaged values at their defaults, and a line for a
+// file without the layout), and the options of the run over either; the file
+// is never written.
 TEST_F(CommandLine, SettingsPrintsTheSettingsInForce) {
     const std::string defaults_tail =
         "Dev OS 0.1            NO\n"
@@ -287,6 +288,12 @@ TEST_F(CommandLine, SettingsPrintsTheSettingsInForce) {
         "LPT Port              LPT3\n"
         "Selector path         D:\\ROMS\\*.A26\n"
         "Display Command Line  shown\n";
+    // One byte too many: the file does not have the layout, and what it tells
+    // at its place is read (the last byte, which of two it is, not).
+    app_test::Bytes long_by_one = changed;
+    long_by_one.push_back(0);
+    const std::string long_by_one_tail =
+        changed_tail.substr(0, changed_tail.rfind("shown\n")) + "not shown\n";
     const std::string where = "C:\\ (" + dir_.string() + ")";
     struct Case {
         const char* name;
@@ -297,6 +304,9 @@ TEST_F(CommandLine, SettingsPrintsTheSettingsInForce) {
     const Case cases[] = {
         {"no settings file", {}, {}, "The defaults: no TOLVANE.CFG to read in " + where + "\n" + defaults_tail},
         {"a changed settings file", changed, {}, "From TOLVANE.CFG in " + where + "\n" + changed_tail},
+        {"a settings file without the layout", long_by_one, {},
+         "From TOLVANE.CFG in " + where + "\n" +
+             "TOLVANE.CFG does not have its layout: the screen's next save keeps it as TOLVANE.BAK\n" + long_by_one_tail},
         {"the options over the file", changed, {"--dev-os", "--type", "78sg"},
          "From TOLVANE.CFG in " + where + ", with the options given\n"
          "Dev OS 0.1            YES\n"

@@ -5,10 +5,12 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/e2e_views.h"
@@ -153,6 +155,49 @@ TEST(Tolvane, ASaveBeyondTheFileSizeLimitKeepsTheOldFile) {
     EXPECT_FALSE(s.alt_screen());
     EXPECT_EQ(Read_File<std::vector<uint8_t>>(dir.path / "TOLVANE.CFG"), old);
     EXPECT_FALSE(std::filesystem::exists(dir.path / "TOLVANE.NEW"));
+}
+
+// The process `parent` started, or -1 when it has none (yet).
+pid_t Child_Of(pid_t parent) {
+    std::ifstream in("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    pid_t child = -1;
+    return in >> child ? child : -1;
+}
+
+// A second request to end that comes while the settings are saved at quit
+// (timeout and make both sending SIGTERM to `make run`) waits for the save:
+// the settings land whole and no TOLVANE.NEW is left. strace holds the save
+// up in its open of the new file, and the second signal comes then.
+TEST(Tolvane, ASecondSignalDuringTheSaveLeavesNoNewFile) {
+    if (std::system("/usr/bin/strace -qq -o /dev/null true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "strace cannot trace here";
+    }
+    TempDir dir{"e2e"};
+    ASSERT_FALSE(dir.path.empty());
+    const std::string fresh = (dir.path / "TOLVANE.NEW").string();
+    VtermSession s;
+    ASSERT_TRUE(s.start({"/usr/bin/strace", "-qq", "-o", "/dev/null", "-P", fresh, "-e", "inject=openat:delay_exit=1000000",
+                         TOLVANE_BINARY},
+                        {{"TOLVANE_DRIVES", "C=" + dir.path.string()}}, dir.path.string()));
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.text(73, 24, 4) == "Quit"; })) << s.dump();
+    s.send("\x1b[H");  // Home: the first 2600 type, a setting to save
+    ASSERT_TRUE(s.wait_text(33, 17, " 262K ")) << s.dump();
+    const pid_t tolvane = Child_Of(s.pid());
+    ASSERT_GT(tolvane, 0);
+    ::kill(tolvane, SIGTERM);
+    // Held in its open, the save has made the file already: the second comes now.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(fresh) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(std::filesystem::exists(fresh)) << s.dump();
+    ::kill(tolvane, SIGTERM);
+    s.wait_exit();
+    EXPECT_FALSE(std::filesystem::exists(fresh)) << "no new file is left beside the settings";
+    const std::vector<uint8_t> file = Read_File<std::vector<uint8_t>>(dir.path / "TOLVANE.CFG");
+    ASSERT_EQ(file.size(), 24u) << "the save was made whole";
+    EXPECT_EQ(file[0], 0);
+    EXPECT_EQ(file[1], 0);
 }
 
 // F3 through the terminal's own spelling of the key, and the wheel's reports

@@ -23,6 +23,7 @@
 #include "rom/rom.h"
 #include "support/e2e_views.h"
 #include "support/rom_images.h"
+#include "support/spawned.h"
 #include "support/temp_dir.h"
 #include "support/vterm_session.h"
 
@@ -52,21 +53,6 @@ void Write(const fs::path& file, const std::string& bytes, fs::perms perms = fs:
 }
 
 std::string Bytes(const rom_images::Image& image) { return std::string(image.begin(), image.end()); }
-
-std::vector<std::string> Lines(const fs::path& file) {
-    std::vector<std::string> lines;
-    std::istringstream in(Read_File(file));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-bool Wait_Until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-        if (done()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return done();
-}
 
 // Every row's text, the cursor's place left out.
 std::string Rows(const VtermSession& v) {
@@ -185,12 +171,7 @@ TEST_F(TryOnScreen, AMissingEmulatorIsOneLine) {
 // runs it, its output into a file.
 class Spawned : public ::testing::Test {
 protected:
-    void TearDown() override {
-        if (pid_ > 0) {
-            ::kill(-pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
+    void TearDown() override { Kill_Group(pid_); }
     void Start(std::vector<std::string> args, std::vector<std::string> env, const fs::path& cwd, const fs::path& out) {
         args.insert(args.begin(), TOLVANE_BINARY);
         // Ours after the test's own, which the first of a name would hide.
@@ -202,32 +183,12 @@ protected:
             for (size_t i = 0; i < own; ++i) hidden = hidden || env[i].rfind(name, 0) == 0;
             if (!hidden) env.push_back(entry);
         }
-        pid_ = ::fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            ::setpgid(0, 0);
-            if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-            std::vector<char*> argv, envp;
-            for (std::string& a : args) argv.push_back(a.data());
-            for (std::string& e : env) envp.push_back(e.data());
-            argv.push_back(nullptr);
-            envp.push_back(nullptr);
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
-        }
-        ::setpgid(pid_, pid_);
+        pid_ = Spawn(args, env, cwd, out);
+        ASSERT_GT(pid_, 0);
     }
     // Its status once it has ended, or -1 when it goes on past `limit`.
-    int Ended(std::chrono::milliseconds limit = 10s) {
-        int status = 0;
-        if (!Wait_Until([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) return -1;
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    bool Running() { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    int Ended(std::chrono::milliseconds limit = 10s) { return Wait_Ended(pid_, limit); }
+    bool Running() { return Still_Running(pid_); }
 
     pid_t pid_ = -1;
 };
@@ -304,6 +265,62 @@ TEST_F(WatchTry, EachWriteRestartsTheEmulatorOnceAndNoneIsLeft) {
         ASSERT_EQ(out.size(), sizes.size() + 1) << Read_File(logs_.path / "out");
         EXPECT_NE(out.back().find(" game.bin 16,384 bytes "), std::string::npos) << out.back();
     }
+}
+
+// An emulator its user closed is noticed when it ends, not at the next write:
+// one line, the watch goes on, and the next write starts it again.
+TEST_F(WatchTry, AnEmulatorThatEndsByItselfIsOneLineAndTheNextWriteStartsItAgain) {
+    struct Case {
+        const char* what;
+        int signal;  // sent to the emulator alone, as a closed window ends it
+        const char* line;
+    };
+    const Case cases[] = {
+        {"closed, status 0", SIGTERM, "emulator ended: it starts again at the next write"},
+        {"killed", SIGKILL, "emulator was ended by signal 9 ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(Log());
+        Build(4096, 1);
+        Start_Watch();
+        ASSERT_TRUE(Wait_Until([&] { return Starts().size() == 1; })) << Read_File(logs_.path / "out");
+        ::kill(Pid_Of(Starts()[0]), c.signal);
+        ASSERT_TRUE(Wait_Until([&] { return Lines(logs_.path / "out").size() == 2; })) << Read_File(logs_.path / "out");
+        EXPECT_NE(Lines(logs_.path / "out").back().find(c.line), std::string::npos) << Read_File(logs_.path / "out");
+        EXPECT_TRUE(Running()) << "the watch goes on";
+        EXPECT_EQ(Starts().size(), 1u) << "not started again before a write";
+        Build(8192, 2);
+        ASSERT_TRUE(Wait_Until([&] { return Starts().size() == 2; })) << Read_File(logs_.path / "out");
+        ::kill(pid_, SIGTERM);
+        EXPECT_EQ(Ended(), 0);
+    }
+}
+
+// --once: nothing starts before the next write; the emulator started then
+// runs to its end, and its status is the watch's.
+TEST_F(WatchTry, OnceStartsOnTheNextWriteAndEndsWithTheEmulatorsStatus) {
+    Write(Emulator(),
+          "#!/bin/sh\n"
+          "echo \"start $$ $*\" >> \"$FAKE_LOG\"\n"
+          "while [ -e \"$FAKE_HOLD\" ]; do sleep 0.02; done\n"
+          "exit 3\n",
+          kExecutable);
+    const fs::path hold = logs_.path / "hold";
+    Write(hold, "");
+    Build(4096, 1);
+    Start({"--once", "--emulator", Emulator().string(), "watch", "--try", "game.bin"},
+          {"FAKE_LOG=" + Log().string(), "FAKE_HOLD=" + hold.string()}, dir_.path, logs_.path / "out");
+    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(Starts().empty()) << "nothing before the write";
+    Build(8192, 2);
+    ASSERT_TRUE(Wait_Until([&] { return Starts().size() == 1; })) << Read_File(logs_.path / "out");
+    EXPECT_EQ(Ended(300ms), -1) << "not before the emulator has ended";
+    Build(2048, 3);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(Starts().size(), 1u) << "one run: a later write starts none";
+    fs::remove(hold);
+    EXPECT_EQ(Ended(), 3) << Read_File(logs_.path / "out");
 }
 
 // Where PATH finds `name`, or empty.

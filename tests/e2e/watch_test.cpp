@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/e2e_views.h"
+#include "support/spawned.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -57,21 +58,6 @@ std::string Tigervision(const std::string& mark) {
     return bytes;
 }
 
-bool Wait_Until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-        if (done()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return done();
-}
-
-std::vector<std::string> Lines(const fs::path& file) {
-    std::vector<std::string> lines;
-    std::istringstream in(Read_File(file));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 class Watch : public ::testing::Test {
 public:
     void SetUp() override {
@@ -80,47 +66,19 @@ public:
         std::ofstream(dir_.path / "7800CTRL.EXE") << kTool;
         ::chmod((dir_.path / "7800CTRL.EXE").c_str(), 0755);
     }
-    void TearDown() override {
-        if (pid_ > 0) {
-            ::kill(-pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
+    void TearDown() override { Kill_Group(pid_); }
 
     // tolvane with `args` in the workspace, its output into out.txt, in a process group of its own.
     void Start(std::vector<std::string> args, std::vector<std::string> env = {}) {
         args.insert(args.begin(), TOLVANE_BINARY);
         env.push_back("TOOL_LOG=" + Sends_Path().string());
         env.push_back("PATH=/usr/bin:/bin");
-        pid_ = ::fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            ::setpgid(0, 0);
-            if (::chdir(dir_.path.c_str()) != 0) ::_exit(126);
-            const int out = ::open((logs_.path / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            std::vector<char*> argv, envp;
-            for (std::string& a : args) argv.push_back(a.data());
-            for (std::string& e : env) envp.push_back(e.data());
-            argv.push_back(nullptr);
-            envp.push_back(nullptr);
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
-        }
-        ::setpgid(pid_, pid_);
+        pid_ = Spawn(args, env, dir_.path, logs_.path / "out.txt");
+        ASSERT_GT(pid_, 0);
     }
     // Its status once it has ended, or -1 when it goes on past `limit`.
-    int Ended(std::chrono::milliseconds limit = 10s) {
-        int status = 0;
-        const bool ended = Wait_Until([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
-        if (!ended) return -1;
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    bool Still_Running() {
-        return ::waitpid(pid_, nullptr, WNOHANG) == 0;
-    }
+    int Ended(std::chrono::milliseconds limit = 10s) { return Wait_Ended(pid_, limit); }
+    bool Still_Running() { return ::Still_Running(pid_); }
 
     fs::path Sends_Path() const { return logs_.path / "sends.txt"; }
     std::vector<std::string> Sends() const { return Lines(Sends_Path()); }
@@ -290,9 +248,9 @@ TEST_F(Watch, OnceSendsTheNextWriteAndEndsWithItsStatus) {
     }
 }
 
-// Ctrl+C (to the whole group, as a terminal sends it) or SIGTERM during a
-// send lets the send end, and the watch ends with 0; a second Ctrl+C ends it
-// at once.
+// Ctrl+C (to the whole group, as a terminal sends it), SIGTERM, a hangup or
+// SIGQUIT during a send lets the send end, and the watch ends with 0; a second one
+// ends it at once. Either way the private copy of the image goes with it.
 TEST_F(Watch, AStopDuringASendWaitsForItsEnd) {
     struct Case {
         const char* name;
@@ -304,8 +262,14 @@ TEST_F(Watch, AStopDuringASendWaitsForItsEnd) {
     const Case cases[] = {
         {"Ctrl+C", SIGINT, true, false, 0},
         {"SIGTERM", SIGTERM, false, false, 0},
+        {"a hangup", SIGHUP, false, false, 0},
         {"Ctrl+C twice", SIGINT, true, true, 128 + SIGINT},
+        {"SIGTERM twice", SIGTERM, false, true, 128 + SIGTERM},
+        {"a hangup twice", SIGHUP, false, true, 128 + SIGHUP},
+        {"SIGQUIT twice", SIGQUIT, false, true, 128 + SIGQUIT},
     };
+    const fs::path tmp = logs_.path / "tmp";
+    fs::create_directories(tmp);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path hold = logs_.path / "hold";
@@ -313,19 +277,22 @@ TEST_F(Watch, AStopDuringASendWaitsForItsEnd) {
         std::error_code ignored;
         fs::remove(fs::path(hold.string() + ".started"), ignored);
         Write_In_Place(Image("held"));
-        Start({"watch", "game.bin"}, {"TOOL_HOLD=" + hold.string()});
+        Start({"watch", "game.bin"}, {"TOOL_HOLD=" + hold.string(), "TMPDIR=" + tmp.string()});
         ASSERT_TRUE(Wait_Until([&] { return fs::exists(hold.string() + ".started"); }));
+        ASSERT_FALSE(fs::is_empty(tmp)) << "the copy the tool is sending";
         ::kill(c.to_group ? -pid_ : pid_, c.signal);
         if (c.twice) {
             std::this_thread::sleep_for(100ms);
-            ::kill(-pid_, c.signal);
+            ::kill(c.to_group ? -pid_ : pid_, c.signal);
             EXPECT_EQ(Ended(), c.status) << "at once, with the send still running";
             fs::remove(hold);
+            EXPECT_TRUE(fs::is_empty(tmp)) << "no copy is left behind";
             continue;
         }
         EXPECT_EQ(Ended(500ms), -1) << "not before the send has ended";
         fs::remove(hold);
         EXPECT_EQ(Ended(), c.status);
+        EXPECT_TRUE(fs::is_empty(tmp)) << "no copy is left behind";
         ASSERT_FALSE(Out().empty());
         EXPECT_TRUE(std::regex_match(Out().back(), kSentLine)) << Out().back();
     }

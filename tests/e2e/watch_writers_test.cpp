@@ -25,6 +25,7 @@
 
 #include "platform/digest.h"
 #include "support/e2e_views.h"
+#include "support/spawned.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -48,13 +49,6 @@ std::string Md5(const std::string& bytes) {
     platform::Digest digest;
     digest.add(bytes.data(), bytes.size());
     return digest.md5_hex();
-}
-
-std::vector<std::string> Lines(const fs::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 void Write_All(int fd, const char* bytes, size_t count) {

@@ -55,9 +55,6 @@ const DescriptorAllowance kDescriptorAllowances[] = {
      "no destructor runs there"},
     {"src/platform/dos/exec.cpp", "become_attached_program",
      "the forked child closes on exec what it must not pass on; no destructor runs there"},
-    {"src/platform/terminal/terminal_signals.cpp", "install",
-     "the signal handlers' wake pipe, still two plain ints: to move to platform::Fd as stop_signals.cpp's has"},
-    {"src/platform/terminal/terminal_signals.cpp", "uninstall", "closes that wake pipe"},
     {"src/platform/dos/listing_read.cpp", "read_part",
      "the descriptor goes to a DIR stream, which closes it; to move to platform::Fd for the moment before"},
 };

@@ -11,34 +11,17 @@
 #include <vector>
 
 #include "house_rules/source_scan.h"
-#include "support/temp_dir.h"
+#include "support/source_tree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using Files = std::vector<std::pair<std::string, std::string>>;  // path below the root, content
-
-class Tree {
+// A tree made for one check.
+class Tree : public Source_Tree {
 public:
-    explicit Tree(const Files& files) : dir_("house-rules") {
-        for (const auto& [path, content] : files) {
-            const fs::path full = dir_.path / path;
-            fs::create_directories(full.parent_path());
-            std::ofstream(full, std::ios::binary) << content;
-        }
-    }
-    const fs::path& root() const { return dir_.path; }
-
-private:
-    TempDir dir_;
+    explicit Tree(const Files& files) : Source_Tree("house-rules", files) {}
 };
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -66,10 +49,10 @@ const Folders kShipped = {"src", "tools/cart"};
 TEST(HouseRules, TheTreeKeepsThem) {
     for (const auto& check : {check_file_lengths, check_function_lengths}) {
         const std::vector<std::string> problems = check(kRoot, kPrograms);
-        EXPECT_TRUE(problems.empty()) << joined(problems);
+        EXPECT_TRUE(problems.empty()) << Joined(problems);
     }
     const std::vector<std::string> problems = check_descriptor_owner(kRoot, kShipped);
-    EXPECT_TRUE(problems.empty()) << joined(problems);
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
 }
 
 TEST(HouseRules, AFileOverItsLinesIsNamedWithItsCount) {
@@ -170,7 +153,7 @@ TEST(HouseRules, ADescriptorOutsideItsOwnerIsFound) {
         if (std::string(c.problem).empty()) {
             EXPECT_EQ(problems, std::vector<std::string>{}) << c.code;
         } else {
-            ASSERT_EQ(problems.size(), 1u) << c.code << "\n" << joined(problems);
+            ASSERT_EQ(problems.size(), 1u) << c.code << "\n" << Joined(problems);
             const int line = std::string(c.code).find('\n') == std::string::npos ? 2 : 3;
             EXPECT_EQ(problems[0], file + ":" + std::to_string(line) + ": " + c.problem) << c.code;
         }
@@ -232,7 +215,7 @@ TEST(HouseRules, TheVersionIsWrittenOnlyInCMakeLists) {
     const std::vector<std::string> problems = check_version_written_once(
         kRoot, {"src", "tests", "tools", "docs", "packaging", "completion", "fuzz", ".ci", "README.md", "Makefile"},
         TOLVANE_VERSION);
-    EXPECT_TRUE(problems.empty()) << joined(problems);
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
 
     const Tree tree({{"tests/a_test.cpp", "EXPECT_EQ(out, \"Tolvane 2.4\\n\");\n"},
                      {"docs/page.1.in", ".TH PAGE 1 \"2026\" \"Tolvane @PROJECT_VERSION@\"\n"},

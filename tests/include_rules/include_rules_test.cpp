@@ -9,37 +9,20 @@
 #include <utility>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "support/source_tree.h"
 
 namespace {
 
-using Files = std::vector<std::pair<std::string, std::string>>;  // path below src/, content
-
-// A source tree of a few files in a directory of its own.
-class Tree {
+// A source tree of a few files, checked as src/.
+class Tree : public Source_Tree {
 public:
-    explicit Tree(const Files& files) : dir_("include-rules") {
-        for (const auto& [path, content] : files) {
-            const std::filesystem::path full = dir_.path / path;
-            std::filesystem::create_directories(full.parent_path());
-            std::ofstream(full) << content;
-        }
-    }
-    std::vector<std::string> problems() const { return check_include_rules(dir_.path); }
-
-private:
-    TempDir dir_;
+    explicit Tree(const Files& files) : Source_Tree("include-rules", files) {}
+    std::vector<std::string> problems() const { return check_include_rules(root()); }
 };
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
 
 TEST(IncludeRules, TheSourceTreeKeepsThem) {
     const std::vector<std::string> problems = check_include_rules(std::filesystem::path(TOLVANE_SOURCE_DIR) / "src");
-    EXPECT_TRUE(problems.empty()) << joined(problems);
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
 }
 
 // Two modules of the system that keep the rules: a header with its own file,
@@ -65,7 +48,7 @@ TEST(IncludeRules, TwoModulesThatIncludeEachOtherAreACycle) {
     files.push_back({"system/dirlist.cpp", "#include \"system/dirlist.h\"\n#include \"system/files.h\"\n"});
     files.push_back({"system/files.cpp", "#include \"system/files.h\"\n#include \"system/dirlist.h\"\n"});
     const std::vector<std::string> problems = Tree(files).problems();
-    ASSERT_EQ(problems.size(), 1u) << joined(problems);
+    ASSERT_EQ(problems.size(), 1u) << Joined(problems);
     EXPECT_EQ(problems[0],
               "include cycle: system/dirlist -> system/files -> system/dirlist "
               "(system/dirlist.cpp includes system/files.h, system/files.cpp includes system/dirlist.h)");
@@ -79,7 +62,7 @@ TEST(IncludeRules, ACycleThroughHeadersOfThreeFloorsIsFound) {
         {"app/d.h", "#pragma once\n#include \"app/a.h\"\n"},  // leads into the cycle, is no part of it
     };
     const std::vector<std::string> problems = Tree(files).problems();
-    ASSERT_EQ(problems.size(), 1u) << joined(problems);
+    ASSERT_EQ(problems.size(), 1u) << Joined(problems);
     EXPECT_TRUE(problems[0].starts_with("include cycle: app/a -> app/b -> app/c -> app/a")) << problems[0];
 }
 
@@ -90,7 +73,7 @@ TEST(IncludeRules, AHostHeaderAboveThePlatformIsFound) {
             Files files = kSound;
             files.push_back({file, std::string("#include <") + header + ">\n"});
             const std::vector<std::string> problems = Tree(files).problems();
-            ASSERT_EQ(problems.size(), 1u) << header << " in " << file << "\n" << joined(problems);
+            ASSERT_EQ(problems.size(), 1u) << header << " in " << file << "\n" << Joined(problems);
             EXPECT_EQ(problems[0], std::string(file) + ":1: <" + header +
                                        "> above src/platform/, where only the C++ standard library may be included");
         }
@@ -126,7 +109,7 @@ TEST(IncludeRules, AFloorThatIncludesAFloorAboveItIsFound) {
         files.push_back({c.include, "#pragma once\n"});
         files.push_back({c.file, std::string("#include \"") + c.include + "\"\n"});
         const std::vector<std::string> problems = Tree(files).problems();
-        ASSERT_EQ(problems.size(), 1u) << c.file << "\n" << joined(problems);
+        ASSERT_EQ(problems.size(), 1u) << c.file << "\n" << Joined(problems);
         EXPECT_EQ(problems[0], std::string(c.file) + ":1: floor '" + c.floor + "' includes \"" + c.include +
                                    "\" of floor '" + c.above + "', which is not below it");
     }

@@ -37,7 +37,7 @@ const Cli_Run_Option kCliRunOptions[] = {
     {"dry-run", nullptr, &Cli_Dry_Run, nullptr, "print the command line instead of running it", Cli_Takes_Dry_Run},
     {"force", nullptr, &Cli_Force, nullptr, "dump over a file; send an image refused", Cli_Takes_Force},
     {"json", nullptr, &Cli_Json, nullptr, "print JSON, one object a line", Cli_Takes_Json},
-    {"once", nullptr, &Cli_Once, nullptr, "wait for the next change, send once and end with its status",
+    {"once", nullptr, &Cli_Once, nullptr, "wait for the next change, send (or try) once and end with its status",
      Cli_Takes_Once},
     {"emulator", "PATH", nullptr, &Cli_Emulator, "run this host program as the emulator", Cli_Takes_Emulator},
     {"try", nullptr, &Cli_Watch_Tries, nullptr, "run FILE in the emulator on each change, send nothing", Cli_Takes_Try},

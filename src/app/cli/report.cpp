@@ -1,5 +1,8 @@
 #include "app/cli/report.h"
 
+#include <cstdio>
+#include <ctime>
+
 #include "system/drives.h"
 
 namespace {
@@ -8,12 +11,25 @@ namespace {
 char Shown[4 * 4096 + 1];
 std::FILE* Report_Stream = nullptr;  // null: standard error
 const char* Report_Lead = "tolvane: ";
+char Watch_Lead[4200];  // the time and a host path, with room to spare
 
 }  // namespace
 
 void Cli_Report_To(std::FILE* stream, const char* lead) {
     Report_Stream = stream;
     Report_Lead = lead;
+}
+
+void Cli_Watch_Lead(const std::string& lead) {
+    std::snprintf(Watch_Lead, sizeof Watch_Lead, "%s", lead.c_str());
+    Cli_Report_To(stdout, Watch_Lead);
+}
+
+std::string Cli_Clock_Text() {
+    const std::time_t now = std::time(nullptr);
+    char text[16] = "";
+    if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, "%H:%M:%S ", local);
+    return text;
 }
 
 void Cli_Say(const char* what, const char* detail) {

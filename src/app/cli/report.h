@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 // Every text here is for a person: control characters are shown as \xHH, so
 // that an argument's bytes never reach the terminal as a command.
@@ -11,6 +12,11 @@
 // (watch) leads its lines otherwise: the time and the file, on its own output.
 void Cli_Say(const char* what, const char* detail);
 void Cli_Report_To(std::FILE* stream, const char* lead);
+// A watch's lines: on standard output, led by `lead` (the time, the file...)
+// until the next lead.
+void Cli_Watch_Lead(const std::string& lead);
+// "12:04:31 ", the local time that leads a watch's line.
+std::string Cli_Clock_Text();
 // "tolvane: WHAT DETAIL" and "Try 'tolvane --help'."; returns 2.
 int Cli_Usage_Error(const char* what, const char* detail);
 // "tolvane: WHAT DETAIL"; returns 1.

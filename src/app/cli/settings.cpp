@@ -113,6 +113,9 @@ int Cli_Settings(const char*) {
     std::fputs(" (", stdout);
     Cli_Print_Shown(stdout, host_dir);
     std::printf(")%s\n", Cli_Options_Given() ? ", with the options given" : "");
+    if (Settings_File_Damaged() == 1) {
+        std::puts("TOLVANE.CFG does not have its layout: the screen's next save keeps it as TOLVANE.BAK");
+    }
     for (const Option& option : kOptions) {
         char value[120];
         switch (option.word.form) {

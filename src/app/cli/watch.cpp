@@ -2,8 +2,6 @@
 // a line for each send, until Ctrl+C. The settings are read from TOLVANE.CFG
 // once, at the start, and never written.
 #include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,14 +31,6 @@ namespace {
 // A write counts once the writer has closed the file and left it alone this long.
 constexpr std::chrono::milliseconds kQuiet{200};
 
-// "12:04:31 ", the local time.
-std::string Clock_Text() {
-    const std::time_t now = std::time(nullptr);
-    char text[16] = "";
-    if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, "%H:%M:%S ", local);
-    return text;
-}
-
 // How a tool that ran ended, in the transfer screen's words.
 std::string Ending() {
     const WORD code = Exec_Return_Code();
@@ -51,14 +41,6 @@ std::string Ending() {
     }
     if ((code & 0xFF) == 0) return "sent";
     return std::string(Transfer_Tool_Name) + " ended with status " + std::to_string(code & 0xFF);
-}
-
-// What leads the lines of the send in hand.
-char Lead[4200];
-
-void Lead_With(const std::string& text) {
-    std::snprintf(Lead, sizeof Lead, "%s", text.c_str());
-    Cli_Report_To(stdout, Lead);
 }
 
 // The copy of the bytes checked, which the tool takes: a writer of the file
@@ -92,8 +74,8 @@ constexpr int kNotSent = -2;
 
 // One send and its line; returns its status as send would, or kNotSent.
 int Send_Once(const char* file) {
-    const std::string time = Clock_Text();
-    Lead_With(time);
+    const std::string time = Cli_Clock_Text();
+    Cli_Watch_Lead(time);
     // The file, the directory and its DOS name may all have changed since the last send.
     if (const int status = Cli_Choose_File(2, file); status != Cli_Go_On) return status;
     char dos_path[File_Path_Size];
@@ -107,7 +89,7 @@ int Send_Once(const char* file) {
     // write that is under way wakes the watch again once it is quiet.
     if (Watching != nullptr && Watching->touched()) return kNotSent;
     const rom::Verdict& v = image.verdict;
-    Lead_With(time + file + " " + rom::grouped(image.size) + " bytes " + image.md5.substr(0, 8) + " " +
+    Cli_Watch_Lead(time + file + " " + rom::grouped(image.size) + " bytes " + image.md5.substr(0, 8) + " " +
               (v.type.empty() ? "unknown" : v.type) + ": ");
     if (!Cli_Dry_Run) {
         if (const int status = Cli_Check_Read_Image(); status != Cli_Go_On) return status;
@@ -139,14 +121,15 @@ int Watch_Loop(platform::FileWatch& watch, const platform::StopSignals& stop, co
             if (status == kNotSent) break;
             if (Cli_Once) return status;
             break;
-        case platform::FileWatch::Wake::stop: break;
+        case platform::FileWatch::Wake::stop:
+        case platform::FileWatch::Wake::also_ready: break;
         case platform::FileWatch::Wake::replaced:
             // Said once: nothing is sent until a file is written there again.
-            Lead_With(Clock_Text());
+            Cli_Watch_Lead(Cli_Clock_Text());
             Cli_Failure(file, (": is now " + watch.replaced_by() + ", not a file: nothing is sent until one is written").c_str());
             break;
         case platform::FileWatch::Wake::directory_gone:
-            Lead_With(Clock_Text());
+            Cli_Watch_Lead(Cli_Clock_Text());
             return Cli_Failure(file, ": its directory is gone: the watch ends");
         }
     }

@@ -1,9 +1,8 @@
 // tolvane watch --try FILE: the emulator on FILE now, and on the new image
 // each time the file is written anew, until Ctrl+C. No cartridge and no tool:
-// the loop of those who have no hardware yet.
+// the loop of those who have no hardware yet. With --once: the emulator on
+// the next write, and the watch ends with its status.
 #include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/report.h"
 #include "app/cli/try.h"
+#include "dialogs/emulator.h"
 #include "platform/file_watch.h"
 #include "platform/stop_signals.h"
 #include "system/strings.h"
@@ -23,41 +23,49 @@ constexpr std::chrono::milliseconds kQuiet{200};
 // The emulator on the old image gets this long to end after SIGTERM.
 constexpr std::chrono::seconds kEndGrace{2};
 
-// What leads the lines of the run in hand: the local time, then the file.
-char Lead[4200];
-
-void Lead_With(const std::string& text) {
-    std::snprintf(Lead, sizeof Lead, "%s", text.c_str());
-    Cli_Report_To(stdout, Lead);
-}
-
-std::string Clock_Text() {
-    const std::time_t now = std::time(nullptr);
-    char text[16] = "";
-    if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, "%H:%M:%S ", local);
-    return text;
-}
+// Whether the last Run_Again started the emulator (or, in a dry run, said how).
+bool Tried = false;
 
 // Ends the emulator on the old image and starts it on the file as it is
 // now; returns Cli_Go_On, or the status to end the watch with when no
 // emulator can be started at all.
 int Run_Again(const char* host_file, platform::dos::HostProgram& emulator) {
     emulator.end(kEndGrace);
-    const std::string time = Clock_Text();
-    Lead_With(time);
+    Tried = false;
+    const std::string time = Cli_Clock_Text();
+    Cli_Watch_Lead(time);
     Cli_Image image;
     Try_Plan plan;
     // An image that cannot be tried now (half written, or no ROM) waits for the next write.
     if (Cli_Plan_Try(host_file, image, plan) != Cli_Go_On) return Cli_Go_On;
-    Lead_With(time + host_file + " " + rom::grouped(image.size) + " bytes " + image.md5.substr(0, 8) + " " +
+    Cli_Watch_Lead(time + host_file + " " + rom::grouped(image.size) + " bytes " + image.md5.substr(0, 8) + " " +
               (image.verdict.scheme.empty() ? "unknown" : image.verdict.scheme) + ": ");
     if (Cli_Dry_Run) {
         Cli_Say("dry run: ", Cli_Emulator_Line(plan).c_str());
+        Tried = true;
         return Cli_Go_On;
     }
     if (const int status = Cli_Start_Emulator(plan, emulator); status != Cli_Go_On) return status;
     Cli_Say(Cli_Emulator_Line(plan).c_str(), "");
+    Tried = true;
     return Cli_Go_On;
+}
+
+// The emulator ended by itself (the user closed it): one line, and the next
+// write starts it again.
+void Say_Ended(const char* host_file, const platform::dos::HostProgram& emulator) {
+    std::string ending = Emulator_Ending(emulator.ended());
+    if (ending.empty()) ending = Emulator_Name() + " ended";
+    Cli_Watch_Lead(Cli_Clock_Text() + host_file + ": ");
+    Cli_Say(ending.c_str(), ": it starts again at the next write");
+}
+
+// --once: the emulator started on the next write runs to its end, and its
+// status is the watch's; a stop asked of us alone ends it too.
+int Run_To_End(const platform::StopSignals& stop, platform::dos::HostProgram& emulator) {
+    if (Cli_Dry_Run) return 0;
+    if (!emulator.wait(stop.descriptor())) emulator.end(kEndGrace);
+    return Cli_Emulator_Status(emulator);
 }
 
 }  // namespace
@@ -68,19 +76,26 @@ int Cli_Watch_Try(const char* host_file) {
     const std::unique_ptr<platform::FileWatch> watch = platform::FileWatch::open(host_file, error);
     if (!watch) return Cli_Failure(host_file, (": " + error).c_str());
     platform::dos::HostProgram emulator;
-    int status = Run_Again(host_file, emulator);
+    int status = Cli_Once ? Cli_Go_On : Run_Again(host_file, emulator);
     while (status == Cli_Go_On && !stop.requested()) {
-        switch (watch->next(kQuiet, stop)) {
-        case platform::FileWatch::Wake::written: status = Run_Again(host_file, emulator); break;
+        // Asleep until a write or the emulator's end, whichever comes first.
+        switch (watch->next(kQuiet, stop, emulator.end_descriptor())) {
+        case platform::FileWatch::Wake::written:
+            status = Run_Again(host_file, emulator);
+            if (status == Cli_Go_On && Cli_Once && Tried) return Run_To_End(stop, emulator);
+            break;
         case platform::FileWatch::Wake::stop: break;
+        case platform::FileWatch::Wake::also_ready:
+            if (!emulator.running()) Say_Ended(host_file, emulator);
+            break;
         case platform::FileWatch::Wake::replaced:
             // Said once; the emulator goes on with the image it has until a file is written there again.
-            Lead_With(Clock_Text());
+            Cli_Watch_Lead(Cli_Clock_Text());
             Cli_Failure(host_file, (": is now " + watch->replaced_by() + ", not a file: nothing is tried until one is written").c_str());
             break;
         case platform::FileWatch::Wake::directory_gone:
             emulator.end(kEndGrace);
-            Lead_With(Clock_Text());
+            Cli_Watch_Lead(Cli_Clock_Text());
             return Cli_Failure(host_file, ": its directory is gone: the watch ends");
         }
     }

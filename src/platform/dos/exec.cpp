@@ -20,6 +20,7 @@
 #include "platform/dos/internal.h"
 #include "platform/dos/state.h"
 #include "platform/machine.h"
+#include "platform/signal_action.h"
 #include "platform/stop_signals.h"
 
 extern char** environ;
@@ -194,10 +195,7 @@ int wait_for(pid_t pid) {
 // In the forked child: every signal back to its default and none held, as a
 // program expects them when it starts.
 void signals_as_for_a_new_program() {
-    struct sigaction dfl;
-    std::memset(&dfl, 0, sizeof dfl);
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
+    const struct sigaction dfl = signal_action(SIG_DFL);
     for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
     sigset_t none;
     sigemptyset(&none);
@@ -304,10 +302,7 @@ class InterruptsIgnored {
 public:
     InterruptsIgnored() : active_(!stop_signals_caught()) {
         if (!active_) return;
-        struct sigaction ignore;
-        std::memset(&ignore, 0, sizeof ignore);
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
+        const struct sigaction ignore = signal_action(SIG_IGN);
         ::sigaction(SIGINT, &ignore, &saved_int_);
         ::sigaction(SIGQUIT, &ignore, &saved_quit_);
     }

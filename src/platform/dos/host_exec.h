@@ -44,6 +44,9 @@ public:
     void end(std::chrono::milliseconds grace);
     ExitStatus ended() const { return ended_; }  // how it ended, once it has
     pid_t pid() const { return pid_; }
+    // Readable once it has ended, for a wait on it beside other descriptors;
+    // -1 when it is not running or the host gives no such descriptor.
+    int end_descriptor() const { return pidfd_.get(); }
 
 private:
     bool reap(bool block);

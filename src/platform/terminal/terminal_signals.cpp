@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/fd.h"
 #include "platform/runtime.h"
+#include "platform/signal_action.h"
 
 namespace platform::terminal::signals {
 
@@ -18,14 +20,15 @@ namespace {
 char g_restore[1024];
 size_t g_restore_len = 0;
 termios g_saved{};
-int g_pipe[2] = {-1, -1};
+// The handlers write a byte to wake the program's wait; it polls the read end.
+Fd g_pipe_read;
+Fd g_pipe_write;
 std::atomic<unsigned> g_pending{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free, "handlers set it");
 volatile sig_atomic_t g_endings = 0;
 
 constexpr unsigned kEnding = 8;
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int kNoteSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 // Signals nobody here uses whose default action ends the process: the
@@ -41,8 +44,8 @@ struct sigaction g_previous[NSIG];
 void wake() {
     const int saved_errno = errno;
     const char byte = 1;
-    if (g_pipe[1] >= 0) {
-        [[maybe_unused]] ssize_t n = ::write(g_pipe[1], &byte, 1);
+    if (g_pipe_write.valid()) {
+        [[maybe_unused]] ssize_t n = ::write(g_pipe_write.get(), &byte, 1);
     }
     errno = saved_errno;
 }
@@ -58,11 +61,7 @@ void raise_to(int sig, const struct sigaction& action) {
 }
 
 void raise_to_default(int sig) {
-    struct sigaction fallback;
-    std::memset(&fallback, 0, sizeof fallback);
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    raise_to(sig, fallback);
+    raise_to(sig, signal_action(SIG_DFL));
 }
 
 void die_by(int sig) {
@@ -113,11 +112,7 @@ void on_note(int sig) {
 }
 
 void set_handler(int sig, void (*handler)(int), int flags) {
-    struct sigaction sa;
-    std::memset(&sa, 0, sizeof sa);
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = flags;
+    const struct sigaction sa = signal_action(handler, flags);
     ::sigaction(sig, &sa, &g_previous[sig]);
 }
 
@@ -151,8 +146,8 @@ bool install(const std::string& restore, const termios& saved) {
     g_saved = saved;
     g_pending = 0;
     g_endings = 0;
-    if (::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-    for (int sig : kEndingSignals) set_handler(sig, on_ending, SA_RESTART);
+    if (!make_pipe(g_pipe_read, g_pipe_write, O_NONBLOCK | O_CLOEXEC)) return false;
+    for (int sig : ending_signals()) set_handler(sig, on_ending, SA_RESTART);
     for (int sig : kCrashSignals) set_crash_handler(sig);
     for (int sig : kNoteSignals) set_handler(sig, on_note, SA_RESTART);
     for (int sig : kFatalSignals) set_fatal_handler(sig);
@@ -161,25 +156,23 @@ bool install(const std::string& restore, const termios& saved) {
 }
 
 void uninstall() {
-    for (int sig : kEndingSignals) ::sigaction(sig, &g_previous[sig], nullptr);
+    for (int sig : ending_signals()) ::sigaction(sig, &g_previous[sig], nullptr);
     for (int sig : kCrashSignals) ::sigaction(sig, &g_previous[sig], nullptr);
     for (int sig : kNoteSignals) ::sigaction(sig, &g_previous[sig], nullptr);
     for (int sig : kFatalSignals) ::sigaction(sig, &g_previous[sig], nullptr);
     for (int sig : kIgnoredSignals) ::sigaction(sig, &g_previous[sig], nullptr);
-    for (int& fd : g_pipe) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
+    g_pipe_read.reset();
+    g_pipe_write.reset();
     g_restore_len = 0;
 }
 
-int wake_fd() { return g_pipe[0]; }
+int wake_fd() { return g_pipe_read.get(); }
 
 unsigned take_pending() {
     // Called on every poll of the program: no system call unless a handler ran.
     if (g_pending.load(std::memory_order_relaxed) == 0) return 0;
     char buf[64];
-    while (g_pipe[0] >= 0 && ::read(g_pipe[0], buf, sizeof buf) > 0) {
+    while (g_pipe_read.valid() && ::read(g_pipe_read.get(), buf, sizeof buf) > 0) {
     }
     return g_pending.exchange(0) & ~kEnding;
 }
@@ -198,10 +191,7 @@ void restore_terminal() {
 }
 
 void stop_self() {
-    struct sigaction stop;
-    std::memset(&stop, 0, sizeof stop);
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
+    const struct sigaction stop = signal_action(SIG_DFL);
     struct sigaction ours;
     ::sigaction(SIGTSTP, &stop, &ours);
     ::raise(SIGTSTP);  // stops here until continued

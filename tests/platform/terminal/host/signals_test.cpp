@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "platform/runtime.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace signals = platform::terminal::signals;
@@ -52,9 +53,11 @@ struct Outcome {
     std::string output;  // what the child wrote to its standard output
 };
 
-// Runs a child that installs the earlier handler and then the terminal's
-// handlers, and crashes: by a real fault when `fault`, else by raising `sig`.
-Outcome crash_child(int sig, Earlier earlier, bool fault) {
+// Runs `body` in a child whose standard output comes back, with the
+// terminal's handlers installed after `before`; the child ends with 3 if
+// `body` returns (a crash or an ending did not end it).
+template <typename Before, typename Body>
+Outcome run_child(Before before, Body body) {
     int out[2];
     if (::pipe(out) != 0) return {};
     const pid_t pid = ::fork();
@@ -66,16 +69,11 @@ Outcome crash_child(int sig, Earlier earlier, bool fault) {
         ::dup2(null, STDIN_FILENO);
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
-        set_earlier(sig, earlier);
+        before();
         termios saved{};
         if (!signals::install("<restore>", saved)) _exit(2);
-        if (fault) {
-            void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            *static_cast<volatile char*>(page) = 1;
-        } else {
-            ::raise(sig);
-        }
-        _exit(3);  // the crash did not end the process
+        body();
+        _exit(3);
     }
     ::close(out[1]);
     Outcome outcome;
@@ -85,6 +83,20 @@ Outcome crash_child(int sig, Earlier earlier, bool fault) {
     ::close(out[0]);
     ::waitpid(pid, &outcome.status, 0);
     return outcome;
+}
+
+// Runs a child that installs the earlier handler and then the terminal's
+// handlers, and crashes: by a real fault when `fault`, else by raising `sig`.
+Outcome crash_child(int sig, Earlier earlier, bool fault) {
+    return run_child([&] { set_earlier(sig, earlier); },
+                     [&] {
+                         if (fault) {
+                             void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                             *static_cast<volatile char*>(page) = 1;
+                         } else {
+                             ::raise(sig);
+                         }
+                     });
 }
 
 class CrashSignal : public ::testing::TestWithParam<int> {};
@@ -125,6 +137,28 @@ TEST(CrashFault, EndsByTheSignalWithoutAnEarlierHandler) {
     ASSERT_TRUE(WIFSIGNALED(outcome.status)) << outcome.status;
     EXPECT_EQ(WTERMSIG(outcome.status), SIGSEGV);
     EXPECT_EQ(outcome.output, "<restore>");
+}
+
+// A second request to end that comes while the endings are held (a save in
+// hand) waits for the hold's end, and then ends the program at once.
+TEST(EndingsHeld, ASecondRequestWaitsForTheWorkInHand) {
+    const int pairs[][2] = {{SIGTERM, SIGTERM}, {SIGTERM, SIGHUP}, {SIGHUP, SIGINT}, {SIGINT, SIGQUIT}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(sigabbrev_np(pair[0])) + " then " + sigabbrev_np(pair[1]));
+        const Outcome outcome = run_child([] {}, [&] {
+            ::raise(pair[0]);  // the first: the program is asked to end
+            if (!platform::termination_requested()) _exit(4);
+            {
+                const platform::EndingsHeld held;
+                ::raise(pair[1]);
+                [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, "<saved>", 7);
+            }
+            [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, "<after>", 7);
+        });
+        ASSERT_TRUE(WIFSIGNALED(outcome.status)) << outcome.status << " " << outcome.output;
+        EXPECT_EQ(WTERMSIG(outcome.status), pair[1]);
+        EXPECT_EQ(outcome.output, "<saved><restore>") << "the save was made whole, then the end came";
+    }
 }
 
 }  // namespace
