@@ -184,11 +184,16 @@ std::string_view signature_name(Signature signature) {
     }
 }
 
+std::string kind_word(const Verdict& v) {
+    if (!v.not_rom.empty()) return "no ROM";
+    if (!v.type.empty()) return v.type;
+    return v.scheme.empty() ? "unknown" : v.scheme;
+}
+
 std::string row_text(const Verdict& v) {
     std::string out = size_text(v.size);
     if (!v.not_rom.empty()) return out;
-    if (!v.type.empty()) return out + " " + v.type;
-    return out + " " + (v.scheme.empty() ? std::string("?") : v.scheme);
+    return out + " " + (v.type.empty() && v.scheme.empty() ? std::string("?") : kind_word(v));
 }
 
 std::optional<std::string> send_concern(const Verdict& v, std::string_view shown_name) {

@@ -116,6 +116,10 @@ std::string_view signature_name(Signature signature);
 // only the size for a file that is no image.
 std::string describe(const Verdict& verdict);
 
+// One word for a line: the type, else the scheme where no type stands for
+// it, "no ROM" for a file that is no ROM image, "unknown" otherwise.
+std::string kind_word(const Verdict& verdict);
+
 // The selector row's size and type: "8K 26F8", "8K FE" for a scheme no type
 // stands for, only the size for a file that is no ROM image.
 std::string row_text(const Verdict& verdict);

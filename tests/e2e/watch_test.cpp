@@ -170,8 +170,11 @@ TEST_F(Watch, AFailureIsOneLineAndTheWatchGoesOn) {
         {"a type the image is not: a send names none", {"--type", "7832"}, {}, R"( 4,096 bytes [0-9a-f]{8} 264K: sent)", true,
          Image},
         {"a scheme no type stands for", {}, {},
-         R"( 8,192 bytes [0-9a-f]{8} unknown: game\.bin looks like 3F .*\. Add --force to send it anyway\.)", false, Tigervision},
-        {"--force sends it anyway", {"--force"}, {}, R"( 8,192 bytes [0-9a-f]{8} unknown: sent)", true, Tigervision},
+         R"( 8,192 bytes [0-9a-f]{8} 3F: game\.bin looks like 3F .*\. Add --force to send it anyway\.)", false, Tigervision},
+        {"--force sends it anyway", {"--force"}, {}, R"( 8,192 bytes [0-9a-f]{8} 3F: sent)", true, Tigervision},
+        {"a file that is no ROM image", {}, {},
+         R"( [0-9,]+ bytes [0-9a-f]{8} no ROM: game\.bin is no ROM image: .*\. Add --force to send it anyway\.)", false,
+         [](const std::string& mark) { return "; notes for " + mark + "\n; the next build\n"; }},
         {"a missing tool", {"--tool", "/nonexistent/flash"}, {}, R"( 4,096 bytes [0-9a-f]{8} 264K: --tool names /nonexistent/flash, which was not found)",
          false, Image},
     };

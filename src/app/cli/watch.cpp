@@ -90,7 +90,7 @@ int Send_Once(const char* file) {
     if (Watching != nullptr && Watching->touched()) return kNotSent;
     const rom::Verdict& v = image.verdict;
     Cli_Watch_Lead(time + file + " " + rom::grouped(image.size) + " bytes " + image.md5.substr(0, 8) + " " +
-              (v.type.empty() ? "unknown" : v.type) + ": ");
+              rom::kind_word(v) + ": ");
     if (!Cli_Dry_Run) {
         if (const int status = Cli_Check_Read_Image(); status != Cli_Go_On) return status;
     }

@@ -39,7 +39,7 @@ int Run_Again(const char* host_file, platform::dos::HostProgram& emulator) {
     // An image that cannot be tried now (half written, or no ROM) waits for the next write.
     if (Cli_Plan_Try(host_file, image, plan) != Cli_Go_On) return Cli_Go_On;
     Cli_Watch_Lead(time + host_file + " " + rom::grouped(image.size) + " bytes " + image.md5.substr(0, 8) + " " +
-              (image.verdict.scheme.empty() ? "unknown" : image.verdict.scheme) + ": ");
+              rom::kind_word(image.verdict) + ": ");
     if (Cli_Dry_Run) {
         Cli_Say("dry run: ", Cli_Emulator_Line(plan).c_str());
         Tried = true;
