@@ -1,11 +1,6 @@
 ; 3E+, 8K: its TJ3E tag.
         include bank.inc
-        BANK_START $0, $F800
-        BANK_END $800, $10000, $F800
-        BANK_START $800, $F800
-        BANK_END $1000, $10000, $F800
-        BANK_START $1000, $F800
-        BANK_END $1800, $10000, $F800
+        EMPTY_BANKS $0, $1800, $800, $F800
         BANK_START $1800, $F800
         .byte "TJ3E"
         BANK_END $2000, $10000, $F800

@@ -6,9 +6,4 @@
         lsr
         sta $1FF9
         BANK_END $1000, $10000, $F000
-        BANK_START $1000, $F000
-        BANK_END $2000, $10000, $F000
-        BANK_START $2000, $F000
-        BANK_END $3000, $10000, $F000
-        BANK_START $3000, $F000
-        BANK_END $4000, $10000, $F000
+        EMPTY_BANKS $1000, $4000, $1000, $F000
