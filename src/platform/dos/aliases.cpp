@@ -1,6 +1,7 @@
 // Host names as DOS shows them: valid 8.3 names as they are, every other name
 // under a short alias (SUPERM~1.A78) that stays clear of the names kept for the directory.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,15 +19,34 @@ std::string upper(std::string_view text) {
     return out;
 }
 
-// The allowed characters of a piece of name, upper-cased, at most `limit`.
-std::string allowed_upper(std::string_view text, size_t limit) {
-    std::string out;
-    for (const char c : text) {
-        if (out.size() == limit) break;
-        const auto byte = static_cast<uint8_t>(c);
-        if (allowed_in_name(byte)) out += static_cast<char>(upcase(byte));
+// A field of an alias (its base or its extension), built in place: an alias
+// is made for nearly every name of a big collection.
+struct AliasField {
+    char bytes[kBaseLength] = {};
+    size_t size = 0;
+    std::string_view view(size_t length) const { return {bytes, std::min(size, length)}; }
+};
+
+// Each byte as an alias holds it: upper-cased, or 0 where a name may not hold it.
+struct AliasBytes {
+    uint8_t of[256] = {};
+    AliasBytes() {
+        for (int c = 0; c < 256; ++c) {
+            const auto byte = static_cast<uint8_t>(c);
+            of[c] = allowed_in_name(byte) ? upcase(byte) : 0;
+        }
     }
-    return out;
+};
+
+// The allowed characters of a piece of name, upper-cased, at most `limit`.
+void allowed_upper(std::string_view text, size_t limit, AliasField& out) {
+    static const AliasBytes alias_bytes;
+    out.size = 0;
+    for (const char c : text) {
+        if (out.size == limit) break;
+        const uint8_t byte = alias_bytes.of[static_cast<uint8_t>(c)];
+        if (byte != 0) out.bytes[out.size++] = static_cast<char>(byte);
+    }
 }
 
 // Stem and last extension of a host name that is not valid 8.3, as an alias
@@ -54,7 +74,6 @@ void split_for_alias(std::string_view name, std::string_view& stem, std::string_
 // The characters of a host name that code page 437 has; bytes that are not
 // UTF-8 and characters without a code drop out.
 std::string representable_part(std::string_view host) {
-    if (is_ascii(host)) return std::string(host);
     std::string out;
     while (!host.empty()) {
         char32_t c = 0;
@@ -67,11 +86,47 @@ std::string representable_part(std::string_view host) {
     return out;
 }
 
-std::string alias_text(const std::string& base, unsigned number, const std::string& extension) {
-    const std::string tail = "~" + std::to_string(number);
-    std::string alias = base.substr(0, kBaseLength - std::min(kBaseLength, tail.size())) + tail;
-    if (!extension.empty()) alias += "." + extension;
-    return alias;
+// An alias field from a piece of host name; an ASCII piece is its own code
+// page 437 text and needs no copy.
+void alias_field(std::string_view host_part, bool ascii, size_t limit, AliasField& out) {
+    if (ascii) {
+        allowed_upper(host_part, limit, out);
+    } else {
+        allowed_upper(representable_part(host_part), limit, out);
+    }
+}
+
+size_t digits(unsigned n) {
+    size_t count = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++count;
+    }
+    return count;
+}
+
+// How much of the base an alias with this number keeps: "~N" takes the rest.
+size_t prefix_length(const AliasField& base, unsigned number) {
+    return std::min(base.size, kBaseLength - std::min(kBaseLength, digits(number) + 1));
+}
+
+// BASE~N.EXT, the base cut to leave room for "~N".
+void give_alias(size_t i, const AliasField& base, unsigned number, const AliasField& ext,
+                const std::function<void(size_t, std::string_view)>& set_dos_name) {
+    char alias[32];  // room for the ten digits of any number
+    size_t size = prefix_length(base, number);
+    std::memcpy(alias, base.bytes, size);
+    alias[size++] = '~';
+    const size_t number_end = size + digits(number);
+    unsigned n = number;
+    for (size_t at = number_end; at > size; n /= 10) alias[--at] = static_cast<char>('0' + n % 10);
+    size = number_end;
+    if (ext.size > 0) {
+        alias[size++] = '.';
+        std::memcpy(alias + size, ext.bytes, ext.size);
+        size += ext.size;
+    }
+    set_dos_name(i, std::string_view(alias, size));
 }
 
 // The numbers in use after "PREFIX~" in aliases of one prefix and extension,
@@ -112,42 +167,43 @@ private:
     std::map<unsigned, unsigned> runs_;  // first number of a run -> one past its last
 };
 
-size_t digits(unsigned n) {
-    size_t count = 1;
-    while (n >= 10) {
-        n /= 10;
-        ++count;
+// A prefix (or base) and an extension in two words. No byte of a name is
+// zero, so the zeros that pad them keep every two different pairs apart.
+struct AliasKey {
+    uint64_t prefix = 0;
+    uint32_t extension = 0;
+    bool operator==(const AliasKey& other) const { return prefix == other.prefix && extension == other.extension; }
+};
+
+struct AliasKeyHash {
+    size_t operator()(const AliasKey& key) const {
+        uint64_t h = (key.prefix ^ (uint64_t{key.extension} << 40 | key.extension)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h ^ (h >> 31));
     }
-    return count;
-}
+};
 
-// The part of the base an alias with this number keeps, as alias_text cuts it.
-std::string alias_prefix(const std::string& base, unsigned number) {
-    return base.substr(0, kBaseLength - std::min(kBaseLength, digits(number) + 1));
-}
-
-std::string runs_key(std::string_view prefix, std::string_view extension) {
-    std::string key(prefix);
-    key += '.';  // no part of a name holds a dot
-    key += extension;
+AliasKey alias_key(std::string_view prefix, std::string_view extension) {
+    AliasKey key;
+    std::memcpy(&key.prefix, prefix.data(), std::min(prefix.size(), sizeof key.prefix));
+    std::memcpy(&key.extension, extension.data(), std::min(extension.size(), sizeof key.extension));
     return key;
 }
 
+using AliasRuns = std::unordered_map<AliasKey, NumberRuns, AliasKeyHash>;
+
 // A name of the form PREFIX~N.EXT (N without leading zeros) stands where an
 // alias could: its number is taken under its prefix and extension.
-void take_alias_shaped(std::string_view name, std::unordered_map<std::string, NumberRuns>& runs) {
+void take_alias_shaped(std::string_view name, AliasRuns& runs) {
     const size_t dot = name.find('.');
     const std::string_view base = name.substr(0, dot);
     const std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
     const size_t tilde = base.rfind('~');
-    if (tilde == std::string_view::npos) return;
+    if (tilde == std::string_view::npos || base.size() > kBaseLength || extension.size() > kExtensionLength) return;
     const std::string_view number = base.substr(tilde + 1);
     if (number.empty() || number.size() > 9 || number[0] == '0') return;
     if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) return;
-    runs[runs_key(base.substr(0, tilde), extension)].take(static_cast<unsigned>(std::stoul(std::string(number))));
+    runs[alias_key(base.substr(0, tilde), extension)].take(static_cast<unsigned>(std::stoul(std::string(number))));
 }
-
-using AliasRuns = std::unordered_map<std::string, NumberRuns>;  // by runs_key
 
 // Every kept name stands in the way of the others, its file there or not.
 void reserve_kept_aliases(const KeptNames& kept, AliasRuns& runs) {
@@ -190,63 +246,61 @@ bool give_own_name(size_t i, std::string_view host, const KeptNames* kept, std::
     return false;
 }
 
-// The numbers the aliases of one directory take. Names in host order that
-// share a stem come one after another: the last stem's counters are kept at
-// hand without a lookup (map nodes stay put).
+// The last few keys looked up and what they found: names in host order that
+// share a stem come one after another, under their few extensions in turn.
+// Map nodes stay put, so what was found stays valid.
+template <typename Value>
+class RecentKeys {
+public:
+    template <typename Map>
+    Value& find(const AliasKey& key, Map& map) {
+        for (Slot& slot : slots_) {
+            if (slot.value && slot.key == key) return *slot.value;
+        }
+        Slot& slot = slots_[next_slot_++ % std::size(slots_)];
+        slot.key = key;
+        slot.value = &map.try_emplace(key).first->second;
+        return *slot.value;
+    }
+
+private:
+    struct Slot {
+        AliasKey key;
+        Value* value = nullptr;
+    };
+    Slot slots_[16];  // a stem's few prefixes under each of its few extensions
+    size_t next_slot_ = 0;
+};
+
+// The numbers the aliases of one directory take.
 class AliasNumbers {
 public:
     explicit AliasNumbers(AliasRuns& runs) : runs_(runs) {}
 
-    // The first free number for BASE~N.EXT from the last one given for that
-    // base and extension on; where a run fills every number of one length,
-    // the search goes on with one digit more and the base cut one shorter.
-    unsigned take(const std::string& base, const std::string& ext) {
-        unsigned& next = next_for(base, ext);
-        unsigned number = next;
+    // The first free number for BASE~N.EXT; where a run fills every number
+    // of one length, the search goes on with one digit more and the base cut
+    // one shorter. Numbers are only ever taken, never freed, so a search from
+    // ~1 finds what a search from the last number given would.
+    unsigned take(const AliasField& base, const AliasField& ext) {
+        const std::string_view extension = ext.view(kExtensionLength);
+        unsigned number = 1;
         for (;;) {
-            const std::string prefix = alias_prefix(base, number);
-            NumberRuns& taken = runs_for(prefix, ext);
+            const size_t kept = prefix_length(base, number);
+            NumberRuns& taken = recent_runs_.find(alias_key(base.view(kept), extension), runs_);
             const unsigned free = taken.free_from(number);
-            if (alias_prefix(base, free) == prefix) {
-                number = free;
-                taken.take(number);
-                break;
+            if (prefix_length(base, free) == kept) {
+                taken.take(free);
+                return free;
             }
             unsigned longer = 1;
             for (size_t d = digits(number); d > 0; --d) longer *= 10;
             number = longer;
         }
-        next = number + 1;
-        return number;
     }
 
 private:
-    // Next number to try per stem and extension, so that many long names
-    // sharing a beginning do not each count up from ~1.
-    unsigned& next_for(const std::string& base, const std::string& ext) {
-        std::string key = runs_key(base, ext);
-        if (!last_next_ || key != last_key_) {
-            last_next_ = &next_number_.try_emplace(key, 1).first->second;
-            last_key_ = std::move(key);
-        }
-        return *last_next_;
-    }
-
-    NumberRuns& runs_for(const std::string& prefix, const std::string& ext) {
-        std::string key = runs_key(prefix, ext);
-        if (!last_runs_ || key != last_runs_key_) {
-            last_runs_ = &runs_[key];
-            last_runs_key_ = std::move(key);
-        }
-        return *last_runs_;
-    }
-
     AliasRuns& runs_;
-    std::unordered_map<std::string, unsigned> next_number_;
-    std::string last_key_;
-    unsigned* last_next_ = nullptr;
-    std::string last_runs_key_;
-    NumberRuns* last_runs_ = nullptr;
+    RecentKeys<NumberRuns> recent_runs_;
 };
 
 }  // namespace
@@ -257,23 +311,31 @@ void assign_dos_names(size_t count, const std::function<std::string_view(size_t)
     if (kept) reserve_kept_aliases(*kept, runs);
     std::unordered_set<std::string> shown;
     std::vector<size_t> need_alias;
+    bool in_host_order = true;  // a directory's listing comes sorted so already: no need to sort again
+    std::string_view last_needing;
     for (size_t i = 0; i < count; ++i) {
-        if (!give_own_name(i, host_name(i), kept, shown, runs, set_dos_name)) need_alias.push_back(i);
+        const std::string_view host = host_name(i);
+        if (give_own_name(i, host, kept, shown, runs, set_dos_name)) continue;
+        if (!need_alias.empty() && host < last_needing) in_host_order = false;
+        last_needing = host;
+        need_alias.push_back(i);
     }
     // In host-name order, so the same content always gives the same aliases.
-    // A directory's listing comes sorted so already: no need to sort again.
-    const auto by_host_name = [&](size_t a, size_t b) { return host_name(a) < host_name(b); };
-    if (!std::is_sorted(need_alias.begin(), need_alias.end(), by_host_name)) {
-        std::sort(need_alias.begin(), need_alias.end(), by_host_name);
+    if (!in_host_order) {
+        std::sort(need_alias.begin(), need_alias.end(), [&](size_t a, size_t b) { return host_name(a) < host_name(b); });
     }
     AliasNumbers numbers(runs);
+    AliasField base;
+    AliasField ext;
     for (const size_t i : need_alias) {
+        const std::string_view host = host_name(i);
         std::string_view host_stem;
         std::string_view host_extension;
-        split_for_alias(host_name(i), host_stem, host_extension);
-        const std::string base = allowed_upper(representable_part(host_stem), kBaseLength);
-        const std::string ext = allowed_upper(representable_part(host_extension), kExtensionLength);
-        set_dos_name(i, alias_text(base, numbers.take(base, ext), ext));
+        split_for_alias(host, host_stem, host_extension);
+        const bool ascii = is_ascii(host);
+        alias_field(host_stem, ascii || is_ascii(host_stem), kBaseLength, base);
+        alias_field(host_extension, ascii || is_ascii(host_extension), kExtensionLength, ext);
+        give_alias(i, base, numbers.take(base, ext), ext, set_dos_name);
     }
 }
 

@@ -1,6 +1,7 @@
 // DOS names in code page 437: how DOS folds their case, which bytes a name
 // may hold, host bytes to code page 437 and back, and the 8.3 rule.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/dos/internal.h"
@@ -8,9 +9,16 @@
 namespace platform::dos::detail {
 
 bool is_ascii(std::string_view text) {
-    uint8_t any = 0;  // one pass without a branch per byte: names by the thousand come through here
-    for (const char c : text) any |= static_cast<uint8_t>(c);
-    return any < 0x80;
+    // Eight bytes at a time without a branch per byte: names by the thousand come through here.
+    uint64_t any = 0;
+    size_t at = 0;
+    for (; at + sizeof any <= text.size(); at += sizeof any) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        any |= word;
+    }
+    for (; at < text.size(); ++at) any |= static_cast<uint8_t>(text[at]);
+    return (any & 0x8080808080808080ull) == 0;
 }
 
 uint8_t upcase(uint8_t c) {

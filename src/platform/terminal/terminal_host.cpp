@@ -61,6 +61,10 @@ TerminalHost::TerminalHost(SCREEN* screen, const termios& saved, bool backspace_
     set_shape_ = cap("Ss");
     reset_shape_ = cap("Se");
     set_colour_pairs();
+    // Until its screen has once been left and taken up again, curses sends
+    // each cursor move as it comes, a write each; left here before anything
+    // is drawn, every frame reaches the terminal in one write.
+    endwin();
     take_terminal();
     query_size();
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -55,6 +57,97 @@ TEST(DosAliases, ARunOfHundredsOfNamesKeepsItsAliases) {
     for (size_t i = 0; i < entries.size(); ++i) {
         ASSERT_EQ(entries[i].host_name, kPinned[i].first);
         EXPECT_EQ(entries[i].dos_name, kPinned[i].second) << entries[i].host_name;
+    }
+}
+
+// Thousands of names as collections hold them: titles that share a beginning
+// in every case, one stem past ~999, short stems that never cut, stems of
+// nothing DOS allows, odd extensions, and valid names shaped like aliases
+// standing in the way, in an order the same for every run.
+std::vector<std::string> Collection_Host_Names() {
+    static const char* const kWords[] = {"Pitfall", "pitfall", "PITFALL", "Pitfa", "Pit", "Gopher", "Go", "Adventure"};
+    static const char* const kTags[] = {"", " (USA)", " (Europe) [!]", " (Rev 1)", "  Haunted House"};
+    static const char* const kExtensions[] = {".bin", ".a26", ".A78", "", ".jpeg", ".+", ".b.c"};
+    std::mt19937 random(29);
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> names;
+    const auto add = [&](const std::string& name) {
+        if (seen.insert(name).second) names.push_back(name);
+    };
+    for (int i = 0; i < 1100; ++i) add("Pitfall part " + std::to_string(i) + ".bin");  // PIT~1000.BIN and on
+    for (int i = 0; i < 3000; ++i) {
+        const unsigned pick = static_cast<unsigned>(random());
+        add(std::string(kWords[pick % std::size(kWords)]) + kTags[pick / 8 % std::size(kTags)] + " " +
+            std::to_string(pick / 64 % 500) + kExtensions[pick / 32000 % std::size(kExtensions)]);
+    }
+    for (int i = 1; i <= 120; ++i) {
+        add("a" + std::string(static_cast<size_t>(i), ' ') + "b");  // all AB~N, never cut
+        add(std::string(static_cast<size_t>(i), '+') + ".bin");     // ~N.BIN
+        add("." + std::string(static_cast<size_t>(i), '.') + "dots");
+    }
+    for (const char* valid : {"PITFAL~3.BIN", "pitfa~42.bin", "PITF~123.BIN", "PIT~1000.BIN", "Pit~1001.bin", "AB~7",
+                              "ab~100", "~5.BIN", "GOPHER~1.A26", "GOPH~01.A26", "PITFALL.BIN", "go.bin"}) {
+        add(valid);
+    }
+    return names;
+}
+
+std::string Ascii_Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return text;
+}
+
+std::string Allowed_Upper(const std::string& text, size_t limit) {
+    std::string out;
+    for (const char c : text) {
+        if (out.size() < limit && dd::allowed_in_name(static_cast<uint8_t>(c))) out += Ascii_Upper(std::string(1, c));
+    }
+    return out;
+}
+
+// The rule put plainly, for ASCII names: valid names stay; every other name,
+// in host-name order, takes the first BASE~N.EXT that no name before holds in
+// any case.
+std::vector<std::string> Plain_Dos_Names(const std::vector<std::string>& host) {
+    std::vector<size_t> order(host.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return host[a] < host[b]; });
+    std::unordered_set<std::string> taken;
+    std::vector<std::string> dos(host.size());
+    for (const size_t i : order) {
+        if (dd::is_valid_83(host[i])) taken.insert(Ascii_Upper(dos[i] = host[i]));
+    }
+    for (const size_t i : order) {
+        if (!dos[i].empty()) continue;
+        const std::string name = host[i].substr(std::min(host[i].find_first_not_of('.'), host[i].size()));
+        const size_t dot = name.rfind('.');
+        const std::string base = Allowed_Upper(name.substr(0, dot), 8);
+        const std::string ext = dot == std::string::npos ? "" : Allowed_Upper(name.substr(dot + 1), 3);
+        for (unsigned n = 1; dos[i].empty(); ++n) {
+            const std::string tail = "~" + std::to_string(n);
+            const std::string alias = base.substr(0, 8 - tail.size()) + tail + (ext.empty() ? "" : "." + ext);
+            if (taken.insert(alias).second) dos[i] = alias;
+        }
+    }
+    return dos;
+}
+
+TEST(DosAliases, ThousandsOfCollidingNamesTakeThePlainRulesAliases) {
+    std::vector<std::string> sorted = Collection_Host_Names();
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> shuffled = sorted;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    for (const std::vector<std::string>* host : {&sorted, &shuffled}) {
+        std::vector<dd::Entry> entries;
+        for (const std::string& name : *host) entries.push_back({name, "", 0, 0});
+        dd::assign_dos_names(entries);
+        const std::vector<std::string> plain = Plain_Dos_Names(*host);
+        size_t differ = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].dos_name == plain[i]) continue;
+            if (++differ <= 10) ADD_FAILURE() << entries[i].host_name << ": " << entries[i].dos_name << ", not " << plain[i];
+        }
+        EXPECT_EQ(differ, 0u) << (host == &sorted ? "in host order" : "shuffled");
     }
 }
 
