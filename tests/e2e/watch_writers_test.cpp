@@ -93,6 +93,7 @@ int Writes_Per_Mode() {
 
 struct Figures {
     int sends = 0, sent = 0, changed = 0, torn_stored = 0;
+    int refused = 0;  // a state the writer left quiet (an emptied file) that the check refused
 };
 
 // The watch's own lines, among the tool's output that passes through.
@@ -152,7 +153,7 @@ protected:
         Figures f;
         const std::vector<std::string> out = Watch_Lines(dir_.path / "out.txt");
         const std::vector<std::string> stored = Lines(dir_.path / "stored.txt");
-        const std::regex line(R"(\d\d:\d\d:\d\d game\.bin ([0-9,]+) bytes ([0-9a-f]{8}) \S+: (.*))");
+        const std::regex line(R"(\d\d:\d\d:\d\d game\.bin ([0-9,]+) bytes ([0-9a-f]{8}) (?:no ROM|\S+): (.*))");
         size_t next = 0;
         for (const std::string& text : out) {
             std::smatch m;
@@ -161,6 +162,12 @@ protected:
                 continue;
             }
             ++f.sends;
+            // A writer slowed past the quiet time leaves an emptied file standing:
+            // the check refuses it, and nothing reaches the cartridge.
+            if (m[3].str().ends_with(" Add --force to send it anyway.")) {
+                ++f.refused;
+                continue;
+            }
             const bool is_stored = next < stored.size() && stored[next].rfind(m[2].str(), 0) == 0;
             const std::string md5 = is_stored ? stored[next++].substr(0, 32) : "";
             if (is_stored && !whole.contains(md5)) ++f.torn_stored;
@@ -217,8 +224,9 @@ TEST_F(WatchWriters, NoSendIsTornOrOtherThanItsLineNames) {
         Stop();
         const Figures f = Check(whole);
         EXPECT_GE(f.sent, 1);
-        std::printf("[ figures  ] %s: %d writes, %d sends: %d sent, %d changed during the send (%d of them stored torn)\n",
-                    mode.name, writes, f.sends, f.sent, f.changed, f.torn_stored);
+        std::printf("[ figures  ] %s: %d writes, %d sends: %d sent, %d changed during the send (%d of them stored torn), "
+                    "%d refused\n",
+                    mode.name, writes, f.sends, f.sent, f.changed, f.torn_stored, f.refused);
     }
 }
 

@@ -184,8 +184,9 @@ struct AliasKeyHash {
 
 AliasKey alias_key(std::string_view prefix, std::string_view extension) {
     AliasKey key;
-    std::memcpy(&key.prefix, prefix.data(), std::min(prefix.size(), sizeof key.prefix));
-    std::memcpy(&key.extension, extension.data(), std::min(extension.size(), sizeof key.extension));
+    // An empty view may have no data at all, which memcpy may not be given.
+    if (!prefix.empty()) std::memcpy(&key.prefix, prefix.data(), std::min(prefix.size(), sizeof key.prefix));
+    if (!extension.empty()) std::memcpy(&key.extension, extension.data(), std::min(extension.size(), sizeof key.extension));
     return key;
 }
 
