@@ -40,9 +40,7 @@ BYTE Transfer_Read_Image(const char* file, const char* name) {
     Transfer_Verdict = rom::Verdict{};
     Transfer_Md5[0] = Transfer_Crc32[0] = 0;
     const BYTE result = Rom_Read_File(file);
-    if (result == Rom_Read_Too_Large) {
-        Transfer_Verdict.size = Transfer_Verdict.data_size = Rom_File_Size;
-    }
+    if (result == Rom_Read_Too_Large) Transfer_Verdict = Rom_Too_Large_Verdict();
     if (result != Rom_Read_Done) return result;
     platform::Digest digest;
     digest.add(Rom_Bytes, Rom_Bytes_Read);

@@ -88,12 +88,16 @@ void Rom_Read_Fault(char* dest, BYTE result) {
     }
 }
 
+rom::Verdict Rom_Too_Large_Verdict() {
+    return rom::identify_too_large(Rom_File_Size != 0 ? Rom_File_Size : Rom_File_Limit + 1);
+}
+
 BYTE Rom_Identify_File(const char* file, const char* name, rom::Verdict& verdict) {
     const BYTE result = Rom_Read_File(file);
     if (result == Rom_Read_Too_Large) {
         // No scheme takes it: what counts is how large it is.
         Error = 0;
-        verdict = rom::identify_too_large(Rom_File_Size != 0 ? Rom_File_Size : Rom_File_Limit + 1);
+        verdict = Rom_Too_Large_Verdict();
         return 1;
     }
     if (result != Rom_Read_Done) {

@@ -34,6 +34,9 @@ BYTE Rom_Read_File(const char* file);
 // The words after the file's name for a read that took nothing, such as
 // ": is a FIFO, not a file" or ": 4,294,967,295 bytes, more than any ROM image".
 void Rom_Read_Fault(char* dest, BYTE result);
+// The verdict on the file the last read found too large: no ROM image, by its
+// size (one past the limit when it grew while read and its size is not known).
+rom::Verdict Rom_Too_Large_Verdict();
 
 // Places the image in the file at the DOS path `file`; `name` is the name its
 // extension is taken from (the host's own). Of a file larger than

@@ -79,10 +79,14 @@ std::string not_rom_by_name(std::string_view file_name) {
     return "";
 }
 
+std::string too_large_reason(std::size_t size) {
+    return "its " + grouped(size) + " bytes are more than any scheme takes";
+}
+
 std::string not_rom_by_content(Bytes bytes) {
     if (bytes.empty()) return "it is empty";
     if (bytes.size() > kLargest2600 && !scheme_2600(bytes).scheme)
-        return "its " + grouped(bytes.size()) + " bytes are more than any scheme takes";
+        return too_large_reason(bytes.size());
     if (text_in_lines(bytes)) return "it is text in lines";
     return "";
 }

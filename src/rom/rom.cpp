@@ -108,7 +108,7 @@ Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes
             identify_7800_header(v, bytes);
             return v;
         }
-        v.not_rom = "its " + grouped(bytes.size()) + " bytes are more than any scheme takes";
+        v.not_rom = too_large_reason(bytes.size());
         return v;
     }
     v.not_rom = not_rom_by_content(bytes);
@@ -131,7 +131,7 @@ Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes
 Verdict identify_too_large(std::size_t size) {
     Verdict v;
     v.size = v.data_size = size;
-    v.not_rom = "its " + grouped(size) + " bytes are more than any scheme takes";
+    v.not_rom = too_large_reason(size);
     return v;
 }
 

@@ -170,6 +170,8 @@ const char* scheme_of_extension(std::string_view upper_ext);
 std::string extension_of(std::string_view file_name);
 // Why a file is no ROM image by its name alone, or "".
 std::string not_rom_by_name(std::string_view file_name);
+// Why a file of `size` bytes is no ROM image: more than any scheme takes.
+std::string too_large_reason(std::size_t size);
 // Why a file without an A78 header is no ROM image by its bytes, or "".
 std::string not_rom_by_content(Bytes bytes);
 

@@ -29,6 +29,7 @@ const char* Cli_Read_Image(const char* dos_path, const char* shown_name, Cli_Ima
     image.size = Transfer_Verdict.size;
     image.md5 = Transfer_Md5;
     image.crc32 = Transfer_Crc32;
+    image.too_large = Last_Read == Rom_Read_Too_Large;
     if (Last_Read == Rom_Read_Done) return nullptr;
     Rom_Read_Fault(Read_Fault, Last_Read);
     return Read_Fault;
@@ -39,7 +40,7 @@ int Cli_Check_Image(const char* host_file, Cli_Image& image) {
     Transfer_File(dos_path);
     const char* why = Cli_Read_Image(dos_path, File_Name, image);
     // A file too large is the cartridge's concern below; one that cannot be read is the end.
-    if (why != nullptr && Last_Read != Rom_Read_Too_Large) return Cli_Failure(host_file, why);
+    if (why != nullptr && !image.too_large) return Cli_Failure(host_file, why);
     return Cli_Check_Read_Image();
 }
 

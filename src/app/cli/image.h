@@ -12,6 +12,8 @@ struct Cli_Image {
     unsigned long long size = 0;
     std::string md5, crc32;  // lower-case hexadecimal
     rom::Verdict verdict;
+    // Larger than any image: not read, and the check before a send says so.
+    bool too_large = false;
 };
 
 // Reads a file by its DOS path through the one reader; returns why it cannot

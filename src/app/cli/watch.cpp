@@ -84,7 +84,7 @@ int Send_Once(const char* file) {
     Cli_Image image;
     const char* why = Cli_Read_Image(dos_path, File_Name, image);
     // A file too large has its size, and the check below says so; nothing else goes on.
-    if (why != nullptr && image.size == 0) return Cli_Failure(file, why);
+    if (why != nullptr && !image.too_large) return Cli_Failure(file, why);
     // Written again while it was read: what was read may be a half, and the
     // write that is under way wakes the watch again once it is quiet.
     if (Watching != nullptr && Watching->touched()) return kNotSent;
