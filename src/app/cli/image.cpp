@@ -50,3 +50,8 @@ int Cli_Check_Read_Image() {
     if (concern[0] == 0 || Cli_Force) return Cli_Go_On;
     return Refuse(concern, " Add --force to send it anyway.");
 }
+
+std::string Cli_Image_Words(const char* file, const Cli_Image& image) {
+    const std::string digest = image.md5.empty() ? "" : image.md5.substr(0, 8) + " ";
+    return std::string(file) + " " + rom::grouped(image.size) + " bytes " + digest + rom::kind_word(image.verdict) + ": ";
+}

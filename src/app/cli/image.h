@@ -30,3 +30,7 @@ const char* Cli_Read_Image(const char* dos_path, const char* shown_name, Cli_Ima
 int Cli_Check_Image(const char* host_file, Cli_Image& image);
 // The same check of the image Cli_Read_Image read last.
 int Cli_Check_Read_Image();
+
+// What a watch line says of the image before its outcome: "game.bin 4,096
+// bytes d438657e 264K: ", the digest left out for a file too large to read.
+std::string Cli_Image_Words(const char* file, const Cli_Image& image);

@@ -88,9 +88,7 @@ int Send_Once(const char* file) {
     // Written again while it was read: what was read may be a half, and the
     // write that is under way wakes the watch again once it is quiet.
     if (Watching != nullptr && Watching->touched()) return kNotSent;
-    const rom::Verdict& v = image.verdict;
-    Cli_Watch_Lead(time + file + " " + rom::grouped(image.size) + " bytes " + image.md5.substr(0, 8) + " " +
-              rom::kind_word(v) + ": ");
+    Cli_Watch_Lead(time + Cli_Image_Words(file, image));
     if (!Cli_Dry_Run) {
         if (const int status = Cli_Check_Read_Image(); status != Cli_Go_On) return status;
     }

@@ -38,8 +38,7 @@ int Run_Again(const char* host_file, platform::dos::HostProgram& emulator) {
     Try_Plan plan;
     // An image that cannot be tried now (half written, or no ROM) waits for the next write.
     if (Cli_Plan_Try(host_file, image, plan) != Cli_Go_On) return Cli_Go_On;
-    Cli_Watch_Lead(time + host_file + " " + rom::grouped(image.size) + " bytes " + image.md5.substr(0, 8) + " " +
-              rom::kind_word(image.verdict) + ": ");
+    Cli_Watch_Lead(time + Cli_Image_Words(host_file, image));
     if (Cli_Dry_Run) {
         Cli_Say("dry run: ", Cli_Emulator_Line(plan).c_str());
         Tried = true;
