@@ -185,7 +185,7 @@ size_t Listing::find_host_name(std::string_view wanted) const {
 size_t Listing::bytes() const {
     // A status kept in an unordered map costs about a node and a bucket.
     constexpr size_t kStatusBytes = sizeof(Status) + 4 * sizeof(void*);
-    return sizeof *this + host_dir_.capacity() + names_.capacity() + aliases_.capacity() + records_.capacity() * sizeof(Record) +
+    return sizeof *this + host_dir_.capacity() + names_.bytes() + aliases_.bytes() + records_.capacity() * sizeof(Record) +
            slots_.capacity() * sizeof(uint32_t) + later_same_names_.capacity() * sizeof(uint32_t) +
            listed_links_.capacity() * sizeof(uint32_t) + unlisted_links_.size() * sizeof(std::string) +
            status_.size() * kStatusBytes;

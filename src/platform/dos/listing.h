@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dos/internal.h"
+#include "platform/dos/name_sort.h"
 
 namespace platform::dos::detail {
 
@@ -29,10 +30,10 @@ public:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
     size_t size() const { return records_.size(); }
-    std::string_view host_name(size_t i) const { return {names_.data() + records_[i].host, records_[i].host_length}; }
+    std::string_view host_name(size_t i) const { return {names_.at(records_[i].host), records_[i].host_length}; }
     std::string_view dos_name(size_t i) const {
         const Record& r = records_[i];
-        return {(r.alias ? aliases_ : names_).data() + r.dos, r.dos_length};
+        return {(r.alias ? aliases_ : names_).at(r.dos), r.dos_length};
     }
     bool is_directory(size_t i) const { return (records_[i].attributes & kDirectory) != 0; }
     // Directory, archive and hidden: the attributes that need no status call.
@@ -53,7 +54,7 @@ public:
 private:
     friend class ListingReader;
     struct Record {
-        uint32_t host = 0;  // offsets into names_
+        uint32_t host = 0;  // offsets into names_ (or aliases_), as NameBlocks gives them
         uint32_t dos = 0;
         uint8_t host_length = 0;
         uint8_t dos_length = 0;
@@ -70,8 +71,8 @@ private:
 
     std::string host_dir_;
     bool read_only_mount_ = false;
-    std::string names_;    // host names as read, each NUL-ended
-    std::string aliases_;  // the DOS names that differ from their host names
+    NameBlocks names_;    // host names as read, each NUL-ended, in the directory's own order
+    NameBlocks aliases_;  // the DOS names that differ from their host names
     std::vector<Record> records_;
     // Open addressing over the upper-case DOS names: record index + 1, 0 empty.
     std::vector<uint32_t> slots_;

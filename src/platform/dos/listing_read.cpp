@@ -28,13 +28,16 @@ constexpr size_t kParallelStatusFrom = 1024;
 
 enum class Kind : uint8_t { file, directory, unknown, link, unlisted };
 
-// One name as the read gives it.
-struct ReadName {
-    uint32_t offset = 0;  // into the listing's names, NUL-ended there
-    uint8_t length = 0;
-    Kind kind = Kind::unknown;
-    bool was_link = false;
-};
+// What the read tells of a name, in the byte that travels with it through
+// the sort: its kind, whether it was a link, whether it is hidden.
+constexpr uint8_t kKindBits = 0x07;
+constexpr uint8_t kWasLink = 0x08;
+constexpr uint8_t kDotName = 0x10;
+
+Kind kind_of(const NameToSort& item) { return static_cast<Kind>(item.tag & kKindBits); }
+void set_kind(NameToSort& item, Kind kind) {
+    item.tag = static_cast<uint8_t>((item.tag & ~kKindBits) | static_cast<uint8_t>(kind));
+}
 
 Kind kind_of_type(unsigned char type) {
     switch (type) {
@@ -54,20 +57,20 @@ Kind kind_of_mode(mode_t mode) {
 
 // What a link, or an entry the read gave no kind for, is: a link counts as
 // what it leads to, one that leads nowhere as nothing.
-void settle_kind(int dir_fd, const char* name, ReadName& read) {
+void settle_kind(int dir_fd, const char* name, NameToSort& item) {
     struct stat st {};
-    if (read.kind == Kind::unknown) {
+    if (kind_of(item) == Kind::unknown) {
         if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            read.kind = Kind::unlisted;
+            set_kind(item, Kind::unlisted);
             return;
         }
         if (!S_ISLNK(st.st_mode)) {
-            read.kind = kind_of_mode(st.st_mode);
+            set_kind(item, kind_of_mode(st.st_mode));
             return;
         }
     }
-    read.was_link = true;
-    read.kind = ::fstatat(dir_fd, name, &st, 0) == 0 ? kind_of_mode(st.st_mode) : Kind::unlisted;
+    item.tag |= kWasLink;
+    set_kind(item, ::fstatat(dir_fd, name, &st, 0) == 0 ? kind_of_mode(st.st_mode) : Kind::unlisted);
 }
 
 }  // namespace
@@ -88,25 +91,27 @@ public:
     static bool links_unchanged(int dir_fd, const Listing& listing);
 
 private:
-    const char* name_at(const ReadName& read) const { return listing_->names_.data() + read.offset; }
+    const char* name_at(const NameToSort& item) const { return listing_->names_.at(item.offset); }
 
     int fd_;
     std::shared_ptr<Listing> listing_;
-    std::vector<ReadName> read_;
-    std::vector<NameToSort> order_;
+    // The names as read, then sorted: the only array of them besides the records.
+    std::vector<NameToSort> items_;
 };
 
-// The names of one part of a directory, as one thread reads them.
+namespace {
+
+// The names of one part of a directory, as one thread reads them into its
+// own block of the listing's names.
 struct NamesRead {
-    std::string names;
-    std::vector<ReadName> read;
+    std::vector<NameToSort> items;
     int error = 0;
 };
 
 // Reads a directory from `from` on (its read position, a cookie of the file
 // system) until the next entry would lie at `until` or beyond; from 0 to the
 // end with the defaults. A descriptor of its own keeps the position its own.
-void read_part(int dir_fd, long from, uint64_t until, NamesRead& out) {
+void read_part(int dir_fd, long from, uint64_t until, unsigned block, std::string& names, NamesRead& out) {
     const int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!dir) {
@@ -127,9 +132,13 @@ void read_part(int dir_fd, long from, uint64_t until, NamesRead& out) {
         const char* name = d->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
         const size_t length = std::strlen(name);
-        if (length > 255 || out.names.size() + length + 1 > UINT32_MAX) continue;  // no host name is longer
-        out.read.push_back({static_cast<uint32_t>(out.names.size()), static_cast<uint8_t>(length), kind_of_type(d->d_type)});
-        out.names.append(name, length + 1);
+        if (length > 255 || names.size() + length + 1 > NameBlocks::kBlockBytes) continue;  // no host name is longer
+        NameToSort item;
+        item.offset = NameBlocks::offset(block, names.size());
+        item.length = static_cast<uint8_t>(length);
+        item.tag = static_cast<uint8_t>(static_cast<uint8_t>(kind_of_type(d->d_type)) | (name[0] == '.' ? kDotName : 0));
+        out.items.push_back(item);
+        names.append(name, length + 1);
     }
     if (errno != 0 && out.error == 0) out.error = errno;
     ::closedir(dir);
@@ -139,125 +148,131 @@ void read_part(int dir_fd, long from, uint64_t until, NamesRead& out) {
 // gives its entries in the order of a hash of their names, and its read
 // position is that hash: parts of the hash range read on threads of their
 // own meet exactly. Elsewhere, and for a small directory, one part.
-size_t parts_for(int dir_fd) {
+size_t parts_for(int dir_fd, const struct stat& st) {
     constexpr long kExt4 = 0xEF53;
     constexpr off_t kPartsFrom = 256 * 1024;  // directory bytes, about 8,000 names
-    constexpr size_t kMostParts = 4;
     struct statfs fs {};
-    struct stat st {};
     int flags = 0;
-    if (::fstatfs(dir_fd, &fs) != 0 || fs.f_type != kExt4 || ::fstat(dir_fd, &st) != 0 || st.st_size < kPartsFrom ||
+    if (::fstatfs(dir_fd, &fs) != 0 || fs.f_type != kExt4 || st.st_size < kPartsFrom ||
         ::ioctl(dir_fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags & FS_INDEX_FL) == 0) {
         return 1;
     }
-    return std::min<size_t>(kMostParts, usable_processors());
+    return std::min<size_t>(NameBlocks::kMostBlocks, usable_processors());
 }
 
+// What a part's block and items are grown to before the read: a block grown
+// by doubling holds its old bytes and its new ones at once, the peak of a big
+// folder's memory. A directory's bytes bound what its names hold (on ext4
+// about half of them are names, a fifth of an entry its header); what is
+// reserved and never written stays address space, not memory.
+void reserve_for(const struct stat& st, size_t parts, std::string& names, NamesRead& part) {
+    constexpr size_t kMostReserved = 64u << 20;
+    constexpr size_t kEntryBytes = 20;  // what an 8.3 name takes of a directory, at the least
+    const size_t share = std::min(kMostReserved, static_cast<size_t>(std::max<off_t>(st.st_size, 0)) / parts);
+    names.reserve(share * 3 / 4);
+    part.items.reserve(share / kEntryBytes);
+}
+
+}  // namespace
+
 int ListingReader::read_names() {
-    const size_t count = parts_for(fd_);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return errno;
+    const size_t count = parts_for(fd_, st);
     std::vector<NamesRead> parts(count);
     // 63-bit positions: the hash's upper 31 bits, then 32 more.
     const uint64_t span = (uint64_t{1} << 63) / count;
     fork_join(count, 2, [&](size_t begin, size_t end) {
         for (size_t k = begin; k < end; ++k) {
-            read_part(fd_, static_cast<long>(span * k), k + 1 == count ? UINT64_MAX : span * (k + 1), parts[k]);
+            std::string& names = listing_->names_.block(static_cast<unsigned>(k));
+            reserve_for(st, count, names, parts[k]);
+            read_part(fd_, static_cast<long>(span * k), k + 1 == count ? UINT64_MAX : span * (k + 1),
+                      static_cast<unsigned>(k), names, parts[k]);
         }
     });
-    size_t bytes = 0;
     size_t names = 0;
     for (const NamesRead& part : parts) {
         if (part.error != 0) return part.error;
-        bytes += part.names.size();
-        names += part.read.size();
+        names += part.items.size();
     }
-    listing_->names_.reserve(bytes);
-    read_.reserve(names);
+    if (count == 1) {
+        items_ = std::move(parts[0].items);
+        return 0;
+    }
+    items_.reserve(names);
     for (NamesRead& part : parts) {
-        const auto base = static_cast<uint32_t>(listing_->names_.size());
-        listing_->names_ += part.names;
-        for (ReadName& read : part.read) {
-            read.offset += base;
-            read_.push_back(read);
-        }
-        std::string().swap(part.names);
+        items_.insert(items_.end(), part.items.begin(), part.items.end());
+        std::vector<NameToSort>().swap(part.items);
     }
     return 0;
 }
 
 void ListingReader::settle_kinds() {
     std::vector<uint32_t> unsettled;
-    for (uint32_t i = 0; i < read_.size(); ++i) {
-        if (read_[i].kind == Kind::link || read_[i].kind == Kind::unknown) unsettled.push_back(i);
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        const Kind kind = kind_of(items_[i]);
+        if (kind == Kind::link || kind == Kind::unknown) unsettled.push_back(i);
     }
     fork_join(unsettled.size(), kParallelStatusFrom, [&](size_t begin, size_t end) {
         for (size_t k = begin; k < end; ++k) {
-            ReadName& read = read_[unsettled[k]];
-            settle_kind(fd_, name_at(read), read);
+            NameToSort& item = items_[unsettled[k]];
+            settle_kind(fd_, name_at(item), item);
         }
     });
     for (const uint32_t i : unsettled) {
-        if (read_[i].was_link && read_[i].kind == Kind::unlisted) listing_->unlisted_links_.emplace_back(name_at(read_[i]));
+        if ((items_[i].tag & kWasLink) && kind_of(items_[i]) == Kind::unlisted) {
+            listing_->unlisted_links_.emplace_back(name_at(items_[i]));
+        }
     }
 }
 
 void ListingReader::sort_by_host_name() {
-    order_.reserve(read_.size());
-    for (uint32_t i = 0; i < read_.size(); ++i) {
-        const ReadName& read = read_[i];
-        if (read.kind != Kind::unlisted) order_.push_back({0, read.offset, i, read.length});
-    }
-    sort_names(listing_->names_.data(), order_);
+    items_.erase(std::remove_if(items_.begin(), items_.end(),
+                                [](const NameToSort& item) { return kind_of(item) == Kind::unlisted; }),
+                 items_.end());
+    sort_names(listing_->names_, items_);
     // A part read on its own may begin with the entry that ends the part before.
     const auto same_name = [this](const NameToSort& a, const NameToSort& b) {
-        return a.length == b.length && std::memcmp(name_at(read_[a.record]), name_at(read_[b.record]), a.length) == 0;
+        return a.length == b.length && std::memcmp(name_at(a), name_at(b), a.length) == 0;
     };
-    order_.erase(std::unique(order_.begin(), order_.end(), same_name), order_.end());
+    items_.erase(std::unique(items_.begin(), items_.end(), same_name), items_.end());
 }
 
-// The records in host-name order, their names moved into that order too:
-// the read gives them in the directory's own order (a hash order on ext4),
-// and every later step walks them sorted.
+// The records in host-name order; their names stay where they were read.
 void ListingReader::keep_records() {
     std::vector<Listing::Record>& records = listing_->records_;
-    records.reserve(order_.size());
-    std::string sorted;
-    sorted.reserve(listing_->names_.size());
-    // Sorted order jumps about the names as read: asked for well ahead, they
-    // come from memory while the records before them are made.
-    constexpr size_t kAhead = 16;
-    for (size_t k = 0; k < order_.size(); ++k) {
-        if (k + kAhead < order_.size()) {
-            __builtin_prefetch(listing_->names_.data() + order_[k + kAhead].offset);
-            __builtin_prefetch(&read_[order_[k + kAhead].record]);
-        }
-        const ReadName& read = read_[order_[k].record];
+    records.reserve(items_.size());
+    for (const NameToSort& item : items_) {
         Listing::Record record;
-        record.host = static_cast<uint32_t>(sorted.size());
-        record.host_length = read.length;
-        record.attributes = read.kind == Kind::directory ? kDirectory : kArchive;
-        if (name_at(read)[0] == '.') record.attributes |= kHidden;
-        if (read.was_link) listing_->listed_links_.push_back(static_cast<uint32_t>(records.size()));
+        record.host = item.offset;
+        record.host_length = item.length;
+        record.attributes = kind_of(item) == Kind::directory ? kDirectory : kArchive;
+        if (item.tag & kDotName) record.attributes |= kHidden;
+        if (item.tag & kWasLink) listing_->listed_links_.push_back(static_cast<uint32_t>(records.size()));
         records.push_back(record);
-        sorted.append(name_at(read), read.length + 1);
     }
-    listing_->names_ = std::move(sorted);
-    std::vector<NameToSort>().swap(order_);
-    std::vector<ReadName>().swap(read_);
+    std::vector<NameToSort>().swap(items_);
 }
 
 void ListingReader::give_dos_names() {
     std::vector<Listing::Record>& records = listing_->records_;
-    const std::string& names = listing_->names_;
-    std::string& aliases = listing_->aliases_;
+    const NameBlocks& names = listing_->names_;
+    std::string& aliases = listing_->aliases_.block(0);
+    // Sorted order jumps about the names as read: asked for well ahead, they
+    // come from memory while the names before them are given.
+    constexpr size_t kAhead = 16;
     assign_dos_names(
         records.size(),
-        [&](size_t i) { return std::string_view(names.data() + records[i].host, records[i].host_length); },
+        [&](size_t i) {
+            if (i + kAhead < records.size()) __builtin_prefetch(names.at(records[i + kAhead].host));
+            return std::string_view(names.at(records[i].host), records[i].host_length);
+        },
         [&](size_t i, std::string_view dos_name) {
             Listing::Record& record = records[i];
             record.dos_length = static_cast<uint8_t>(dos_name.size());
-            record.alias = dos_name != std::string_view(names.data() + record.host, record.host_length);
+            record.alias = dos_name != std::string_view(names.at(record.host), record.host_length);
             if (record.alias) {
-                record.dos = static_cast<uint32_t>(aliases.size());
+                record.dos = NameBlocks::offset(0, aliases.size());
                 aliases.append(dos_name);
             } else {
                 record.dos = record.host;
@@ -267,8 +282,7 @@ void ListingReader::give_dos_names() {
 }
 
 std::shared_ptr<Listing> ListingReader::finish() {
-    listing_->names_.shrink_to_fit();
-    listing_->aliases_.shrink_to_fit();
+    listing_->aliases_.block(0).shrink_to_fit();
     struct statvfs vfs {};
     listing_->read_only_mount_ = ::fstatvfs(fd_, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
     listing_->index();

@@ -4,11 +4,12 @@
 // the next bytes steps over them without sorting, so a prefix common to a
 // whole folder, or to one group of titles in it, costs one pass over the
 // names and no comparison of strings. A big folder is first dealt into
-// buckets by its names' first two bytes, which the processors then sort
-// side by side.
+// buckets by its names' first two bytes, in place, which the processors
+// then sort side by side.
 #include "platform/dos/name_sort.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/dos/fork_join.h"
 
@@ -18,8 +19,13 @@ namespace {
 
 // Eight bytes of the name from `depth` as one number, NULs past its end: a
 // name that ends sorts before every name that goes on.
-uint64_t key_at(const char* names, const NameToSort& item, size_t depth) {
-    const char* name = names + item.offset;
+uint64_t key_at(const NameBlocks& names, const NameToSort& item, size_t depth) {
+    const char* name = names.at(item.offset);
+    if (depth + 8 <= item.length) {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, name + depth, sizeof bytes);
+        return __builtin_bswap64(bytes);  // the first byte the most significant
+    }
     uint64_t key = 0;
     for (size_t i = depth; i < depth + 8; ++i) {
         key = key << 8 | (i < item.length ? static_cast<uint8_t>(name[i]) : 0);
@@ -49,10 +55,10 @@ void sort_by_key(NameToSort* begin, NameToSort* end) {
 // Equal keys that end within themselves are equal names.
 bool name_goes_on(uint64_t key) { return (key & 0xFF) != 0; }
 
-void sort_run(const char* names, NameToSort* begin, NameToSort* end, size_t depth);
+void sort_run(const NameBlocks& names, NameToSort* begin, NameToSort* end, size_t depth);
 
 // Sorts names that share their first `depth` bytes and carry their keys from there.
-void sort_keyed(const char* names, NameToSort* begin, NameToSort* end, size_t depth) {
+void sort_keyed(const NameBlocks& names, NameToSort* begin, NameToSort* end, size_t depth) {
     if (end - begin < 2) return;
     sort_by_key(begin, end);
     for (NameToSort* run = begin; run < end;) {
@@ -64,7 +70,7 @@ void sort_keyed(const char* names, NameToSort* begin, NameToSort* end, size_t de
 }
 
 // Sorts names that share their first `depth` bytes.
-void sort_run(const char* names, NameToSort* begin, NameToSort* end, size_t depth) {
+void sort_run(const NameBlocks& names, NameToSort* begin, NameToSort* end, size_t depth) {
     while (end - begin > 1) {
         bool all_same = true;
         for (NameToSort* i = begin; i < end; ++i) {
@@ -79,22 +85,31 @@ void sort_run(const char* names, NameToSort* begin, NameToSort* end, size_t dept
 }
 
 // Deals the keyed items into buckets by the top bits of their keys, in
-// order of the buckets; `starts` gets where each bucket begins, and one
-// past the last.
+// order of the buckets and where they stand (each item goes straight to the
+// next free place of its bucket, taking the one it finds there along):
+// a second array of the items would be the peak of a big folder's memory.
+// `starts` gets where each bucket begins, and one past the last.
 void deal_into_buckets(std::vector<NameToSort>& items, std::vector<uint32_t>& starts) {
     constexpr unsigned shift = 64 - kBucketBits;
     starts.assign((size_t{1} << kBucketBits) + 1, 0);
     for (const NameToSort& item : items) ++starts[(item.key >> shift) + 1];
     for (size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
     std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
-    std::vector<NameToSort> dealt(items.size());
-    for (const NameToSort& item : items) dealt[next[item.key >> shift]++] = item;
-    items.swap(dealt);
+    const size_t buckets = starts.size() - 1;
+    for (size_t b = 0; b < buckets; ++b) {
+        while (next[b] < starts[b + 1]) {
+            NameToSort item = items[next[b]];
+            for (size_t home = item.key >> shift; home != b; home = item.key >> shift) {
+                std::swap(item, items[next[home]++]);
+            }
+            items[next[b]++] = item;
+        }
+    }
 }
 
 }  // namespace
 
-void sort_names(const char* names, std::vector<NameToSort>& items) {
+void sort_names(const NameBlocks& names, std::vector<NameToSort>& items) {
     if (items.size() < kBucketsFrom) {
         sort_run(names, items.data(), items.data() + items.size(), 0);
         return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,23 +12,31 @@
 
 namespace {
 
+using platform::dos::detail::NameBlocks;
 using platform::dos::detail::NameToSort;
 using platform::dos::detail::sort_names;
 
 // The names as the sort gives them back.
 std::vector<std::string> sorted(const std::vector<std::string>& input) {
-    std::string block;
+    // The names in two blocks, as two parts of a directory are read; each
+    // item's tag is its name's place in the input, as far as a byte holds.
+    NameBlocks blocks;
     std::vector<NameToSort> items;
-    for (uint32_t i = 0; i < input.size(); ++i) {
-        items.push_back({0, static_cast<uint32_t>(block.size()), i, static_cast<uint8_t>(input[i].size())});
+    std::map<uint32_t, uint8_t> tag_at;
+    for (size_t i = 0; i < input.size(); ++i) {
+        const unsigned b = i % 2;
+        std::string& block = blocks.block(b);
+        const uint32_t offset = NameBlocks::offset(b, block.size());
+        tag_at[offset] = static_cast<uint8_t>(i);
+        items.push_back({0, offset, static_cast<uint8_t>(input[i].size()), static_cast<uint8_t>(i)});
         block += input[i];
         block += '\0';
     }
-    sort_names(block.data(), items);
+    sort_names(blocks, items);
     std::vector<std::string> out;
     for (const NameToSort& item : items) {
-        EXPECT_EQ(block.substr(item.offset, item.length), input[item.record]) << "offset and record travel together";
-        out.push_back(input[item.record]);
+        EXPECT_EQ(item.tag, tag_at[item.offset]) << "offset and tag travel together";
+        out.push_back(std::string(blocks.at(item.offset), item.length));
     }
     return out;
 }
