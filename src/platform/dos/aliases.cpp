@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -132,39 +133,58 @@ void give_alias(size_t i, const AliasField& base, unsigned number, const AliasFi
 // The numbers in use after "PREFIX~" in aliases of one prefix and extension,
 // as runs of consecutive numbers, so that finding the next free number costs
 // little however many thousands share the prefix, and the many numbers of a
-// big directory take one run rather than one record each.
+// big directory take one run rather than one record each. Nearly every
+// prefix has one run, from 1: it is held in place, the others in a map made
+// only for the prefixes that have them (names shaped like aliases).
 class NumberRuns {
 public:
     // The smallest number from `from` on that is not taken.
     unsigned free_from(unsigned from) const {
-        auto after = runs_.upper_bound(from);
-        if (after == runs_.begin()) return from;
+        unsigned n = std::max(from, first_end_);
+        if (!others_) return n;
+        auto after = others_->upper_bound(n);
+        if (after == others_->begin()) return n;
         const unsigned end = std::prev(after)->second;
-        return end > from ? end : from;  // runs never touch, so a run's end is free
+        return end > n ? end : n;  // runs never touch, so a run's end is free
     }
     void take(unsigned number) {
-        auto after = runs_.upper_bound(number);
-        const bool joins_after = after != runs_.end() && after->first == number + 1;
-        if (after != runs_.begin()) {
+        if (number < first_end_) return;  // taken already
+        if (number == first_end_) {
+            ++first_end_;
+            if (others_ && !others_->empty() && others_->begin()->first == first_end_) {
+                first_end_ = others_->begin()->second;
+                others_->erase(others_->begin());
+            }
+            return;
+        }
+        if (!others_) others_ = std::make_unique<std::map<unsigned, unsigned>>();
+        take_other(*others_, number);
+    }
+
+private:
+    static void take_other(std::map<unsigned, unsigned>& runs, unsigned number) {
+        auto after = runs.upper_bound(number);
+        const bool joins_after = after != runs.end() && after->first == number + 1;
+        if (after != runs.begin()) {
             auto before = std::prev(after);
             if (before->second > number) return;  // taken already
             if (before->second == number) {
                 before->second = joins_after ? after->second : number + 1;
-                if (joins_after) runs_.erase(after);
+                if (joins_after) runs.erase(after);
                 return;
             }
         }
         if (joins_after) {
             const unsigned end = after->second;
-            runs_.erase(after);
-            runs_.emplace(number, end);
+            runs.erase(after);
+            runs.emplace(number, end);
             return;
         }
-        runs_.emplace(number, number + 1);
+        runs.emplace(number, number + 1);
     }
 
-private:
-    std::map<unsigned, unsigned> runs_;  // first number of a run -> one past its last
+    unsigned first_end_ = 1;  // the numbers from 1 up to here are taken
+    std::unique_ptr<std::map<unsigned, unsigned>> others_;  // first number of a run -> one past its last
 };
 
 // A prefix (or base) and an extension in two words. No byte of a name is
@@ -311,7 +331,7 @@ void assign_dos_names(size_t count, const std::function<std::string_view(size_t)
     AliasRuns runs;
     if (kept) reserve_kept_aliases(*kept, runs);
     std::unordered_set<std::string> shown;
-    std::vector<size_t> need_alias;
+    std::vector<uint32_t> need_alias;
     bool in_host_order = true;  // a directory's listing comes sorted so already: no need to sort again
     std::string_view last_needing;
     for (size_t i = 0; i < count; ++i) {
@@ -319,16 +339,17 @@ void assign_dos_names(size_t count, const std::function<std::string_view(size_t)
         if (give_own_name(i, host, kept, shown, runs, set_dos_name)) continue;
         if (!need_alias.empty() && host < last_needing) in_host_order = false;
         last_needing = host;
-        need_alias.push_back(i);
+        need_alias.push_back(static_cast<uint32_t>(i));
     }
     // In host-name order, so the same content always gives the same aliases.
     if (!in_host_order) {
-        std::sort(need_alias.begin(), need_alias.end(), [&](size_t a, size_t b) { return host_name(a) < host_name(b); });
+        std::sort(need_alias.begin(), need_alias.end(),
+                  [&](uint32_t a, uint32_t b) { return host_name(a) < host_name(b); });
     }
     AliasNumbers numbers(runs);
     AliasField base;
     AliasField ext;
-    for (const size_t i : need_alias) {
+    for (const uint32_t i : need_alias) {
         const std::string_view host = host_name(i);
         std::string_view host_stem;
         std::string_view host_extension;

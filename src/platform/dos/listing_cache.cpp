@@ -22,10 +22,25 @@ constexpr auto kRacyWindow = std::chrono::seconds(2);
 // Sizes and attributes change without the directory changing; asked for
 // longer ago than this, they are asked for again.
 constexpr auto kStatusAge = std::chrono::seconds(1);
-// What the kept listings may hold between them; the one read last is kept
+// What the kept listings may hold between them, counted by entries: a user's
+// collection of half a million images comes back at once, as a small folder
+// does. A share of the machine's memory bounds it too, for the machine whose
+// memory is small beside such a collection; the one read last is kept
 // whatever it holds.
-constexpr size_t kKeptBytes = 16u << 20;
+constexpr size_t kKeptEntries = 1'000'000;
+constexpr size_t kLeastKeptBytes = 16u << 20;
+constexpr size_t kMemoryShare = 16;  // a sixteenth of the machine's memory
 constexpr size_t kKeptListings = 8;
+
+size_t kept_bytes_limit() {
+    static const size_t limit = [] {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long page_size = ::sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || page_size <= 0) return kLeastKeptBytes;
+        return std::max(kLeastKeptBytes, static_cast<size_t>(pages) / kMemoryShare * static_cast<size_t>(page_size));
+    }();
+    return limit;
+}
 
 bool close_to(const timespec& t, const timespec& now) {
     const long long apart =
@@ -92,14 +107,18 @@ std::shared_ptr<const Listing> ListingCache::list(const std::string& host_dir, i
 
 void ListingCache::trim() {
     size_t bytes = 0;
+    size_t entries = 0;
     size_t count = 0;
     for (auto it = kept_.begin(); it != kept_.end();) {
         const size_t held = it->listing->bytes();
-        if (count > 0 && (count == kKeptListings || bytes + held > kKeptBytes)) {
+        const size_t listed = it->listing->size();
+        if (count > 0 &&
+            (count == kKeptListings || entries + listed > kKeptEntries || bytes + held > kept_bytes_limit())) {
             keep_names_of(*it);
             it = kept_.erase(it);
         } else {
             bytes += held;
+            entries += listed;
             ++count;
             ++it;
         }

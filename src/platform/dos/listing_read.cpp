@@ -258,6 +258,9 @@ void ListingReader::give_dos_names() {
     std::vector<Listing::Record>& records = listing_->records_;
     const NameBlocks& names = listing_->names_;
     std::string& aliases = listing_->aliases_.block(0);
+    // Room for every alias at once: grown by doubling, the block would hold
+    // its old bytes and its new ones together.
+    aliases.reserve(records.size() * (kBaseLength + 1 + kExtensionLength));
     // Sorted order jumps about the names as read: asked for well ahead, they
     // come from memory while the names before them are given.
     constexpr size_t kAhead = 16;
@@ -282,7 +285,6 @@ void ListingReader::give_dos_names() {
 }
 
 std::shared_ptr<Listing> ListingReader::finish() {
-    listing_->aliases_.block(0).shrink_to_fit();
     struct statvfs vfs {};
     listing_->read_only_mount_ = ::fstatvfs(fd_, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
     listing_->index();
