@@ -1,6 +1,8 @@
 #include "bench/folder_runs.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "bench/floor.h"
 #include "process_figures.h"
 
 namespace bench {
@@ -22,19 +25,21 @@ std::vector<std::string> pinned_if(bool pinned, std::vector<std::string> argv) {
     return argv;
 }
 
-// Wall time of a command run to its end, its output to /dev/null.
+// Wall time of a command run to its end, its output to /dev/null. Started
+// by posix_spawn, which does not copy the bench's own memory as a fork
+// would: that copy is no part of the peer's time.
 std::optional<double> run_ms(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const auto t0 = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::execvp(args[0], args.data());
-        _exit(127);
-    }
+    pid_t pid = 0;
+    const int failed = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) return std::nullopt;
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
@@ -94,8 +99,10 @@ void quit_program(VtermSession& s) {
     s.wait_exit(Ms(3000));
 }
 
-// Two runs of the program. The first starts with the folder as drive C:
-// and types `s` at once: start-up included. The second opens the selector
+// Three runs of the program. The first starts with the folder as drive C:
+// and types `s` at once: start-up included; then the same with the 30
+// entries of the start directory as C:, the start-up a peer's is set
+// against. The third opens the selector
 // on the 30 entries of C: and then the folder as D:, from its key; then D:
 // again at once (the listing kept) and after more than a second (its sizes
 // and attributes then asked for anew), each from C:.
@@ -103,14 +110,19 @@ void tolvane_round(const std::string& program, const fs::path& root, const Folde
     const std::string start_dir = (root / "start").string();
     const std::string folder_dir = (root / folder.dir).string();
     const Shown shown = tolvane_shown(folder);
-    {
+    const auto started = [&](const std::string& c_dir, const Shown& names) -> std::optional<double> {
         VtermSession s;
         const auto t0 = Clock::now();
-        if (!start_program(s, program, root, "C=" + folder_dir + ";E=" + start_dir, pinned)) return;
-        add(f.started, until(s, "s", shown, t0));
+        if (!start_program(s, program, root, "C=" + c_dir + ";E=" + start_dir, pinned)) return std::nullopt;
+        const std::optional<double> ms = until(s, "s", names, t0);
         settle(s, Ms(100));
         quit_program(s);
-    }
+        return ms;
+    };
+    const std::optional<double> with = started(folder_dir, shown);
+    const std::optional<double> tiny = started(start_dir, [](const VtermSession& v) { return v.contains("START1.TXT"); });
+    add(f.started, with);
+    if (with && tiny) f.started_less_tiny.ms.push_back(*with - *tiny);
     // C: shown, and nothing of D: left on the screen.
     const Shown start_shown = [shown](const VtermSession& v) { return v.contains("START1.TXT") && !shown(v); };
     VtermSession s;
@@ -154,45 +166,70 @@ void drop_caches() {
 
 }  // namespace
 
-std::string Startup::text() const {
-    return "ls -1 " + fmt("%.1f", ls_names.at(0.5)) + ", ls -f " + fmt("%.1f", ls_unsorted.at(0.5)) + ", dialog " +
-           fmt("%.1f", dialog.at(0.5)) + ", mc " + fmt("%.1f ms", mc.at(0.5));
+namespace {
+
+void add_peer(PeerRuns& peer, std::optional<double> tiny, std::optional<double> folder) {
+    if (!folder) return;
+    peer.with.ms.push_back(*folder);
+    if (tiny) peer.without.ms.push_back(*folder - *tiny);
 }
 
-Startup peer_startup(const fs::path& root, bool pinned, int rounds) {
-    Startup out;
-    const std::string dir = (root / "start").string();
-    const Shown shown = [](const VtermSession& v) { return v.contains("START1.TXT"); };
-    for (int i = 0; i < std::max(3, rounds); ++i) {
-        add(out.ls_names, run_ms(pinned_if(pinned, {"ls", "-1", dir})));
-        add(out.ls_unsorted, run_ms(pinned_if(pinned, {"ls", "-f", dir})));
-        if (on_path("dialog")) add(out.dialog, peer_ms(pinned_if(pinned, dialog_argv(dir)), root, shown));
-        if (on_path("mc")) add(out.mc, peer_ms(pinned_if(pinned, mc_argv(dir)), root, shown));
+// The floor on the processors the programs run on.
+double floor_on(bool pinned, const std::string& dir) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ::sched_getaffinity(0, sizeof all, &all);
+    if (pinned) {
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        CPU_SET(0, &two);
+        CPU_SET(1, &two);
+        ::sched_setaffinity(0, sizeof two, &two);
     }
-    return out;
+    const double ms = floor_ms(dir);
+    ::sched_setaffinity(0, sizeof all, &all);
+    return ms;
 }
+
+}  // namespace
 
 void one_round(const std::string& program, const fs::path& root, const Folder& folder, bool pinned, Figures& f) {
     const std::string dir = (root / folder.dir).string();
+    const std::string tiny = (root / "start").string();
     tolvane_round(program, root, folder, pinned, f);
-    add(f.ls_names, run_ms(pinned_if(pinned, {"ls", "-1", dir})));
-    add(f.ls_unsorted, run_ms(pinned_if(pinned, {"ls", "-f", dir})));
+    f.floor.ms.push_back(floor_on(pinned, dir));
+    const auto ls = [&](const char* flag, const std::string& where) { return run_ms(pinned_if(pinned, {"ls", flag, where})); };
+    add_peer(f.ls_names, ls("-1", tiny), ls("-1", dir));
+    add_peer(f.ls_unsorted, ls("-f", tiny), ls("-f", dir));
     // The full-screen peers take seconds on the largest folders: up to 250,000 names.
     if (folder.count > 250000) return;
-    if (on_path("dialog")) add(f.dialog, peer_ms(pinned_if(pinned, dialog_argv(dir)), root, peer_shown(folder)));
-    if (on_path("mc")) add(f.mc, peer_ms(pinned_if(pinned, mc_argv(dir)), root, peer_shown(folder)));
+    const Shown tiny_shown = [](const VtermSession& v) { return v.contains("START1.TXT"); };
+    if (on_path("dialog")) {
+        add_peer(f.dialog, peer_ms(pinned_if(pinned, dialog_argv(tiny)), root, tiny_shown),
+                 peer_ms(pinned_if(pinned, dialog_argv(dir)), root, peer_shown(folder)));
+    }
+    if (on_path("mc")) {
+        add_peer(f.mc, peer_ms(pinned_if(pinned, mc_argv(tiny)), root, tiny_shown),
+                 peer_ms(pinned_if(pinned, mc_argv(dir)), root, peer_shown(folder)));
+    }
 }
 
-std::string pair_cell(const Spread& with, const Spread& startup) {
-    if (with.ms.empty()) return "–";
-    return fmt(with.at(0.5) < 10 ? "%.1f" : "%.0f", with.at(0.5)) + " / " +
-           fmt(with.at(0.5) < 10 ? "%.1f ms" : "%.0f ms", with.at(0.5) - startup.at(0.5));
+std::string pair_cell(const PeerRuns& peer) {
+    if (peer.with.ms.empty()) return "–";
+    const double with = peer.with.at(0.5);
+    const double without = peer.without.at(0.5);
+    return fmt(with < 10 ? "%.1f" : "%.0f", with) + " / " + fmt(without < 10 ? "%.1f ms" : "%.0f ms", without);
 }
 
-std::string ratios(const Spread& started, const Spread& open, const Spread& peer, const Spread& peer_startup) {
-    if (started.ms.empty() || peer.ms.empty()) return "–";
-    return fmt("×%.2f", started.at(0.5) / peer.at(0.5)) + " / " +
-           fmt("×%.2f", open.at(0.5) / (peer.at(0.5) - peer_startup.at(0.5)));
+std::string ratios(const Figures& f, const PeerRuns& peer) {
+    if (f.started.ms.empty() || peer.with.ms.empty()) return "–";
+    return fmt("×%.2f", f.started.at(0.5) / peer.with.at(0.5)) + " / " +
+           fmt("×%.2f", f.started_less_tiny.at(0.5) / peer.without.at(0.5));
+}
+
+std::string floor_ratio(const Figures& f) {
+    if (f.open.ms.empty() || f.floor.ms.empty()) return "–";
+    return fmt("×%.2f", f.open.at(0.5) / f.floor.at(0.5));
 }
 
 void cold_cache_figures(const std::string& program, const fs::path& root, const std::vector<Folder>& folders,
@@ -214,14 +251,14 @@ void cold_cache_figures(const std::string& program, const fs::path& root, const 
             drop_caches();
             tolvane_round(program, root, folder, false, f);
             drop_caches();
-            add(f.ls_names, run_ms({"ls", "-1", dir}));
+            add(f.ls_names.with, run_ms({"ls", "-1", dir}));
             drop_caches();
-            add(f.ls_unsorted, run_ms({"ls", "-f", dir}));
+            add(f.ls_unsorted.with, run_ms({"ls", "-f", dir}));
         }
-        if (f.started.ms.empty() || f.ls_names.ms.empty()) continue;
+        if (f.started.ms.empty() || f.ls_names.with.ms.empty()) continue;
         std::printf("| %s | %s | %s | %s | %s | ×%.2f | ×%.2f |\n", folder.label, f.started.cell().c_str(),
-                    f.open.cell().c_str(), f.ls_names.cell().c_str(), f.ls_unsorted.cell().c_str(),
-                    f.started.at(0.5) / f.ls_names.at(0.5), f.started.at(0.5) / f.ls_unsorted.at(0.5));
+                    f.open.cell().c_str(), f.ls_names.with.cell().c_str(), f.ls_unsorted.with.cell().c_str(),
+                    f.started.at(0.5) / f.ls_names.with.at(0.5), f.started.at(0.5) / f.ls_unsorted.with.at(0.5));
     }
     std::fflush(stdout);
 }

@@ -19,24 +19,29 @@ struct Folder {
     bool quick;  // measured in the quick run too
 };
 
+// A peer's runs on a folder: the whole run, and the run less the same
+// program's run on the 30 entries of the start directory in the same round
+// (the directory Tolvane's selector shows before the key that opens the
+// folder), so that each program's start-up is taken off under the same load.
+struct PeerRuns {
+    Spread with, without;
+};
+
 struct Figures {
-    Spread started, open, reopen_soon, reopen_later, peak_mb, ls_names, ls_unsorted, dialog, mc;
+    Spread started, started_less_tiny, open, reopen_soon, reopen_later, peak_mb, floor;
+    PeerRuns ls_names, ls_unsorted, dialog, mc;
 };
 
-// Each peer on the 30 entries of the start directory: what its start-up costs.
-struct Startup {
-    Spread ls_names, ls_unsorted, dialog, mc;
-    std::string text() const;
-};
-
-Startup peer_startup(const std::filesystem::path& root, bool pinned, int rounds);
-// Every program once on one folder, in the same order each round.
+// Every program once on one folder and once on the start directory, in the
+// same order each round; the floor (tools/bench/floor.h) on the same processors.
 void one_round(const std::string& program, const std::filesystem::path& root, const Folder& folder, bool pinned,
                Figures& f);
 // "with / without" start-up, medians.
-std::string pair_cell(const Spread& with, const Spread& startup);
-// Tolvane over a peer, with start-up and without.
-std::string ratios(const Spread& started, const Spread& open, const Spread& peer, const Spread& peer_startup);
+std::string pair_cell(const PeerRuns& peer);
+// Tolvane over a peer: with start-up, and less each one's run on the start directory.
+std::string ratios(const Figures& f, const PeerRuns& peer);
+// Tolvane's open from its key over the floor.
+std::string floor_ratio(const Figures& f);
 // The mixed folders of 60k names and more, the page cache dropped before each
 // program; a line saying so when the bench may not drop it.
 void cold_cache_figures(const std::string& program, const std::filesystem::path& root,

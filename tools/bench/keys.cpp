@@ -30,6 +30,7 @@ struct Session {
     std::unique_ptr<VtermSession> s = std::make_unique<VtermSession>();
     Spread spread;
     size_t bytes = 0;
+    long writes = 0;  // the write system calls of the keys, from /proc/PID/io
     bool ready = false;
 };
 
@@ -65,10 +66,10 @@ std::vector<Session> sessions(const std::string& program, const fs::path& root) 
         const char *what, *a, *b, *goal;
     };
     const Described described[] = {
-        {"Tolvane, main screen (Down, Up)", kDown, kUp, "×1.05 of vim"},
-        {"Tolvane, selector over 1,000 images (Down, Up: entries seen)", kDown, kUp, "≤ ×1.0 of dialog --menu"},
-        {"Tolvane, selector over 1,000 images (Down through entries not seen)", kDown, kDown, ""},
-        {"Tolvane, line editor (x, Backspace)", "x", "\x7f", "×1.05 of vim"},
+        {"Tolvane, main screen (Down, Up)", kDown, kUp, "≤ vim, ≤ less"},
+        {"Tolvane, selector over 1,000 images (Down, Up: entries seen)", kDown, kUp, "≤ vim, ≤ less"},
+        {"Tolvane, selector over 1,000 images (Down through entries not seen)", kDown, kDown, "≤ dialog --menu"},
+        {"Tolvane, line editor (x, Backspace)", "x", "\x7f", "≤ vim, ≤ less"},
         {"vim (j, k)", "j", "k", ""},
         {"less (j, k)", "j", "k", ""},
         {"dialog --menu over 1,000 items (Down, Up)", kAppDown, kAppUp, ""},
@@ -120,6 +121,17 @@ std::vector<Session> sessions(const std::string& program, const fs::path& root) 
     return all;
 }
 
+// The write system calls the process has made (syscw of /proc/PID/io).
+long write_calls(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string field;
+    long value = 0;
+    while (io >> field >> value) {
+        if (field == "syscw:") return value;
+    }
+    return 0;
+}
+
 const Spread* find(const std::vector<Session>& all, size_t i) { return all[i].spread.ms.empty() ? nullptr : &all[i].spread; }
 
 std::string ratio(const Spread& a, const Spread* b) {
@@ -132,6 +144,8 @@ std::string ratio(const Spread& a, const Spread* b) {
 void key_figures(const std::string& program, const fs::path& root, int samples) {
     std::fprintf(stderr, "Key latencies, %d samples a session, in turn ...\n", samples);
     std::vector<Session> all = sessions(program, root);
+    std::vector<long> writes_before;
+    for (const Session& t : all) writes_before.push_back(t.ready ? write_calls(t.s->pid()) : 0);
     for (int i = 0; i < samples; ++i) {
         for (Session& t : all) {
             if (!t.ready || !t.s->running()) continue;
@@ -140,21 +154,27 @@ void key_figures(const std::string& program, const fs::path& root, int samples) 
             t.bytes += n;
         }
     }
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].ready && all[i].s->running()) all[i].writes = write_calls(all[i].s->pid()) - writes_before[i];
+    }
     const Spread* vim = find(all, 4);
+    const Spread* less = find(all, 5);
     const Spread* dialog = find(all, 6);
     std::printf("\nKeys, every session sampled in turn (%d keys each), key to the first byte of the changed picture:\n\n",
                 samples);
-    std::printf("| Screen | median / p90 | min / max | bytes a key | ÷ vim | ÷ dialog --menu | Goal |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("| Screen | median / p90 | min / max | bytes a key | writes a key | ÷ vim | ÷ less | ÷ dialog --menu | Goal |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (const Session& t : all) {
         if (t.spread.ms.empty()) {
-            std::printf("| %s | no answer | | | | | %s |\n", t.what.c_str(), t.goal.c_str());
+            std::printf("| %s | no answer | | | | | | | %s |\n", t.what.c_str(), t.goal.c_str());
             continue;
         }
-        std::printf("| %s | %s | %.2f / %.2f ms | %zu | %s | %s | %s |\n", t.what.c_str(),
+        std::printf("| %s | %s | %.2f / %.2f ms | %zu | %s | %s | %s | %s | %s |\n", t.what.c_str(),
                     (fmt("%.2f", t.spread.at(0.5)) + fmt(" / %.2f ms", t.spread.at(0.9))).c_str(), t.spread.at(0),
-                    t.spread.at(1), t.bytes / t.spread.ms.size(), ratio(t.spread, vim).c_str(),
-                    ratio(t.spread, dialog).c_str(), t.goal.c_str());
+                    t.spread.at(1), t.bytes / t.spread.ms.size(),
+                    fmt("%.1f", static_cast<double>(t.writes) / static_cast<double>(t.spread.ms.size())).c_str(),
+                    ratio(t.spread, vim).c_str(), ratio(t.spread, less).c_str(), ratio(t.spread, dialog).c_str(),
+                    t.goal.c_str());
     }
     std::fflush(stdout);
 }
