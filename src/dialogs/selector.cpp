@@ -36,6 +36,11 @@ void ask_for_size(Selector& s) {
     if (s.T4 < kCloseOk) s.T4 = 1;
 }
 
+void entry_path(char* path, const char* name) {
+    Str_Get_Path(path, File_Path);
+    Str_Add(path, {"\\", name});
+}
+
 void blank_marks(const Selector& s, WORD row) {
     DOS_Set_Char(s.X + 3, static_cast<BYTE>(s.Y + 2 + row), ' ');
     DOS_Set_Char(s.X + 17, static_cast<BYTE>(s.Y + 2 + row), ' ');
@@ -93,6 +98,7 @@ void DOS_Select_File(const char* S0, BYTE X, BYTE Y, BYTE S) {
     do {
         input_phase(s);
         drawing_phase(s);
+        read_ahead_phase(s);
         // A hangup or termination leaves nobody to answer: the dialog is
         // cancelled, so that the caller can quit and save the settings.
         if (platform::termination_requested()) cancel(s);

@@ -76,6 +76,7 @@ void reload_directory(Selector& s) {
             Kill_Dir_List();
             Load_Dir_List(File_Path);
             Org_Dir_List();
+            s.RA = 0xFFFF;  // a new list: its entries are read ahead afresh
             STRING number;
             Num32_To_String(number, s.III);
             DOS_Ink = 15;
@@ -146,11 +147,8 @@ void show_host_name(Selector& s, WORD entry) {
     if (is_dot_entry(name)) {
         Str_Copy(host_name, name);
     } else {
-        STRING directory;
-        Str_Get_Path(directory, File_Path);
         STRING path;
-        Str_Copy(path, directory);
-        Str_Add(path, {"\\", name});
+        entry_path(path, name);
         Entry_Host_Name(host_name, path, entry);
         // Gone since the list was read: its DOS name is all there is.
         if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, name);

@@ -58,6 +58,8 @@ struct Selector {
     STRING S3 = "";       // candidate path
     BYTE HN = 0;          // the row under the size field shows a host name
     DWORD III = 0;        // number on its way to the screen
+    WORD RA = 0xFFFF;     // the cursor entry whose neighbours are being read ahead
+    BYTE RS = 0;          // the steps of that read done
 };
 
 BYTE list_has_focus(const Selector& s);
@@ -72,10 +74,15 @@ void ask_for_size(Selector& s);
 void blank_marks(const Selector& s, WORD row);
 // Closes with nothing picked.
 void cancel(Selector& s);
+// path = the DOS path of a list entry: the list's directory and the entry's name.
+void entry_path(char* path, const char* name);
 
 // Draws what this pass changed: the list, the buttons, the size and name rows.
 void drawing_phase(Selector& s);
 // Takes this pass's key and the pointer, and acts on them.
 void input_phase(Selector& s);
+// While the user does nothing: the entries a key would show next are read,
+// one a step, so that moving onto them reads nothing more.
+void read_ahead_phase(Selector& s);
 
 }  // namespace selector

@@ -35,12 +35,16 @@ bool input_pending(const Host& h) {
            h.holds_input();
 }
 
+void present_if_changed(Host& h) {
+    h.present(pc());
+    waits().presented(retrace_index(h.now()));
+}
+
 // Every wait of the program. The picture goes out as the wait begins; the
 // machine's record of the waits tells how it goes on (see Waits::begin).
 void pause(Clock::time_point target) {
     Host& h = host();
-    h.present(pc());
-    waits().presented(retrace_index(h.now()));
+    present_if_changed(h);
     switch (waits().begin(pc().video, pc().mouse, input_pending(h), buttons_busy(h.now()))) {
     case Waits::Course::AtOnce: return;
     case Waits::Course::UntilInput: h.sleep_until_input(pc()); return;
@@ -117,6 +121,20 @@ bool key_check() {
     }
     pause(until);
     return false;
+}
+
+bool idle_now() {
+    Host& h = host();
+    present_if_changed(h);
+    const Mouse& mouse = pc().mouse;
+    const int x = mouse.x();
+    const int y = mouse.y();
+    const uint8_t buttons = mouse.buttons();
+    const int wheel = mouse.wheel();
+    h.pump(pc(), Poll::Key);
+    pc().keyboard.feed_from_paste_queue();
+    return !input_pending(h) && mouse.x() == x && mouse.y() == y && mouse.buttons() == buttons && buttons == 0 &&
+           mouse.wheel() == wheel;
 }
 
 KeyStroke key_read() {

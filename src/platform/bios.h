@@ -25,6 +25,11 @@ void wait_retrace();
 bool key_check();      // AH=01h; when nothing waits, the caller's loop yields the processor here
 KeyStroke key_read();  // AH=00h; waits for a key
 void key_flush();      // head := tail
+// For work done ahead while the user does nothing, between a program's
+// waits: the picture goes out as a wait would send it, then the host's input
+// is taken in, without waiting. True when no key, pointer move or button
+// waits for the program, so that one more small step of such work may run.
+bool idle_now();
 
 // Mouse driver (interrupt 33h).
 void mouse_show();

@@ -146,6 +146,7 @@ public:
     // since the program last read the state, positive towards the user
     // (down), held within a signed byte.
     void turn_wheel(int notches) { wheel_ = std::clamp(wheel_ + notches, -128, 127); }
+    int wheel() const { return wheel_; }
     int take_wheel() {
         const int turned = wheel_;
         wheel_ = 0;

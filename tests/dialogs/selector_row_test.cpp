@@ -80,5 +80,39 @@ TEST_F(SelectorTest, TheTypeIsReadOncePerEntryWhileItsSizeAndTimeStand) {
     }
 }
 
+// While the user does nothing, the entries a key would show next are read as
+// the row reads them: rewritten after that, they still show what was read,
+// as an entry seen does. Once read, the dialog sleeps until input again.
+TEST_F(SelectorTest, TheEntriesAKeyShowsNextAreReadWhileTheUserWaits) {
+    constexpr int kImages = 12;
+    const auto name = [](int i) { return "IMG" + std::to_string(10 + i) + ".A78"; };
+    for (int i = 0; i < kImages; ++i) Write_Bytes(root_ / "c" / name(i), WithA78Header(Filler(32 * K), {}));
+    std::vector<std::string> rows;
+    long polls = 0;
+    int input_sleeps = 0;
+    script().key(keys::Tab).idle(1);  // onto the list, at the first image
+    script().idle(3 * kImages).call([&] {
+        for (int i = 1; i < kImages; ++i) Write_Bytes(root_ / "c" / name(i), Filler(32 * K + 128));
+        polls = script().polls();
+        input_sleeps = script().input_sleeps();
+    });
+    script().idle(2 * 140).call([&] {
+        polls = script().polls() - polls;
+        input_sleeps = script().input_sleeps() - input_sleeps;
+    });
+    for (int i = 1; i < kImages; ++i) {
+        script().key(keys::Down).idle(1);
+        Then([&] { rows.push_back(Trimmed(Text(X + 3, Y + 16, 45))); });
+    }
+    script().key(keys::Esc).idle(1);
+    Open();
+    ASSERT_EQ(rows.size(), static_cast<size_t>(kImages - 1));
+    for (int i = 1; i < kImages; ++i) {
+        EXPECT_EQ(rows[i - 1], name(i) + std::string(45 - name(i).size() - 8, ' ') + "32K 7832") << "read ahead";
+    }
+    EXPECT_LE(polls, 3) << "nothing left to read: no polls while idle";
+    EXPECT_EQ(input_sleeps, 1);
+}
+
 }  // namespace
 }  // namespace selector_test
