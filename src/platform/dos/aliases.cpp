@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/cp437.h"
+#include "platform/dos/fork_join.h"
 #include "platform/dos/internal.h"
 
 namespace platform::dos::detail {
@@ -226,10 +227,11 @@ void take_alias_shaped(std::string_view name, AliasRuns& runs) {
     runs[alias_key(base.substr(0, tilde), extension)].take(static_cast<unsigned>(std::stoul(std::string(number))));
 }
 
-// Every kept name stands in the way of the others, its file there or not.
-void reserve_kept_aliases(const KeptNames& kept, AliasRuns& runs) {
+// Every kept name of the part stands in the way of the others, its file there or not.
+void reserve_kept_aliases(const KeptNames& kept, unsigned part, unsigned parts, AliasRuns& runs) {
     kept.each_dos_name([&](std::string_view dos) {
-        if (dos.find('~') != std::string_view::npos) take_alias_shaped(upper(dos), runs);
+        if (dos.find('~') == std::string_view::npos || dos_name_part(dos, parts) != part) return;
+        take_alias_shaped(upper(dos), runs);
     });
 }
 
@@ -324,17 +326,32 @@ private:
     RecentKeys<NumberRuns> recent_runs_;
 };
 
-}  // namespace
 
-void assign_dos_names(size_t count, const std::function<std::string_view(size_t)>& host_name,
-                      const std::function<void(size_t, std::string_view)>& set_dos_name, const KeptNames* kept) {
+// The byte the DOS name of a host name begins with, upper-cased: its own
+// first byte when it keeps its name, else its alias's, the first byte of its
+// stem that an alias keeps ('~' for a stem that keeps none).
+uint8_t first_dos_byte(std::string_view host) {
+    std::string_view stem;
+    std::string_view extension;
+    split_for_alias(host, stem, extension);
+    AliasField first;
+    alias_field(stem, is_ascii(stem), 1, first);
+    return first.size == 1 ? static_cast<uint8_t>(first.bytes[0]) : '~';
+}
+
+// The names of one part take their DOS names: their own, kept ones, then
+// aliases in host-name order.
+void assign_part(unsigned part, unsigned parts, const std::vector<uint8_t>& part_of, size_t count,
+                 const std::function<std::string_view(size_t)>& host_name,
+                 const std::function<void(size_t, std::string_view)>& set_dos_name, const KeptNames* kept) {
     AliasRuns runs;
-    if (kept) reserve_kept_aliases(*kept, runs);
+    if (kept) reserve_kept_aliases(*kept, part, parts, runs);
     std::unordered_set<std::string> shown;
     std::vector<uint32_t> need_alias;
     bool in_host_order = true;  // a directory's listing comes sorted so already: no need to sort again
     std::string_view last_needing;
     for (size_t i = 0; i < count; ++i) {
+        if (parts > 1 && part_of[i] != part) continue;
         const std::string_view host = host_name(i);
         if (give_own_name(i, host, kept, shown, runs, set_dos_name)) continue;
         if (!need_alias.empty() && host < last_needing) in_host_order = false;
@@ -359,6 +376,46 @@ void assign_dos_names(size_t count, const std::function<std::string_view(size_t)
         alias_field(host_extension, ascii || is_ascii(host_extension), kExtensionLength, ext);
         give_alias(i, base, numbers.take(base, ext), ext, set_dos_name);
     }
+}
+
+}  // namespace
+
+unsigned dos_part(uint8_t first_byte, unsigned parts) { return parts > 1 ? upcase(first_byte) % parts : 0; }
+
+unsigned dos_name_part(std::string_view dos_name, unsigned parts) {
+    return dos_name.empty() ? 0 : dos_part(static_cast<uint8_t>(dos_name[0]), parts);
+}
+
+unsigned alias_parts(size_t count) {
+    // An alias keeps at least the first byte of its base while fewer than a
+    // million names share it; past that its numbers would fill the base and
+    // two parts could meet in an alias of no base.
+    constexpr size_t kPartsBelow = 900'000;
+    return count < kPartsBelow ? std::min(4u, usable_processors()) : 1;
+}
+
+void assign_dos_names(size_t count, const std::function<std::string_view(size_t)>& host_name,
+                      const std::function<void(unsigned, size_t, std::string_view)>& set_dos_name,
+                      const KeptNames* kept, unsigned parts) {
+    // Which part each name is in, found once and side by side.
+    std::vector<uint8_t> part_of(parts > 1 ? count : 0);
+    if (parts > 1) {
+        fork_join(count, 4096, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) part_of[i] = static_cast<uint8_t>(dos_part(first_dos_byte(host_name(i)), parts));
+        });
+    }
+    fork_join(parts, 2, [&](size_t begin, size_t end) {
+        for (size_t part = begin; part < end; ++part) {
+            const auto p = static_cast<unsigned>(part);
+            assign_part(p, parts, part_of, count, host_name,
+                        [&](size_t i, std::string_view dos) { set_dos_name(p, i, dos); }, kept);
+        }
+    });
+}
+
+void assign_dos_names(size_t count, const std::function<std::string_view(size_t)>& host_name,
+                      const std::function<void(size_t, std::string_view)>& set_dos_name, const KeptNames* kept) {
+    assign_part(0, 1, {}, count, host_name, set_dos_name, kept);
 }
 
 void assign_dos_names(std::vector<Entry>& entries, const KeptNames* kept) {

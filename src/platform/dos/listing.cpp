@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "platform/dos/fork_join.h"
 #include "platform/fd.h"
 
 namespace platform::dos::detail {
@@ -133,31 +134,45 @@ bool Listing::entry(size_t i, Entry& out) const {
     return true;
 }
 
-void Listing::index() {
+void Listing::index_part(unsigned part, std::vector<uint32_t>& later_same_names) {
+    size_t count = 0;
+    for (uint32_t i = 0; i < records_.size(); ++i) count += dos_name_part(dos_name(i), parts_) == part ? 1 : 0;
     size_t size = 16;
-    while (size < records_.size() * 2) size *= 2;
-    slots_.assign(size, 0);
-    later_same_names_.clear();
+    while (size < count * 2) size *= 2;
+    std::vector<uint32_t>& slots = slots_[part];
+    slots.assign(size, 0);
     for (uint32_t i = 0; i < records_.size(); ++i) {
         const std::string_view name = dos_name(i);
+        if (dos_name_part(name, parts_) != part) continue;
         for (size_t s = name_hash(name) & (size - 1);; s = (s + 1) & (size - 1)) {
-            if (slots_[s] == 0) {
-                slots_[s] = i + 1;
+            if (slots[s] == 0) {
+                slots[s] = i + 1;
                 break;
             }
-            if (same_dos_name(dos_name(slots_[s] - 1), name)) {
-                later_same_names_.push_back(i);
+            if (same_dos_name(dos_name(slots[s] - 1), name)) {
+                later_same_names.push_back(i);
                 break;
             }
         }
     }
 }
 
+// Each part's table is made on a thread of its own.
+void Listing::index() {
+    std::vector<std::vector<uint32_t>> later(parts_);
+    fork_join(parts_, 2, [&](size_t begin, size_t end) {
+        for (size_t part = begin; part < end; ++part) index_part(static_cast<unsigned>(part), later[part]);
+    });
+    later_same_names_.clear();
+    for (const std::vector<uint32_t>& part : later) later_same_names_.insert(later_same_names_.end(), part.begin(), part.end());
+}
+
 size_t Listing::find(std::string_view wanted) const {
-    if (slots_.empty()) return npos;
-    const size_t mask = slots_.size() - 1;
-    for (size_t s = name_hash(wanted) & mask; slots_[s] != 0; s = (s + 1) & mask) {
-        const size_t first = slots_[s] - 1;
+    const std::vector<uint32_t>& slots = slots_[dos_name_part(wanted, parts_)];
+    if (slots.empty()) return npos;
+    const size_t mask = slots.size() - 1;
+    for (size_t s = name_hash(wanted) & mask; slots[s] != 0; s = (s + 1) & mask) {
+        const size_t first = slots[s] - 1;
         if (!same_dos_name(dos_name(first), wanted)) continue;
         if (dos_name(first) == wanted) return first;
         for (const uint32_t i : later_same_names_) {
@@ -182,11 +197,17 @@ size_t Listing::find_host_name(std::string_view wanted) const {
     return low < records_.size() && host_name(low) == wanted ? low : npos;
 }
 
+size_t Listing::slots_bytes() const {
+    size_t bytes = 0;
+    for (const std::vector<uint32_t>& slots : slots_) bytes += slots.capacity() * sizeof(uint32_t);
+    return bytes;
+}
+
 size_t Listing::bytes() const {
     // A status kept in an unordered map costs about a node and a bucket.
     constexpr size_t kStatusBytes = sizeof(Status) + 4 * sizeof(void*);
     return sizeof *this + host_dir_.capacity() + names_.bytes() + aliases_.bytes() + records_.capacity() * sizeof(Record) +
-           slots_.capacity() * sizeof(uint32_t) + later_same_names_.capacity() * sizeof(uint32_t) +
+           slots_bytes() + later_same_names_.capacity() * sizeof(uint32_t) +
            listed_links_.capacity() * sizeof(uint32_t) + unlisted_links_.size() * sizeof(std::string) +
            status_.size() * kStatusBytes;
 }

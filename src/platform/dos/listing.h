@@ -68,14 +68,18 @@ private:
         bool there = false;
     };
     void index();
+    void index_part(unsigned part, std::vector<uint32_t>& later_same_names);
+    size_t slots_bytes() const;
 
     std::string host_dir_;
     bool read_only_mount_ = false;
     NameBlocks names_;    // host names as read, each NUL-ended, in the directory's own order
     NameBlocks aliases_;  // the DOS names that differ from their host names
     std::vector<Record> records_;
-    // Open addressing over the upper-case DOS names: record index + 1, 0 empty.
-    std::vector<uint32_t> slots_;
+    // Open addressing over the upper-case DOS names, one table for each part
+    // of them (dos_part): record index + 1, 0 empty.
+    unsigned parts_ = 1;
+    std::vector<uint32_t> slots_[NameBlocks::kMostBlocks];
     // Records whose upper-case name an earlier record has ("game.bin" after "GAME.BIN").
     std::vector<uint32_t> later_same_names_;
     // Names read but not listed whose status may change what is listed

@@ -257,10 +257,13 @@ void ListingReader::keep_records() {
 void ListingReader::give_dos_names() {
     std::vector<Listing::Record>& records = listing_->records_;
     const NameBlocks& names = listing_->names_;
-    std::string& aliases = listing_->aliases_.block(0);
-    // Room for every alias at once: grown by doubling, the block would hold
-    // its old bytes and its new ones together.
-    aliases.reserve(records.size() * (kBaseLength + 1 + kExtensionLength));
+    const unsigned parts = alias_parts(records.size());
+    listing_->parts_ = parts;
+    // Room for every alias of a part at once: grown by doubling, a block
+    // would hold its old bytes and its new ones together.
+    for (unsigned p = 0; p < parts; ++p) {
+        listing_->aliases_.block(p).reserve(records.size() / parts * 5 / 4 * (kBaseLength + 1 + kExtensionLength));
+    }
     // Sorted order jumps about the names as read: asked for well ahead, they
     // come from memory while the names before them are given.
     constexpr size_t kAhead = 16;
@@ -270,18 +273,19 @@ void ListingReader::give_dos_names() {
             if (i + kAhead < records.size()) __builtin_prefetch(names.at(records[i + kAhead].host));
             return std::string_view(names.at(records[i].host), records[i].host_length);
         },
-        [&](size_t i, std::string_view dos_name) {
+        [&](unsigned part, size_t i, std::string_view dos_name) {
             Listing::Record& record = records[i];
             record.dos_length = static_cast<uint8_t>(dos_name.size());
             record.alias = dos_name != std::string_view(names.at(record.host), record.host_length);
             if (record.alias) {
-                record.dos = NameBlocks::offset(0, aliases.size());
+                std::string& aliases = listing_->aliases_.block(part);
+                record.dos = NameBlocks::offset(part, aliases.size());
                 aliases.append(dos_name);
             } else {
                 record.dos = record.host;
             }
         },
-        kept_names(listing_->host_dir_));
+        kept_names(listing_->host_dir_), parts);
 }
 
 std::shared_ptr<Listing> ListingReader::finish() {

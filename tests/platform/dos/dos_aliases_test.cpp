@@ -151,4 +151,52 @@ TEST(DosAliases, ThousandsOfCollidingNamesTakeThePlainRulesAliases) {
     }
 }
 
+// The names of a big directory are given on several threads, split by the
+// first byte of their DOS names: every name gets what one thread gives it,
+// kept names and names shaped like aliases included, whatever the order.
+TEST(DosAliases, NamesGivenInPartsAreTheNamesGivenInOne) {
+    std::vector<std::string> host = Collection_Host_Names();
+    for (const std::string& name : Pinned_Host_Names()) host.push_back(name);
+    std::sort(host.begin(), host.end());
+    host.erase(std::unique(host.begin(), host.end()), host.end());
+    std::vector<std::string> shuffled = host;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+    // Kept from an earlier listing: every sixth name, which keeps what it was
+    // given then, and names gone since, whose aliases stand in the way.
+    std::vector<std::string> earlier;
+    for (size_t i = 0; i < host.size(); i += 3) earlier.push_back(i % 2 ? host[i] + " old" : host[i]);
+    std::vector<dd::Entry> earlier_entries;
+    for (const std::string& name : earlier) earlier_entries.push_back({name, "", 0, 0});
+    dd::assign_dos_names(earlier_entries);
+    dd::KeptNames kept;
+    kept.keep(earlier.size(), [&](size_t i) { return std::string_view(earlier_entries[i].host_name); },
+              [&](size_t i) { return std::string_view(earlier_entries[i].dos_name); });
+    for (const std::vector<std::string>* names : {&host, &shuffled}) {
+        for (const dd::KeptNames* with : {static_cast<const dd::KeptNames*>(nullptr), static_cast<const dd::KeptNames*>(&kept)}) {
+            const auto host_name = [&](size_t i) { return std::string_view((*names)[i]); };
+            std::vector<std::string> one(names->size());
+            dd::assign_dos_names(
+                names->size(), host_name, [&](size_t i, std::string_view dos) { one[i] = dos; }, with);
+            for (unsigned parts = 2; parts <= 4; ++parts) {
+                std::vector<std::string> split(names->size());
+                std::vector<unsigned> part_of(names->size(), 99);
+                dd::assign_dos_names(
+                    names->size(), host_name,
+                    [&](unsigned part, size_t i, std::string_view dos) {
+                        split[i] = dos;
+                        part_of[i] = part;
+                    },
+                    with, parts);
+                size_t differ = 0;
+                for (size_t i = 0; i < names->size(); ++i) {
+                    EXPECT_EQ(part_of[i], dd::dos_name_part(split[i], parts)) << (*names)[i];
+                    if (split[i] == one[i]) continue;
+                    if (++differ <= 10) ADD_FAILURE() << (*names)[i] << ": " << split[i] << ", not " << one[i];
+                }
+                EXPECT_EQ(differ, 0u) << parts << " parts" << (with ? ", names kept" : "");
+            }
+        }
+    }
+}
+
 }  // namespace
