@@ -144,6 +144,41 @@ static bool Dir_Name_Less(const DIR_RECORD& a, const DIR_RECORD& b) {
     return false;
 }
 
+// A name's 12 bytes, NUL after its end, as two numbers, and where its record stands.
+struct Dir_Sort_Key {
+    unsigned long long High;
+    unsigned Low;
+    WORD Index;
+};
+
+// Each record of the block from `first` on, its mark and its time move to
+// their places along the cycles of the sorted keys, one held aside at a
+// time: a copy of the whole list would be the peak of a big folder's memory.
+static void Move_Into_Order(WORD first, std::vector<Dir_Sort_Key>& keys) {
+    DIR_RECORD* const records = Dir_List_Block + first;
+    BYTE* const marks = Dir_List_Status_Later + first;
+    QWORD* const times = Dir_List_Times + first;
+    for (size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start].Index == start) continue;
+        const DIR_RECORD record = records[start];
+        const BYTE mark = marks[start];
+        const QWORD time = times[start];
+        size_t at = start;
+        for (;;) {
+            const size_t from = keys[at].Index;
+            keys[at].Index = static_cast<WORD>(at);
+            if (from == start) break;
+            records[at] = records[from];
+            marks[at] = marks[from];
+            times[at] = times[from];
+            at = from;
+        }
+        records[at] = record;
+        marks[at] = mark;
+        times[at] = time;
+    }
+}
+
 void Org_Dir_List() {
     if (Dir_List_Block == nullptr) return;
     WORD first = 0;
@@ -155,14 +190,8 @@ void Org_Dir_List() {
     if (std::is_sorted(begin, begin + count, Dir_Name_Less)) return;
     // Names in one directory differ, so any sort gives the one ascending order;
     // an exchange sort of tens of thousands of names would freeze the dialog.
-    // A name's 12 bytes, NUL after its end, compare as two numbers; the marks
-    // of the records still to be completed and the times move with them.
-    struct Sort_Key {
-        unsigned long long High;
-        unsigned Low;
-        WORD Index;
-    };
-    std::vector<Sort_Key> keys(count);
+    // The marks of the records still to be completed and the times move with them.
+    std::vector<Dir_Sort_Key> keys(count);
     for (size_t i = 0; i < count; ++i) {
         const BYTE* name = reinterpret_cast<const BYTE*>(begin[i].Name);
         unsigned long long high = 0;
@@ -171,19 +200,10 @@ void Org_Dir_List() {
         for (int b = 8; b < 12; ++b) low = low << 8 | name[b];
         keys[i] = {high, low, static_cast<WORD>(i)};
     }
-    std::sort(keys.begin(), keys.end(), [](const Sort_Key& a, const Sort_Key& b) {
+    std::sort(keys.begin(), keys.end(), [](const Dir_Sort_Key& a, const Dir_Sort_Key& b) {
         return a.High != b.High ? a.High < b.High : a.Low < b.Low;
     });
-    const std::vector<DIR_RECORD> records(begin, begin + count);
-    BYTE* const marks = Dir_List_Status_Later + first;
-    const std::vector<BYTE> old_marks(marks, marks + count);
-    QWORD* const times = Dir_List_Times + first;
-    const std::vector<QWORD> old_times(times, times + count);
-    for (size_t i = 0; i < count; ++i) {
-        begin[i] = records[keys[i].Index];
-        marks[i] = old_marks[keys[i].Index];
-        times[i] = old_times[keys[i].Index];
-    }
+    Move_Into_Order(first, keys);
 }
 
 // Callers keep the index below Dir_List_Num; one past it reads as an empty

@@ -152,6 +152,44 @@ TEST_F(DirList, KillingFreesOnceAndResetFreesToo) {
     EXPECT_EQ(Dir_List_Num, 0);
 }
 
+// Aliases sort apart from their host names, so the sort moves records: each
+// takes its size, attributes and time along, and the mark of a record whose
+// size is still to be asked for, whether it was asked for before the sort or not.
+TEST_F(DirList, SortingMovesEachRecordsSizeAndTimeWithItsName) {
+    struct File {
+        const char* host;
+        const char* dos;
+        size_t size;
+    };
+    const File files[] = {
+        {"B.BIN", "B.BIN", 11},           {"a long name.bin", "ALONGN~1.BIN", 22}, {"C.A26", "C.A26", 33},
+        {"another one.a78", "ANOTHE~1.A78", 44}, {"zz top.bin", "ZZTOP~1.BIN", 55}, {"D", "D", 66},
+        {"b long name.bin", "BLONGN~1.BIN", 77},
+    };
+    for (const File& f : files) Make_File(std::string("MIX/") + f.host, std::string(f.size, 'x'));
+    Kill_Dir_List();
+    Load_Dir_List("C:\\MIX\\*.*");
+    ASSERT_EQ(Dir_List_Num, std::size(files) + 2);
+    // Some asked for before the sort: their marks are cleared, the others' kept.
+    for (WORD i = 2; i < Dir_List_Num; i += 2) Get_Dir_List_Length(i);
+    Org_Dir_List();
+    for (WORD i = 2; i < Dir_List_Num; ++i) {
+        STRING name;
+        Get_Dir_List_Name(name, i);
+        const File* file = nullptr;
+        for (const File& f : files) {
+            if (std::string(f.dos) == name) file = &f;
+        }
+        ASSERT_NE(file, nullptr) << name;
+        EXPECT_EQ(Get_Dir_List_Length(i), file->size) << name;
+        EXPECT_EQ(Get_Dir_List_Attr(i), 0x20) << name;
+        EXPECT_NE(Get_Dir_List_Time(i), 0u) << name;
+        if (i > 2) {
+            EXPECT_LT(Names()[i - 1], std::string(name));
+        }
+    }
+}
+
 // The exchange sort took seconds for a directory this size, and more entries
 // than the list can count are cut at 65,535.
 TEST_F(DirList, AHugeDirectoryIsCutAndSortsQuickly) {

@@ -99,6 +99,12 @@ uint64_t name_hash(std::string_view name) {
     return h;
 }
 
+// Where a name's probe starts in a table of `size` slots: the hash scaled
+// to the size, which need not be a power of two.
+size_t first_slot(std::string_view name, size_t size) {
+    return static_cast<size_t>((static_cast<unsigned __int128>(name_hash(name)) * size) >> 64);
+}
+
 }  // namespace
 
 using platform::Fd;
@@ -137,14 +143,15 @@ bool Listing::entry(size_t i, Entry& out) const {
 void Listing::index_part(unsigned part, std::vector<uint32_t>& later_same_names) {
     size_t count = 0;
     for (uint32_t i = 0; i < records_.size(); ++i) count += dos_name_part(dos_name(i), parts_) == part ? 1 : 0;
-    size_t size = 16;
-    while (size < count * 2) size *= 2;
+    // A quarter of the slots stay empty: probes stay short, and the table
+    // costs under six bytes a name.
+    const size_t size = count + count / 3 + 16;
     std::vector<uint32_t>& slots = slots_[part];
     slots.assign(size, 0);
     for (uint32_t i = 0; i < records_.size(); ++i) {
         const std::string_view name = dos_name(i);
         if (dos_name_part(name, parts_) != part) continue;
-        for (size_t s = name_hash(name) & (size - 1);; s = (s + 1) & (size - 1)) {
+        for (size_t s = first_slot(name, size);; s = s + 1 == size ? 0 : s + 1) {
             if (slots[s] == 0) {
                 slots[s] = i + 1;
                 break;
@@ -170,8 +177,8 @@ void Listing::index() {
 size_t Listing::find(std::string_view wanted) const {
     const std::vector<uint32_t>& slots = slots_[dos_name_part(wanted, parts_)];
     if (slots.empty()) return npos;
-    const size_t mask = slots.size() - 1;
-    for (size_t s = name_hash(wanted) & mask; slots[s] != 0; s = (s + 1) & mask) {
+    const size_t size = slots.size();
+    for (size_t s = first_slot(wanted, size); slots[s] != 0; s = s + 1 == size ? 0 : s + 1) {
         const size_t first = slots[s] - 1;
         if (!same_dos_name(dos_name(first), wanted)) continue;
         if (dos_name(first) == wanted) return first;
