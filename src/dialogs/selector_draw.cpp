@@ -3,7 +3,6 @@
 #include "console/screen.h"
 #include "console/window.h"
 #include "dialogs/rom_cache.h"
-#include "dialogs/romfile.h"
 #include "dialogs/selector.h"
 #include "dialogs/selector_state.h"
 #include "platform/runtime.h"
@@ -128,14 +127,12 @@ BYTE is_dot_entry(const char* name) {
 // be read. Only this one file is read, once for as long as the list gives it
 // the same size and time, and only once the keys typed ahead are taken: while
 // they still move the cursor on, the row shows the name alone.
-void entry_type(WORD entry, const char* path, const char* host_name, char* label) {
+void entry_type(WORD entry, const char* path, char* label) {
     label[0] = 0;
     if (Get_Dir_List_Attr(entry) & Attr_Directory) return;
     if (Dir_List_Found > Dir_List_Num) return;  // the row tells of the cut list instead
     if (platform::pc().keyboard.available()) return;
-    rom::Verdict verdict;
-    if (Entry_Identify(path, host_name, entry, verdict) == 0) return;
-    Rom_Size_And_Type(label, verdict);
+    Entry_Row_Text(label, path, entry);
 }
 
 void show_host_name(Selector& s, WORD entry) {
@@ -154,7 +151,7 @@ void show_host_name(Selector& s, WORD entry) {
         Entry_Host_Name(host_name, path, entry);
         // Gone since the list was read: its DOS name is all there is.
         if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, name);
-        entry_type(entry, path, host_name, label);
+        entry_type(entry, path, label);
     }
     // The name is cut with ".." to leave the label its cells and one blank.
     const BYTE room = label[0] == 0 ? kHostNameCells : static_cast<BYTE>(kHostNameCells - Str_Len(label) - 1);
