@@ -24,7 +24,7 @@ void print_right_aligned(const char* text, BYTE last, BYTE row) {
 
 // The row under the size field: aliases such as ASTERO~1 and ASTERO~2 differ
 // only in their size, so the entry's host name is shown beside them.
-constexpr BYTE kHostNameCells = 45;
+constexpr BYTE kHostNameCells = kLayout.host_name.right - kLayout.host_name.left + 1;
 
 // Drawn in the colours of the "File Size" label; the colours in use stay.
 // While the list holds fewer entries than the directory has, the row says
@@ -45,8 +45,8 @@ void print_host_name(Selector& s, const char* text) {
     const BYTE paper = DOS_Paper;
     DOS_Ink = 11;
     DOS_Paper = 1;
-    DOS_Bar(s.X + 3, s.Y + 16, s.X + 3 + kHostNameCells - 1, s.Y + 16, ' ');
-    DOS_Set_Curs(s.X + 3, s.Y + 16);
+    clear_box(s, kLayout.host_name);
+    DOS_Set_Curs(s.X + kLayout.host_name.left, s.Y + kLayout.host_name.top);
     DOS_Print_Name({text});
     DOS_Ink = ink;
     DOS_Paper = paper;
@@ -78,18 +78,18 @@ void reload_directory(Selector& s) {
             STRING number;
             Num32_To_String(number, s.III);
             DOS_Ink = 15;
-            DOS_Bar(s.X + 35, s.Y + 15, s.X + 44, s.Y + 15, ' ');
-            print_right_aligned(number, s.X + 44, s.Y + 15);
+            clear_box(s, kLayout.free);
+            print_right_aligned(number, s.X + kLayout.free.right, s.Y + kLayout.free.top);
             s.LL = 0;
         }
     }
     s.N = 1;
     print_host_name(s, "");
     STRING shown;
-    Str_Left(shown, File_Path, 30);
+    Str_Left(shown, File_Path, kLayout.path_shown);
     DOS_Ink = 15;
-    DOS_Bar(s.X + 13, s.Y + 13, s.X + 44, s.Y + 13, ' ');
-    DOS_Set_Curs(s.X + 14, s.Y + 13);
+    clear_box(s, kLayout.path);
+    DOS_Set_Curs(s.X + kLayout.path.left + 1, s.Y + kLayout.path.top);
     DOS_Print_Name({shown});
     DOS_Mouse_On();
 }
@@ -98,17 +98,17 @@ void redraw_list(Selector& s) {
     DOS_Mouse_Off();
     DOS_Ink = 15;
     DOS_Paper = 0;
-    DOS_Bar(s.X + 3, s.Y + 2, s.X + 17, s.Y + 11, ' ');
-    for (WORD i = 0; i < 10; ++i) {
+    clear_box(s, kLayout.list);
+    for (WORD i = 0; i < kListRows; ++i) {
         const WORD entry = static_cast<WORD>(s.LL + i);
         if (entry >= Dir_List_Num) break;
         STRING name;
         Get_Dir_List_Name(name, entry);
         DOS_Ink = (Get_Dir_List_Attr(entry) & Attr_Directory) ? 4 : 15;
-        DOS_Set_Curs(s.X + 4, static_cast<BYTE>(s.Y + 2 + i));
+        DOS_Set_Curs(s.X + kLayout.list_names, static_cast<BYTE>(s.Y + kLayout.list.top + i));
         if (s.T7 == kFocusList && entry == s.T8) {
             DOS_Paper = 2;
-            Str_Complement_Right(name, 13, ' ');
+            Str_Complement_Right(name, kLayout.pressed_width, ' ');
         }
         DOS_Print_Name({name});
         DOS_Paper = 0;
@@ -178,8 +178,8 @@ void show_size(Selector& s) {
         Num32_To_String(text, s.III);
     }
     DOS_Ink = 15;
-    DOS_Bar(s.X + 13, s.Y + 15, s.X + 22, s.Y + 15, ' ');
-    print_right_aligned(text, s.X + 22, s.Y + 15);
+    clear_box(s, kLayout.size);
+    print_right_aligned(text, s.X + kLayout.size.right, s.Y + kLayout.size.top);
 }
 
 void draw_buttons(Selector& s) {
@@ -203,7 +203,7 @@ void drawing_phase(Selector& s) {
         s.C = 1;
     }
     if (s.C == 1 && !list_has_focus(s)) {
-        DOS_Bar(s.X + 13, s.Y + 15, s.X + 22, s.Y + 15, ' ');
+        clear_box(s, kLayout.size);
         print_host_name(s, "");
         blank_marks(s, s.B);
     }
