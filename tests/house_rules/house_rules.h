@@ -39,3 +39,11 @@ std::vector<std::string> check_suite_links(const std::string& links);
 // Pictures (.svg) and binary files are not read.
 std::vector<std::string> check_version_written_once(const std::filesystem::path& root, const Folders& folders,
                                                     const std::string& version);
+
+// A table is the one home of its facts: no source under the `folders` of
+// `root` but the table's own `home` writes one of `facts` (a scheme's name,
+// say) as a string literal; the others take the fact from the table. Each
+// breach is named with the fact's kind, `what`.
+std::vector<std::string> check_one_home(const std::filesystem::path& root, const Folders& folders,
+                                        const std::string& home, const std::vector<std::string>& facts,
+                                        const std::string& what);
