@@ -17,8 +17,8 @@ namespace selector {
 
 namespace {
 
-constexpr BYTE kPage = 10;                        // entries in the list window
-constexpr BYTE kSteps = 2 * kPage + kPage;        // to the end of the next page, then back over the page before
+constexpr BYTE kPage = kListRows;  // entries in the list window
+constexpr BYTE kSteps = 3 * kPage;  // to the end of the next page, then back over the page before
 
 // The entry of a step, or false when it lies beyond the list: first the
 // entries below the cursor to the end of the next page, then those above it.
@@ -45,8 +45,8 @@ void read_entry(WORD entry) {
     Entry_Host_Name(host_name, path, entry);
     if (Error != 0 || host_name[0] == 0) return;
     if ((attributes & Attr_Directory) || Dir_List_Found > Dir_List_Num) return;
-    rom::Verdict verdict;
-    Entry_Identify(path, host_name, entry, verdict);
+    STRING label;
+    Entry_Row_Text(label, path, entry);
 }
 
 }  // namespace
