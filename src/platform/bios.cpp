@@ -120,7 +120,11 @@ bool key_check() {
         if (until <= now) until = next_retrace(now + kRetracePeriod) - kYieldMargin;
     }
     pause(until);
-    return false;
+    // A key the host handed over while the yield slept is the loop's now:
+    // told a retrace later, it would wait out the loop's next paced wait,
+    // which nothing new wakes.
+    pc().keyboard.feed_from_paste_queue();
+    return pc().keyboard.available();
 }
 
 bool idle_now() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/bios.h"
@@ -149,6 +150,42 @@ TEST(Waits, NoneSleepsUntilInputWhileSomethingIsPendingOrAButtonIsBusy) {
         platform::clear_termination_request();
         platform::pc().keyboard.reset();
     }
+}
+
+// A host like the terminal's: a key typed while the program sleeps is read
+// into the machine by the sleep itself, which then ends.
+class KeyDuringSleepHost : public ScriptedHost {
+public:
+    bool sleep_until(platform::Machine& pc, platform::Clock::time_point deadline) override {
+        if (!key_due_) return ScriptedHost::sleep_until(pc, deadline);
+        key_due_ = false;
+        pc.keyboard.push(platform::keys::Esc);
+        return true;
+    }
+    void type_during_next_sleep() { key_due_ = true; }
+
+private:
+    bool key_due_ = false;
+};
+
+// Right after a pass that changed the picture, the look for a key yields
+// until the retrace; a key typed meanwhile is that look's, so that the loop's
+// own wait for the retrace (which no new input would wake) does not hold it.
+TEST(Waits, AKeyTypedWhileALookForKeysYieldsIsTakenByThatLook) {
+    platform::pc().reset();
+    auto owned = std::make_unique<KeyDuringSleepHost>();
+    KeyDuringSleepHost& host = *owned;
+    platform::install_host(std::move(owned));
+    platform::clear_termination_request();
+    host.idle(40);
+    bios::teletype(0x41);  // the pass changes what is shown
+    host.type_during_next_sleep();
+    const auto t0 = host.now();
+    EXPECT_TRUE(bios::key_check()) << "the key came while it yielded";
+    EXPECT_EQ(bios::key_read().scan, platform::keys::Esc.scan);
+    bios::mouse_status();
+    bios::wait_retrace();
+    EXPECT_LT(host.now() - t0, kRetracePeriod) << "no paced wait held the key";
 }
 
 TEST(Waits, AScriptThatEndsWhileTheProgramSleepsFailsClearly) {
