@@ -49,7 +49,7 @@ private:
     // control, Ctrl+C and Ctrl+Z as signals, Ctrl+\ as a key.
     void take_terminal();
     void give_back();
-    void read_input(Machine& pc);
+    void read_input(Machine& pc, bool readable);
     // Sleeps until input, a signal, the escape timer or the deadline; true unless the deadline came.
     bool wait_for_input(Machine& pc, std::optional<Clock::time_point> deadline);
     void deliver(Machine& pc);

@@ -158,16 +158,24 @@ void TerminalHost::handle_signals() {
     }
 }
 
-void TerminalHost::read_input(Machine& pc) {
+// What the terminal has typed, without waiting. A read shorter than the
+// buffer took all there was, and `readable` tells that the sleep just before
+// found input: neither needs a poll of its own, and a key costs the fewer
+// system calls on its way to the picture.
+void TerminalHost::read_input(Machine& pc, bool readable) {
     char buf[4096];
     while (!input_closed_) {
-        pollfd p{STDIN_FILENO, POLLIN, 0};
-        const int r = ::poll(&p, 1, 0);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
+        if (!readable) {
+            pollfd p{STDIN_FILENO, POLLIN, 0};
+            const int r = ::poll(&p, 1, 0);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+        }
+        readable = false;
         const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
         if (n > 0) {
             decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), Clock::now());
+            if (static_cast<size_t>(n) < sizeof buf) break;
             continue;
         }
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -225,7 +233,7 @@ void TerminalHost::deliver(Machine& pc) {
 
 void TerminalHost::pump(Machine& pc, Poll what) {
     handle_signals();
-    read_input(pc);
+    read_input(pc, false);
     if (what == Poll::Mouse) mouse_.looked();  // the program reads the driver's state now
 }
 
@@ -262,7 +270,7 @@ bool TerminalHost::wait_for_input(Machine& pc, std::optional<Clock::time_point> 
             return true;
         }
         if (r > 0) {
-            if (fds[0].revents) read_input(pc);
+            if (fds[0].revents) read_input(pc, (fds[0].revents & POLLIN) != 0);
             return true;  // input or a signal: the caller has something to look at
         }
         if (decoder_.deadline() && Clock::now() >= *decoder_.deadline()) {
