@@ -70,6 +70,8 @@ private:
     term::KeyGate keys_;
     bool mouse_reported_ = false;  // the pointer is drawn once the terminal has said where the mouse is
     bool input_closed_ = false;
+    // When the terminal was last found with nothing to read.
+    Clock::time_point drained_at_{};
 
     term::Layout layout_;
     int cols_ = 0;

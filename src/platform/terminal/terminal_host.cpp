@@ -160,22 +160,32 @@ void TerminalHost::handle_signals() {
 
 // What the terminal has typed, without waiting. A read shorter than the
 // buffer took all there was, and `readable` tells that the sleep just before
-// found input: neither needs a poll of its own, and a key costs the fewer
-// system calls on its way to the picture.
+// found input: neither needs a poll of its own. A pass looks at the keys and
+// then the mouse within microseconds: the second look finds what the first
+// found. A key costs the fewer system calls on its way to the picture; what
+// comes meanwhile wakes the next wait at once.
 void TerminalHost::read_input(Machine& pc, bool readable) {
+    constexpr auto kLookedJustNow = std::chrono::microseconds(50);
     char buf[4096];
-    while (!input_closed_) {
+    const bool looked_just_now = !readable && Clock::now() - drained_at_ < kLookedJustNow;
+    while (!input_closed_ && !looked_just_now) {
         if (!readable) {
             pollfd p{STDIN_FILENO, POLLIN, 0};
             const int r = ::poll(&p, 1, 0);
             if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
+            if (r <= 0) {
+                drained_at_ = Clock::now();
+                break;
+            }
         }
         readable = false;
         const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
         if (n > 0) {
             decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), Clock::now());
-            if (static_cast<size_t>(n) < sizeof buf) break;
+            if (static_cast<size_t>(n) < sizeof buf) {
+                drained_at_ = Clock::now();
+                break;
+            }
             continue;
         }
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
