@@ -3,6 +3,7 @@
 // (links, and file systems that give no kind), then the sort, the DOS names
 // and the index.
 #include <dirent.h>
+#include <malloc.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -322,6 +323,9 @@ int read_listing(int dir_fd, const std::string& host_dir, std::shared_ptr<Listin
     reader.keep_records();
     reader.give_dos_names();
     out = reader.finish();
+    // What the read's threads held in their own arenas goes back to the
+    // system rather than stay the process's.
+    ::malloc_trim(0);
     return 0;
 }
 
