@@ -73,15 +73,15 @@ void table(const char* title, const std::vector<Folder>& folders, const std::vec
                 "getdents64 in up to 4 parts of its hash range, then one sort of 8-byte keys, in the bench's process "
                 "on the same processors. Medians of the rounds; Tolvane's p90 after the slash.\n\n");
     std::printf("| Entries | Tolvane with / without start-up | open (key) | floor | open ÷ floor | reopen within 1 s | "
-                "reopen after 1 s | peak memory | ls -1 with / without | ls -f with / without | dialog --fselect with / "
+                "reopen after 1 s | peak memory | dialog's peak memory | ls -1 with / without | ls -f with / without | dialog --fselect with / "
                 "without | mc with / without | ÷ ls -1 with / without | ÷ ls -f with / without | ÷ dialog with / without |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (size_t i = 0; i < folders.size(); ++i) {
         const Figures& f = all[i];
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", folders[i].label,
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", folders[i].label,
                     pair_cell({f.started, f.started_less_tiny}).c_str(), f.open.cell().c_str(), f.floor.cell().c_str(),
                     floor_ratio(f).c_str(), f.reopen_soon.cell().c_str(), f.reopen_later.cell().c_str(),
-                    f.peak_mb.cell("MB").c_str(), pair_cell(f.ls_names).c_str(), pair_cell(f.ls_unsorted).c_str(),
+                    f.peak_mb.cell("MB").c_str(), f.dialog_peak_mb.cell("MB").c_str(), pair_cell(f.ls_names).c_str(), pair_cell(f.ls_unsorted).c_str(),
                     pair_cell(f.dialog).c_str(), pair_cell(f.mc).c_str(), ratios(f, f.ls_names).c_str(),
                     ratios(f, f.ls_unsorted).c_str(), ratios(f, f.dialog).c_str());
     }

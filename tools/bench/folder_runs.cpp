@@ -143,12 +143,20 @@ void tolvane_round(const std::string& program, const fs::path& root, const Folde
 }
 
 // A full-screen peer, from its start to the first picture with the names.
-std::optional<double> peer_ms(const std::vector<std::string>& argv, const fs::path& root, const Shown& shown) {
+// A full-screen peer, from its start to the first picture with the names;
+// its peak memory then into `peak_mb` when asked for.
+std::optional<double> peer_ms(const std::vector<std::string>& argv, const fs::path& root, const Shown& shown,
+                              Spread* peak_mb = nullptr) {
     VtermSession s;
     const auto t0 = Clock::now();
     if (!s.start(argv, {{"HOME", (root / "home").string()}}, (root / "start").string())) return std::nullopt;
     if (!s.wait_for(shown, Ms(60000))) return std::nullopt;
-    return ms_since(t0);
+    const double ms = ms_since(t0);
+    if (peak_mb) {
+        const long kb = figures::status_field("/proc/" + std::to_string(s.pid()) + "/status", "VmHWM");
+        if (kb > 0) peak_mb->ms.push_back(static_cast<double>(kb) / 1024.0);
+    }
+    return ms;
 }
 
 std::vector<std::string> dialog_argv(const std::string& dir) { return {"dialog", "--fselect", dir + "/", "20", "70"}; }
@@ -206,7 +214,7 @@ void one_round(const std::string& program, const fs::path& root, const Folder& f
     const Shown tiny_shown = [](const VtermSession& v) { return v.contains("START1.TXT"); };
     if (on_path("dialog")) {
         add_peer(f.dialog, peer_ms(pinned_if(pinned, dialog_argv(tiny)), root, tiny_shown),
-                 peer_ms(pinned_if(pinned, dialog_argv(dir)), root, peer_shown(folder)));
+                 peer_ms(pinned_if(pinned, dialog_argv(dir)), root, peer_shown(folder), &f.dialog_peak_mb));
     }
     if (on_path("mc")) {
         add_peer(f.mc, peer_ms(pinned_if(pinned, mc_argv(tiny)), root, tiny_shown),

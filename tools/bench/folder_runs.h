@@ -28,7 +28,7 @@ struct PeerRuns {
 };
 
 struct Figures {
-    Spread started, started_less_tiny, open, reopen_soon, reopen_later, peak_mb, floor;
+    Spread started, started_less_tiny, open, reopen_soon, reopen_later, peak_mb, dialog_peak_mb, floor;
     PeerRuns ls_names, ls_unsorted, dialog, mc;
 };
 
