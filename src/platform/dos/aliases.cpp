@@ -387,11 +387,13 @@ unsigned dos_name_part(std::string_view dos_name, unsigned parts) {
 }
 
 unsigned alias_parts(size_t count) {
+    // Below this many names the threads cost more than they save.
+    constexpr size_t kPartsFrom = 32768;
     // An alias keeps at least the first byte of its base while fewer than a
     // million names share it; past that its numbers would fill the base and
     // two parts could meet in an alias of no base.
     constexpr size_t kPartsBelow = 900'000;
-    return count < kPartsBelow ? std::min(4u, usable_processors()) : 1;
+    return count >= kPartsFrom && count < kPartsBelow ? std::min(4u, usable_processors()) : 1;
 }
 
 void assign_dos_names(size_t count, const std::function<std::string_view(size_t)>& host_name,
@@ -400,7 +402,7 @@ void assign_dos_names(size_t count, const std::function<std::string_view(size_t)
     // Which part each name is in, found once and side by side.
     std::vector<uint8_t> part_of(parts > 1 ? count : 0);
     if (parts > 1) {
-        fork_join(count, 4096, [&](size_t begin, size_t end) {
+        fork_join(count, 65536, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) part_of[i] = static_cast<uint8_t>(dos_part(first_dos_byte(host_name(i)), parts));
         });
     }

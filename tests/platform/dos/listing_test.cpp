@@ -30,7 +30,7 @@ std::vector<std::string> Big_Folder_Names() {
     const char* const extensions[] = {".bin", ".a26", ".A78", "", ".b.c"};
     std::mt19937 random(5);
     std::set<std::string> names;
-    while (names.size() < 12000) {
+    while (names.size() < 34000) {  // past the 32,768 from which the DOS names are given in parts
         const unsigned pick = static_cast<unsigned>(random());
         names.insert(std::string(words[pick % std::size(words)]) + " " + std::to_string(pick / 8 % 4000) +
                      extensions[pick / 32768 % std::size(extensions)]);
