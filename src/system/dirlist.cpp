@@ -144,29 +144,29 @@ static bool Dir_Name_Less(const DIR_RECORD& a, const DIR_RECORD& b) {
     return false;
 }
 
-// A name's 12 bytes, NUL after its end, as two numbers, and where its record stands.
+// A name's 12 bytes, NUL after its end, as two numbers.
 struct Dir_Sort_Key {
     unsigned long long High;
     unsigned Low;
-    WORD Index;
 };
 
 // Each record of the block from `first` on, its mark and its time move to
-// their places along the cycles of the sorted keys, one held aside at a
-// time: a copy of the whole list would be the peak of a big folder's memory.
-static void Move_Into_Order(WORD first, std::vector<Dir_Sort_Key>& keys) {
+// their places, `order` telling where each place's record stands now, along
+// the cycles of the order, one held aside at a time: a copy of the whole
+// list would be the peak of a big folder's memory.
+static void Move_Into_Order(WORD first, std::vector<WORD>& order) {
     DIR_RECORD* const records = Dir_List_Block + first;
     BYTE* const marks = Dir_List_Status_Later + first;
     QWORD* const times = Dir_List_Times + first;
-    for (size_t start = 0; start < keys.size(); ++start) {
-        if (keys[start].Index == start) continue;
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
         const DIR_RECORD record = records[start];
         const BYTE mark = marks[start];
         const QWORD time = times[start];
         size_t at = start;
         for (;;) {
-            const size_t from = keys[at].Index;
-            keys[at].Index = static_cast<WORD>(at);
+            const size_t from = order[at];
+            order[at] = static_cast<WORD>(at);
             if (from == start) break;
             records[at] = records[from];
             marks[at] = marks[from];
@@ -177,6 +177,39 @@ static void Move_Into_Order(WORD first, std::vector<Dir_Sort_Key>& keys) {
         marks[at] = mark;
         times[at] = time;
     }
+}
+
+// Digit `d` (0 to 5, the least significant first) of a key's twelve name bytes.
+static WORD Dir_Key_Digit(const Dir_Sort_Key& key, int d) {
+    return d < 2 ? static_cast<WORD>(key.Low >> (16 * d)) : static_cast<WORD>(key.High >> (16 * (d - 2)));
+}
+
+// The records' places in name order. A big list goes by its names' two-byte
+// digits, the least significant first, each pass stable, a digit that all
+// names share passed over: a reopened folder of tens of thousands of aliases
+// waits on this sort, which comparisons made three times as long. Only the
+// places move, two bytes each.
+static std::vector<WORD> Dir_Name_Order(const std::vector<Dir_Sort_Key>& keys) {
+    std::vector<WORD> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<WORD>(i);
+    const size_t kByDigitsFrom = 4096;
+    if (keys.size() < kByDigitsFrom) {
+        std::sort(order.begin(), order.end(), [&](WORD a, WORD b) {
+            return keys[a].High != keys[b].High ? keys[a].High < keys[b].High : keys[a].Low < keys[b].Low;
+        });
+        return order;
+    }
+    std::vector<WORD> dealt(keys.size());
+    std::vector<DWORD> starts(65537);
+    for (int d = 0; d < 6; ++d) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const WORD i : order) ++starts[Dir_Key_Digit(keys[i], d) + 1];
+        if (starts[Dir_Key_Digit(keys[order[0]], d) + 1] == keys.size()) continue;
+        for (size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+        for (const WORD i : order) dealt[starts[Dir_Key_Digit(keys[i], d)]++] = i;
+        order.swap(dealt);
+    }
+    return order;
 }
 
 void Org_Dir_List() {
@@ -198,12 +231,11 @@ void Org_Dir_List() {
         unsigned low = 0;
         for (int b = 0; b < 8; ++b) high = high << 8 | name[b];
         for (int b = 8; b < 12; ++b) low = low << 8 | name[b];
-        keys[i] = {high, low, static_cast<WORD>(i)};
+        keys[i] = {high, low};
     }
-    std::sort(keys.begin(), keys.end(), [](const Dir_Sort_Key& a, const Dir_Sort_Key& b) {
-        return a.High != b.High ? a.High < b.High : a.Low < b.Low;
-    });
-    Move_Into_Order(first, keys);
+    std::vector<WORD> order = Dir_Name_Order(keys);
+    std::vector<Dir_Sort_Key>().swap(keys);
+    Move_Into_Order(first, order);
 }
 
 // Callers keep the index below Dir_List_Num; one past it reads as an empty

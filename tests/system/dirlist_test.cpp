@@ -190,6 +190,34 @@ TEST_F(DirList, SortingMovesEachRecordsSizeAndTimeWithItsName) {
     }
 }
 
+// A big list of aliases comes out of the search in host-name order, far from
+// its DOS names' order, and is sorted by digits rather than comparisons:
+// its names end up ascending, each record with its own file's size.
+TEST_F(DirList, ABigListOfAliasesSortsWithItsSizes) {
+    constexpr int kFiles = 6000;
+    // Aliases that differ in their last byte alone (GAME12~1.BIN, GAME12~1.BIM) too.
+    const char* const extensions[] = {".bin", ".bim", ".a26", ".a27"};
+    for (int i = 0; i < kFiles; ++i) {
+        Make_File("BIG/game " + std::to_string((i * 7919) % kFiles) + extensions[i % 4],
+                  std::string(static_cast<size_t>(i % 250), 'x'));
+    }
+    Kill_Dir_List();
+    Load_Dir_List("C:\\BIG\\*.*");
+    ASSERT_EQ(Dir_List_Num, kFiles + 2);
+    for (WORD i = 2; i < Dir_List_Num; i += 5) Get_Dir_List_Length(i);  // some asked for before the sort
+    Org_Dir_List();
+    const std::vector<std::string> names = Names();
+    for (WORD i = 3; i < Dir_List_Num; ++i) {
+        ASSERT_LT(names[i - 1], names[i]) << "record " << i;
+    }
+    for (WORD i = 2; i < Dir_List_Num; i += 37) {
+        STRING host;
+        Get_Long_Name(host, ("C:\\BIG\\" + names[i]).c_str());
+        ASSERT_EQ(Error, 0) << names[i];
+        EXPECT_EQ(Get_Dir_List_Length(i), Read_Host(std::string("BIG/") + host).size()) << names[i] << " is " << host;
+    }
+}
+
 // The exchange sort took seconds for a directory this size, and more entries
 // than the list can count are cut at 65,535.
 TEST_F(DirList, AHugeDirectoryIsCutAndSortsQuickly) {

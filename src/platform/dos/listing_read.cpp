@@ -315,7 +315,27 @@ bool ListingReader::links_unchanged(int dir_fd, const Listing& listing) {
     return std::find(same.begin(), same.end(), 0) == same.end();
 }
 
+namespace {
+
+// Blocks from this size on are mapped from the system and given back when
+// freed. glibc would raise the bound to the size of the biggest block freed
+// so far (a big folder's temporaries, megabytes), and what is freed below it
+// (the list the selector sorts once the folder is read, among others) would
+// stay the process's memory.
+void map_big_blocks() {
+    static const bool once = [] {
+        constexpr int kMappedFrom = 128 * 1024;
+        ::mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+        ::mallopt(M_TRIM_THRESHOLD, kMappedFrom);
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace
+
 int read_listing(int dir_fd, const std::string& host_dir, std::shared_ptr<Listing>& out) {
+    map_big_blocks();
     ListingReader reader(dir_fd, host_dir);
     if (const int e = reader.read_names()) return e;
     reader.settle_kinds();

@@ -1,6 +1,7 @@
 // The ncurses host's picture: the PC's active page drawn where it changed,
 // in the middle of a larger window, or a request for a larger one.
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 
@@ -82,10 +83,20 @@ void TerminalHost::present(const Machine& pc) {
     if (!full_redraw_ && p == last_) return;
 
     const bool every_cell = full_redraw_ || p.blink != last_.blink;
-    term::ColourPairs::Shown shown;
+    // A cell's colours follow from its attribute and whether it holds the
+    // full block alone: each such look on the screen is worked out once, not
+    // once a cell, on the way from a key to its picture.
+    constexpr uint8_t kFullBlock = 0xDB;
+    std::bitset<512> looks;
     for (int i = 0; i < kCols * kRows; ++i) {
+        looks.set(static_cast<size_t>(p.cells[i * 2 + 1]) * 2 + (p.cells[i * 2] == kFullBlock ? 1 : 0));
+    }
+    term::ColourPairs::Shown shown;
+    for (size_t k = 0; k < looks.size(); ++k) {
+        if (!looks[k]) continue;
+        const uint8_t ch = (k & 1) ? kFullBlock : ' ';
         const term::TerminalColours c =
-            term::terminal_colours(term::drawn_look(p.cells[i * 2], p.cells[i * 2 + 1], p.blink, colours16_), colours16_);
+            term::terminal_colours(term::drawn_look(ch, static_cast<uint8_t>(k / 2), p.blink, colours16_), colours16_);
         shown.set(static_cast<size_t>(term::ColourPairs::combination(c.ink, c.paper, pairs_.colours())));
     }
     define_pairs(shown);
