@@ -9,18 +9,11 @@
 
 namespace {
 
-// The file of the last choice, for Send_Again: File_Path and File_Name do not
-// keep it, since a cancelled choice empties them.
-STRING Last_File_Path = "";
-STRING Last_File_Name = "";
-
 void choose(const char* title, BYTE action) {
     DOS_Select_File(title, 16, 3, 1);
     if (Error == Error_Cancelled) return;
     TolvaneCtrl = action;
     Send_Repeated = 0;
-    Str_Copy(Last_File_Path, File_Path);
-    Str_Copy(Last_File_Name, File_Name);
     // The next choice, in this run or the next, opens where this one was made.
     // A directory too long to take the mask within 80 characters would leave a
     // cut mask in Path and in the settings file: the nearest parent that fits

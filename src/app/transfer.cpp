@@ -19,6 +19,8 @@
 
 BYTE TolvaneCtrl = 0;
 BYTE Send_Repeated = 0;
+STRING Last_File_Path = "";
+STRING Last_File_Name = "";
 char COMMAND[Exec_Max_Tail + 1] = "";
 
 // The trailing blank separates the name from the tail in the echo; the launch
@@ -189,6 +191,10 @@ BYTE Transfer_Chosen_File(BYTE repeated) {
         Print_Host_File(file);
     }
     Transfer_Launch(0, file, nullptr);
+    if (Error == 0) {
+        Str_Copy(Last_File_Path, File_Path);
+        Str_Copy(Last_File_Name, File_Name);
+    }
     const BYTE landed = Error == 0 && Exec_Return_Code() == 0 ? 1 : 0;
     Report_Launch();
     if (landed == 1) Print_Dump_Lines(file);

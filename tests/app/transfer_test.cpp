@@ -348,6 +348,56 @@ TEST_F(TransferScreen, SendAgainSendsTheSameHostFileAfterNewFilesAppear) {
     EXPECT_EQ(said, line + std::string(80 - line.size(), ' '));
 }
 
+rom_images::Image Tigervision();
+
+// a sends the file of the last transfer that ran: a dump or a send declined
+// at its question, or one that named no file, leaves it where it was.
+TEST_F(TransferScreen, SendAgainSendsOnlyWhatATransferThatRanTook) {
+    struct Case {
+        const char* what;
+        const char* action;  // s or c
+        const char* file;
+        const char* answer;  // the key at the question, or at the prompt
+    };
+    const Case cases[] = {
+        {"a dump declined at Replace it?", "c", "C:\\BACK.BIN", "n"},
+        {"a send declined at Send it anyway?", "s", "C:\\ROMS\\MINER.BIN", "n"},
+        {"a send of a name that names no file", "s", "C:\\ROMS\\NONE.BIN", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        std::filesystem::remove(Record_Path());
+        Install_Tool();
+        std::filesystem::create_directory(dir_ / "ROMS");
+        Write_File(dir_ / "ROMS" / "GAME.BIN", {1, 2, 3});
+        Write_File(dir_ / "ROMS" / "MINER.BIN", Tigervision());
+        Write_File(dir_ / "BACK.BIN", {7});
+        std::string first, declined, again;
+        auto take_tail = [this](std::string& into) {
+            return [this, &into] {
+                into = Tool_Tail();
+                std::filesystem::remove(Record_Path());
+            };
+        };
+        host().type("s").idle(2);
+        host().type("P").idle(2).key(keys::F(1)).type("C:\\ROMS\\GAME.BIN").key(keys::Enter).idle(2).type("O");
+        host().idle(2).call(take_tail(first));
+        host().type("x").idle(3);
+        host().type(c.action).idle(2);
+        host().type("P").idle(2).key(keys::F(1)).type(c.file).key(keys::Enter).idle(2).type("O");
+        host().idle(2).type(c.answer).idle(3).call(take_tail(declined));
+        host().type("a").idle(2).call(take_tail(again));
+        host().type("x").idle(3);
+        Then_Quit();
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(first, "-f -tSEND C:\\ROMS\\GAME.BIN");
+        EXPECT_EQ(declined, "(not run)");
+        EXPECT_EQ(again, first) << "not " << c.file;
+        EXPECT_EQ(Read_File(dir_ / "BACK.BIN"), (app_test::Bytes{7}));
+    }
+}
+
 TEST_F(TransferScreen, ThePromptFollowsWhateverTheToolPrinted) {
     Install_Tool();
     ::setenv("FIXTURE_TOOL_LINES", "30", 1);
