@@ -276,6 +276,23 @@ TEST_F(Workspace, ResolveShowsControlCharactersOnATerminalAndKeepsThemInAPipe) {
               (dir_.path / "x\\x1B]52;c;aGk=\\x07").string() + "\n");
 }
 
+// A script that writes a command's output to a full disk is told so: one
+// line on standard error and status 2, as ls says it, never a silent 0.
+TEST_F(Workspace, AWriteErrorOnStandardOutputIsNoSuccess) {
+    const char* const commands[] = {
+        "types", "--help", "info --json ROMS/GAME.BIN", "types --json", "settings --json", "resolve 'C:\\ROMS\\GAME.BIN'",
+    };
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        const Shell fine = Run_Shell(dir_.path, kTolvane + " " + command);
+        EXPECT_EQ(fine.status, 0) << fine.err;
+        EXPECT_NE(fine.out, "");
+        const Shell full = Run_Shell(dir_.path, kTolvane + " " + command + " >/dev/full");
+        EXPECT_EQ(full.status, 2);
+        EXPECT_EQ(full.err, "tolvane: write error: No space left on device\n");
+    }
+}
+
 // Ctrl+C at the terminal reaches the whole foreground group: the tool answers
 // it, and Tolvane lives on to end with the tool's status.
 TEST_F(Workspace, AnInterruptIsTheToolsToAnswer) {

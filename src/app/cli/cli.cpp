@@ -2,6 +2,11 @@
 // command in a file of its own.
 #include "app/cli.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "app/cli/arguments.h"
 #include "app/cli/commands.h"
 #include "app/cli/report.h"
@@ -44,8 +49,9 @@ const Cli_Run_Option kCliRunOptions[] = {
 };
 const BYTE kCliRunOptionCount = sizeof kCliRunOptions / sizeof kCliRunOptions[0];
 
-int Cli_Main(int argc, char** argv) {
-    Cli_Report_To(nullptr, "tolvane: ");
+namespace {
+
+int Run_Command(int argc, char** argv) {
     if (const int status = Cli_Parse(argc, argv); status != Cli_Go_On) return status;
     if (Cli_Tool != nullptr) Transfer_Tool_At(Cli_Tool, "--tool");
     if (Cli_Emulator != nullptr) Emulator_At(Cli_Emulator, "--emulator");
@@ -58,6 +64,25 @@ int Cli_Main(int argc, char** argv) {
         if (one > status) status = one;
     }
     Error_Driver_Off();
-    Cli_Report_To(nullptr, "tolvane: ");
     return status;
+}
+
+// A script that reads what a command printed (into a file on a full disk)
+// must not be told that all went well when it did not all get there.
+int Output_Checked(int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout)) return status;
+    Cli_Say("write error", error != 0 ? (std::string(": ") + std::strerror(error)).c_str() : "");
+    return status > 2 ? status : 2;
+}
+
+}  // namespace
+
+int Cli_Main(int argc, char** argv) {
+    Cli_Report_To(nullptr, "tolvane: ");
+    const int status = Run_Command(argc, argv);
+    Cli_Report_To(nullptr, "tolvane: ");
+    return Output_Checked(status);
 }
