@@ -467,6 +467,15 @@ TEST(Shipped, BashCompletionOffersCommandsOptionsAndValues) {
         {"tolvane --write-addr c", "custom"},
         {"tolvane --port 2 send RO", "ROMS"},
         {"tolvane resolve \"\"", ""},
+        // A setting where it changes the transfer, and watch --try as a command of its own.
+        {"tolvane send --rea", ""},
+        {"tolvane dump --rea", "--read-mode"},
+        {"tolvane send --do", "--double"},
+        {"tolvane dump --do", ""},
+        {"tolvane watch --ty", ""},
+        {"tolvane watch --try --e", "--emulator"},
+        {"tolvane --try watch --to", ""},
+        {"tolvane watch --try RO", "ROMS"},
     };
     TempDir dir{"cli-completion"};
     ASSERT_FALSE(dir.path.empty());

@@ -15,16 +15,22 @@
 #include "system/launch.h"
 
 // A new command is one row here (and its file); the options column says
-// which options it takes.
+// which options it takes. watch --try has a row of its own: with --try the
+// watch starts the emulator instead of sending, and takes the emulator's options.
 const Cli_Command kCliCommands[] = {
-    {"send", "FILE", "the command needs a FILE", Cli_Takes_Transfer, "send FILE to the development system", Cli_Send, 0},
-    {"dump", "FILE", "the command needs a FILE", Cli_Takes_Transfer, "dump the cartridge into FILE", Cli_Dump, 0},
+    {"send", "FILE", "send needs a FILE", Cli_Takes_Transfer | Cli_Takes_Send_Settings,
+     "send FILE to the development system", Cli_Send, 0},
+    {"dump", "FILE", "dump needs a FILE", Cli_Takes_Transfer | Cli_Takes_Dump_Settings, "dump the cartridge into FILE",
+     Cli_Dump, 0},
     {"resolve", "DOSPATH", "resolve needs a DOS path", 0, "print the host path a DOS path names", Cli_Resolve, 0},
     {"info", "FILE...", "info needs a FILE", Cli_Takes_Json, "tell what each ROM image FILE is", Cli_Info, 1},
-    {"watch", "FILE", "the command needs a FILE", Cli_Takes_Transfer | Cli_Takes_Once | Cli_Takes_Emulator | Cli_Takes_Try,
+    {"watch", "FILE", "watch needs a FILE",
+     Cli_Takes_Transfer | Cli_Takes_Send_Settings | Cli_Takes_Once | Cli_Takes_Try,
      "send FILE now and each time it is written anew", Cli_Watch, 0},
-    {"try", "FILE", "the command needs a FILE", Cli_Takes_Emulator | Cli_Takes_Dry_Run,
-     "run FILE in the emulator with its scheme", Cli_Try, 0},
+    {"watch --try", "FILE", "watch --try needs a FILE", Cli_Takes_Dry_Run | Cli_Takes_Once | Cli_Takes_Emulator,
+     "run FILE in the emulator now and each time it is written anew; nothing is sent", Cli_Watch_Try, 0, Cli_Takes_Try},
+    {"try", "FILE", "try needs a FILE", Cli_Takes_Emulator | Cli_Takes_Dry_Run, "run FILE in the emulator with its scheme",
+     Cli_Try, 0},
     {"settings", nullptr, nullptr, Cli_Takes_Settings | Cli_Takes_Json, "print the settings in force", Cli_Settings, 0},
     {"types", nullptr, nullptr, Cli_Takes_Json, "list the cartridge types", Cli_Types, 0},
 };
@@ -45,7 +51,7 @@ const Cli_Run_Option kCliRunOptions[] = {
     {"once", nullptr, &Cli_Once, nullptr, "wait for the next change, send (or try) once and end with its status",
      Cli_Takes_Once},
     {"emulator", "PATH", nullptr, &Cli_Emulator, "run this host program as the emulator", Cli_Takes_Emulator},
-    {"try", nullptr, &Cli_Watch_Tries, nullptr, "run FILE in the emulator on each change, send nothing", Cli_Takes_Try},
+    {"try", nullptr, &Cli_Watch_Tries, nullptr, "run FILE in the emulator instead of sending it", Cli_Takes_Try},
 };
 const BYTE kCliRunOptionCount = sizeof kCliRunOptions / sizeof kCliRunOptions[0];
 

@@ -17,5 +17,3 @@ int Cli_Emulator_Status(const platform::dos::HostProgram& emulator);
 // The emulator's command line, for a dry run and the watch's lines.
 std::string Cli_Emulator_Line(const Try_Plan& plan);
 
-// watch --try FILE.
-int Cli_Watch_Try(const char* host_file);
