@@ -22,9 +22,7 @@ void Say_Line(const std::string& text, BYTE ink) {
     DOS_Ink = ink;
     DOS_Paper = 0;
     if (DOS_Get_Curs_X() != 0) DOS_Print({"\n\r", nullptr});
-    DOS_Print_Name({text.c_str(), nullptr});  // names in it drive nothing
-    // A line that filled its last row has already taken the cursor to the next one.
-    if (DOS_Get_Curs_X() != 0) DOS_Print({"\n\r", nullptr});
+    DOS_Print_Wrapped(text.c_str());  // names in it drive nothing
     DOS_Ink = 15;
 }
 

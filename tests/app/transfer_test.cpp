@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "app/transfer.h"
 #include "console/screen.h"
+#include "dialogs/emulator.h"
 #include "dialogs/selector.h"
 #include "platform/keymap.h"
 #include "rom/rom.h"
@@ -121,6 +122,7 @@ TEST(CommandTail, LongDirectoriesUpToTheSystemsLimit) {
 class TransferScreen : public app_test::Front {
 public:
     using app_test::Front::dir_;
+    using app_test::Front::host;
     using app_test::Front::Write_File;
 
 protected:
@@ -628,6 +630,55 @@ TEST_F(TransferScreen, ADumpOverAFileThatIsThereAsksFirst) {
             EXPECT_EQ(Text(0, 5, 80), std::string(80, ' ')) << "no prompt: back to the main screen at once";
             EXPECT_EQ(Read_File(dir_ / "ROMS" / "COMBAT.BIN"), (app_test::Bytes{1, 2, 3}));
         }
+    }
+}
+
+// The screen's lines are broken at words: a question keeps its (Y/N) on its
+// row, and a line one character wider than the screen leaves no letter alone.
+TEST_F(TransferScreen, MessagesOnTheScreenBreakAtWordsAndKeepTheQuestionOnItsRow) {
+    struct Case {
+        const char* what;
+        void (*run)(TransferScreen&);
+        std::vector<std::string> rows;  // from row `first`, blanks at the end left out
+        int first;
+    };
+    const Case cases[] = {
+        {"a dump over a file deep in the tree",
+         [](TransferScreen& t) {
+             std::filesystem::create_directories(t.dir_ / "ROMS1234" / "ROMS5678" / "ROMS9012" / "ROMS3456" / "ABCDE");
+             t.Write_File(t.dir_ / "ROMS1234" / "ROMS5678" / "ROMS9012" / "ROMS3456" / "ABCDE" / "COMBAT.BIN", {1});
+             Apply({}, 1, "C:\\ROMS1234\\ROMS5678\\ROMS9012\\ROMS3456\\ABCDE", "COMBAT.BIN");
+             CommandLine = 0;
+             t.host().key(keys::for_char('n'));
+             Run_Transfer();
+         },
+         {"C:\\ROMS1234\\ROMS5678\\ROMS9012\\ROMS3456\\ABCDE\\COMBAT.BIN exists.", "Replace it? (Y/N)"}, 0},
+        {"stella missing: the line is one character wider than the screen",
+         [](TransferScreen& t) {
+             t.Write_File(t.dir_ / "A.BIN", std::vector<uint8_t>(4096, 0xEA));
+             const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
+             ::setenv("PATH", t.dir_.c_str(), 1);  // no stella along it
+             ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+             t.host().key(keys::Enter);
+             Try_On_Screen("C:\\A.BIN");
+             ::setenv("PATH", path.c_str(), 1);
+             ::unsetenv("SDL_VIDEODRIVER");
+         },
+         {"stella was not found: install it (apt-get install stella) or set", "TOLVANE_EMULATOR"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        std::vector<std::string> rows;
+        host().call([&] {
+            for (int row = c.first; row < c.first + static_cast<int>(c.rows.size()); ++row) {
+                std::string text = Text(0, row, 80);
+                text.erase(text.find_last_not_of(' ') + 1);
+                rows.push_back(text);
+            }
+        });
+        c.run(*this);
+        EXPECT_EQ(rows, c.rows);
     }
 }
 
