@@ -55,6 +55,11 @@ BYTE Run_On_Image(const char* file) {
         Say_Line(plan.refusal + ".", 12);
         return 1;
     }
+    // Its lines would come over the screen from an emulator that never ends.
+    if (const std::string refusal = Emulator_No_Display(); !refusal.empty()) {
+        Say_Line(refusal + ": nothing was tried.", 12);
+        return 1;
+    }
     Echo(plan);
     if (!plan.note.empty()) Say_Line(plan.note + ".", 14);
     const platform::dos::Outcome launched = platform::dos::exec_host(Emulator_Program(), plan.args);

@@ -86,6 +86,7 @@ protected:
                               {"TOLVANE_EMULATOR", Emulator().string()},
                               {"FAKE_LOG", Args_Path().string()},
                               {"FAKE_HOLD", Hold().string()},
+                              {"SDL_VIDEODRIVER", "dummy"},  // a display, where the machine may have none
                               {"FIXTURE_TOOL_LOG", (logs_.path / "tool.txt").string()}},
                              drive_c_.path.string()));
         ASSERT_TRUE(s_.wait_for(At_Main_Screen)) << s_.dump();
@@ -155,10 +156,14 @@ TEST_F(TryOnScreen, AMissingEmulatorIsOneLine) {
     fs::remove(Emulator());
     s_.send("T");
     ASSERT_TRUE(s_.wait_contains("*** Press a Key to Continue ***")) << s_.dump();
-    // Under the emulator's command line, on as many rows as it takes.
+    // Under the emulator's command line, on as many rows as it takes, broken at blanks.
     const std::string missing = "TOLVANE_EMULATOR names " + Emulator().string() + ", which was not found";
     std::string shown;
-    for (int row = 0; row < 25; ++row) shown += s_.row_text(row);
+    for (int row = 0; row < 25; ++row) {
+        std::string text = s_.row_text(row);
+        text.erase(text.find_last_not_of(' ') + 1);
+        shown += (row > 0 ? " " : "") + text;
+    }
     EXPECT_NE(shown.find(missing), std::string::npos) << s_.dump();
     s_.send(" ");
     ASSERT_TRUE(s_.wait_for([&](const VtermSession& v) { return Rows(v) == before; })) << s_.dump();
@@ -216,6 +221,7 @@ protected:
     }
     void Start_Watch(std::vector<std::string> env = {}) {
         env.push_back("FAKE_LOG=" + Log().string());
+        env.push_back("SDL_VIDEODRIVER=dummy");
         Start({"--emulator", Emulator().string(), "watch", "--try", "game.bin"}, env, dir_.path, logs_.path / "out");
     }
 
@@ -310,7 +316,8 @@ TEST_F(WatchTry, OnceStartsOnTheNextWriteAndEndsWithTheEmulatorsStatus) {
     Write(hold, "");
     Build(4096, 1);
     Start({"--once", "--emulator", Emulator().string(), "watch", "--try", "game.bin"},
-          {"FAKE_LOG=" + Log().string(), "FAKE_HOLD=" + hold.string()}, dir_.path, logs_.path / "out");
+          {"FAKE_LOG=" + Log().string(), "FAKE_HOLD=" + hold.string(), "SDL_VIDEODRIVER=dummy"}, dir_.path,
+          logs_.path / "out");
     std::this_thread::sleep_for(400ms);
     EXPECT_TRUE(Starts().empty()) << "nothing before the write";
     Build(8192, 2);
@@ -371,6 +378,27 @@ TEST_F(Spawned, TheRealStellaRunsTheImageWithItsScheme) {
     ::kill(pid_, SIGTERM);
     EXPECT_NE(Ended(), -1) << "Tolvane goes on after SIGTERM";
     EXPECT_TRUE(Wait_Until([&] { return Process_Gone(stella); })) << "stella is left running";
+}
+
+// Without a display the real stella would draw nowhere and never end: try
+// says so in one line and ends with 1 at once, and watch --try before it
+// watches, without starting it.
+TEST_F(Spawned, WithoutADisplayTheRealStellaIsNotStarted) {
+    if (Along_Path("stella").empty()) GTEST_SKIP() << "stella is not installed (apt-get install stella): not tried";
+    TempDir dir{"try-no-display"};
+    ASSERT_FALSE(dir.path.empty());
+    fs::create_directories(dir.path / "home" / ".config");
+    Write(dir.path / "game.bin", Bytes(rom_images::Filler(4 * 1024)));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"try", "game.bin"}, {"watch", "--try", "game.bin"}}) {
+        SCOPED_TRACE(args[0]);
+        Kill_Group(pid_);  // whatever the case before left running
+        // Empty, each hides the variable of the test's own environment.
+        Start(args, {"HOME=" + (dir.path / "home").string(), "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, dir.path,
+              dir.path / "out");
+        EXPECT_EQ(Ended(2s), 1) << Read_File(dir.path / "out").substr(0, 2000);
+        EXPECT_EQ(Read_File(dir.path / "out"),
+                  "tolvane: no display for stella: set DISPLAY or WAYLAND_DISPLAY (or SDL_VIDEODRIVER)\n");
+    }
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ int Cli_Try(const char* host_file) {
         std::fputs("\n", stdout);
         return 0;
     }
+    if (const std::string refusal = Emulator_No_Display(); !refusal.empty()) return Cli_Failure(refusal.c_str(), "");
     // Ctrl+C reaches the emulator from the terminal; a stop asked of us alone
     // (SIGTERM) is passed on to it, so that none is left running.
     platform::StopSignals stop;

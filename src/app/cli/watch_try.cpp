@@ -70,6 +70,10 @@ int Run_To_End(const platform::StopSignals& stop, platform::dos::HostProgram& em
 }  // namespace
 
 int Cli_Watch_Try(const char* host_file) {
+    // Said once, before the watch: no write would bring a display.
+    if (const std::string refusal = Emulator_No_Display(); !refusal.empty() && !Cli_Dry_Run) {
+        return Cli_Failure(refusal.c_str(), "");
+    }
     platform::StopSignals stop;
     std::string error;
     const std::unique_ptr<platform::FileWatch> watch = platform::FileWatch::open(host_file, error);

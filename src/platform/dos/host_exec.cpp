@@ -81,6 +81,14 @@ Outcome find_host_program(const std::string& program, std::string& path) {
     return {};
 }
 
+bool display_available() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != 0) return true;
+    }
+    return false;
+}
+
 Outcome exec_host(const std::string& program, const std::vector<std::string>& args) {
     detail::Launch launch;
     if (Outcome o = prepare(program, args, true, launch); !o.ok()) return o;

@@ -20,6 +20,12 @@ namespace platform::dos {
 // kFileNotFound when there is none.
 Outcome find_host_program(const std::string& program, std::string& path);
 
+// Whether a graphical program has a display to show its window on: DISPLAY
+// (X11) or WAYLAND_DISPLAY is set, or SDL_VIDEODRIVER names the driver the
+// user chose (dummy among them). Without one an emulator draws nowhere and
+// may never end.
+bool display_available();
+
 // Runs `program` with `args` after its name in a pseudo-terminal, its output
 // on the active page, and waits for it, as exec runs a DOS program; how it
 // ended goes to exit_status().
