@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/cli/arguments.h"
 #include "app/cli/commands.h"
@@ -68,12 +69,37 @@ std::string Cli_Emulator_Line(const Try_Plan& plan) {
     return line;
 }
 
-int Cli_Start_Emulator(const Try_Plan& plan, platform::dos::HostProgram& emulator) {
+int Cli_Start_Emulator(const Try_Plan& plan, platform::dos::HostProgram& emulator,
+                       platform::dos::HostProgram::Output output) {
     std::fflush(stdout);
-    const platform::dos::Outcome started = emulator.start(Emulator_Program(), plan.args);
+    const platform::dos::Outcome started = emulator.start(Emulator_Program(), plan.args, output);
     if (started.ok()) return Cli_Go_On;
     Cli_Say(Emulator_Fault(started.error, started.words).c_str(), "");
     return started.error == platform::dos::kFileNotFound ? Status_Not_Found : Status_Not_Started;
+}
+
+void Cli_Print_Emulator_Output(const platform::dos::HostProgram& emulator) {
+    // Enough to say why it failed; a program that printed without end is cut to its last words.
+    constexpr size_t kMostBytes = 2000;
+    constexpr size_t kMostLines = 10;
+    const std::string text = emulator.kept_output(kMostBytes);
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+        at = end + 1;
+    }
+    const size_t from = lines.size() > kMostLines ? lines.size() - kMostLines : 0;
+    for (size_t i = from; i < lines.size(); ++i) {
+        std::fputs("    ", stdout);
+        Cli_Print_Shown(stdout, lines[i].c_str());
+        std::fputs("\n", stdout);
+    }
+    std::fflush(stdout);
 }
 
 int Cli_Emulator_Status(const platform::dos::HostProgram& emulator) {

@@ -284,12 +284,21 @@ Outcome exec(const char* program, const char* tail, const Environment& environme
 namespace {
 
 // Runs in the forked child of exec_attached: only async-signal-safe calls until execve.
-[[noreturn]] void become_attached_program(int error_pipe, const char* cwd, const char* path, char* const* argv,
-                                          char* const* envp) {
+[[noreturn]] void become_attached_program(int error_pipe, const Launch& launch) {
     signals_as_for_a_new_program();
-    // The caller's three streams stay; nothing else of ours reaches the program.
-    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-    const int err = run_in(cwd, path, argv, envp);
+    int err = 0;
+    if (launch.own_group && ::setpgid(0, 0) != 0) err = errno;
+    if (err == 0 && launch.input >= 0 && ::dup2(launch.input, 0) < 0) err = errno;
+    if (err == 0 && launch.output >= 0 && (::dup2(launch.output, 1) < 0 || ::dup2(launch.output, 2) < 0)) err = errno;
+    // A stream given as the very descriptor it replaces keeps its close-on-exec: it goes now.
+    for (int stream = 0; stream < 3 && err == 0; ++stream) {
+        if ((stream == 0 ? launch.input : launch.output) >= 0) ::fcntl(stream, F_SETFD, 0);
+    }
+    if (err == 0) {
+        // The caller's three streams stay (or those given); nothing else of ours reaches the program.
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        err = run_in(launch.cwd.c_str(), launch.path.c_str(), launch.argv.data(), launch.envp.data());
+    }
     [[maybe_unused]] ssize_t n = ::write(error_pipe, &err, sizeof err);
     ::_exit(127);
 }
@@ -325,9 +334,7 @@ private:
 Outcome detail::start_attached(Launch& launch, pid_t& pid) {
     const std::string& path = launch.path;
     int child_errno = 0;
-    const auto become = [&](int error_pipe) {
-        become_attached_program(error_pipe, launch.cwd.c_str(), path.c_str(), launch.argv.data(), launch.envp.data());
-    };
+    const auto become = [&](int error_pipe) { become_attached_program(error_pipe, launch); };
     if (Outcome o = fork_program(path, become, pid, child_errno); !o.ok()) return o;
     if (child_errno != 0) {
         wait_for(pid);

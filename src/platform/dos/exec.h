@@ -34,6 +34,12 @@ struct Launch {
     std::vector<char*> argv;
     std::vector<char*> envp;
     std::string cwd;
+    // A host program on the caller's streams (the emulator): in a process
+    // group of its own, so that it and whatever it starts end together;
+    // `input` and, when not -1, `output` in place of the caller's streams.
+    bool own_group = false;
+    int input = -1;
+    int output = -1;
     void point();
 };
 
