@@ -703,9 +703,9 @@ TEST_F(CommandLine, ADumpIntoAFileThatExistsNeedsForce) {
     }
 }
 
-// The tool writes a dump's file and reads a send's: a FIFO would block it and
-// a device take or give bytes without end, so a name held by either never
-// reaches it, even with --force.
+// The tool writes a dump's file and reads a send's, and the emulator reads
+// it too: a FIFO would block them and a device take or give bytes without
+// end, so a name held by either never reaches them, even with --force.
 TEST_F(CommandLine, ADumpIntoAnythingButAFileIsRefusedBeforeTheToolRuns) {
     TempDir logs{"cli-logs"};
     ASSERT_FALSE(logs.path.empty());
@@ -715,16 +715,23 @@ TEST_F(CommandLine, ADumpIntoAnythingButAFileIsRefusedBeforeTheToolRuns) {
     special_files::for_each_node(dir_ / "dump.bin", loop, [&](const special_files::Node& node) {
         SCOPED_TRACE(node.kind);
         if (!node.made) return;
-        for (const char* command : {"dump", "send"}) {
-            SCOPED_TRACE(command);
+        struct Command {
+            std::vector<std::string> args;
+            const char* nothing;
+        };
+        const Command commands[] = {
+            {{"--force", "dump"}, "dumped"}, {{"--force", "send"}, "sent"}, {{"try"}, "tried"}};
+        for (const Command& command : commands) {
+            SCOPED_TRACE(command.args.back());
             std::error_code ignored;
             fs::remove(record, ignored);
-            const Outcome o = Cli({"--force", command, At("dump.bin")});
+            std::vector<std::string> args = command.args;
+            args.push_back(At("dump.bin"));
+            const Outcome o = Cli(args);
             EXPECT_EQ(o.status, 1);
             EXPECT_FALSE(fs::exists(record)) << "the tool ran";
             // Named by what it is, not as a file that is not there.
-            const std::string why = std::string(": is ") + node.kind + ", not a file: nothing was " +
-                                    (std::string(command) == "dump" ? "dumped" : "sent");
+            const std::string why = std::string(": is ") + node.kind + ", not a file: nothing was " + command.nothing;
             EXPECT_EQ(o.err, "tolvane: " + At("dump.bin") + why + "\n");
         }
     });

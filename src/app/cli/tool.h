@@ -7,8 +7,10 @@
 // TOLVANE.CFG (or the defaults) with the options laid over it.
 int Cli_Take_Settings();
 // File_Path and File_Name of a host file, as the selector would leave them
-// for TolvaneCtrl's action (1 Cart Dumping, 2 Send File), checked as the
-// screen checks them; Cli_File_Exists tells whether the file is there.
+// for TolvaneCtrl's action (1 Cart Dumping, 2 Send File, or Cli_Try_File for
+// the emulator, which takes the file as a send does), checked as the screen
+// checks them; Cli_File_Exists tells whether the file is there.
+constexpr BYTE Cli_Try_File = 3;
 int Cli_Choose_File(BYTE action, const char* host_file);
 extern BYTE Cli_File_Exists;
 // Composes the tail for the chosen file and runs the tool (or prints the line

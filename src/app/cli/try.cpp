@@ -32,7 +32,7 @@ std::string Base_Name(const char* host_file) {
 
 int Cli_Plan_Try(const char* host_file, Cli_Image& image, Try_Plan& plan) {
     // The same file as a send takes: there, not a directory, on a drive.
-    if (const int status = Cli_Choose_File(2, host_file); status != Cli_Go_On) return status;
+    if (const int status = Cli_Choose_File(Cli_Try_File, host_file); status != Cli_Go_On) return status;
     char dos_path[File_Path_Size] = "";
     Str_Add_Limit(dos_path, File_Path_Size - 1, {File_Path, "\\", File_Name, nullptr});
     const std::string name = Base_Name(host_file);
