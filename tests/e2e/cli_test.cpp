@@ -311,19 +311,28 @@ TEST_F(Workspace, AnInterruptIsTheToolsToAnswer) {
 
 // make build checks the Debian packages by name only where dpkg and apt are; on
 // another distribution it goes on to CMake, whose REQUIRED checks name what is missing.
+// What make run installs is what running needs; make test installs the
+// suites' tools as well. A DIR that is no directory is said before a build.
 TEST(Shipped, TheBuildChecksPackagesOnlyWhereDpkgIs) {
     struct Case {
         const char* machine;
         std::vector<std::pair<const char*, const char*>> commands;  // name, script body
+        const char* target;
         int status;  // make's own: 2 when a recipe fails
         const char* says;
+        std::vector<const char*> not_asked;  // packages the line must not name
     };
+    const std::vector<std::pair<const char*, const char*>> missing_all = {
+        {"dpkg-query", "exit 1"}, {"grep", "exit 1"}, {"apt-get", "exit 0"}, {"id", "echo 1000"}};
     const std::vector<Case> cases = {
-        {"without dpkg", {}, 0, "CMake names any library"},
-        {"with dpkg missing packages, not root",
-         {{"dpkg-query", "exit 1"}, {"grep", "exit 1"}, {"apt-get", "exit 0"}, {"id", "echo 1000"}},
-         2,
-         "sudo apt-get install cmake"},
+        {"without dpkg", {}, "deps", 0, "CMake names any library", {}},
+        {"with dpkg missing packages, not root", missing_all, "deps", 2, "sudo apt-get install cmake",
+         {"libgtest-dev", "libvterm-dev", "lintian", "strace", "stella", "dasm"}},
+        {"make run, the same", missing_all, "run", 2, "sudo apt-get install cmake", {"libgtest-dev", "lintian", "stella"}},
+        {"make test, the suites' tools too", missing_all, "test", 2,
+         "libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file lintian dasm strace stella\n", {}},
+        {"make run with a DIR that is not there", {}, "run DIR=/nonexistent", 2,
+         "make run: DIR=/nonexistent is no directory", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine);
@@ -334,9 +343,11 @@ TEST(Shipped, TheBuildChecksPackagesOnlyWhereDpkgIs) {
             ::chmod((bin.path / name).c_str(), 0755);
         }
         const Shell r = Run_Shell(bin.path, "PATH='" + bin.path.string() + "' \"$(command -v make)\" -s -C '" +
-                                                TOLVANE_SOURCE_DIR + "' deps");
+                                                TOLVANE_SOURCE_DIR + "' " + c.target);
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        const std::string asked = r.out.substr(0, r.out.find('\n', r.out.find("apt-get install")));
+        for (const char* package : c.not_asked) EXPECT_EQ(asked.find(std::string(" ") + package), std::string::npos) << package;
     }
 }
 
