@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -365,6 +366,21 @@ TEST(Shipped, InstallHonoursPrefixAndDestdir) {
     r = Run_Shell(prefix.path, "'" + (prefix.path / "bin/tolvane").string() + "' --version");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, Version_Line());
+    // Every picture and page the installed README links to, and they to others, is installed beside it.
+    const fs::path doc = prefix.path / "share/doc/tolvane";
+    const std::regex link(R"(\]\(([^)#:]+)\))");
+    std::vector<fs::path> pages = {doc / "README.md"};
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::string text = Read_File(pages[i]);
+        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+            const fs::path target = (pages[i].parent_path() / (*it)[1].str()).lexically_normal();
+            EXPECT_TRUE(fs::is_regular_file(target)) << pages[i].filename() << " links to " << (*it)[1];
+            if (target.extension() == ".md" && std::find(pages.begin(), pages.end(), target) == pages.end()) {
+                pages.push_back(target);
+            }
+        }
+    }
+    EXPECT_GE(pages.size(), 3u);
 
     r = Run_Shell(root.path, "DESTDIR='" + root.path.string() + "' " + install + " --prefix /opt/tolvane");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -390,7 +406,8 @@ TEST(Shipped, TheDebianPackageHoldsTheProgramAndNamesItsLibraries) {
     for (const char* file : {"./usr/bin/tolvane", "./usr/bin/tolvane-cart", "./usr/share/man/man1/tolvane.1.gz",
                              "./usr/share/man/man1/tolvane-cart.1.gz",
                              "./usr/share/doc/tolvane/README.md", "./usr/share/doc/tolvane/copyright",
-                             "./usr/share/doc/tolvane/changelog.gz",
+                             "./usr/share/doc/tolvane/changelog.gz", "./usr/share/doc/tolvane/docs/main.svg",
+                             "./usr/share/doc/tolvane/docs/transfer.svg",
                              "./usr/share/bash-completion/completions/tolvane"}) {
         EXPECT_NE(r.out.find(std::string(file) + "\n"), std::string::npos) << file << "\n" << r.out;
     }
