@@ -156,7 +156,7 @@ const SuiteFloor kSuiteFloors[] = {
     {"test_app", "app"},
     {"test_rom", "rom"},
     {"test_include_rules", ""},
-    {"test_house_rules", ""},
+    {"test_house_rules", "rom"},
     {"test_e2e", "*"},
     {"test_cart", "*"},
 };
@@ -346,7 +346,7 @@ const OneHome kOneHomes[] = {
 
 }  // namespace
 
-std::vector<std::string> check_one_home(const fs::path& root) {
+std::vector<std::string> check_selector_cells(const fs::path& root) {
     std::vector<std::string> problems;
     const std::vector<Source> sources = read_sources(root, {"src"});
     for (const OneHome& home : kOneHomes) {
@@ -358,6 +358,20 @@ std::vector<std::string> check_one_home(const fs::path& root) {
                 problems.push_back(source.path + ":" + std::to_string(line_at(code, static_cast<size_t>(it->position(0)))) +
                                    ": writes \"" + it->str(0) + "\", " + home.what);
             }
+        }
+    }
+    return problems;
+}
+
+std::vector<std::string> check_one_home(const fs::path& root, const Folders& folders, const std::string& home,
+                                        const std::vector<std::string>& facts, const std::string& what) {
+    std::vector<std::string> problems;
+    for (const Source& source : read_sources(root, folders)) {
+        if (source.path == home) continue;
+        for (const StringLiteral& literal : string_literals(source.text)) {
+            if (std::find(facts.begin(), facts.end(), literal.text) == facts.end()) continue;
+            problems.push_back(source.path + ":" + std::to_string(literal.line) + ": writes the " + what + " \"" +
+                               literal.text + "\": take it from its row in " + home);
         }
     }
     return problems;
