@@ -32,22 +32,18 @@ void Choose_Cart_Dumping() { choose("   Enter Save Name   ", 1); }
 void Choose_Send_File() { choose("   Select File to Send   ", 2); }
 
 void Send_Again() {
-    if (Last_File_Name[0] == 0) return;
-    Str_Copy(File_Path, Last_File_Path);
-    Str_Copy(File_Name, Last_File_Name);
+    if (Last_File[0] == 0) return;
+    Str_Get_Path(File_Path, Last_File);
+    Str_Get_File_Name(File_Name, Last_File);
     TolvaneCtrl = 2;
     Send_Repeated = 1;
 }
 
 void Try_Again() {
-    if (Last_File_Name[0] == 0) return;
-    char file[File_Path_Size] = "";
-    Str_Add_Limit(file, File_Path_Size - 1, {Last_File_Path, "\\", Last_File_Name, nullptr});
-    Try_On_Screen(file);
+    if (Last_File[0] != 0) Try_On_Screen(Last_File);
 }
 
 void Actions_Reset_State() {
-    Last_File_Path[0] = 0;
-    Last_File_Name[0] = 0;
+    Last_File[0] = 0;
     Send_Repeated = 0;
 }

@@ -1,17 +1,17 @@
 // The transfer tool's command tail and its launch.
 #pragma once
 
+#include "system/files.h"
 #include "system/launch.h"
 #include "system/types.h"
 
 extern BYTE TolvaneCtrl;  // 0 none, 1 Cart Dumping, 2 Send File
 // 1 while the pending send is the file sent before, again (the key a).
 extern BYTE Send_Repeated;
-// The file of the last transfer that ran in this run (the tool started on
-// it), for the keys a and t; empty before the first. A choice declined at a
-// question, or refused before the tool ran, never becomes it.
-extern STRING Last_File_Path;
-extern STRING Last_File_Name;
+// The DOS path of the file of the last transfer that ran in this run (the
+// tool started on it), for the keys a and t; empty before the first. A choice
+// declined at a question, or refused before the tool ran, never becomes it.
+extern char Last_File[File_Path_Size];
 // The tail as composed; room for the loader's limit of Exec_Max_Tail characters.
 extern char COMMAND[Exec_Max_Tail + 1];
 // The transfer tool as the echo shows it, with its separating blank.
@@ -28,10 +28,11 @@ extern const char* Transfer_Tool_Named_By;  // null: in the current directory
 // the way out, as one line in code page 437.
 void Transfer_Launch_Fault(char* text, WORD size);
 
-// Composes COMMAND from the settings and the chosen file. Returns 0 when the
-// whole tail would pass the system's limit; COMMAND is then cut short and must
-// not be launched, since it would name another file.
-BYTE Build_Command();
+// Composes COMMAND from the settings and the chosen file, its DOS path: the
+// screen's File_Path, "\" and File_Name. Returns 0 when the whole tail would
+// pass the system's limit; COMMAND is then cut short and must not be
+// launched, since it would name another file.
+BYTE Build_Command(const char* file);
 void Run_Transfer();
 
 // Runs the tool with COMMAND, naming the file for it: on the screen, or with
