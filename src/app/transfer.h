@@ -36,4 +36,7 @@ void Run_Transfer();
 // caller's streams nothing runs when the file's directory is not there, and
 // 0 says so; the screen leaves that to the tool, as it always has.
 BYTE Transfer_Launch(BYTE attached, const char* file, const char* host_file);
+// When the tool is a DOS program: what its emulator cannot pass on to it (the
+// port, the keys), one line each, said before it runs. Returns how many.
+BYTE Transfer_Dos_Notes(char lines[2][160]);
 

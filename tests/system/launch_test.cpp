@@ -51,7 +51,14 @@ TEST(Exec, ErrorsOfTheLoader) {
         {"missing", [](const LaunchDir&) {}, 24},
         {"may not be run", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "\x7f" "ELF", 0644); }, 27},
         {"a directory", [](const LaunchDir& d) { d.make_dir("7800CTRL.EXE"); }, 27},
-        {"no program", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "MZ not for this machine\n", 0755); }, 33},
+        {"no program", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "not for this machine\n", 0755); }, 33},
+        // A DOS program goes to a DOS emulator; with none to be had it cannot start.
+        {"a DOS program and no emulator",
+         [](const LaunchDir& d) {
+             d.write_file("7800CTRL.EXE", "MZ\x90\x00 for DOS", 0644);
+             Exec_Dos_Emulator("/nonexistent/dosbox", "TOLVANE_DOS");
+         },
+         33},
         {"no program, empty", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "", 0755); }, 33},
         {"the current directory has gone", [](const LaunchDir& d) { std::filesystem::remove_all(d.path()); }, 25},
     };
@@ -118,8 +125,12 @@ TEST(Exec, AFailedLaunchSaysWhyInWords) {
         {"not executable", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "#!/bin/sh\n", 0644); }, 27,
          "not executable"},
         {"a directory", [](const LaunchDir& d) { d.make_dir("7800CTRL.EXE"); }, 27, "a directory"},
-        {"a DOS program", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "MZ\x90\x00 for DOS", 0755); }, 33,
-         "a DOS program, which this system cannot run"},
+        {"a DOS program whose emulator is not there",
+         [](const LaunchDir& d) {
+             d.write_file("7800CTRL.EXE", "MZ\x90\x00 for DOS", 0755);
+             Exec_Dos_Emulator("/nonexistent/dosbox", "TOLVANE_DOS");
+         },
+         33, "a DOS program, and TOLVANE_DOS names /nonexistent/dosbox, which was not found"},
         {"no program at all", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "", 0755); }, 33,
          "not a program for this system"},
         // The loader reports the interpreter's absence as ENOENT, which must not read as a missing tool.

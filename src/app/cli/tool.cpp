@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/cli/arguments.h"
 #include "app/cli/report.h"
@@ -19,6 +20,7 @@
 #include "system/strings.h"
 
 BYTE Cli_File_Exists = 0;
+BYTE Cli_Dos_Notes_Said = 0;
 
 namespace {
 
@@ -77,6 +79,16 @@ int Launch_Failure() {
     return not_found ? Status_Not_Found : Status_Not_Started;
 }
 
+// Before a DOS tool's first run, what its emulator cannot pass on; a watch
+// says it once, not before each send.
+void Say_Dos_Notes() {
+    if (Cli_Dos_Notes_Said == 1) return;
+    Cli_Dos_Notes_Said = 1;
+    char lines[2][160];
+    const BYTE count = Transfer_Dos_Notes(lines);
+    for (BYTE i = 0; i < count; ++i) Cli_Say(lines[i], "");
+}
+
 }  // namespace
 
 int Cli_Take_Settings() {
@@ -107,6 +119,7 @@ int Cli_Run_Tool(BYTE action, const char* host_file, const char* tool_file) {
         std::fputs("\n", stdout);
         return 0;
     }
+    Say_Dos_Notes();
     std::fflush(stdout);
     char file[File_Path_Size];
     Transfer_File(file);
@@ -116,6 +129,13 @@ int Cli_Run_Tool(BYTE action, const char* host_file, const char* tool_file) {
     // As a shell reports it: a program a signal ended gives 128 and the signal's number.
     const WORD code = Exec_Return_Code();
     if ((code >> 8) == Exec_Ended_By_Signal) return 128 + (code & 0xFF);
+    if ((code >> 8) == Exec_Ended_In_Emulator) {
+        // Nothing the tool printed says it: its emulator ended it, or what it wrote went nowhere.
+        char words[Exec_Words_Size];
+        Exec_Ending_Words(words, sizeof words);
+        Cli_Say(Transfer_Tool_Name, (std::string(" ") + words).c_str());
+        return 1;
+    }
     return code & 0xFF;
 }
 

@@ -16,6 +16,7 @@ extern BYTE Cli_File_Exists;
 // to take (a copy of what was checked). Returns the tool's status as a shell
 // gives it.
 int Cli_Run_Tool(BYTE action, const char* host_file, const char* tool_file = nullptr);
+extern BYTE Cli_Dos_Notes_Said;  // 1 once this command has said what a DOS tool's emulator cannot pass on
 extern BYTE Cli_Tool_Ran;  // 1 once the tool has run; 0 when it was not started (and a line said why)
 // After a dump that landed: what came back, a line each on standard error.
 void Cli_Tell_Dump();

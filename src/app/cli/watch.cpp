@@ -39,6 +39,11 @@ std::string Ending() {
         Exec_Signal_Name(name, static_cast<BYTE>(code & 0xFF));
         return std::string(Transfer_Tool_Name) + " was ended by signal " + std::to_string(code & 0xFF) + " (" + name + ")";
     }
+    if ((code >> 8) == Exec_Ended_In_Emulator) {
+        char words[Exec_Words_Size];
+        Exec_Ending_Words(words, sizeof words);
+        return std::string(Transfer_Tool_Name) + " " + words;
+    }
     if ((code & 0xFF) == 0) return "sent";
     return std::string(Transfer_Tool_Name) + " ended with status " + std::to_string(code & 0xFF);
 }
