@@ -57,7 +57,9 @@ protected:
         ASSERT_FALSE(dir_.path.empty());
         ASSERT_FALSE(runtime_.path.empty());
         fs::create_directories(dir_.path / "ROMS");
-        fs::create_directories(dir_.path / "DUMPS");
+        // Folders whose long names collide as the ROMs' do.
+        fs::create_directories(dir_.path / "DUMPS" / "Star Drift (2K demo)");
+        fs::create_directories(dir_.path / "DUMPS" / "Star Drift v2");
         std::ofstream(dir_.path / "ROMS" / "Star Drift (2K demo).a26", std::ios::binary) << Image("demo");
         std::ofstream(dir_.path / "ROMS" / "Star Drift v2.a26", std::ios::binary) << Image("version 2");
     }
@@ -165,16 +167,19 @@ TEST_F(DosTool, OnTheScreenTheFileChosenIsTheFileTheToolReads) {
 
 TEST_F(DosTool, OnTheScreenADumpReplacesTheFileAfterYes) {
     Install("DUMPER.EXE");
-    std::ofstream(dir_.path / "DUMPS" / "CART.BIN", std::ios::binary) << "an older dump";
+    const fs::path dump = dir_.path / "DUMPS" / "Star Drift v2.a26";
+    std::ofstream(dump, std::ios::binary) << "an older dump";
+    std::ofstream(dir_.path / "DUMPS" / "Star Drift (2K demo).a26", std::ios::binary) << "the demo's dump";
     VtermSession s;
     ASSERT_NO_FATAL_FAILURE(Start_Screen(s));
-    ASSERT_NO_FATAL_FAILURE(Choose(s, "c", "C:\\DUMPS\\CART.BIN"));
+    ASSERT_NO_FATAL_FAILURE(Choose(s, "c", Dos_Path(dir_.path, dump)));
     ASSERT_TRUE(s.wait_contains("exists. Replace it? (Y/N)")) << s.dump();
     s.send("y");
     ASSERT_TRUE(s.wait_contains(kPrompt, 20s)) << s.dump();
     EXPECT_GE(Row_Of(s, "DUMPED"), 0) << s.dump();
     EXPECT_GE(Row_Of(s, "4,096 bytes"), 0) << "what came back is read as any dump: " << s.dump();
-    EXPECT_EQ(Read_File(dir_.path / "DUMPS" / "CART.BIN"), dos_programs::Dump_Bytes());
+    EXPECT_TRUE(Read_File(dump) == dos_programs::Dump_Bytes());
+    EXPECT_EQ(Read_File(dir_.path / "DUMPS" / "Star Drift (2K demo).a26"), "the demo's dump");
     s.send(" ");
     ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
@@ -241,17 +246,22 @@ TEST_F(DosTool, SendHandsTheToolTheFileMeantAndItsStatusIsTolvanes) {
 
 TEST_F(DosTool, DumpWritesANewFileOrOneThatIsThereWithForce) {
     Install("DUMPER.EXE");
-    std::ofstream(dir_.path / "DUMPS" / "keep.bin") << "untouched";
-    EXPECT_EQ(Run({"dump", "DUMPS/NEW.BIN"}), 0) << Out();
-    EXPECT_EQ(Read_File(dir_.path / "DUMPS" / "NEW.BIN"), dos_programs::Dump_Bytes());
+    const fs::path dumps = dir_.path / "DUMPS" / "Star Drift v2";
+    std::ofstream(dumps / "keep.bin") << "untouched";
+    EXPECT_EQ(Run({"dump", "DUMPS/Star Drift v2/NEW.BIN"}), 0) << Out();
+    EXPECT_TRUE(Read_File(dumps / "NEW.BIN") == dos_programs::Dump_Bytes());
     EXPECT_NE(Out().find("DUMPED\n"), std::string::npos) << Out();
     EXPECT_NE(Out().find("4,096 bytes"), std::string::npos) << "the dump's lines: " << Out();
-    EXPECT_EQ(Run({"dump", "DUMPS/NEW.BIN"}), 1) << Out();
-    std::ofstream(dir_.path / "DUMPS" / "NEW.BIN") << "changed since";
-    EXPECT_EQ(Run({"dump", "--force", "DUMPS/NEW.BIN"}), 0) << Out();
-    EXPECT_EQ(Read_File(dir_.path / "DUMPS" / "NEW.BIN"), dos_programs::Dump_Bytes());
-    EXPECT_EQ(Read_File(dir_.path / "DUMPS" / "keep.bin"), "untouched");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path / "DUMPS"), fs::directory_iterator()), 2);
+    EXPECT_EQ(Read_File(dumps / "keep.bin"), "untouched");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dumps), fs::directory_iterator()), 2);
+    EXPECT_TRUE(fs::is_empty(dir_.path / "DUMPS" / "Star Drift (2K demo)"));
+    // Over one of two files whose long names collide, with --force.
+    std::ofstream(dir_.path / "DUMPS" / "Star Drift v2.a26") << "an older dump";
+    std::ofstream(dir_.path / "DUMPS" / "Star Drift (2K demo).a26") << "the demo's dump";
+    EXPECT_EQ(Run({"dump", "DUMPS/Star Drift v2.a26"}), 1) << Out();
+    EXPECT_EQ(Run({"dump", "--force", "DUMPS/Star Drift v2.a26"}), 0) << Out();
+    EXPECT_TRUE(Read_File(dir_.path / "DUMPS" / "Star Drift v2.a26") == dos_programs::Dump_Bytes());
+    EXPECT_EQ(Read_File(dir_.path / "DUMPS" / "Star Drift (2K demo).a26"), "the demo's dump");
 }
 
 TEST_F(DosTool, AMissingEmulatorIsOneLineAndNoRun) {

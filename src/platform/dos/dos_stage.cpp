@@ -90,8 +90,12 @@ std::string Stage::drive(char letter) {
     return dir;
 }
 
+// DOS folds names to upper case, and so does the emulator's DOS when the
+// program creates a file: the tree holds each name as DOS would.
 std::string Stage::host_name(std::string_view dos_name) const {
-    return utf8_names_ ? cp437_to_host(dos_name) : std::string(dos_name);
+    std::string folded(dos_name);
+    for (char& c : folded) c = static_cast<char>(upcase(static_cast<uint8_t>(c)));
+    return utf8_names_ ? cp437_to_host(folded) : folded;
 }
 
 bool Stage::place(std::string_view dos_path, std::string& host_path, std::string& error) {

@@ -160,24 +160,29 @@ TEST_F(DosEmulator, TheTailsPathOpensTheHostFileMeantWhereLongNamesCollide) {
     }
 }
 
+// A new file in one of two folders whose long names collide, and over one of
+// two files whose long names collide.
 TEST_F(DosEmulator, ADumpLandsAtTheHostPathNamedAndNothingElseChanges) {
     Install("DUMPER.EXE");
-    fs::create_directory(At("DUMPS"));
-    Write(At("DUMPS/keep.bin"), "untouched");
-    for (const char* existing : {"", "an older dump"}) {
-        SCOPED_TRACE(existing);
-        if (existing[0] != 0) Write(At("DUMPS/CART.BIN"), existing);
+    fs::create_directories(At("DUMPS/Star Drift (2K demo)"));
+    fs::create_directories(At("DUMPS/Star Drift v2"));
+    Write(At("DUMPS/Star Drift (2K demo).a26"), "the demo's dump");
+    Write(At("DUMPS/Star Drift v2.a26"), "an older dump");
+    for (const std::string target : {"DUMPS/Star Drift v2/cart.bin", "DUMPS/Star Drift v2.a26"}) {
+        SCOPED_TRACE(target);
         const std::vector<std::string> before = Tree(dir_.path());
+        std::string dos_path;
+        ASSERT_EQ(platform::dos::dos_path_for(At(target).string(), dos_path), platform::dos::HostPathFit::named);
         DosRun dos;
-        dos.files.push_back({"C:\\DUMPS\\CART.BIN", At("DUMPS/CART.BIN").string(), true});
-        EXPECT_EQ(Run("-f -tTEST C:\\DUMPS\\CART.BIN", dos), "DUMPED\n");
+        dos.files.push_back({dos_path, At(target).string(), true});
+        EXPECT_EQ(Run("-f -tTEST " + dos_path, dos), "DUMPED\n");
         EXPECT_EQ(outcome_.error, 0) << outcome_.words;
-        EXPECT_EQ(Read(At("DUMPS/CART.BIN")), dos_programs::Dump_Bytes());
-        std::vector<std::string> after = Tree(dir_.path());
-        std::erase_if(after, [](const std::string& e) { return e.rfind("DUMPS/CART.BIN=", 0) == 0; });
-        std::vector<std::string> expected = before;
-        std::erase_if(expected, [](const std::string& e) { return e.rfind("DUMPS/CART.BIN=", 0) == 0; });
-        EXPECT_EQ(after, expected);
+        EXPECT_TRUE(Read(At(target)) == dos_programs::Dump_Bytes());
+        const auto without_target = [&](std::vector<std::string> entries) {
+            std::erase_if(entries, [&](const std::string& e) { return e.rfind(target + "=", 0) == 0; });
+            return entries;
+        };
+        EXPECT_EQ(without_target(Tree(dir_.path())), without_target(before));
     }
 }
 
