@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/exec_fixture.h"
 #include "platform/runtime.h"
 #include "platform/keymap.h"
+#include "support/dos_programs.h"
 #include "support/fresh.h"
 #include "system/files.h"
 #include "system/launch.h"
@@ -222,6 +224,35 @@ TEST(ExecToolFile, TheToolLearnsTheHostPathTheActionAndTheDriveMap) {
         EXPECT_EQ(r.values["tolvane_file"], "(unset)");
         EXPECT_EQ(r.values["tolvane_action"], "(unset)");
     }
+}
+
+// A DOS tool under its emulator opens, under the tail's DOS path, the bytes
+// the launch was handed (the watch's copy of what it checked), not the file
+// as it stands now; and only that one launch has them.
+TEST(ExecToolFile, ADosToolOpensTheBytesHandedToItUnderTheTailsPath) {
+    ASSERT_TRUE(dos_programs::Dosbox_On_Path()) << "dosbox is a test dependency: make deps installs it";
+    Fresh_Program();
+    LaunchDir dir;
+    std::filesystem::copy_file(dos_programs::Program("DIGEST.EXE"), dir.path() + "/7800CTRL.EXE");
+    dir.make_dir("ROMS");
+    dir.write_file("ROMS/GAME.BIN", "written again since", 0644);
+    dir.write_file("checked.bin", "the bytes checked", 0600);
+    const auto row = [](int r) {
+        std::string text;
+        for (int col = 0; col < 80; ++col) text += static_cast<char>(platform::pc().video.page(0)[r * 160 + col * 2]);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+
+    Exec_Tool_File("C:\\ROMS\\GAME.BIN", "send");
+    Exec_Tool_Host_File((dir.path() + "/checked.bin").c_str());
+    Exec("7800CTRL.EXE ", "-f -tSEND C:\\ROMS\\GAME.BIN");
+    EXPECT_EQ(Error, 0);
+    EXPECT_EQ(row(0), dos_programs::Digest_Line("the bytes checked"));
+    EXPECT_EQ(Exec_Return_Code(), 0);
+
+    Exec("7800CTRL.EXE ", "-f -tSEND C:\\ROMS\\GAME.BIN");
+    EXPECT_EQ(row(1), "CANNOT READ") << "nothing was handed to this launch";
+    EXPECT_EQ(Exec_Return_Code(), 2);
 }
 
 TEST(ExecToolFile, AFreshProgramNamesNoFile) {
