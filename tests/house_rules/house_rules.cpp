@@ -157,7 +157,7 @@ const SuiteFloor kSuiteFloors[] = {
     {"test_app", "app"},
     {"test_rom", "rom"},
     {"test_include_rules", ""},
-    {"test_house_rules", ""},
+    {"test_house_rules", "rom"},
     {"test_e2e", "*"},
     {"test_cart", "*"},
 };
@@ -322,6 +322,55 @@ std::vector<std::string> check_version_written_once(const fs::path& root, const 
                                ": writes the version \"" + match.str(0) +
                                "\": take it from the build (Version in the program and tests, @PROJECT_VERSION@ "
                                "in a file CMake makes)");
+        }
+    }
+    return problems;
+}
+
+namespace {
+
+// A table, the files it serves (by the start of their paths) and how a fact
+// of it looks when one of them writes it out.
+struct OneHome {
+    const char* files;
+    const char* home;     // the table's own file, where the facts are written
+    const char* written;  // a regular expression over the code
+    const char* what;
+};
+const OneHome kOneHomes[] = {
+    {"src/dialogs/selector", "src/dialogs/selector_state.h",
+     R"(\b[XY]\s*\+\s*[0-9]+|\b[LH]\s*(==|!=|<=|>=|<|>|-)\s*[0-9]+)",
+     "a cell of the selector: take it from kLayout or kButtons in src/dialogs/selector_state.h"},
+};
+
+}  // namespace
+
+std::vector<std::string> check_selector_cells(const fs::path& root) {
+    std::vector<std::string> problems;
+    const std::vector<Source> sources = read_sources(root, {"src"});
+    for (const OneHome& home : kOneHomes) {
+        const std::regex written(home.written);
+        for (const Source& source : sources) {
+            if (!source.path.starts_with(home.files) || source.path == home.home) continue;
+            const std::string code = code_only(source.text);
+            for (auto it = std::sregex_iterator(code.begin(), code.end(), written); it != std::sregex_iterator(); ++it) {
+                problems.push_back(source.path + ":" + std::to_string(line_at(code, static_cast<size_t>(it->position(0)))) +
+                                   ": writes \"" + it->str(0) + "\", " + home.what);
+            }
+        }
+    }
+    return problems;
+}
+
+std::vector<std::string> check_one_home(const fs::path& root, const Folders& folders, const std::string& home,
+                                        const std::vector<std::string>& facts, const std::string& what) {
+    std::vector<std::string> problems;
+    for (const Source& source : read_sources(root, folders)) {
+        if (source.path == home) continue;
+        for (const StringLiteral& literal : string_literals(source.text)) {
+            if (std::find(facts.begin(), facts.end(), literal.text) == facts.end()) continue;
+            problems.push_back(source.path + ":" + std::to_string(literal.line) + ": writes the " + what + " \"" +
+                               literal.text + "\": take it from its row in " + home);
         }
     }
     return problems;
