@@ -193,7 +193,8 @@ BYTE Transfer_Chosen_File(const char* file, BYTE repeated) {
         Print_Host_File(image);
     }
     Print_Dos_Notes();
-    Transfer_Launch(0, file, nullptr);
+    // A send's image was read whole; a dump's was only looked at.
+    Transfer_Launch(0, file, nullptr, TolvaneCtrl != 1 && image.result == Image_File ? &image.bytes : nullptr);
     const BYTE landed = Error == 0 && Exec_Return_Code() == 0 ? 1 : 0;
     Report_Launch();
     if (landed == 1) Print_Dump_Lines(file);
@@ -298,10 +299,11 @@ BYTE Transfer_Dos_Notes(char lines[2][160]) {
     return count;
 }
 
-BYTE Transfer_Launch(BYTE attached, const char* file, const char* host_file) {
+BYTE Transfer_Launch(BYTE attached, const char* file, const char* host_file, const std::vector<BYTE>* sent) {
     Exec_Tool_File(file, TolvaneCtrl == 1 ? "dump" : "send");
     if (Error != 0 && attached == 1) return 0;
     if (host_file != nullptr) Exec_Tool_Host_File(host_file);
+    if (sent != nullptr) Exec_Tool_Bytes(sent->data(), static_cast<DWORD>(sent->size()));
     Exec_Tool_Port(LPT);
     if (attached == 1) {
         Exec_Attached(Transfer_Tool, COMMAND);

@@ -87,6 +87,12 @@ void Exec_Tool_Host_File(const char* host_path) {
     }
 }
 
+void Exec_Tool_Bytes(const BYTE* bytes, DWORD count) {
+    for (platform::dos::NamedFile& named : Exec_Tool_Dos.files) {
+        if (!named.written) named.bytes.emplace(bytes, bytes + count);
+    }
+}
+
 void Exec_Tool_Port(BYTE lpt) { Exec_Tool_Dos.port = lpt; }
 
 void Exec_Dos_Emulator(const char* command, const char* named_by) {

@@ -21,6 +21,10 @@ void Exec_Tool_File(const char* file, const char* action);
 // private copy of the bytes that were checked; the tail keeps its DOS path. A
 // DOS tool under its emulator opens these bytes under that DOS path.
 void Exec_Tool_Host_File(const char* host_path);
+// After Exec_Tool_File: a DOS tool under its emulator reads these bytes (the
+// file as read and checked) under the tail's DOS path, not the file as it
+// stands when it runs. A host tool still reads its file itself.
+void Exec_Tool_Bytes(const BYTE* bytes, DWORD count);
 // The port (1 to 3) the next Exec hands to a DOS emulator, for its tool.
 void Exec_Tool_Port(BYTE lpt);
 // The DOS emulator's command that TOLVANE_DOS or --dos (`named_by`) give; an

@@ -250,8 +250,15 @@ TEST(ExecToolFile, ADosToolOpensTheBytesHandedToItUnderTheTailsPath) {
     EXPECT_EQ(row(0), dos_programs::Digest_Line("the bytes checked"));
     EXPECT_EQ(Exec_Return_Code(), 0);
 
+    // The bytes as read and checked, handed over themselves.
+    const std::string read = "the bytes read";
+    Exec_Tool_File("C:\\ROMS\\GAME.BIN", "send");
+    Exec_Tool_Bytes(reinterpret_cast<const BYTE*>(read.data()), static_cast<DWORD>(read.size()));
     Exec("7800CTRL.EXE ", "-f -tSEND C:\\ROMS\\GAME.BIN");
-    EXPECT_EQ(row(1), "CANNOT READ") << "nothing was handed to this launch";
+    EXPECT_EQ(row(1), dos_programs::Digest_Line(read));
+
+    Exec("7800CTRL.EXE ", "-f -tSEND C:\\ROMS\\GAME.BIN");
+    EXPECT_EQ(row(2), "CANNOT READ") << "nothing was handed to this launch";
     EXPECT_EQ(Exec_Return_Code(), 2);
 }
 

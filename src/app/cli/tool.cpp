@@ -99,7 +99,7 @@ int Cli_Choose_File(BYTE action, const char* host_file, Image& image) {
 
 BYTE Cli_Tool_Ran = 0;
 
-int Cli_Run_Tool(BYTE action, const char* host_file, const char* dos_path, const char* tool_file) {
+int Cli_Run_Tool(BYTE action, const char* host_file, const char* dos_path, const char* tool_file, const Image* sent) {
     Cli_Tool_Ran = 0;
     TolvaneCtrl = action;
     if (Build_Command(dos_path) == 0) {
@@ -117,7 +117,8 @@ int Cli_Run_Tool(BYTE action, const char* host_file, const char* dos_path, const
     }
     Say_Dos_Notes();
     std::fflush(stdout);
-    if (Transfer_Launch(1, dos_path, tool_file) == 0) return Cli_Failure(host_file, ": no such directory");
+    const std::vector<BYTE>* bytes = sent != nullptr && sent->result == Image_File ? &sent->bytes : nullptr;
+    if (Transfer_Launch(1, dos_path, tool_file, bytes) == 0) return Cli_Failure(host_file, ": no such directory");
     if (Error != 0) return Launch_Failure();
     Cli_Tool_Ran = 1;
     // As a shell reports it: a program a signal ended gives 128 and the signal's number.

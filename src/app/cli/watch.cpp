@@ -93,7 +93,7 @@ int Send_Once(const char* file) {
     }
     const char* sent = Cli_Dry_Run ? nullptr : Snapshot_Of(image, file);
     if (sent != nullptr && sent[0] == 0) return 1;
-    const int status = Cli_Run_Tool(2, file, image.path, sent);
+    const int status = Cli_Run_Tool(2, file, image.path, sent, &image);
     if (!Cli_Tool_Ran) return status;
     if (Cli_Dry_Run) {
         Cli_Say("dry run", "");

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -215,6 +216,9 @@ struct NamedFile {
     std::string dos_path;   // as the tail names it: "C:\ROMS\STARDR~2.A26" (code page 437)
     std::string host_path;  // the file the program reads, or where the file it writes lands
     bool written = false;   // it writes the file: what it wrote is put at host_path after the run
+    // The bytes it reads there when the caller has them (the file as read and
+    // checked), instead of the host file as it stands at the run.
+    std::optional<std::vector<uint8_t>> bytes;
 };
 struct DosRun {
     std::vector<NamedFile> files;

@@ -88,7 +88,8 @@ Outcome lay_out(Stage& stage, const std::string& program_path, std::string_view 
 
     std::map<std::string, std::string> sources;  // by the path in the tree: the host file it holds
     std::string error;
-    auto stage_one = [&](const std::string& dos_path, const std::string& source, bool written) -> Outcome {
+    auto stage_one = [&](const std::string& dos_path, const std::string& source, bool written,
+                         const std::optional<std::vector<uint8_t>>& bytes) -> Outcome {
         std::string staged;
         if (!stage.place(dos_path, staged, error)) return failed(error);
         const auto [at, fresh] = sources.emplace(staged, source);
@@ -97,14 +98,18 @@ Outcome lay_out(Stage& stage, const std::string& program_path, std::string_view 
         }
         if (written) {
             out.written.push_back({staged, source});
+        } else if (bytes) {
+            if (!Stage::write_file(staged, {reinterpret_cast<const char*>(bytes->data()), bytes->size()}, error)) {
+                return failed(cp437_to_host(dos_path) + " could not be written for " + emulator + ": " + error);
+            }
         } else if (!Stage::copy_in(source, staged, error)) {
             return failed(cp437_to_host(dos_path) + " could not be copied for " + emulator + ": " + error);
         }
         return {};
     };
-    if (Outcome o = stage_one(out.program, program_path, false); !o.ok()) return o;
+    if (Outcome o = stage_one(out.program, program_path, false, std::nullopt); !o.ok()) return o;
     for (const NamedFile& file : dos.files) {
-        if (Outcome o = stage_one(file.dos_path, file.host_path, file.written); !o.ok()) return o;
+        if (Outcome o = stage_one(file.dos_path, file.host_path, file.written, file.bytes); !o.ok()) return o;
     }
     return {};
 }

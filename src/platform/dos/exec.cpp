@@ -367,7 +367,9 @@ uint16_t tool_environment(const char* dos_file, const char* action, Environment&
 }
 
 uint16_t tool_file(const char* dos_file, bool written, NamedFile& out) {
-    out = {dos_file, {}, written};
+    out = NamedFile{};
+    out.dos_path = dos_file;
+    out.written = written;
     const uint16_t found = resolve(dos_file, out.host_path);
     return found == kFileNotFound ? 0 : found;
 }

@@ -154,7 +154,7 @@ TEST_F(DosEmulator, TheTailsPathOpensTheHostFileMeantWhereLongNamesCollide) {
         ASSERT_EQ(platform::dos::dos_path_for(At("ROMS/" + std::string(f.name)).string(), dos_path),
                   platform::dos::HostPathFit::named);
         DosRun dos;
-        dos.files.push_back({dos_path, At("ROMS/" + std::string(f.name)).string(), false});
+        dos.files.push_back({dos_path, At("ROMS/" + std::string(f.name)).string(), false, std::nullopt});
         EXPECT_EQ(Run("-f -tSEND " + dos_path, dos), dos_programs::Digest_Line(f.bytes) + "\n");
         EXPECT_EQ(outcome_.error, 0) << outcome_.words;
     }
@@ -174,7 +174,7 @@ TEST_F(DosEmulator, ADumpLandsAtTheHostPathNamedAndNothingElseChanges) {
         std::string dos_path;
         ASSERT_EQ(platform::dos::dos_path_for(At(target).string(), dos_path), platform::dos::HostPathFit::named);
         DosRun dos;
-        dos.files.push_back({dos_path, At(target).string(), true});
+        dos.files.push_back({dos_path, At(target).string(), true, std::nullopt});
         EXPECT_EQ(Run("-f -tTEST " + dos_path, dos), "DUMPED\n");
         EXPECT_EQ(outcome_.error, 0) << outcome_.words;
         EXPECT_TRUE(Read(At(target)) == dos_programs::Dump_Bytes());
