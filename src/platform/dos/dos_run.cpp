@@ -85,6 +85,8 @@ Outcome lay_out(Stage& stage, const std::string& program_path, std::string_view 
     setup.current_directory = cwd.substr(2);
     while (!program_name.empty() && program_name.back() == ' ') program_name.remove_suffix(1);
     out.program = cwd + (cwd.back() == '\\' ? "" : "\\") + std::string(program_name);
+    // Cut short, the path would start another program or none.
+    if (out.program.size() >= kPathField) return failed("its DOS path is longer than the launcher takes");
 
     std::map<std::string, std::string> sources;  // by the path in the tree: the host file it holds
     std::string error;

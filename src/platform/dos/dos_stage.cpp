@@ -20,13 +20,22 @@ namespace platform::dos::detail {
 
 namespace {
 
+// Whether an emulator's configuration can name the directory: its mount
+// lines quote paths, so a quote or a control byte would end them early.
+bool quotable(std::string_view dir) {
+    for (const unsigned char c : dir) {
+        if (c < 0x20 || c == '"' || c == 0x7F) return false;
+    }
+    return true;
+}
+
 // The user's runtime directory (a tmpfs only they may enter) where the host
 // has one, else the place for temporary files.
 std::string base_directory() {
     for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
         const char* dir = std::getenv(name);
         struct stat st{};
-        if (dir != nullptr && dir[0] == '/' && ::stat(dir, &st) == 0 && S_ISDIR(st.st_mode) &&
+        if (dir != nullptr && dir[0] == '/' && quotable(dir) && ::stat(dir, &st) == 0 && S_ISDIR(st.st_mode) &&
             ::access(dir, W_OK | X_OK) == 0) {
             return dir;
         }

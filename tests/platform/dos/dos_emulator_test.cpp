@@ -161,15 +161,24 @@ TEST_F(DosEmulator, TheTailsPathOpensTheHostFileMeantWhereLongNamesCollide) {
 }
 
 // A new file in one of two folders whose long names collide, and over one of
-// two files whose long names collide.
+// two files whose long names collide; from a run's tree on the same file
+// system (renamed into place) and on another (copied beside it, then renamed).
 TEST_F(DosEmulator, ADumpLandsAtTheHostPathNamedAndNothingElseChanges) {
     Install("DUMPER.EXE");
     fs::create_directories(At("DUMPS/Star Drift (2K demo)"));
     fs::create_directories(At("DUMPS/Star Drift v2"));
     Write(At("DUMPS/Star Drift (2K demo).a26"), "the demo's dump");
-    Write(At("DUMPS/Star Drift v2.a26"), "an older dump");
-    for (const std::string target : {"DUMPS/Star Drift v2/cart.bin", "DUMPS/Star Drift v2.a26"}) {
-        SCOPED_TRACE(target);
+    std::string other_fs = "/dev/shm/tolvane-dos-runtime-XXXXXX";
+    ASSERT_NE(::mkdtemp(other_fs.data()), nullptr);
+    const std::string runtimes[] = {runtime_.path.string(), other_fs};
+    const std::string targets[] = {"DUMPS/Star Drift v2/cart.bin", "DUMPS/Star Drift v2.a26"};
+    for (size_t i = 0; i < std::size(runtimes) * std::size(targets); ++i) {
+        const std::string& runtime = runtimes[i / std::size(targets)];
+        const std::string& target = targets[i % std::size(targets)];
+        SCOPED_TRACE(runtime + " " + target);
+        ScopedEnv tree("XDG_RUNTIME_DIR", runtime);
+        Write(At("DUMPS/Star Drift v2.a26"), "an older dump");
+        fs::remove(At("DUMPS/Star Drift v2/cart.bin"));
         const std::vector<std::string> before = Tree(dir_.path());
         std::string dos_path;
         ASSERT_EQ(platform::dos::dos_path_for(At(target).string(), dos_path), platform::dos::HostPathFit::named);
@@ -183,7 +192,9 @@ TEST_F(DosEmulator, ADumpLandsAtTheHostPathNamedAndNothingElseChanges) {
             return entries;
         };
         EXPECT_EQ(without_target(Tree(dir_.path())), without_target(before));
+        EXPECT_TRUE(fs::is_empty(runtime));
     }
+    fs::remove(other_fs);
 }
 
 // A stand-in emulator: a shell script under the name of a row.
