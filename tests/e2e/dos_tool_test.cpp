@@ -264,6 +264,15 @@ TEST_F(DosTool, DumpWritesANewFileOrOneThatIsThereWithForce) {
     EXPECT_EQ(Read_File(dir_.path / "DUMPS" / "Star Drift (2K demo).a26"), "the demo's dump");
 }
 
+// A reader of the output that goes away ends the output, not Tolvane: the
+// tool runs to its end and its status is the command's.
+TEST_F(DosTool, AReaderThatGoesAwayEndsTheOutputNotTheRun) {
+    Install("TAIL3.EXE");
+    pid_ = Spawn({"/bin/bash", "-c", std::string(TOLVANE_BINARY) + " send 'ROMS/Star Drift v2.a26' | true; exit ${PIPESTATUS[0]}"},
+                 Env(), dir_.path, logs_.path / "out.txt");
+    EXPECT_EQ(Wait_Ended(pid_, 30s), 3) << Out();
+}
+
 TEST_F(DosTool, AMissingEmulatorIsOneLineAndNoRun) {
     Install("TAILECHO.EXE");
     EXPECT_EQ(Run({"send", "ROMS/Star Drift v2.a26"}, {"TOLVANE_DOS=/nonexistent/dosbox"}), 126);

@@ -5,11 +5,13 @@
 // file of the run's tree, never to the user's terminal.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,7 @@
 #include "platform/dos/host_exec.h"
 #include "platform/dos/internal.h"
 #include "platform/runtime.h"
+#include "platform/signal_action.h"
 
 namespace platform::dos::detail {
 
@@ -51,10 +54,27 @@ private:
     Fd fd_;
 };
 
+// A reader of the output that has gone (a pipe closed) ends the output, not
+// the transfer: the tool runs on, unheard, and Tolvane lives to report it.
+class PipeSignalIgnored {
+public:
+    PipeSignalIgnored() {
+        const struct sigaction ignore = signal_action(SIG_IGN);
+        ::sigaction(SIGPIPE, &ignore, &saved_);
+    }
+    ~PipeSignalIgnored() { ::sigaction(SIGPIPE, &saved_, nullptr); }
+    PipeSignalIgnored(const PipeSignalIgnored&) = delete;
+    PipeSignalIgnored& operator=(const PipeSignalIgnored&) = delete;
+
+private:
+    struct sigaction saved_ {};
+};
+
 // On the caller's standard output, as a Linux program prints: code page 437
 // in UTF-8, and DOS's CR LF as one line feed.
 class StreamOutput {
 public:
+
     void show(uint8_t code) {
         if (cr_) {
             cr_ = false;
@@ -72,9 +92,12 @@ public:
         const std::string text = cp437_to_host(pending_);
         pending_.clear();
         const char* at = text.data();
-        for (size_t left = text.size(); left > 0;) {
+        for (size_t left = gone_ ? 0 : text.size(); left > 0;) {
             const ssize_t n = retry_on_signal([&] { return ::write(STDOUT_FILENO, at, left); });
-            if (n <= 0) return;  // a reader that has gone is the caller's to notice
+            if (n <= 0) {
+                gone_ = true;
+                return;
+            }
             at += n;
             left -= static_cast<size_t>(n);
         }
@@ -83,6 +106,7 @@ public:
 private:
     std::string pending_;
     bool cr_ = false;
+    bool gone_ = false;  // its reader has gone
 };
 
 // Waits for the emulator to end while its program's output goes on as it comes.
@@ -97,14 +121,18 @@ public:
     void run() {
         if (attached_) {
             InterruptsIgnored interrupts_ignored;
+            PipeSignalIgnored pipe_signal_ignored;
             loop();
+            read_rest();
+            stream_.flush(true);
         } else {
-            TerminalSignalsOff signals_off;
-            loop();
+            {
+                TerminalSignalsOff signals_off;
+                loop();
+            }
+            read_rest();
+            page_.finish();
         }
-        output_.read_new(1 << 20, [this](uint8_t code) { show(code); });
-        if (attached_) stream_.flush(true);
-        else page_.finish();
     }
 
 private:
@@ -127,6 +155,11 @@ private:
             if (attached_) stream_.flush(false);
             else page_.present();
         }
+    }
+
+    // Everything the program wrote before its emulator ended.
+    void read_rest() {
+        output_.read_new(std::numeric_limits<int>::max(), [this](uint8_t code) { show(code); });
     }
 
     int wait_ms() const {
