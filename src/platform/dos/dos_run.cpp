@@ -28,8 +28,10 @@ namespace {
 // The launcher's control flags (launcher/tvlaunch.asm).
 constexpr uint8_t kFlagOutputFile = 1;
 constexpr uint8_t kFlagNoInput = 2;
-constexpr size_t kControlSize = 257;
-constexpr size_t kPathField = 128;
+constexpr size_t kPathField = 128;  // the program's DOS path, NUL-terminated
+constexpr size_t kTailBlock = 128;  // the length, up to 126 characters, 0Dh
+constexpr size_t kMaxTail = kTailBlock - 2;
+constexpr size_t kControlSize = kPathField + kTailBlock + 1;  // and the flags
 
 // The states of the launcher's status file.
 constexpr char kStarting = 'S';
@@ -257,6 +259,7 @@ Outcome take_status(const Status& status, const char* emulator, ExitStatus ended
 Outcome run_dos_program(const std::string& program_path, std::string_view program_name, const char* tail,
                         const DosRun& dos, bool attached) {
     state().last_exit = {};
+    if (std::string_view(tail).size() > kMaxTail) return {kInvalidFunction, "the tail is longer than DOS takes"};
     Emulator emulator;
     if (Outcome o = find_emulator(emulator); !o.ok()) return o;
     const char* name = emulator.row->name;
