@@ -31,14 +31,16 @@ PREFIX ?= /usr/local
 DIR ?=
 MAINTAINER ?= $(if $(DEBEMAIL),$(if $(DEBFULLNAME),$(DEBFULLNAME) <$(DEBEMAIL)>,$(DEBEMAIL)))
 # What building and running the programs needs (make build, make run): the
-# compiler, the libraries, and the terminal descriptions of ncurses-term.
-DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev ncurses-term libmd-dev zlib1g-dev nlohmann-json3-dev
+# compiler, the libraries, the terminal descriptions of ncurses-term, and nasm,
+# which assembles the DOS launcher a DOS transfer tool starts through.
+DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev ncurses-term libmd-dev zlib1g-dev nlohmann-json3-dev nasm
 # What the suites link beside them, the tools that read a terminal back too (make bench, make fuzz).
 TEST_LIBRARY_DEPS := libvterm-dev libgtest-dev libgmock-dev
 # make test installs the rest of what the suites use: the manual page's check,
 # the package and its check, the example's assembler, strace's fault
-# injection and the emulator the ROM detector is measured against.
-TEST_DEPS := $(TEST_LIBRARY_DEPS) groff-base dpkg-dev file lintian dasm strace stella
+# injection, the emulator the ROM detector is measured against, and Debian's
+# dosbox, which runs the tests' DOS programs.
+TEST_DEPS := $(TEST_LIBRARY_DEPS) groff-base dpkg-dev file lintian dasm strace stella dosbox
 # make package: dpkg-shlibdeps names the libraries the package needs.
 PACKAGE_DEPS := dpkg-dev
 

@@ -3,7 +3,8 @@
 // processor time while idle, bytes sent, start-up, an alias looked up; key
 // latencies beside vim, less and dialog, sampled in turn (tools/bench/keys.cpp);
 // then directories of 1,000 to 500,000 entries opened beside ls, dialog and mc
-// (tools/bench/directories.cpp).
+// (tools/bench/directories.cpp); a send to the DOS tool under dosbox
+// (tools/bench/dos_tool.cpp).
 //
 //   bench [--quick] [idle seconds, default 5] [program, default build/tolvane beside tools/] [rounds, default 3]
 //
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "bench/directories.h"
+#include "bench/dos_tool.h"
 #include "bench/keys.h"
 #include "bench/measure.h"
 #include "platform/dos/dos.h"
@@ -326,6 +328,7 @@ int main(int argc, char** argv) {
         quit_figures(s, o);
     }
     print_rows();
+    bench::dos_tool_figures(o.program, root, o.quick ? 2 : 5);
     bench::key_figures(o.program, root, o.key_samples);
     // The folders take a minute to make: kept between runs under TOLVANE_BENCH_FOLDERS when set.
     const char* kept = std::getenv("TOLVANE_BENCH_FOLDERS");

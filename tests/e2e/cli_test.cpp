@@ -331,7 +331,7 @@ TEST(Shipped, TheBuildChecksPackagesOnlyWhereDpkgIs) {
          {"libgtest-dev", "libvterm-dev", "lintian", "strace", "stella", "dasm"}},
         {"make run, the same", missing_all, "run", 2, "sudo apt-get install cmake", {"libgtest-dev", "lintian", "stella"}},
         {"make test, the suites' tools too", missing_all, "test", 2,
-         "libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file lintian dasm strace stella\n", {}},
+         "libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file lintian dasm strace stella dosbox\n", {}},
         {"make run with a DIR that is not there", {}, "run DIR=/nonexistent", 2,
          "make run: DIR=/nonexistent is no directory", {}},
     };
@@ -401,7 +401,7 @@ TEST(Shipped, TheDebianPackageHoldsTheProgramAndNamesItsLibraries) {
     EXPECT_NE(r.out.find(std::string("Version: ") + Version + "\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("libncursesw6"), std::string::npos) << "found by shlibdeps: " << r.out;
     EXPECT_NE(r.out.find("Description: text-mode front end"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Suggests: stella\n"), std::string::npos) << "the emulator of try: " << r.out;
+    EXPECT_NE(r.out.find("Suggests: stella, dosbox\n"), std::string::npos) << "the emulators of try and of a DOS tool: " << r.out;
     r = Run_Shell(out.path, "dpkg-deb -c '" + deb.string() + "'");
     for (const char* file : {"./usr/bin/tolvane", "./usr/bin/tolvane-cart", "./usr/share/man/man1/tolvane.1.gz",
                              "./usr/share/man/man1/tolvane-cart.1.gz",

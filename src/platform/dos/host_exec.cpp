@@ -52,7 +52,7 @@ Outcome find_along_path(const std::string& program, std::string& path) {
         if (colon == std::string::npos) break;
         from = colon + 1;
     }
-    if (!refused.empty()) return detail::launch_failed(kAccessDenied, EACCES, refused);
+    if (!refused.empty()) return detail::launch_failed(kAccessDenied, EACCES);
     return {kFileNotFound, {}};
 }
 
@@ -77,9 +77,9 @@ Outcome find_host_program(const std::string& program, std::string& path) {
     if (::stat(program.c_str(), &st) != 0) {
         const int e = errno;
         if (e == ENOENT || e == ENOTDIR) return {kFileNotFound, {}};
-        return detail::launch_failed(detail::launch_error(e), e, program);
+        return detail::launch_failed(detail::launch_error(e), e);
     }
-    if (S_ISDIR(st.st_mode)) return detail::launch_failed(kAccessDenied, EISDIR, program);
+    if (S_ISDIR(st.st_mode)) return detail::launch_failed(kAccessDenied, EISDIR);
     // The program starts in the current DOS directory: a relative path is the caller's, from where it was started.
     std::error_code ignored;
     const std::filesystem::path absolute = std::filesystem::absolute(program, ignored);
@@ -111,6 +111,7 @@ Outcome HostProgram::start(const std::string& program, const std::vector<std::st
     if (Outcome o = prepare(program, args, false, launch); !o.ok()) return o;
     // In a group of its own it may not read the terminal: a read would stop it.
     const Fd nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (!nothing.valid()) return detail::launch_failed(detail::launch_error(errno), errno);
     if (output == Output::kept) output_.reset(::memfd_create("tolvane-program-output", MFD_CLOEXEC));
     launch.own_group = true;
     launch.input = nothing.get();
@@ -118,6 +119,27 @@ Outcome HostProgram::start(const std::string& program, const std::vector<std::st
     if (Outcome o = detail::start_attached(launch, pid_); !o.ok()) return o;
     group_ = pid_;
     note_child_group(group_);
+    pidfd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
+    return {};
+}
+
+Outcome HostProgram::start_quiet(const std::string& program, const std::vector<std::string>& args,
+                                 const Environment& added, const std::string& cwd, int output) {
+    end(std::chrono::seconds(2));
+    ended_ = {};
+    output_.reset();
+    detail::Launch launch;
+    if (Outcome o = find_host_program(program, launch.path); !o.ok()) return o;
+    launch.args = {launch.path};
+    launch.args.insert(launch.args.end(), args.begin(), args.end());
+    launch.env = detail::environment_for_child(added, false);
+    launch.point();
+    launch.cwd = cwd;
+    const Fd nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (!nothing.valid()) return detail::launch_failed(detail::launch_error(errno), errno);
+    launch.input = nothing.get();
+    launch.output = output;
+    if (Outcome o = detail::start_attached(launch, pid_); !o.ok()) return o;
     pidfd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
     return {};
 }
@@ -174,12 +196,13 @@ bool runs_in_group(pid_t group) {
 
 }  // namespace
 
-// Its leader reaped (an unreaped one, even ended, is still in the group) and
-// no process of its group still running.
+// Its leader reaped (an unreaped one, even ended, is still in the group) and,
+// for one started in a group of its own, no process of its group running.
 bool HostProgram::group_gone() {
-    if (group_ <= 0) return true;
     reap(false);
-    if (pid_ > 0 || runs_in_group(group_)) return false;
+    if (pid_ > 0) return false;
+    if (group_ <= 0) return true;
+    if (runs_in_group(group_)) return false;
     forget_child_group(group_);
     group_ = -1;
     return true;
@@ -201,7 +224,7 @@ bool HostProgram::wait_group_gone(std::chrono::milliseconds limit) {
 // To the group, and to the leader itself, which may have left it.
 void HostProgram::signal(int sig) {
     if (pid_ > 0) ::kill(pid_, sig);
-    ::kill(-group_, sig);
+    if (group_ > 0) ::kill(-group_, sig);
 }
 
 void HostProgram::end(std::chrono::milliseconds grace) {

@@ -31,10 +31,11 @@ bool display_available();
 // ended goes to exit_status().
 Outcome exec_host(const std::string& program, const std::vector<std::string>& args);
 
-// A host program started in a process group of its own, with no input from
-// the caller's terminal, which the caller may wait for or end: ending it ends
-// its whole group, so that a wrapper's children (a launcher, flatpak, the
-// user's own script) go with it. Going away it ends them as end() does.
+// A host program which the caller may wait for or end. Started by start(), it
+// runs in a process group of its own, with no input from the caller's
+// terminal, and ending it ends its whole group, so that a wrapper's children
+// (a launcher, flatpak, the user's own script) go with it. Going away it ends
+// them as end() does.
 class HostProgram {
 public:
     // Where its output goes: the caller's standard output and error, or a
@@ -47,6 +48,12 @@ public:
     HostProgram& operator=(const HostProgram&) = delete;
 
     Outcome start(const std::string& program, const std::vector<std::string>& args, Output output = Output::shared);
+    // Started in `cwd` with `added` in its environment, reading nothing
+    // (/dev/null) and writing its output and errors to the file `output`: a
+    // program whose own words are not for the user's terminal. It stays in
+    // the caller's process group.
+    Outcome start_quiet(const std::string& program, const std::vector<std::string>& args, const Environment& added,
+                        const std::string& cwd, int output);
     bool running();  // reaps it once it has ended
     // Blocks until it ends, or until `stop_fd` (when not -1) is readable;
     // returns whether it has ended.
