@@ -513,8 +513,8 @@ TEST(Shipped, BashCompletionOffersCommandsOptionsAndValues) {
         // A setting where it changes the transfer, and watch --try as a command of its own.
         {"tolvane send --rea", ""},
         {"tolvane dump --rea", "--read-mode"},
-        {"tolvane send --do", "--double"},
-        {"tolvane dump --do", ""},
+        {"tolvane send --dou", "--double"},
+        {"tolvane dump --dou", ""},
         {"tolvane watch --ty", ""},
         {"tolvane watch --try --e", "--emulator"},
         {"tolvane --try watch --to", ""},
