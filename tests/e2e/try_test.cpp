@@ -269,7 +269,7 @@ protected:
 TEST_F(WatchTry, EachWriteRestartsTheEmulatorOnceAndNoneIsLeft) {
     struct Ending {
         const char* what;
-        bool whole_group;  // Ctrl+C in the terminal reaches the emulator too
+        bool whole_group;  // Ctrl+C in the terminal: to Tolvane's whole group, which the emulator is not in
         int signal;
         std::vector<std::string> env;
     };

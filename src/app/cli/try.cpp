@@ -118,8 +118,8 @@ int Cli_Try(const char* host_file) {
         return 0;
     }
     if (const std::string refusal = Emulator_No_Display(); !refusal.empty()) return Cli_Failure(refusal.c_str(), "");
-    // Ctrl+C reaches the emulator from the terminal; a stop asked of us alone
-    // (SIGTERM) is passed on to it, so that none is left running.
+    // The emulator's group is out of the terminal's reach: Ctrl+C, SIGTERM or a
+    // hangup comes to us, and we end that whole group, so that none is left running.
     platform::StopSignals stop;
     platform::dos::HostProgram emulator;
     if (const int status = Cli_Start_Emulator(plan, emulator); status != Cli_Go_On) return status;
