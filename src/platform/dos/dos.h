@@ -128,8 +128,10 @@ HostPathFit dos_path_for(const std::string& host_path, std::string& dos_path);
 bool host_text_to_cp437(const std::string& host, std::string& cp437);
 std::string cp437_text_to_host(const std::string& cp437);
 // Text for one line of a message: control bytes (a line end, the start of an
-// escape sequence) and the UTF-8 controls U+0080 to U+009F as \xHH, so that
-// they neither split the line nor reach the user's terminal as a command.
+// escape sequence), the UTF-8 controls U+0080 to U+009F and the marks that
+// turn or hide text (bidi controls, zero-width marks, U+FEFF) as \xHH, so that
+// they neither split the line, reach the user's terminal as a command, nor
+// make one name read as another.
 std::string printable(std::string_view text);
 
 // ---- Files (functions 3Ch to 40h, 4300h) -----------------------------------
