@@ -139,7 +139,9 @@ uint16_t create(const char* path, Handle& out);            // normal attributes,
 // Creates a file that does not exist yet (function 5Bh): 80 when anything holds
 // the name, a link that points nowhere included; never writes through a link.
 uint16_t create_new(const char* path, Handle& out);
-uint16_t open(const char* path, uint8_t mode, Handle& out);  // 0 read, 1 write, 2 both; exclusive
+// 0 read, 1 write, 2 both. A writer has the file alone while the handle is
+// open; a reader keeps nobody out and is refused (32) only while a writer holds it.
+uint16_t open(const char* path, uint8_t mode, Handle& out);
 uint16_t close(Handle h);
 uint16_t read(Handle h, void* buffer, uint16_t count, uint16_t& done);
 uint16_t write(Handle h, const void* buffer, uint16_t count, uint16_t& done);

@@ -1,4 +1,4 @@
-// Handles: files opened for exclusive use, numbered as DOS numbers them.
+// Handles: files opened for reading shared, for writing alone, numbered as DOS numbers them.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,8 +43,12 @@ Handle free_handle() {
     return 0;
 }
 
-// Opens the host file and takes the exclusive lock that keeps other openers
-// out while the handle lives. Returns 0 or the DOS error.
+// Opens the host file. A writer takes the exclusive lock that keeps other
+// openers out while its handle lives. A reader denies nobody, as a read-only
+// open sharing the file with readers and writers does on DOS: it only looks
+// that no writer holds the file (an exclusive lock, ours or another
+// program's), so that it never reads what a writer is in the middle of, and
+// keeps no lock. Returns 0 or the DOS error.
 uint16_t open_locked(const std::string& host_path, int flags, Direction direction, Fd& fd) {
     fd.reset(retry_on_signal([&] { return ::open(host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666); }));
     if (!fd.valid()) return detail::dos_error(errno, direction);
@@ -53,11 +57,13 @@ uint16_t open_locked(const std::string& host_path, int flags, Direction directio
         fd.reset();
         return kAccessDenied;
     }
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    const bool reader = direction == Direction::read;
+    if (::flock(fd.get(), (reader ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         const int e = errno;
         fd.reset();
         return e == EWOULDBLOCK ? kSharingViolation : detail::dos_error(e, direction);
     }
+    if (reader) ::flock(fd.get(), LOCK_UN);
     return 0;
 }
 
