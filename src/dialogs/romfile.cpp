@@ -51,6 +51,7 @@ BYTE Rom_Read_File(const char* file) {
     const BYTE looked = Look_At(file);
     if (looked != Rom_Read_Done) return looked;
     const WORD handle = File_Open(file, 0);
+    if (Error == Error_Sharing_Violation) return Rom_Read_Locked;
     if (Error != 0) return Rom_Read_Failed;
     const DWORD read = Read_Open_File(handle);
     const BYTE read_error = Error;
@@ -84,6 +85,7 @@ void Rom_Read_Fault(char* dest, BYTE result) {
         break;
     }
     case Rom_Read_Failed: Str_Copy(dest, ": cannot be read"); break;
+    case Rom_Read_Locked: Str_Copy(dest, ": is locked by another program"); break;
     default: Str_Copy(dest, ""); break;
     }
 }

@@ -18,6 +18,7 @@ enum Rom_Read_Result : BYTE {
     Rom_Read_Not_A_File,   // a FIFO, a device or a link to nothing has it: Rom_File_Kind says which
     Rom_Read_Too_Large,    // larger than Rom_File_Limit: by its size (Rom_File_Size), not read; or grown past it (size 0)
     Rom_Read_Failed,       // it would not open or read; Error says why
+    Rom_Read_Locked,       // a writer holds it (a lock of its own or of another program): it opens once let go
 };
 
 // The last read's bytes and their count; the file's size for one too large.

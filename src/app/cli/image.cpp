@@ -30,6 +30,7 @@ const char* Cli_Read_Image(const char* dos_path, const char* shown_name, Cli_Ima
     image.md5 = Transfer_Md5;
     image.crc32 = Transfer_Crc32;
     image.too_large = Last_Read == Rom_Read_Too_Large;
+    image.locked = Last_Read == Rom_Read_Locked;
     if (Last_Read == Rom_Read_Done) return nullptr;
     Rom_Read_Fault(Read_Fault, Last_Read);
     return Read_Fault;

@@ -14,6 +14,8 @@ struct Cli_Image {
     rom::Verdict verdict;
     // Larger than any image: not read, and the check before a send says so.
     bool too_large = false;
+    // A writer holds the file: not read now, and readable once it lets go.
+    bool locked = false;
 };
 
 // Reads a file by its DOS path through the one reader; returns why it cannot

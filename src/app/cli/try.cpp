@@ -10,6 +10,7 @@
 #include "app/cli/report.h"
 #include "app/cli/tool.h"
 #include "dialogs/selector.h"
+#include "platform/private_copy.h"
 #include "platform/stop_signals.h"
 #include "system/drives.h"
 #include "system/files.h"
@@ -35,7 +36,9 @@ int Cli_Plan_Try(const char* host_file, Cli_Image& image, Try_Plan& plan) {
     char dos_path[File_Path_Size] = "";
     Str_Add_Limit(dos_path, File_Path_Size - 1, {File_Path, "\\", File_Name, nullptr});
     const std::string name = Base_Name(host_file);
-    if (const char* why = Cli_Read_Image(dos_path, name.c_str(), image)) return Cli_Failure(host_file, why);
+    if (const char* why = Cli_Read_Image(dos_path, name.c_str(), image)) {
+        return image.locked ? Cli_Try_Locked : Cli_Failure(host_file, why);
+    }
     char host_path[4096];
     if (Disk_Host_Path(host_path, sizeof host_path, dos_path) == 0) return Cli_Failure(host_file, ": no such file");
     plan = Try_Plan_For(image.verdict, host_file, name.c_str(), host_path);
@@ -84,12 +87,15 @@ int Cli_Emulator_Status(const platform::dos::HostProgram& emulator) {
 int Cli_Try(const char* host_file) {
     Cli_Image image;
     Try_Plan plan;
-    if (const int status = Cli_Plan_Try(host_file, image, plan); status != Cli_Go_On) return status;
+    const int planned = Cli_Plan_Try(host_file, image, plan);
+    if (planned == Cli_Try_Locked) return Cli_Failure(host_file, ": is locked by another program");
+    if (planned != Cli_Go_On) return planned;
     if (Cli_Dry_Run) {
         Cli_Print_Shown(stdout, Cli_Emulator_Line(plan).c_str());
         std::fputs("\n", stdout);
         return 0;
     }
+    platform::remove_abandoned_private_copies();
     // Ctrl+C reaches the emulator from the terminal; a stop asked of us alone
     // (SIGTERM) is passed on to it, so that none is left running.
     platform::StopSignals stop;

@@ -12,6 +12,7 @@
 #include "app/cli/report.h"
 #include "app/cli/tool.h"
 #include "app/cli/try.h"
+#include "app/cli/watch_lock.h"
 #include "app/settings.h"
 #include "app/transfer.h"
 #include "app/transfer_file.h"
@@ -28,7 +29,8 @@
 
 namespace {
 
-// A write counts once the writer has closed the file and left it alone this long.
+// A file created while the watch could not see its writer counts once it has
+// been left alone this long; a lock is looked at again at least this often.
 constexpr std::chrono::milliseconds kQuiet{200};
 
 // How a tool that ran ended, in the transfer screen's words.
@@ -53,7 +55,8 @@ platform::FileWatch* Watching = nullptr;
 BYTE Changed_Since(const char* dos_path, const std::string& md5) {
     if (Watching != nullptr && Watching->touched()) return 1;
     Cli_Image now;
-    if (Cli_Read_Image(dos_path, File_Name, now) != nullptr) return 1;
+    // A writer that took the file since wrote nothing yet: no event said so.
+    if (Cli_Read_Image(dos_path, File_Name, now) != nullptr) return now.locked ? 0 : 1;
     return now.md5 != md5 ? 1 : 0;
 }
 
@@ -62,7 +65,7 @@ BYTE Changed_Since(const char* dos_path, const std::string& md5) {
 const char* Snapshot_Of(const Cli_Image& image, const char* file) {
     if (image.md5.empty()) return nullptr;
     std::string error;
-    if (!Snapshot->write(Rom_Bytes, Rom_Bytes_Read, error)) {
+    if (!Snapshot->write(Rom_Bytes, Rom_Bytes_Read, Watching != nullptr ? Watching->watched() : "", error)) {
         Cli_Failure(file, (": no copy could be kept for the send: " + error).c_str());
         return "";
     }
@@ -71,6 +74,8 @@ const char* Snapshot_Of(const Cli_Image& image, const char* file) {
 
 // A wake that found the file being written again: no send, no line.
 constexpr int kNotSent = -2;
+// A wake that found a writer holding the file: no send yet.
+constexpr int kLocked = -3;
 
 // One send and its line; returns its status as send would, or kNotSent.
 int Send_Once(const char* file) {
@@ -83,10 +88,11 @@ int Send_Once(const char* file) {
     // Read once: the line, the check and the bytes sent are all of this read.
     Cli_Image image;
     const char* why = Cli_Read_Image(dos_path, File_Name, image);
+    if (image.locked) return kLocked;
     // A file too large has its size, and the check below says so; nothing else goes on.
     if (why != nullptr && !image.too_large) return Cli_Failure(file, why);
     // Written again while it was read: what was read may be a half, and the
-    // write that is under way wakes the watch again once it is quiet.
+    // write that is under way wakes the watch again once its writer is done.
     if (Watching != nullptr && Watching->touched()) return kNotSent;
     Cli_Watch_Lead(time + Cli_Image_Words(file, image));
     if (!Cli_Dry_Run) {
@@ -108,14 +114,25 @@ int Send_Once(const char* file) {
     return status;
 }
 
+// One send, or for a file a writer holds, the next look at it arranged.
+int Send_When_Free(platform::FileWatch& watch, const char* file) {
+    const int status = Send_Once(file);
+    if (status != kLocked) {
+        Cli_Lock_Over();
+        return status;
+    }
+    Cli_Lock_Met(watch, kQuiet, file, "sent once it is free");
+    return kNotSent;
+}
+
 // Sends on each wake until a stop, or the end of --once or of the directory.
 int Watch_Loop(platform::FileWatch& watch, const platform::StopSignals& stop, const char* file) {
-    int status = Cli_Once ? 0 : Send_Once(file);
+    int status = Cli_Once ? 0 : Send_When_Free(watch, file);
     if (status == kNotSent) status = 0;
     while (!stop.requested()) {
         switch (watch.next(kQuiet, stop)) {
         case platform::FileWatch::Wake::written:
-            status = Send_Once(file);
+            status = Send_When_Free(watch, file);
             if (status == kNotSent) break;
             if (Cli_Once) return status;
             break;
