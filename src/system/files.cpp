@@ -47,6 +47,44 @@ void File_Delete(const char* name) {
     File_Set_Error(dos::remove(name));
 }
 
+BYTE File_Is_Link(const char* name) { return dos::is_link(name) ? 1 : 0; }
+
+// Copies what is left of one open file into another; Error set on a failure.
+static void Copy_Rest(WORD source, WORD copy) {
+    BYTE buffer[4096];
+    for (;;) {
+        const WORD got = File_Read_Block(source, buffer, sizeof buffer);
+        if (Error != 0 || got == 0) return;
+        WORD done = 0;
+        const WORD result = dos::write(copy, buffer, got, done);
+        if (result != 0) {
+            File_Set_Error(result);
+            return;
+        }
+        if (done != got) {
+            Error = Error_End_Of_File;  // a full disk
+            return;
+        }
+    }
+}
+
+void File_Copy(const char* from, const char* to) {
+    const WORD source = File_Open(from, 0);
+    if (source == 0) return;
+    File_Delete(to);
+    const WORD copy = File_Create_New(to);
+    BYTE failed = Error;
+    if (copy != 0) {
+        Copy_Rest(source, copy);
+        failed = Error;
+        File_Close(copy);
+        if (failed == 0) failed = Error;
+    }
+    File_Close(source);
+    if (failed != 0 && copy != 0) File_Delete(to);
+    Error = failed;
+}
+
 WORD File_Open(const char* name, BYTE mode) {
     Error = 0;
     dos::Handle handle = 0;

@@ -151,8 +151,14 @@ uint16_t get_attributes(const char* path, uint8_t& attributes);
 bool is_console(Handle h);
 // Renames a file within its directory (function 56h), replacing an existing
 // `to` in one step as the host's rename does, so that a file written beside
-// the old one takes its place whole.
+// the old one takes its place whole. A `to` that is a link keeps naming its
+// file: the bytes of `from` replace that file, made whole beside it, and
+// `from` goes. What no listing shows (a FIFO, a device, a link to nothing or
+// to one) is never replaced: 5.
 uint16_t rename(const char* from, const char* to);
+// Whether the name is a link on the host (to anything, or to nothing): what
+// DOS shows as the file is the one it leads to.
+bool is_link(const char* dos_path);
 // Deletes a file (function 41h); directories and roots are refused with kAccessDenied.
 // A link is removed itself, whatever it points to, even nothing.
 uint16_t remove(const char* path);

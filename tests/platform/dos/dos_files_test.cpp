@@ -281,6 +281,48 @@ TEST_F(DosHandles, AttributesAndRename) {
     EXPECT_EQ(dos::rename("C:\\GAME.BIN", "C:\\ROMS"), 5);
 }
 
+// A rename onto a link replaces the file the link names, made whole beside
+// it, and the link stays; onto what DOS does not list (a FIFO, a link to
+// nothing or to a device) it is refused, and what has the name stays.
+TEST_F(DosHandles, ARenameOntoALinkReplacesItsFileAndTheLinkStays) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& root);  // makes C:\\TARGET
+        uint16_t error;
+        const char* file;  // what then holds the new bytes, or the old ones after a refusal
+    };
+    const Case cases[] = {
+        {"a link to a file in another folder",
+         [](const fs::path& r) {
+             fs::create_directories(r / "DOT");
+             std::ofstream(r / "DOT" / "real.cfg") << "old";
+             fs::create_symlink("DOT/real.cfg", r / "TARGET");
+         },
+         0, "DOT/real.cfg"},
+        {"a FIFO", [](const fs::path& r) { ::mkfifo((r / "TARGET").c_str(), 0644); }, 5, ""},
+        {"a link to nothing", [](const fs::path& r) { fs::create_symlink("nowhere", r / "TARGET"); }, 5, ""},
+        {"a link to a device", [](const fs::path& r) { fs::create_symlink("/dev/null", r / "TARGET"); }, 5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(Host("DOT"), ignored);
+        fs::remove(Host("TARGET"), ignored);
+        c.make(root_);
+        const fs::file_type before = fs::symlink_status(Host("TARGET")).type();
+        Make_File("NEW.TMP", "new");
+        EXPECT_EQ(dos::rename("C:\\NEW.TMP", "C:\\TARGET"), c.error);
+        EXPECT_EQ(fs::symlink_status(Host("TARGET")).type(), before) << "what had the name was replaced";
+        EXPECT_EQ(fs::exists(Host("NEW.TMP")), c.error != 0);
+        if (c.error == 0) {
+            EXPECT_EQ(Read_Host(c.file), "new");
+            EXPECT_EQ(std::distance(fs::directory_iterator(Host("DOT")), fs::directory_iterator()), 1)
+                << "nothing left beside the file";
+        }
+    }
+}
+
 class DosSearch : public DosTest {
 protected:
     struct Found {
