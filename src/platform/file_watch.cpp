@@ -75,6 +75,11 @@ bool Is_File(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool Has_Bytes(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
 void Forget_File(FileWatch::State& s) {
     if (s.file >= 0) ::inotify_rm_watch(s.inotify.get(), s.file);
     s.file = -1;
@@ -146,9 +151,10 @@ bool Take_Name_Event(FileWatch::State& s, const inotify_event& e) {
     Watch_File(s);
     if (e.mask & IN_MOVED_TO) {
         s.done = true;  // written under another name and renamed: whole
-    } else {
-        // Its writer's close may have come before the file was watched: a
-        // file that then stays quiet counts too.
+    } else if (Has_Bytes(s.path)) {
+        // Written to before it was watched, so its writer's close may have
+        // come unseen too: once it stays quiet it counts. An empty one is
+        // still to be written, and its writes and close are heard.
         Look_Again_At(s, Clock::now() + s.quiet);
     }
     return true;

@@ -50,6 +50,15 @@ TEST_F(Watch, EachWriteIsOneSendOfTheNewBytes) {
              std::this_thread::sleep_for(400ms);
              w.Write_In_Place(b);
          }},
+        {"removed, then created and written only after a pause",
+         [](Watch& w, const std::string& b) {
+             fs::remove(w.dir_.path / "game.bin");
+             std::this_thread::sleep_for(400ms);
+             std::ofstream out(w.dir_.path / "game.bin", std::ios::binary);
+             out.flush();
+             std::this_thread::sleep_for(400ms);  // the empty file is no build yet
+             out << b;
+         }},
     };
     Write_In_Place(Image("build-00"));
     // The copy the tool takes is the watch's own, in a directory it removes when it ends.
@@ -67,6 +76,7 @@ TEST_F(Watch, EachWriteIsOneSendOfTheNewBytes) {
         ASSERT_EQ(Sends().size(), n);
         EXPECT_EQ(Sends().back(), "sent " + Mark(mark));
         EXPECT_TRUE(std::regex_match(Out().back(), kSentLine)) << Out().back();
+        EXPECT_EQ(Out().size(), n) << "a line a send, and none for a half";
     }
     EXPECT_FALSE(fs::exists(dir_.path / "TOLVANE.CFG")) << "the settings are read, never written";
     ::kill(pid_, SIGTERM);
