@@ -49,22 +49,28 @@ void File_Delete(const char* name) {
 
 BYTE File_Is_Link(const char* name) { return dos::is_link(name) ? 1 : 0; }
 
+// One DOS write of `count` bytes: 1 when it took them all; else 0 with Error
+// set by the error rule, or 9 when it took fewer (a full disk).
+static BYTE Write_Whole(WORD handle, const void* bytes, WORD count) {
+    WORD done = 0;
+    const WORD result = dos::write(handle, bytes, count, done);
+    if (result != 0) {
+        File_Set_Error(result);
+        return 0;
+    }
+    if (done != count) {
+        Error = Error_End_Of_File;
+        return 0;
+    }
+    return 1;
+}
+
 // Copies what is left of one open file into another; Error set on a failure.
 static void Copy_Rest(WORD source, WORD copy) {
     BYTE buffer[4096];
     for (;;) {
         const WORD got = File_Read_Block(source, buffer, sizeof buffer);
-        if (Error != 0 || got == 0) return;
-        WORD done = 0;
-        const WORD result = dos::write(copy, buffer, got, done);
-        if (result != 0) {
-            File_Set_Error(result);
-            return;
-        }
-        if (done != got) {
-            Error = Error_End_Of_File;  // a full disk
-            return;
-        }
+        if (Error != 0 || got == 0 || Write_Whole(copy, buffer, got) == 0) return;
     }
 }
 
@@ -176,16 +182,7 @@ void File_Write_String(WORD handle, std::initializer_list<const char*> strings) 
         const size_t length = std::strlen(text);
         if (length == 0) continue;
         const WORD count = length > 0xFFFF ? 0xFFFF : static_cast<WORD>(length);
-        WORD done = 0;
-        const WORD result = dos::write(handle, text, count, done);
-        if (result != 0) {
-            File_Set_Error(result);
-            return;
-        }
-        if (done != count) {
-            Error = Error_End_Of_File;
-            return;
-        }
+        if (Write_Whole(handle, text, count) == 0) return;
     }
 }
 
