@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rom/rom.h"
 
@@ -24,14 +25,8 @@ namespace {
 
 const char* const kNames[] = {"game.bin", "game.a26", "game.a78", "GAME.F8", "x.p2",   "x.DPC",       "x.2k",
                               "x.E7",     ".F8",      "",         "x.fe",    "x.3ep",  "notes.txt",   "TOLVANE.CFG"};
-const char* const kCodes[] = {"262K", "264K", "26P2", "26F8", "26E0", "26FA", "26F6", "26E7", "26F4", "26F0",
-                              "7816", "7832", "7848", "78AB", "78AC", "78S4", "78SG", "78S9", "TEST", "    "};
-
-bool stands_for(const rom::CartType& t, const std::string& scheme) {
-    for (const char* s : t.schemes)
-        if (s != nullptr && scheme == s) return true;
-    return false;
-}
+// A dump may be asked about as any type, and as the grid's empty slot.
+const char kEmptySlot[] = "    ";
 
 void check_verdict(const rom::Verdict& v, std::size_t size) {
     if (v.size != size) fail("the size is not the image's");
@@ -43,7 +38,7 @@ void check_verdict(const rom::Verdict& v, std::size_t size) {
     if (!v.type.empty()) {
         const rom::CartType* t = rom::cart_type(v.type);
         if (t == nullptr || t->console != v.console) fail("a type of the other console");
-        if (!stands_for(*t, v.scheme)) fail("a type that does not stand for the scheme");
+        if (!rom::stands_for(*t, rom::scheme_named(v.scheme))) fail("a type that does not stand for the scheme");
     }
     if (v.console == rom::Console::vcs2600 && v.type.empty()) {
         bool said = false;
@@ -73,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const rom::Verdict v = rom::identify(name, image);
     check_verdict(v, image.size());
     check_concern(v);
-    for (const char* code : kCodes) {
+    std::vector<const char*> codes = {kEmptySlot};
+    for (const rom::CartType& t : rom::cart_types()) codes.push_back(t.code);
+    for (const char* code : codes) {
         for (const std::string& remark : rom::dump_remarks(v, image, code)) {
             if (remark.empty() || remark.back() == '.') fail("a remark that is no line");
             if (remark.size() > 80) fail("a remark longer than a row");

@@ -42,8 +42,9 @@ Try_Plan Try_Plan_For(const rom::Verdict& verdict, const char* shown_name, const
         plan.refusal = *concern;
         return plan;
     }
-    if (!verdict.scheme.empty() && !verdict.size_of_no_scheme) {
-        plan.args = {"-bs", verdict.scheme};
+    const char* bs = rom::scheme_row(rom::scheme_named(verdict.scheme)).bs;
+    if (bs != nullptr && !verdict.size_of_no_scheme) {
+        plan.args = {"-bs", bs};
     } else {
         plan.note = std::string(shown_name) + ": its scheme cannot be told: " + Emulator_Name() +
                     " starts without -bs and decides";

@@ -38,16 +38,18 @@ std::uint32_t be32(Bytes b, std::size_t at) {
 std::uint16_t be16(Bytes b, std::size_t at) { return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]); }
 
 const char* scheme_of_cart_type(std::uint16_t word) {
-    if (word & (1u << 8)) return "activision";
-    if (word & (1u << 9)) return "absolute";
-    if (word & (1u << 12)) return "souper";
-    if (word & (1u << 1)) return "supergame";
-    return "linear";
+    if (word & (1u << 8)) return scheme_row(Scheme::activision).name;
+    if (word & (1u << 9)) return scheme_row(Scheme::absolute).name;
+    if (word & (1u << 12)) return scheme_row(Scheme::souper).name;
+    if (word & (1u << 1)) return scheme_row(Scheme::supergame).name;
+    return scheme_row(Scheme::linear).name;
 }
 
+// The version-4 header numbers its mappers in this order.
 const char* scheme_of_mapper(std::uint8_t mapper) {
-    static const char* const kMappers[] = {"linear", "supergame", "activision", "absolute", "souper"};
-    return mapper < std::size(kMappers) ? kMappers[mapper] : nullptr;
+    static constexpr Scheme kMappers[] = {Scheme::linear, Scheme::supergame, Scheme::activision, Scheme::absolute,
+                                          Scheme::souper};
+    return mapper < std::size(kMappers) ? scheme_row(kMappers[mapper]).name : nullptr;
 }
 
 std::string pokey_of_cart_type(std::uint16_t word) {
@@ -135,7 +137,7 @@ Header read_header(Bytes b, std::vector<std::string>& warnings) {
         h.bankset = (h.cart_type & (1u << 13)) != 0;
         flags_of_cart_type(h);
     } else {
-        h.scheme = "linear";
+        h.scheme = scheme_row(Scheme::linear).name;
     }
     add_flag(h.flags, h.expansion & 1u, "XM");
     if (v4 && (h.audio & 7u) != 0) {
@@ -146,30 +148,31 @@ Header read_header(Bytes b, std::vector<std::string>& warnings) {
     return h;
 }
 
+// The most bytes a type of the grid that stands for the scheme takes.
+std::size_t largest_type(Scheme scheme) {
+    std::size_t most = 0;
+    for (const CartType& t : cart_types())
+        if (stands_for(t, scheme)) most = std::max(most, t.capacity);
+    return most;
+}
+
 // The grid's 7800 type for a scheme and the cartridge's size, or nullptr.
-const char* type_7800(std::string_view scheme, bool bankset, std::size_t n, std::vector<std::string>& warnings) {
-    std::string size = size_text(n);
+const char* type_7800(std::string_view name, bool bankset, std::size_t n, std::vector<std::string>& warnings) {
     if (bankset) {
         warnings.push_back("a bankset image: no type of the Cart field takes banksets");
         return nullptr;
     }
-    if (scheme == "linear") {
-        if (n <= 16 * K) return "7816";
-        if (n <= 32 * K) return "7832";
-        if (n <= 48 * K) return "7848";
-        warnings.push_back("a linear image of " + size + " is more than the 48K the grid's linear types take");
-        return nullptr;
-    }
-    if (scheme == "supergame") {
-        if (n == 64 * K) return "78S4";
-        if (n == 128 * K) return "78SG";
-        if (n == 144 * K) return "78S9";
-        warnings.push_back("the grid has no SuperGame type of " + size);
-        return nullptr;
-    }
-    if (scheme == "activision") return "78AC";
-    if (scheme == "absolute") return "78AB";
-    if (!scheme.empty()) warnings.push_back("the " + std::string(scheme) + " scheme has no type on the grid");
+    const Scheme scheme = scheme_named(name);
+    if (const CartType* t = cart_type_for_scheme(scheme, n)) return t->code;
+    const SchemeRow& row = scheme_row(scheme);
+    const std::string size = size_text(n);
+    if (row.takes == Takes::up_to && largest_type(scheme) > 0)
+        warnings.push_back("a " + std::string(row.name) + " image of " + size + " is more than the " +
+                           size_text(largest_type(scheme)) + " the grid's " + row.name + " types take");
+    else if (row.takes == Takes::own_size && largest_type(scheme) > 0)
+        warnings.push_back("the grid has no " + std::string(row.words) + " type of " + size);
+    else if (!name.empty())
+        warnings.push_back("the " + std::string(name) + " scheme has no type on the grid");
     return nullptr;
 }
 
@@ -210,7 +213,7 @@ bool identify_7800_headerless(Verdict& v, Bytes bytes) {
     v.console = Console::atari7800;
     v.source = Source::content;
     v.signature = signature_of(bytes);
-    v.scheme = n <= 48 * K ? "linear" : "supergame";
+    v.scheme = scheme_row(comes_in(Scheme::linear, n) ? Scheme::linear : Scheme::supergame).name;
     if (const char* type = type_7800(v.scheme, false, n, v.warnings)) v.type = type;
     return true;
 }

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace rom {
+#include "rom/schemes.h"
 
-enum class Console { unknown, vcs2600, atari7800 };
+namespace rom {
 
 struct CartType {
     const char* code;   // the four characters of the tail's -t piece: "26F8"
@@ -26,8 +26,8 @@ struct CartType {
     std::size_t capacity;
     std::uint8_t col, row;  // its place on the grid: column 0 VCS 2600, 1 ATARI 7800
     bool devos;             // can be chosen while Dev OS is on
-    // The detector's names of the schemes the type stands for; unused places are null.
-    std::array<const char*, 3> schemes;
+    // The schemes the type stands for; unused places are Scheme::none.
+    std::array<Scheme, 3> schemes;
 };
 
 // Every type, in the grid's order row by row, the VCS 2600 entry first; the
@@ -37,9 +37,11 @@ std::span<const CartType> cart_types();
 const CartType* cart_type(std::string_view code);
 // The type at a place of the grid, or null for the empty slot and places off it.
 const CartType* cart_type_at(int col, int row);
-// The first type of `console` that stands for `scheme` and takes `size` bytes
-// (the 7800's linear types differ by size alone), or null.
-const CartType* cart_type_for_scheme(Console console, std::string_view scheme, std::size_t size);
+// The type that stands for `scheme` and takes an image of `size` bytes, as
+// the scheme's row says its types take them, or null.
+const CartType* cart_type_for_scheme(Scheme scheme, std::size_t size);
+// Whether the type stands for the scheme.
+bool stands_for(const CartType& type, Scheme scheme);
 
 }  // namespace rom
 

@@ -85,7 +85,7 @@ std::string too_large_reason(std::size_t size) {
 
 std::string not_rom_by_content(Bytes bytes) {
     if (bytes.empty()) return "it is empty";
-    if (bytes.size() > kLargest2600 && !scheme_2600(bytes).scheme)
+    if (bytes.size() > kLargest2600 && scheme_2600(bytes).scheme == Scheme::none)
         return too_large_reason(bytes.size());
     if (text_in_lines(bytes)) return "it is text in lines";
     return "";

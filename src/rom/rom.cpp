@@ -12,10 +12,6 @@ namespace {
 
 using GridType = CartType;
 
-// DPC images carry 8K of program, 2K of display data and up to 256 bytes more.
-constexpr std::size_t kDpcMin = 10240;
-constexpr std::size_t kDpcMax = 10496;
-
 // A code of the grid that names a cartridge (not Auto Detect), or null.
 const GridType* grid_type(std::string_view code) {
     const CartType* t = cart_type(code);
@@ -24,48 +20,27 @@ const GridType* grid_type(std::string_view code) {
 
 // The few words the one-line question names a type by.
 std::string short_name(const CartType& t) {
-    if (t.console == Console::atari7800) {
-        std::string_view s = t.schemes[0];
-        if (s == "supergame") return "SuperGame";
-        if (s == "absolute") return "Absolute";
-        if (s == "activision") return "Activision";
-        return std::string(s);
-    }
+    const SchemeRow& first = scheme_row(t.schemes[0]);
+    if (t.console == Console::atari7800) return first.words;
     if (t.row <= 2) return t.label;
-    return t.schemes[0];
+    return first.name;
 }
 
-// The type that stands for a 2600 scheme, whatever the image's size: an
-// image too large for it is still of its scheme.
-const char* type_of_scheme(std::string_view scheme) {
-    const CartType* t = cart_type_for_scheme(Console::vcs2600, scheme, 0);
-    return t != nullptr ? t->code : nullptr;
-}
-
-bool ends_with(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
-void set_2600(Verdict& v, const char* scheme) {
+void set_2600(Verdict& v, Scheme scheme, std::size_t n) {
     v.console = Console::vcs2600;
-    v.scheme = scheme;
-    v.superchip = ends_with(v.scheme, "SC");
-    if (const char* type = type_of_scheme(scheme)) v.type = type;
+    v.scheme = scheme_row(scheme).name;
+    v.superchip = v.scheme.ends_with("SC");
+    // An image too large for the type is still of its scheme.
+    if (const CartType* type = cart_type_for_scheme(scheme, n)) v.type = type->code;
     else v.warnings.push_back(describe(v) + ": no type of the Cart field");
 }
 
 // A name that says F8 of a 16K image: the name wins, the size is worth a word.
-void check_named_size(Verdict& v, std::size_t n) {
-    if (v.type.empty()) return;
-    const std::size_t holds = grid_type(v.type) != nullptr ? grid_type(v.type)->capacity : 0;
-    // M-Network's E7 comes in 8K, 12K and 16K.
-    const bool fits = v.scheme == "DPC"                     ? n >= kDpcMin && n <= kDpcMax
-                      : v.scheme == "2K" || v.scheme == "4K" ? n <= holds
-                      : v.scheme == "E7"                     ? n == 8 * K || n == 12 * K || n == 16 * K
-                                                             : n == holds;
-    if (!fits)
-        v.warnings.push_back("the name says " + v.scheme + ", which takes " + size_text(holds) +
-                             ", but the image holds " + grouped(n) + " bytes");
+void check_named_size(Verdict& v, Scheme scheme, std::size_t n) {
+    const GridType* type = grid_type(v.type);
+    if (type == nullptr || comes_in(scheme, n)) return;
+    v.warnings.push_back("the name says " + v.scheme + ", which takes " + size_text(type->capacity) +
+                         ", but the image holds " + grouped(n) + " bytes");
 }
 
 bool one_value(std::span<const std::uint8_t> bytes) {
@@ -88,8 +63,8 @@ std::string describe(const Verdict& v) {
         return v.type + " (" + name + ", " + size + ")";
     }
     if (v.console == Console::vcs2600) {
-        const char* words = scheme_words(v.scheme);
-        return v.scheme + " (" + (words ? words : "2600") + ", " + size + ")";
+        const char* words = scheme_row(scheme_named(v.scheme)).words;
+        return v.scheme + " (" + (*words ? words : "2600") + ", " + size + ")";
     }
     if (v.console == Console::atari7800)
         return (v.scheme.empty() ? std::string("a 7800 image") : v.scheme) + " (7800, " + size + ")";
@@ -114,17 +89,17 @@ Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes
     v.not_rom = not_rom_by_content(bytes);
     if (!v.not_rom.empty()) return v;
     const std::string ext = extension_of(file_name);
-    if (const char* scheme = scheme_of_extension(ext)) {
+    if (const Scheme scheme = scheme_of_extension(ext); scheme != Scheme::none) {
         v.source = Source::file_name;
-        set_2600(v, scheme);
-        check_named_size(v, bytes.size());
+        set_2600(v, scheme, bytes.size());
+        check_named_size(v, scheme, bytes.size());
         return v;
     }
     if (ext != "A26" && identify_7800_headerless(v, bytes)) return v;
     const Scheme2600 found = scheme_2600(bytes);
     v.source = found.by_size ? Source::size : Source::content;
     v.size_of_no_scheme = found.size_of_no_scheme;
-    set_2600(v, found.scheme);
+    set_2600(v, found.scheme, bytes.size());
     return v;
 }
 

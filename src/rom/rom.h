@@ -75,7 +75,7 @@ struct Verdict {
     Console console = Console::unknown;
     // The emulator's -bs name for a 2600 scheme ("F8" "F8SC" "FE" "3E+" "DPC+"
     // "CDF" ...), "linear" "supergame" "activision" "absolute" "souper" for
-    // the 7800; "" unknown or no ROM.
+    // the 7800, as the scheme's row names it; "" unknown or no ROM.
     std::string scheme;
     std::string type;        // the grid's code ("26F8", "78SG"), "" when none stands for the scheme
     bool superchip = false;  // cartridge RAM of the SuperChip kind (F8SC, EFSC, 4KSC, ...)
@@ -155,17 +155,13 @@ constexpr std::size_t kHeaderSize = 128;  // an A78 header, before the cartridge
 constexpr std::size_t kLargest2600 = 512 * K;  // 3E, 3F, CDF; only a movie cartridge takes more
 constexpr std::size_t kLargest7800 = kLargestImage;
 
-// A 2600 scheme and whether only the size chose it; a null scheme for none.
+// A 2600 scheme and whether only the size chose it; Scheme::none for none.
 struct Scheme2600 {
-    const char* scheme;
+    Scheme scheme;
     bool by_size;
     bool size_of_no_scheme = false;
 };
 Scheme2600 scheme_2600(Bytes image);
-// The maker or board of a 2600 scheme, "Activision"; null for no scheme.
-const char* scheme_words(std::string_view scheme);
-// The scheme an upper-case extension names ("FE", "P2" for DPC), or null.
-const char* scheme_of_extension(std::string_view upper_ext);
 // The upper-case extension of a file name, "" for none.
 std::string extension_of(std::string_view file_name);
 // Why a file is no ROM image by its name alone, or "".

@@ -49,6 +49,18 @@ bool text(Bytes area, const char* tag, int wanted = 1) {
 // A tag the newer schemes keep in the image's last eight bytes ($FFF8 on).
 bool tail_tag(Bytes image, const char* tag) { return text(image.last(8), tag); }
 
+// Drivers and tags that spell the scheme's own name, `wanted` times.
+bool names_itself(Bytes image, Scheme scheme, int wanted = 1) { return text(image, scheme_row(scheme).name, wanted); }
+
+// Homestar's and CPUWIZ's larger schemes say which they are at $FFF8: "EFEF"
+// or "EFSC", "DFDF" or "DFSC", "BFBF" or "BFSC".
+Scheme tagged_at_fff8(Bytes im, Scheme plain, Scheme with_ram) {
+    const std::string name = scheme_row(plain).name;
+    if (tail_tag(im, (name + name).c_str())) return plain;
+    if (tail_tag(im, scheme_row(with_ram).name)) return with_ram;
+    return Scheme::none;
+}
+
 bool halves_equal(Bytes image) {
     const std::size_t half = image.size() / 2;
     return std::memcmp(image.data(), image.data() + half, half) == 0;
@@ -90,7 +102,7 @@ bool tiger_ram(Bytes im) { return hits(im, {0x85, 0x3E}) && hits(im, {0x85, 0x3F
 bool tiger(Bytes im) { return hits(im, {0x85, 0x3F}, 2); }
 // Tigervision with 256K of RAM names itself twice; it is looked for just
 // before 3E, and at 64K before all else.
-bool tiger_3ex(Bytes im) { return text(im, "3EX", 2); }
+bool tiger_3ex(Bytes im) { return names_itself(im, Scheme::_3EX, 2); }
 
 bool ua(Bytes im) {
     return any_hit(im, {{0x8D, 0x40, 0x02}, {0xAD, 0x40, 0x02}, {0xBD, 0x1F, 0x02},
@@ -125,9 +137,9 @@ bool mnetwork(Bytes im) {
 bool pink_panther(Bytes im) { return hits(im, {0xA5, 0x39, 0x4C}); }
 
 // The ARM schemes' drivers name themselves.
-bool cdf(Bytes im) { return text(im, "CDF", 3) || text(im, "PLUSCDFJ"); }
-bool dpc_plus(Bytes im) { return text(im, "DPC+", 2); }
-bool bus(Bytes im) { return text(im, "BUS", 2); }
+bool cdf(Bytes im) { return names_itself(im, Scheme::CDF, 3) || text(im, "PLUSCDFJ"); }
+bool dpc_plus(Bytes im) { return names_itself(im, Scheme::DPC_plus, 2); }
+bool bus(Bytes im) { return names_itself(im, Scheme::BUS, 2); }
 bool chetiry(Bytes im) { return text(im, "LENIN"); }
 bool arm_loader(Bytes im) {
     return any_hit(im.first(std::min<std::size_t>(im.size(), K)), {{0xA0, 0xC1, 0x1F, 0xE0}, {0x00, 0x80, 0x02, 0xE0}});
@@ -153,125 +165,116 @@ bool x07(Bytes im) {
 bool superbank(Bytes im) { return any_hit(im, {{0xBD, 0x00, 0x08}, {0xAD, 0x00, 0x08}}); }
 
 // Homestar's EF: a tag at $FFF8, or a switch to bank 0 by NOP or LDA.
-const char* homestar(Bytes im) {
-    if (tail_tag(im, "EFEF")) return "EF";
-    if (tail_tag(im, "EFSC")) return "EFSC";
+Scheme homestar(Bytes im) {
+    if (const Scheme tagged = tagged_at_fff8(im, Scheme::EF, Scheme::EFSC); tagged != Scheme::none) return tagged;
     if (any_hit(im, {{0x0C, 0xE0, 0xFF}, {0xAD, 0xE0, 0xFF}, {0x0C, 0xE0, 0x1F}, {0xAD, 0xE0, 0x1F}}))
-        return superchip(im) ? "EFSC" : "EF";
-    return nullptr;
+        return superchip(im) ? Scheme::EFSC : Scheme::EF;
+    return Scheme::none;
 }
 
-// CPUWIZ's 128K and 256K schemes say which they are at $FFF8.
-const char* cpuwiz(Bytes im, const char* plain, const char* with_ram) {
-    std::string tag(plain);
-    if (tail_tag(im, (tag + tag).c_str())) return plain;
-    if (tail_tag(im, with_ram)) return with_ram;
-    return nullptr;
-}
-
-Scheme2600 evidence(const char* scheme) { return {scheme, false}; }
-Scheme2600 by_size(const char* scheme) { return {scheme, true}; }
+Scheme2600 evidence(Scheme scheme) { return {scheme, false}; }
+Scheme2600 by_size(Scheme scheme) { return {scheme, true}; }
 // No scheme has the size: the reference runs it as 4K.
-Scheme2600 no_scheme_of_its_size() { return {"4K", true, true}; }
+Scheme2600 no_scheme_of_its_size() { return {Scheme::_4K, true, true}; }
 
 Scheme2600 ladder_small(Bytes im) {
     const std::size_t n = im.size();
     // Under 2K an image is a 2K one, whatever its code: CommaVid's are 2K.
-    if (n < 2 * K) return by_size("2K");
-    if (n == 2 * K || halves_equal(im)) return commavid(im) ? evidence("CV") : by_size("2K");
-    if (commavid(im)) return evidence("CV");
-    if (cpuwiz_4k(im)) return evidence("4KSC");
-    if (amiga(im)) return evidence("FC");
-    return by_size("4K");
+    if (n < 2 * K) return by_size(Scheme::_2K);
+    if (n == 2 * K || halves_equal(im)) return commavid(im) ? evidence(Scheme::CV) : by_size(Scheme::_2K);
+    if (commavid(im)) return evidence(Scheme::CV);
+    if (cpuwiz_4k(im)) return evidence(Scheme::_4KSC);
+    if (amiga(im)) return evidence(Scheme::FC);
+    return by_size(Scheme::_4K);
 }
 
 Scheme2600 ladder_8k(Bytes im) {
-    if (superchip(im)) return evidence("F8SC");
-    if (halves_equal(im)) return evidence("4K");
-    if (parker(im)) return evidence("E0");
-    if (tiger_3ex(im)) return evidence("3EX");
-    if (tiger_ram(im)) return evidence("3E");
-    if (tiger(im)) return evidence("3F");
-    if (ua(im)) return evidence("UA");
-    if (fotomania(im)) return evidence("0FA0");
-    if (activision(im)) return evidence("FE");
-    if (econobanking(im)) return evidence("0840");
-    if (mnetwork_8k(im)) return evidence("E7");
-    if (pink_panther(im)) return evidence("WD");
-    if (amiga(im)) return evidence("FC");
-    return by_size("F8");
+    if (superchip(im)) return evidence(Scheme::F8SC);
+    if (halves_equal(im)) return evidence(Scheme::_4K);
+    if (parker(im)) return evidence(Scheme::E0);
+    if (tiger_3ex(im)) return evidence(Scheme::_3EX);
+    if (tiger_ram(im)) return evidence(Scheme::_3E);
+    if (tiger(im)) return evidence(Scheme::_3F);
+    if (ua(im)) return evidence(Scheme::UA);
+    if (fotomania(im)) return evidence(Scheme::_0FA0);
+    if (activision(im)) return evidence(Scheme::FE);
+    if (econobanking(im)) return evidence(Scheme::_0840);
+    if (mnetwork_8k(im)) return evidence(Scheme::E7);
+    if (pink_panther(im)) return evidence(Scheme::WD);
+    if (amiga(im)) return evidence(Scheme::FC);
+    return by_size(Scheme::F8);
 }
 
 Scheme2600 ladder_16k_32k(Bytes im) {
     if (im.size() == 16 * K) {
-        if (superchip(im)) return evidence("F6SC");
-        if (mnetwork(im)) return evidence("E7");
-        if (amiga(im)) return evidence("FC");
-        if (tiger_3ex(im)) return evidence("3EX");
-        if (tiger_ram(im)) return evidence("3E");
-        return by_size("F6");
+        if (superchip(im)) return evidence(Scheme::F6SC);
+        if (mnetwork(im)) return evidence(Scheme::E7);
+        if (amiga(im)) return evidence(Scheme::FC);
+        if (tiger_3ex(im)) return evidence(Scheme::_3EX);
+        if (tiger_ram(im)) return evidence(Scheme::_3E);
+        return by_size(Scheme::F6);
     }
-    if (chetiry(im)) return evidence("CTY");
-    if (cdf(im)) return evidence("CDF");
-    if (dpc_plus(im)) return evidence("DPC+");
-    if (superchip(im)) return evidence("F4SC");
-    if (tiger_3ex(im)) return evidence("3EX");
-    if (tiger_ram(im)) return evidence("3E");
-    if (tiger(im)) return evidence("3F");
-    if (bus(im)) return evidence("BUS");
-    if (fa2_32k(im)) return evidence("FA2");
-    if (amiga(im)) return evidence("FC");
-    return by_size("F4");
+    if (chetiry(im)) return evidence(Scheme::CTY);
+    if (cdf(im)) return evidence(Scheme::CDF);
+    if (dpc_plus(im)) return evidence(Scheme::DPC_plus);
+    if (superchip(im)) return evidence(Scheme::F4SC);
+    if (tiger_3ex(im)) return evidence(Scheme::_3EX);
+    if (tiger_ram(im)) return evidence(Scheme::_3E);
+    if (tiger(im)) return evidence(Scheme::_3F);
+    if (bus(im)) return evidence(Scheme::BUS);
+    if (fa2_32k(im)) return evidence(Scheme::FA2);
+    if (amiga(im)) return evidence(Scheme::FC);
+    return by_size(Scheme::F4);
 }
 
 Scheme2600 ladder_64k(Bytes im) {
-    if (tiger_3ex(im)) return evidence("3EX");
-    if (cdf(im)) return evidence("CDF");
-    if (tiger_ram(im)) return evidence("3E");
-    if (tiger(im)) return evidence("3F");
-    if (scheme_4a50(im)) return evidence("4A50");
-    if (const char* ef = homestar(im)) return evidence(ef);
-    if (x07(im)) return evidence("X07");
-    return by_size("F0");
+    if (tiger_3ex(im)) return evidence(Scheme::_3EX);
+    if (cdf(im)) return evidence(Scheme::CDF);
+    if (tiger_ram(im)) return evidence(Scheme::_3E);
+    if (tiger(im)) return evidence(Scheme::_3F);
+    if (scheme_4a50(im)) return evidence(Scheme::_4A50);
+    if (const Scheme ef = homestar(im); ef != Scheme::none) return evidence(ef);
+    if (x07(im)) return evidence(Scheme::X07);
+    return by_size(Scheme::F0);
 }
 
 Scheme2600 ladder_large(Bytes im) {
     const std::size_t n = im.size();
-    if (tiger_3ex(im)) return evidence("3EX");
-    if (tiger_ram(im)) return evidence("3E");
+    if (tiger_3ex(im)) return evidence(Scheme::_3EX);
+    if (tiger_ram(im)) return evidence(Scheme::_3E);
     if (n == 128 * K)
-        if (const char* df = cpuwiz(im, "DF", "DFSC")) return evidence(df);
+        if (const Scheme df = tagged_at_fff8(im, Scheme::DF, Scheme::DFSC); df != Scheme::none) return evidence(df);
     if (n == 256 * K)
-        if (const char* bf = cpuwiz(im, "BF", "BFSC")) return evidence(bf);
-    if (tiger(im)) return evidence("3F");
+        if (const Scheme bf = tagged_at_fff8(im, Scheme::BF, Scheme::BFSC); bf != Scheme::none) return evidence(bf);
+    if (tiger(im)) return evidence(Scheme::_3F);
     if (n == 128 * K || n == 256 * K || n == 512 * K)
-        if (cdf(im)) return evidence("CDF");
-    if (n == 128 * K && scheme_4a50(im)) return evidence("4A50");
-    if (n == 128 * K) return superbank(im) ? evidence("SB") : by_size("SB");
-    if (n == 256 * K) return superbank(im) ? evidence("SB") : by_size("SB");
+        if (cdf(im)) return evidence(Scheme::CDF);
+    if (n == 128 * K && scheme_4a50(im)) return evidence(Scheme::_4A50);
+    if (n == 128 * K) return superbank(im) ? evidence(Scheme::SB) : by_size(Scheme::SB);
+    if (n == 256 * K) return superbank(im) ? evidence(Scheme::SB) : by_size(Scheme::SB);
     return no_scheme_of_its_size();
 }
 
 // By size first, then the evidence that size allows.
 Scheme2600 ladder(Bytes im) {
     const std::size_t n = im.size();
-    if (n % 8448 == 0 || n == 6 * K) return by_size("AR");
+    if (n % 8448 == 0 || n == 6 * K) return by_size(Scheme::AR);
     if (n <= 2 * K || n == 4 * K) return ladder_small(im);
     if (n == 8 * K) return ladder_8k(im);
-    if (n == 8 * K + 3) return by_size("WDSW");
-    if (n >= 10 * K && n <= 10 * K + 256) return by_size("DPC");
-    if (n == 12 * K) return mnetwork(im) ? evidence("E7") : by_size("FA");
+    if (n == 8 * K + 3) return by_size(Scheme::WDSW);
+    if (comes_in(Scheme::DPC, n)) return by_size(Scheme::DPC);
+    if (n == 12 * K) return mnetwork(im) ? evidence(Scheme::E7) : by_size(Scheme::FA);
     if (n == 16 * K || n == 32 * K) return ladder_16k_32k(im);
-    if (n == 24 * K || n == 28 * K) return by_size("FA2");
-    if (n == 29 * K) return arm_loader(im) ? evidence("FA2") : by_size("DPC+");
-    if (n == 60 * K) return chetiry(im) ? evidence("CTY") : by_size("F4");
+    if (n == 24 * K || n == 28 * K) return by_size(Scheme::FA2);
+    if (n == 29 * K) return arm_loader(im) ? evidence(Scheme::FA2) : by_size(Scheme::DPC_plus);
+    if (n == 60 * K) return chetiry(im) ? evidence(Scheme::CTY) : by_size(Scheme::F4);
     if (n == 64 * K) return ladder_64k(im);
     if (n >= 128 * K) return ladder_large(im);
-    if (tiger_3ex(im)) return evidence("3EX");
-    if (tiger_ram(im)) return evidence("3E");
-    if (tiger(im)) return evidence("3F");
+    if (tiger_3ex(im)) return evidence(Scheme::_3EX);
+    if (tiger_ram(im)) return evidence(Scheme::_3E);
+    if (tiger(im)) return evidence(Scheme::_3F);
     // Short of 4K, a 4K cartridge holds it.
-    return n < 4 * K ? by_size("4K") : no_scheme_of_its_size();
+    return n < 4 * K ? by_size(Scheme::_4K) : no_scheme_of_its_size();
 }
 
 }  // namespace
@@ -282,57 +285,12 @@ Scheme2600 scheme_2600(Bytes image) {
     // they are a movie only when they start with it.
     const Pattern movie_mark = {'M', 'V', 'C', 0};
     if (image.size() > 8 * K && hits(image.first(8 * K), movie_mark)) image = image.first(8 * K);
-    if (image.size() > kLargest2600 || image.empty()) return {nullptr, false};
+    if (image.size() > kLargest2600 || image.empty()) return {Scheme::none, false};
     // The schemes whose size is their own say so whatever the ladder found.
-    if (text(image, "TJ3E")) return evidence("3E+");
-    if (text(image.first(std::min(image.size(), 8 * K)), "MDMC")) return evidence("MDM");
-    if (image.size() > 4 && std::equal(movie_mark.begin(), movie_mark.end(), image.begin())) return evidence("MVC");
+    if (text(image, "TJ3E")) return evidence(Scheme::_3E_plus);
+    if (text(image.first(std::min(image.size(), 8 * K)), "MDMC")) return evidence(Scheme::MDM);
+    if (image.size() > 4 && std::equal(movie_mark.begin(), movie_mark.end(), image.begin())) return evidence(Scheme::MVC);
     return ladder(image);
-}
-
-namespace {
-
-struct SchemeWords {
-    const char* scheme;  // the emulator's -bs name
-    const char* words;   // the maker or the board, for one line
-};
-
-// Every scheme the emulator names; those the detector does not find by
-// content are still known by a file's extension.
-constexpr SchemeWords kSchemes[] = {
-    {"0840", "EconoBanking"}, {"0FA0", "Fotomania"}, {"2IN1", "multicart"}, {"4IN1", "multicart"},
-    {"8IN1", "multicart"}, {"16IN1", "multicart"}, {"32IN1", "multicart"}, {"64IN1", "multicart"},
-    {"128IN1", "multicart"}, {"2K", "Atari"}, {"3E", "Tigervision with RAM"},
-    {"3EX", "Tigervision with 256K RAM"}, {"3E+", "3E+ with RAM"}, {"3F", "Tigervision"},
-    {"4A50", "4A50 with RAM"}, {"4K", "Atari"}, {"4KSC", "CPUWIZ 4K with RAM"}, {"AR", "Supercharger"},
-    {"BF", "CPUWIZ 256K"}, {"BFSC", "CPUWIZ 256K with RAM"}, {"BUS", "BUS, ARM"}, {"CDF", "CDF, ARM"},
-    {"CM", "CompuMate"}, {"CTY", "Chetiry"}, {"CV", "CommaVid"}, {"DF", "CPUWIZ 128K"},
-    {"DFSC", "CPUWIZ 128K with RAM"}, {"DPC", "Pitfall II"}, {"DPC+", "DPC+, ARM"}, {"E0", "Parker Brothers"},
-    {"E7", "M-Network"}, {"EF", "Homestar"}, {"EFSC", "Homestar with RAM"}, {"F0", "Megaboy"},
-    {"F4", "Atari"}, {"F4SC", "Atari with RAM"}, {"F6", "Atari"}, {"F6SC", "Atari with RAM"},
-    {"F8", "Atari"}, {"F8SC", "Atari with RAM"}, {"FA", "CBS"}, {"FA2", "CBS RAM Plus, ARM"},
-    {"FC", "Amiga"}, {"FE", "Activision"}, {"MDM", "Menu Driven Megacart"}, {"MVC", "Movie Cart"},
-    {"SB", "SUPERbank"}, {"TVBOY", "TV Boy"}, {"UA", "UA Ltd"}, {"UASW", "UA, banks swapped"},
-    {"WD", "Pink Panther"}, {"WDSW", "Pink Panther, bad dump"}, {"X07", "AtariAge X07"},
-};
-
-// Extensions that spell a scheme another way.
-constexpr SchemeWords kExtensionAliases[] = {{"P2", "DPC"}, {"3EP", "3E+"}, {"DPCP", "DPC+"}};
-
-}  // namespace
-
-const char* scheme_words(std::string_view scheme) {
-    for (const SchemeWords& s : kSchemes)
-        if (scheme == s.scheme) return s.words;
-    return nullptr;
-}
-
-const char* scheme_of_extension(std::string_view upper_ext) {
-    for (const SchemeWords& s : kSchemes)
-        if (upper_ext == s.scheme) return s.scheme;
-    for (const SchemeWords& a : kExtensionAliases)
-        if (upper_ext == a.scheme) return a.words;
-    return nullptr;
 }
 
 }  // namespace rom::detail

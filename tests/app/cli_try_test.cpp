@@ -106,8 +106,9 @@ TEST_F(TryCommand, EachSchemeOfTheCartTypesGoesAsBs) {
     int tried = 0;
     for (const rom::CartType& type : rom::cart_types()) {
         if (type.console != rom::Console::vcs2600) continue;
-        for (const char* scheme : type.schemes) {
-            if (scheme == nullptr) continue;
+        for (const rom::Scheme id : type.schemes) {
+            if (id == rom::Scheme::none) continue;
+            const std::string scheme = rom::scheme_row(id).name;
             SCOPED_TRACE(std::string(type.code) + " " + scheme);
             std::optional<Image> image;
             for (const auto& make : kSchemeImages) {

@@ -421,6 +421,21 @@ TEST(Shipped, TheCompletionOffersEveryOptionOfTheHelp) {
     for (const std::string& o : listed) EXPECT_TRUE(completed.count(o)) << o << " is not completed";
 }
 
+// The completion keeps its own list of the type codes: it is the table's,
+// column by column as the grid reads, then "auto".
+TEST(Shipped, TheCompletionOffersTheTypesOfTheTable) {
+    std::string codes;
+    for (int col = 0; col < 2; ++col)
+        for (int row = 0; row < 10; ++row)
+            if (const rom::CartType* type = rom::cart_type_at(col, row)) codes += std::string(type->code) + " ";
+    const std::string script = std::string(TOLVANE_SOURCE_DIR) + "/completion/tolvane";
+    const Shell offered = Run_Shell(TOLVANE_SOURCE_DIR, "bash -c 'source \"" + script +
+                                                            "\"; COMP_WORDS=(tolvane --type \"\"); COMP_CWORD=2; "
+                                                            "_tolvane; echo \"${COMPREPLY[*]}\"'");
+    ASSERT_EQ(offered.status, 0) << offered.err;
+    EXPECT_EQ(offered.out, codes + "auto\n");
+}
+
 // The completion as bash calls it: the words so far, the word being completed.
 TEST(Shipped, BashCompletionOffersCommandsOptionsAndValues) {
     const std::string script = std::string(TOLVANE_SOURCE_DIR) + "/completion/tolvane";

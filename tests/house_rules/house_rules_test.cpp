@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "house_rules/source_scan.h"
+#include "rom/schemes.h"
 #include "support/source_tree.h"
 
 namespace {
@@ -53,6 +54,46 @@ TEST(HouseRules, TheTreeKeepsThem) {
     }
     const std::vector<std::string> problems = check_descriptor_owner(kRoot, kShipped);
     EXPECT_TRUE(problems.empty()) << Joined(problems);
+    const std::vector<std::string> written_out = check_selector_cells(kRoot);
+    EXPECT_TRUE(written_out.empty()) << Joined(written_out);
+}
+
+TEST(HouseRules, ASelectorCellWrittenOutsideItsTableIsFound) {
+    const Tree tree({{"src/dialogs/selector_state.h", "inline constexpr Layout kLayout = {.list = {3, 2, 17, 11}};\n"},
+                     {"src/dialogs/selector_draw.cpp",
+                      "void f() {\n  DOS_Bar(s.X + kLayout.list.left, s.Y + 2, s.X + 17, Y+11, ' ');\n"
+                      "  // s.X + 3 in a comment\n  const char* t = \"X + 3\";\n  return XY + 1;\n}\n"},
+                     {"src/dialogs/selector_input.cpp", "bool at(BYTE L, BYTE H) { return L == 19 && H >= 2 && H - 2 < 10; }\n"},
+                     {"src/dialogs/editor.cpp", "void g() { DOS_Set_Curs(X + 3, Y); }\n"}});
+    const std::string home = ", a cell of the selector: take it from kLayout or kButtons in src/dialogs/selector_state.h";
+    EXPECT_EQ(check_selector_cells(tree.root()),
+              (std::vector<std::string>{"src/dialogs/selector_draw.cpp:2: writes \"Y + 2\"" + home,
+                                        "src/dialogs/selector_draw.cpp:2: writes \"X + 17\"" + home,
+                                        "src/dialogs/selector_draw.cpp:2: writes \"Y+11\"" + home,
+                                        "src/dialogs/selector_input.cpp:1: writes \"L == 19\"" + home,
+                                        "src/dialogs/selector_input.cpp:1: writes \"H >= 2\"" + home,
+                                        "src/dialogs/selector_input.cpp:1: writes \"H - 2\"" + home}));
+}
+
+// The scheme table is the one home of a scheme's names and extensions: the
+// detector, the types and every other source take them from its rows.
+TEST(HouseRules, SchemesAreNamedOnlyInTheirTable) {
+    std::vector<std::string> facts;
+    for (const rom::SchemeRow& row : rom::schemes()) {
+        facts.push_back(row.name);
+        for (const char* ext : row.extensions)
+            if (ext != nullptr) facts.push_back(ext);
+    }
+    const std::vector<std::string> problems = check_one_home(kRoot, kPrograms, "src/rom/schemes.h", facts, "scheme");
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+
+    const Tree tree({{"src/rom/schemes.h", "vcs(Scheme::F8, \"F8\", \"Atari\"),\n"},
+                     {"src/rom/vcs.cpp", "// returns \"F8\"\nreturn \"F8\";\nconst char* s = \"F8 \";\n"},
+                     {"tools/x.cpp", "f('F', R\"(F8)\",\n  \"DPC\");\n"}});
+    EXPECT_EQ(check_one_home(tree.root(), {"src", "tools"}, "src/rom/schemes.h", {"F8", "DPC"}, "scheme"),
+              (std::vector<std::string>{
+                  "src/rom/vcs.cpp:2: writes the scheme \"F8\": take it from its row in src/rom/schemes.h",
+                  "tools/x.cpp:2: writes the scheme \"DPC\": take it from its row in src/rom/schemes.h"}));
 }
 
 TEST(HouseRules, AFileOverItsLinesIsNamedWithItsCount) {
@@ -145,6 +186,11 @@ TEST(HouseRules, ADescriptorOutsideItsOwnerIsFound) {
          "pipe2() outside src/platform/fd.h: make the pair with platform::make_pipe"},
         {"int s[2];\nsocketpair(AF_UNIX, SOCK_STREAM, 0, s);",
          "socketpair() outside src/platform/fd.h: make the pair with platform::make_pipe"},
+        {"const DirStream listed(path); const DirStream part(std::move(fd));", ""},
+        {"DIR* d = ::opendir(path);", "opendir() outside src/platform/fd.h: let a platform::DirStream own the stream"},
+        {"DIR* d = fdopendir(fd.release());",
+         "fdopendir() outside src/platform/fd.h: let a platform::DirStream own the stream"},
+        {"::closedir(d);", "closedir() outside src/platform/fd.h: let a platform::DirStream own the stream"},
     };
     for (const Case& c : cases) {
         const std::string file = "src/platform/dos/files.cpp";
@@ -195,8 +241,8 @@ TEST(HouseRules, EachFloorsSuiteLinksOnlyItsFloorAndThoseBelow) {
         {"test_platform tv_platform tv_terminal",
          "test_platform links tv_terminal of the floor 'platform/terminal', which is not its floor 'platform' nor "
          "below it"},
-        {"test_house_rules tv_platform",
-         "test_house_rules links tv_platform, though it tests no floor of the program"},
+        {"test_include_rules tv_platform",
+         "test_include_rules links tv_platform, though it tests no floor of the program"},
         {"test_new tv_platform", "test_new: a suite the house rules do not know: give it its floor in kSuiteFloors"},
         {"test_app tv_app tv_extra",
          "test_app links tv_extra, a library the house rules do not know: give it its floor in kLibraryFloors"},

@@ -54,10 +54,10 @@ size_t directive_end(const std::string& text, size_t at) {
     return text.size();
 }
 
-}  // namespace
-
-std::string code_only(const std::string& source) {
-    std::string text = source;
+// Calls `span(from, to)` for each comment, literal and preprocessor line of
+// `text`, in order.
+template <class Span>
+void each_span(const std::string& text, Span span) {
     bool line_start = true;
     size_t i = 0;
     while (i < text.size()) {
@@ -79,7 +79,7 @@ std::string code_only(const std::string& source) {
             end = literal_end(text, i);
         }
         if (end > i) {
-            blank(text, i, end);
+            span(i, end);
             i = end;
             continue;
         }
@@ -87,7 +87,28 @@ std::string code_only(const std::string& source) {
         else if (!std::isspace(static_cast<unsigned char>(c))) line_start = false;
         ++i;
     }
+}
+
+}  // namespace
+
+std::string code_only(const std::string& source) {
+    std::string text = source;
+    each_span(source, [&](size_t from, size_t to) { blank(text, from, to); });
     return text;
+}
+
+std::vector<StringLiteral> string_literals(const std::string& source) {
+    std::vector<StringLiteral> literals;
+    int line = 1;
+    size_t counted = 0;
+    each_span(source, [&](size_t from, size_t to) {
+        if (source[from] != '"' || to < from + 2 || source[to - 1] != '"') return;
+        line += static_cast<int>(std::count(source.begin() + static_cast<std::ptrdiff_t>(counted),
+                                            source.begin() + static_cast<std::ptrdiff_t>(from), '\n'));
+        counted = from;
+        literals.push_back({source.substr(from + 1, to - from - 2), line});
+    });
+    return literals;
 }
 
 namespace {

@@ -10,6 +10,14 @@
 // a position still has its line.
 std::string code_only(const std::string& text);
 
+// The plain string literals of `text` ("..."; not raw ones, not characters),
+// as written between their quotes, escapes and all, with their lines from 1.
+struct StringLiteral {
+    std::string text;
+    int line = 0;
+};
+std::vector<StringLiteral> string_literals(const std::string& text);
+
 struct FunctionBody {
     std::string name;  // as written before its parameters: "KeptNames::keep", "operator=="
     int first_line = 0;  // the line of its opening brace, from 1

@@ -104,6 +104,10 @@ TEST_F(AsmSchemes, EachImageIsPlacedAsItsRowSays) {
         EXPECT_EQ(v.type, r.type);
         EXPECT_EQ(v.source == rom::Source::size, r.by_size);
         EXPECT_TRUE(v.not_rom.empty());
+        // What the code shows is of a size its scheme's row lists.
+        if (!r.by_size) {
+            EXPECT_TRUE(rom::comes_in(rom::scheme_named(r.scheme), bytes.size())) << bytes.size() << " bytes";
+        }
         // A scheme no type stands for is said once, by its name.
         if (!*r.type) {
             ASSERT_EQ(v.warnings.size(), 1u);

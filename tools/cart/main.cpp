@@ -51,20 +51,29 @@ int complain(int status, const std::string& line) {
     return status;
 }
 
+// The codes of the grid's column, as the grid reads them.
+std::string column_codes(int col) {
+    std::string codes;
+    for (int row = 0; row < 10; ++row)
+        if (const cart::CartType* type = rom::cart_type_at(col, row))
+            codes += (codes.empty() ? "" : " ") + std::string(type->code);
+    return codes;
+}
+
 void usage(std::FILE* out) {
     std::fprintf(out,
                  "Usage: %s [-l2|-l3] [-f] [-d] [-nHH -wHHHH | -wHHHH] -tCODE PATH\n"
                  "A development cartridge kept in CARTRIDGE.BIN in the current directory.\n"
                  "  -tSEND PATH   send the ROM image PATH into the cartridge (-d, -wHHHH allowed)\n"
                  "  -tCODE PATH   dump the cartridge into PATH in the size of type CODE\n"
-                 "                (262K 264K 26P2 26F8 26E0 26FA 26F6 26E7 26F4 26F0\n"
-                 "                 7816 7832 7848 78AB 78AC 78S4 78SG 78S9 TEST)\n"
+                 "                (%s\n"
+                 "                 %s)\n"
                  "  -nHH -wHHHH   dump from bank HH (4 KB each), at address HHHH in its window\n"
                  "  -f            fast transfer     -l2, -l3   the port (LPT1 by default)\n"
                  "PATH is a DOS path; TOLVANE_FILE, when set, names the host file instead.\n"
                  "TOLVANE_CART_SPEED: KB per second at normal speed (16), 0 for instant.\n"
                  "Exit status: 0 done, 1 refused or failed, 2 a bad command tail.\n",
-                 printable(g_name).c_str());
+                 printable(g_name).c_str(), column_codes(0).c_str(), column_codes(1).c_str());
 }
 
 // KB per second at normal speed; false for a value that is no number.

@@ -8,6 +8,7 @@
 
 #include "app/cli/arguments.h"
 #include "app/cli/commands.h"
+#include "app/cli/image.h"
 #include "app/cli/report.h"
 #include "app/cli/try.h"
 #include "app/cli/watch_lock.h"
@@ -36,7 +37,7 @@ int Run_Again(const char* host_file, platform::FileWatch& watch, platform::dos::
     Tried = false;
     const std::string time = Cli_Clock_Text();
     Cli_Watch_Lead(time);
-    Cli_Image image;
+    Image image;
     Try_Plan plan;
     const int planned = Cli_Plan_Try(host_file, image, plan);
     if (planned == Cli_Try_Locked) {
