@@ -29,7 +29,9 @@ E2E_CTEST_FLAGS ?=
 PREFIX ?= /usr/local
 DIR ?=
 MAINTAINER ?= $(if $(DEBEMAIL),$(if $(DEBFULLNAME),$(DEBFULLNAME) <$(DEBEMAIL)>,$(DEBEMAIL)))
-DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file lintian ncurses-term dasm libmd-dev zlib1g-dev nlohmann-json3-dev strace stella
+# nasm assembles the DOS launcher a DOS transfer tool starts through, and the
+# tests' DOS programs; the tests run those under Debian's dosbox.
+DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file lintian ncurses-term dasm libmd-dev zlib1g-dev nlohmann-json3-dev strace stella nasm dosbox
 
 # Only make fuzz needs clang and its fuzzer runtime.
 FUZZ_DEPS := clang libclang-rt-dev

@@ -37,6 +37,11 @@ std::string Ending() {
         Exec_Signal_Name(name, static_cast<BYTE>(code & 0xFF));
         return std::string(Transfer_Tool_Name) + " was ended by signal " + std::to_string(code & 0xFF) + " (" + name + ")";
     }
+    if ((code >> 8) == Exec_Ended_In_Emulator) {
+        char words[Exec_Words_Size];
+        Exec_Ending_Words(words, sizeof words);
+        return std::string(Transfer_Tool_Name) + " " + words;
+    }
     if ((code & 0xFF) == 0) return "sent";
     return std::string(Transfer_Tool_Name) + " ended with status " + std::to_string(code & 0xFF);
 }
@@ -95,7 +100,7 @@ int Send_Once(const char* file) {
     }
     const char* sent = Cli_Dry_Run ? nullptr : Snapshot_Of(image, file);
     if (sent != nullptr && sent[0] == 0) return 1;
-    const int status = Cli_Run_Tool(2, file, image.path, sent);
+    const int status = Cli_Run_Tool(2, file, image.path, sent, &image);
     if (!Cli_Tool_Ran) return status;
     if (Cli_Dry_Run) {
         Cli_Say("dry run", "");

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -216,12 +217,46 @@ uint16_t free_space(uint8_t drive, uint64_t& bytes);
 // `environment` holds NAME=value strings that the program finds beside (and
 // in place of) the inherited variables of those names.
 using Environment = std::vector<std::string>;
+
+// A DOS program (an MZ executable, or a file named .COM) runs under a DOS
+// emulator instead, with the tail byte for byte at its PSP:80h. It is handed
+// the files its tail names: inside the emulator each DOS path opens exactly
+// the host file meant, whatever aliases the emulator would make of its own.
+struct NamedFile {
+    std::string dos_path;   // as the tail names it: "C:\ROMS\STARDR~2.A26" (code page 437)
+    std::string host_path;  // the file the program reads, or where the file it writes lands
+    bool written = false;   // it writes the file: what it wrote is put at host_path after the run
+    // The bytes it reads there when the caller has them (the file as read and
+    // checked), instead of the host file as it stands at the run.
+    std::optional<std::vector<uint8_t>> bytes;
+};
+struct DosRun {
+    std::vector<NamedFile> files;
+    uint8_t port = 1;  // LPT1 to LPT3: passed through where the emulator can
+};
+
 // How the launch went: kNoError once the program has run.
-Outcome exec(const char* program, const char* tail, const Environment& environment = {});
+Outcome exec(const char* program, const char* tail, const Environment& environment = {}, const DosRun& dos = {});
 // The same launch for the command line: the program shares the caller's
 // standard input, output and error and its TERM, with no pseudo-terminal and
 // no picture. How it ended is kept for exit_status() as after exec.
-Outcome exec_attached(const char* program, const char* tail, const Environment& environment = {});
+Outcome exec_attached(const char* program, const char* tail, const Environment& environment = {},
+                      const DosRun& dos = {});
+
+// The DOS emulator's command, as TOLVANE_DOS or --dos (`named_by`) give it; an
+// empty command takes the first of dosemu, dosbox-x and dosbox on PATH.
+void set_dos_emulator(const std::string& command, const std::string& named_by);
+// What a launch of `program` will be, for what the caller says before it: `dos`
+// when it runs under a DOS emulator, which (`emulator`, its table's name:
+// "dosbox"; empty when none is to be found), and whether the port and the keys
+// typed reach the program there.
+struct DosPlan {
+    bool dos = false;
+    std::string emulator;
+    bool port_passes = false;
+    bool keys_reach = false;
+};
+DosPlan dos_plan(const char* program);
 
 // A host file that launches of the program `name` run instead of the file of
 // that name in the current directory, as TOLVANE_TOOL or --tool name the
@@ -240,7 +275,14 @@ struct ExitStatus {
 };
 constexpr uint8_t kEndedNormally = 0;
 constexpr uint8_t kEndedBySignal = 1;
+// A DOS program under an emulator that did not end with an exit code of its
+// own (Ctrl+C ended it, the emulator ended first, what it wrote could not be
+// put in place): exit_words() says how, and `code` is not 0.
+constexpr uint8_t kEndedInEmulator = 2;
 ExitStatus exit_status();
+// After kEndedInEmulator: how the program ended, in words that follow its
+// name ("did not end: dosbox ended first"); empty otherwise.
+std::string exit_words();
 // The host's name of a signal ("SIGTERM"), or "unknown signal".
 std::string signal_name(int number);
 
@@ -250,6 +292,10 @@ std::string signal_name(int number);
 // in force as the user writes it. Returns 0, or the DOS error (3) of a path
 // whose directory does not exist.
 uint16_t tool_environment(const char* dos_file, const char* action, Environment& out);
+// The file as a DOS program run under an emulator is handed it: the DOS path,
+// the host path it names, and whether the program writes it. Returns 0, or the
+// DOS error (3) of a path whose directory does not exist.
+uint16_t tool_file(const char* dos_file, bool written, NamedFile& out);
 
 // ---- Critical errors (interrupt 24h) ---------------------------------------
 // A device error (kDevice...) met by a call is offered to the handler, which
