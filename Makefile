@@ -47,7 +47,8 @@ PACKAGE_DEPS := dpkg-dev
 # Only make fuzz needs clang and its fuzzer runtime.
 FUZZ_DEPS := clang libclang-rt-dev
 # The bench's peers: measured beside the program when installed, left out with a line when not.
-BENCH_DEPS := dialog mc vim less
+# COMMAND:PACKAGE where the package's name is not its command's.
+BENCH_DEPS := dialog mc vim less entr inotifywait:inotify-tools
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*.cpp)))
@@ -125,7 +126,7 @@ golden: build-tests
 bench: DEBIAN_DEPS += $(TEST_LIBRARY_DEPS)
 bench: build
 	@missing=""; \
-	for p in $(BENCH_DEPS); do command -v $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	for p in $(BENCH_DEPS); do command -v $${p%%:*} >/dev/null 2>&1 || missing="$$missing $${p#*:}"; done; \
 	if [ -n "$$missing" ] && [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then \
 	  echo "Installing the bench's peers:$$missing"; \
 	  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq$$missing >/dev/null || true; \

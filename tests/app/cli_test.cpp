@@ -761,6 +761,8 @@ TEST_F(CommandLine, ControlCharactersOfArgumentsAreShownNotSent) {
         {{"send", At("caf\xC3\xA9")}, "tolvane: " + At("caf\xC3\xA9") + ": no such file"},
         // Raw C1 bytes: 9Bh is CSI to an 8-bit terminal.
         {{"send", At("raw\x9B" "2J\x85")}, "tolvane: " + At("raw\\x9B2J\\x85") + ": no such file"},
+        // A bidi override would show "\u202Enib.exe" as "exe.bin".
+        {{"send", At("\xE2\x80\xAE" "nib.exe")}, "tolvane: " + At("\\xE2\\x80\\xAEnib.exe") + ": no such file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

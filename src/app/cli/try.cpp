@@ -10,6 +10,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/report.h"
 #include "app/cli/tool.h"
+#include "platform/private_copy.h"
 #include "platform/stop_signals.h"
 #include "system/drives.h"
 #include "system/files.h"
@@ -32,6 +33,7 @@ std::string Base_Name(const char* host_file) {
 int Cli_Plan_Try(const char* host_file, Image& image, Try_Plan& plan) {
     // The same file as a send takes: there, not a directory, on a drive, read.
     if (const int status = Cli_Choose_File(Cli_Try_File, host_file, image); status != Cli_Go_On) return status;
+    if (image.result == Image_Locked) return Cli_Try_Locked;
     if (image.result != Image_File) {
         STRING fault;
         Image_Fault(fault, image);
@@ -111,13 +113,16 @@ int Cli_Emulator_Status(const platform::dos::HostProgram& emulator) {
 int Cli_Try(const char* host_file) {
     Image image;
     Try_Plan plan;
-    if (const int status = Cli_Plan_Try(host_file, image, plan); status != Cli_Go_On) return status;
+    const int planned = Cli_Plan_Try(host_file, image, plan);
+    if (planned == Cli_Try_Locked) return Cli_Failure(host_file, ": is locked by another program");
+    if (planned != Cli_Go_On) return planned;
     if (Cli_Dry_Run) {
         Cli_Print_Shown(stdout, Cli_Emulator_Line(plan).c_str());
         std::fputs("\n", stdout);
         return 0;
     }
     if (const std::string refusal = Emulator_No_Display(); !refusal.empty()) return Cli_Failure(refusal.c_str(), "");
+    platform::remove_abandoned_private_copies();
     // The emulator's group is out of the terminal's reach: Ctrl+C, SIGTERM or a
     // hangup comes to us, and we end that whole group, so that none is left running.
     platform::StopSignals stop;

@@ -129,8 +129,10 @@ HostPathFit dos_path_for(const std::string& host_path, std::string& dos_path);
 bool host_text_to_cp437(const std::string& host, std::string& cp437);
 std::string cp437_text_to_host(const std::string& cp437);
 // Text for one line of a message: control bytes (a line end, the start of an
-// escape sequence) and the UTF-8 controls U+0080 to U+009F as \xHH, so that
-// they neither split the line nor reach the user's terminal as a command.
+// escape sequence), the UTF-8 controls U+0080 to U+009F and the marks that
+// turn or hide text (bidi controls, zero-width marks, U+FEFF) as \xHH, so that
+// they neither split the line, reach the user's terminal as a command, nor
+// make one name read as another.
 std::string printable(std::string_view text);
 
 // ---- Files (functions 3Ch to 40h, 4300h) -----------------------------------
@@ -138,7 +140,9 @@ uint16_t create(const char* path, Handle& out);            // normal attributes,
 // Creates a file that does not exist yet (function 5Bh): 80 when anything holds
 // the name, a link that points nowhere included; never writes through a link.
 uint16_t create_new(const char* path, Handle& out);
-uint16_t open(const char* path, uint8_t mode, Handle& out);  // 0 read, 1 write, 2 both; exclusive
+// 0 read, 1 write, 2 both. A writer has the file alone while the handle is
+// open; a reader keeps nobody out and is refused (32) only while a writer holds it.
+uint16_t open(const char* path, uint8_t mode, Handle& out);
 uint16_t close(Handle h);
 uint16_t read(Handle h, void* buffer, uint16_t count, uint16_t& done);
 uint16_t write(Handle h, const void* buffer, uint16_t count, uint16_t& done);
@@ -148,8 +152,14 @@ uint16_t get_attributes(const char* path, uint8_t& attributes);
 bool is_console(Handle h);
 // Renames a file within its directory (function 56h), replacing an existing
 // `to` in one step as the host's rename does, so that a file written beside
-// the old one takes its place whole.
+// the old one takes its place whole. A `to` that is a link keeps naming its
+// file: the bytes of `from` replace that file, made whole beside it, and
+// `from` goes. What no listing shows (a FIFO, a device, a link to nothing or
+// to one) is never replaced: 5.
 uint16_t rename(const char* from, const char* to);
+// Whether the name is a link on the host (to anything, or to nothing): what
+// DOS shows as the file is the one it leads to.
+bool is_link(const char* dos_path);
 // Deletes a file (function 41h); directories and roots are refused with kAccessDenied.
 // A link is removed itself, whatever it points to, even nothing.
 uint16_t remove(const char* path);
