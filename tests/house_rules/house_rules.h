@@ -26,7 +26,8 @@ std::vector<std::string> check_function_lengths(const std::filesystem::path& roo
 // closes one or makes a pipe, and every other call that makes a descriptor
 // (open, openat, dup, socket, inotify_init1, fcntl's F_DUPFD...) hands it to
 // an Fd in the same statement, so that no raw descriptor can leak or be
-// closed twice. A few functions are allowed by name, each with its reason.
+// closed twice; a directory stream is opened and closed by platform::DirStream
+// alone. A few functions are allowed by name, each with its reason.
 std::vector<std::string> check_descriptor_owner(const std::filesystem::path& root, const Folders& folders);
 
 // Each floor's suite links only its floor and those below (the include rules'

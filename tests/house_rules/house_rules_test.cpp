@@ -186,6 +186,11 @@ TEST(HouseRules, ADescriptorOutsideItsOwnerIsFound) {
          "pipe2() outside src/platform/fd.h: make the pair with platform::make_pipe"},
         {"int s[2];\nsocketpair(AF_UNIX, SOCK_STREAM, 0, s);",
          "socketpair() outside src/platform/fd.h: make the pair with platform::make_pipe"},
+        {"const DirStream listed(path); const DirStream part(std::move(fd));", ""},
+        {"DIR* d = ::opendir(path);", "opendir() outside src/platform/fd.h: let a platform::DirStream own the stream"},
+        {"DIR* d = fdopendir(fd.release());",
+         "fdopendir() outside src/platform/fd.h: let a platform::DirStream own the stream"},
+        {"::closedir(d);", "closedir() outside src/platform/fd.h: let a platform::DirStream own the stream"},
     };
     for (const Case& c : cases) {
         const std::string file = "src/platform/dos/files.cpp";
