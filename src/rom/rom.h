@@ -58,16 +58,18 @@ struct Header {
     std::uint8_t controllers[2] = {0, 0};  // bytes 55 and 56
     std::uint8_t tv = 0;                // byte 57: bit 0 PAL
     std::uint8_t save = 0;              // byte 58: bit 0 High Score Cart, bit 1 SaveKey
+    std::uint8_t irq = 0;               // byte 62 (version 3): the chips that interrupt the CPU
     std::uint8_t mapper = 0;            // byte 64 (version 4)
     std::uint8_t mapper_options = 0;    // byte 65 (version 4): bit 7 bankset
     std::uint16_t audio = 0;            // bytes 66-67 (version 4), big-endian
+    std::uint16_t interrupt = 0;        // bytes 68-69 (version 4), big-endian
     std::uint8_t expansion = 0;         // byte 63: bit 0 the XM
 
     std::string scheme;  // "linear", "supergame", "activision", "absolute", "souper"; "" unknown
     bool bankset = false;
     std::string pokey;   // "$4000", "$450", "$440", "$800", "$440+$450"; "" none
     // What the board must provide besides its ROM: "RAM at $4000", "bank RAM",
-    // "ROM at $4000", "XM", ...
+    // "ROM at $4000", "XM", "IRQ from the YM2151", ...
     std::vector<std::string> flags;
 };
 
@@ -79,6 +81,9 @@ struct Verdict {
     std::string scheme;
     std::string type;        // the grid's code ("26F8", "78SG"), "" when none stands for the scheme
     bool superchip = false;  // cartridge RAM of the SuperChip kind (F8SC, EFSC, 4KSC, ...)
+    // A 7800 bankset image: the CPU's banks, then as many for Maria, by its
+    // header or, without one, by the CPU half's own signature.
+    bool bankset = false;
     std::optional<Header> header;
     Signature signature = Signature::none;
     Source source = Source::content;
@@ -93,7 +98,15 @@ struct Verdict {
 };
 
 Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes);
-// The verdict on a file too large to read: no ROM image, by its size.
+
+// What a reader keeps of a file too large to read whole: enough to tell a
+// movie cartridge, which runs its first 8K as a game and streams the rest.
+constexpr std::size_t kHeadBytes = 8 * 1024;
+// The verdict on a file of `size` bytes too large to read whole, from its
+// name and its first bytes (`head`, kHeadBytes of them): a movie cartridge by
+// its mark, else no ROM image, by its size.
+Verdict identify_too_large(std::string_view file_name, std::span<const std::uint8_t> head, std::size_t size);
+// The same for a file whose first bytes were not read.
 Verdict identify_too_large(std::size_t size);
 
 // The A78 header's codes in words: "7800 joystick", "Mega7800" ("unknown (13)" for a
@@ -112,12 +125,13 @@ std::string_view source_name(Source source);
 std::string_view signature_name(Signature signature);
 
 // The verdict in a few words, for one line: "26P2 (Pitfall II, 10K)",
-// "26F8 (F8SC, 8K)", "FE (Activision, 8K)", "supergame (7800, 96K)", or
-// only the size for a file that is no image.
+// "26F8 (F8SC, 8K)", "FE (Activision, 8K)", "supergame (7800, 96K)",
+// "linear bankset (7800, 64K)", or only the size for a file that is no image.
 std::string describe(const Verdict& verdict);
 
-// One word for a line: the type, else the scheme where no type stands for
-// it, "no ROM" for a file that is no ROM image, "unknown" otherwise.
+// One word for a line: the type, else "bankset" for a 7800 bankset image,
+// else the scheme where no type stands for it, "no ROM" for a file that is no
+// ROM image, "unknown" otherwise.
 std::string kind_word(const Verdict& verdict);
 
 // The selector row's size and type: "8K 26F8", "8K FE" for a scheme no type
@@ -162,6 +176,8 @@ struct Scheme2600 {
     bool size_of_no_scheme = false;
 };
 Scheme2600 scheme_2600(Bytes image);
+// Whether a movie cartridge's mark stands in these first 8K of a file.
+bool holds_movie_mark(Bytes first_8k);
 // The upper-case extension of a file name, "" for none.
 std::string extension_of(std::string_view file_name);
 // Why a file is no ROM image by its name alone, or "".
