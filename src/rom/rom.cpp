@@ -73,7 +73,7 @@ std::string describe(const Verdict& v) {
     return size;
 }
 
-Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes) {
+Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes, const KnownImage* known) {
     Verdict v;
     v.size = v.data_size = bytes.size();
     v.source = Source::file_name;
@@ -87,6 +87,15 @@ Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes
         }
         v.not_rom = too_large_reason(bytes.size());
         return v;
+    }
+    if (known != nullptr) {
+        v.title = known->name;
+        v.maker = known->maker;
+        if (known->scheme != Scheme::none) {
+            v.source = Source::database;
+            set_2600(v, known->scheme, bytes.size());
+            return v;
+        }
     }
     v.not_rom = not_rom_by_content(bytes);
     if (!v.not_rom.empty()) return v;
@@ -103,6 +112,10 @@ Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes
     v.size_of_no_scheme = found.size_of_no_scheme;
     set_2600(v, found.scheme, bytes.size());
     return v;
+}
+
+std::span<const std::uint8_t> cartridge_data(std::span<const std::uint8_t> image) {
+    return has_a78_header(image) ? image.subspan(kHeaderSize) : image;
 }
 
 Verdict identify_too_large(std::string_view file_name, std::span<const std::uint8_t> head, std::size_t size) {
@@ -160,6 +173,7 @@ std::string_view source_name(Source source) {
         case Source::file_name: return "file name";
         case Source::header: return "header";
         case Source::size: return "size";
+        case Source::database: return "database";
         default: return "content";
     }
 }

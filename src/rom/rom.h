@@ -14,11 +14,12 @@
 //     kind of file, an empty file, an A78 file or another too large for any
 //     scheme, text in lines;
 //  2. an A78 header ("ATARI7800" at byte 1): a 7800 image, by its header;
-//  3. an extension that names a 2600 scheme (.F8 .FE .3F .P2 ..., any case):
+//  3. the reference's database, where it names a scheme for the image's md5;
+//  4. an extension that names a 2600 scheme (.F8 .FE .3F .P2 ..., any case):
 //     that scheme, by the file name;
-//  4. no .a26 extension, a size of 16K steps and the console's footer at
+//  5. no .a26 extension, a size of 16K steps and the console's footer at
 //     $FFF8/$FFF9 of the last bank: a headerless 7800 image, by content;
-//  5. the 2600 schemes by the hotspots the code touches and the tags the
+//  6. the 2600 schemes by the hotspots the code touches and the tags the
 //     drivers carry, by content, or where nothing tells, by size.
 // Schemes are named as the Stella emulator's -bs option names them, so that
 // the name can be handed to it.
@@ -33,11 +34,13 @@
 #include <vector>
 
 #include "rom/cart_types.h"
+#include "rom/known_images.h"
 
 namespace rom {
 
-// How the verdict was reached: `size` when only the image's size told.
-enum class Source { file_name, header, content, size };
+// How the verdict was reached: `size` when only the image's size told,
+// `database` when the reference's database of known images named the scheme.
+enum class Source { file_name, header, content, size, database };
 
 // What a 7800 image's footer and signature say. No signature is verified here:
 // `unverified` only says that the bytes where it lives are not empty.
@@ -90,6 +93,11 @@ struct Verdict {
     // A 2600 image of a size no scheme has: its scheme is the last rule's
     // guess (4K, as the reference has it), not a finding.
     bool size_of_no_scheme = false;
+    // The image's name and maker as the reference's database knows them
+    // ("Pitfall! (1982) (Activision)", "Activision"); "" for an image it
+    // does not know.
+    std::string title;
+    std::string maker;
     // Why the file is no ROM image ("it is text in lines"), "" for an image.
     std::string not_rom;
     std::vector<std::string> warnings;  // sentences without a final stop
@@ -97,7 +105,13 @@ struct Verdict {
     std::size_t data_size = 0;  // the cartridge's bytes: size less the header
 };
 
-Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes);
+// `known` is the database's entry for the image's md5, or null: where it
+// names a scheme, that scheme is the image's, as the reference has it.
+Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes, const KnownImage* known = nullptr);
+
+// What the console reads of an image file: its bytes after the A78 header
+// where it has one, else all of them.
+std::span<const std::uint8_t> cartridge_data(std::span<const std::uint8_t> image);
 
 // What a reader keeps of a file too large to read whole: enough to tell a
 // movie cartridge, which runs its first 8K as a game and streams the rest.
@@ -119,7 +133,7 @@ std::string save_name(std::uint8_t save);
 std::string size_text(std::size_t bytes);
 // "2600", "7800" or "" for unknown.
 std::string_view console_name(Console console);
-// "file name", "header", "content", "size".
+// "file name", "header", "content", "size", "database".
 std::string_view source_name(Source source);
 // "absent", "present, not verified", "fails the console's check"; "" for none.
 std::string_view signature_name(Signature signature);

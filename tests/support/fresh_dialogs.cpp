@@ -1,5 +1,6 @@
 // Fresh_Program for the dialogs' suite: the floors up to the dialogs.
 #include "console/input.h"
+#include "dialogs/known_images.h"
 #include "dialogs/selector.h"
 #include "platform/dos/dos.h"
 #include "support/fresh.h"
@@ -11,5 +12,6 @@ platform::scripted::ScriptedHost& Fresh_Program() {
     System_Reset_State();
     Console_Reset_State();
     Selector_Reset_State();
+    Known_Images_Reset();
     return host;
 }
