@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/settings.h"
@@ -10,7 +11,6 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "dialogs/romfile.h"
-#include "dialogs/selector.h"
 #include "system/drives.h"
 #include "system/errors.h"
 #include "system/files.h"
@@ -94,52 +94,39 @@ BYTE Ask_To_Go_On(std::initializer_list<const char*> question) {
 // A dump would overwrite a file that is there.
 BYTE Confirm_Replace(const char* file) { return Ask_To_Go_On({file, " exists. Replace it? (Y/N)", nullptr}); }
 
-// The reader's result for the file of the send in hand.
-BYTE Read_Result = Rom_Read_Failed;
-
 // A send of an image the cartridge may not run asks first; nothing else does.
-BYTE Confirm_Image() {
+BYTE Confirm_Image(const Image& image) {
+    if (TolvaneCtrl == 1) return 1;
     char concern[400];
-    Transfer_Concern(concern, sizeof concern, Read_Result, File_Name);
+    Transfer_Concern(concern, sizeof concern, image);
     if (concern[0] == 0) return 1;
     return Ask_To_Go_On({concern, " Send it anyway? (Y/N)", nullptr});
 }
 
 // The line under the echo: the host's own name of the file, and for a send
 // its size and type: "Star Drift (2K demo).a26, 2,048 bytes, 262K".
-void Print_Host_File(const char* file) {
+void Print_Host_File(const Image& image) {
     STRING host_name;
-    Get_Long_Name(host_name, file);
-    if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, File_Name);  // a dump's new file
+    Get_Long_Name(host_name, image.path);
+    if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, Image_Name(image));  // a dump's new file
     DOS_Print_Name({host_name, nullptr});
-    if (TolvaneCtrl != 1 && Read_Result == Rom_Read_Done) {
-        const std::string size = rom::grouped(Transfer_Verdict.size);
-        DOS_Print({", ", size.c_str(), Transfer_Verdict.size == 1 ? " byte, " : " bytes, ",
-                   Transfer_Verdict.type.empty() ? "?" : Transfer_Verdict.type.c_str(), nullptr});
+    if (TolvaneCtrl != 1 && image.result == Image_File) {
+        const rom::Verdict& v = image.verdict;
+        const std::string size = rom::grouped(v.size);
+        DOS_Print({", ", size.c_str(), v.size == 1 ? " byte, " : " bytes, ", v.type.empty() ? "?" : v.type.c_str(), nullptr});
     }
     DOS_Print({"\n\r", nullptr});
-}
-
-// Reads and places the file of a send once, for the question and the echo;
-// the extension that may decide its scheme is the host name's.
-void Read_Sent_File(const char* file) {
-    Read_Result = Rom_Read_Failed;
-    if (TolvaneCtrl == 1) return;
-    STRING host_name;
-    Get_Long_Name(host_name, file);
-    if (Error != 0) Str_Copy(host_name, File_Name);
-    Read_Result = Transfer_Read_Image(file, host_name);
 }
 
 // Under the tool's output, what a dump that landed holds.
 void Print_Dump_Lines(const char* file) {
     if (TolvaneCtrl != 1 || Check_File(file) != 1) return;
-    Transfer_Read_Dump(file, BankModeName);
+    const std::vector<std::string> lines = Transfer_Dump_Lines(Read_Image(file), BankModeName);
     DOS_Paper = 0;
     if (DOS_Get_Curs_X() != 0) DOS_Print({"\n\r", nullptr});
-    for (BYTE line = 0; line < Dump_Line_Count; ++line) {
+    for (size_t line = 0; line < lines.size(); ++line) {
         DOS_Ink = line == 0 ? 15 : 14;
-        Print_Wrapped(Dump_Lines[line]);
+        Print_Wrapped(lines[line].c_str());
     }
     DOS_Ink = 15;
 }
@@ -164,29 +151,27 @@ void Report_Launch() {
     }
 }
 
-// The checks, the question and the run of the tool for the chosen file;
-// returns 0 when the user said no to a question, and no prompt follows.
-BYTE Transfer_Chosen_File(BYTE repeated) {
-    char file[File_Path_Size];
-    Transfer_File(file);
+// The checks, the question and the run of the tool for the chosen file, read
+// once for all of them; returns 0 when the user said no to a question, and
+// no prompt follows.
+BYTE Transfer_Chosen_File(const char* file, BYTE repeated) {
+    const Image image = Transfer_Image(TolvaneCtrl, file);
     const char* nothing = TolvaneCtrl == 1 ? ": nothing was dumped." : ": nothing was sent.";
-    switch (Transfer_Check_File(TolvaneCtrl, file)) {
-    case Transfer_File_Fits: break;
-    case Transfer_File_Not_A_File:
-        // The tool would block on a FIFO or read a device without end: it is not started.
-        Say({file, " is ", Transfer_File_Kind, ", not a file", nothing, nullptr});
-        return 1;
-    default:
-        // The name still stands for the file sent before, and for no other.
-        Say({file, repeated == 1 ? " is no longer there" : " names no file", nothing, nullptr});
+    if (Transfer_Fits(TolvaneCtrl, image) == 0) {
+        if (image.result == Image_Not_A_File) {
+            // The tool would block on a FIFO or read a device without end: it is not started.
+            Say({file, " is ", image.kind, ", not a file", nothing, nullptr});
+        } else {
+            // The name still stands for the file sent before, and for no other.
+            Say({file, repeated == 1 ? " is no longer there" : " names no file", nothing, nullptr});
+        }
         return 1;
     }
-    if (TolvaneCtrl == 1 && Check_File(file) == 1 && Confirm_Replace(file) == 0) return 0;
-    Read_Sent_File(file);
-    if (Confirm_Image() == 0) return 0;
+    if (TolvaneCtrl == 1 && image.result != Image_No_File && Confirm_Replace(file) == 0) return 0;
+    if (Confirm_Image(image) == 0) return 0;
     if (CommandLine == 1) {
         DOS_Print({Transfer_Tool, COMMAND, "\n\r", nullptr});
-        Print_Host_File(file);
+        Print_Host_File(image);
     }
     Transfer_Launch(0, file, nullptr);
     const BYTE landed = Error == 0 && Exec_Return_Code() == 0 ? 1 : 0;
@@ -231,7 +216,7 @@ void Transfer_Launch_Fault(char* text, WORD size) {
     }
 }
 
-BYTE Build_Command() {
+BYTE Build_Command(const char* file) {
     COMMAND[0] = 0;
     BYTE fits = 1;
     auto add = [&fits](std::initializer_list<const char*> pieces) {
@@ -244,16 +229,16 @@ BYTE Build_Command() {
     if (fast_transfert == 1) add({"-f ", nullptr});
     if (TolvaneCtrl == 1) {
         if (ReadMode == 0) {
-            add({"-t", BankModeName, " ", File_Path, "\\", File_Name, nullptr});
+            add({"-t", BankModeName, " ", file, nullptr});
         } else {
-            add({"-n", Bank, " -w", Address, " -t", BankModeName, " ", File_Path, "\\", File_Name, nullptr});
+            add({"-n", Bank, " -w", Address, " -t", BankModeName, " ", file, nullptr});
         }
     } else {
         if (double_bank == 1) add({"-d ", nullptr});
         if (WriteMode == 0) {
-            add({"-tSEND ", File_Path, "\\", File_Name, nullptr});
+            add({"-tSEND ", file, nullptr});
         } else {
-            add({"-w", Address, " -tSEND ", File_Path, "\\", File_Name, nullptr});
+            add({"-w", Address, " -tSEND ", file, nullptr});
         }
     }
     return fits;
@@ -263,8 +248,10 @@ void Run_Transfer() {
     Clear_For_Program();
     const BYTE repeated = Send_Repeated;
     Send_Repeated = 0;
-    if (Build_Command() == 1) {
-        if (Transfer_Chosen_File(repeated) == 0) return;
+    char file[File_Path_Size];
+    Transfer_File(file);
+    if (Build_Command(file) == 1) {
+        if (Transfer_Chosen_File(file, repeated) == 0) return;
     } else {
         Num_To_String(TEXT, Exec_Max_Tail);
         DOS_Print({"The command line would be longer than ", TEXT, " characters: nothing was started.\n\r", nullptr});

@@ -23,10 +23,11 @@ extern const char* Transfer_Tool_Named_By;  // null: in the current directory
 // the way out, as one line in code page 437.
 void Transfer_Launch_Fault(char* text, WORD size);
 
-// Composes COMMAND from the settings and the chosen file. Returns 0 when the
-// whole tail would pass the system's limit; COMMAND is then cut short and must
-// not be launched, since it would name another file.
-BYTE Build_Command();
+// Composes COMMAND from the settings and the chosen file, its DOS path: the
+// screen's File_Path, "\" and File_Name. Returns 0 when the whole tail would
+// pass the system's limit; COMMAND is then cut short and must not be
+// launched, since it would name another file.
+BYTE Build_Command(const char* file);
 void Run_Transfer();
 
 // Runs the tool with COMMAND, naming the file for it: on the screen, or with

@@ -41,9 +41,10 @@ void Echo(const Try_Plan& plan) {
 BYTE Run_On_Image(const char* file) {
     STRING name;
     Get_Long_Name(name, file);
-    rom::Verdict verdict;
+    const BYTE named = Error == 0 ? 1 : 0;
+    const Image image = Read_Image(file);
     char host_file[4096];
-    if (Error != 0 || Rom_Identify_File(file, name, verdict) == 0 ||
+    if (named == 0 || (image.result != Image_File && image.result != Image_Too_Large) ||
         Disk_Host_Path(host_file, sizeof host_file, file) == 0) {
         Say_Line(std::string(file) + " cannot be read: nothing was tried.", 12);
         return 1;
@@ -52,7 +53,7 @@ BYTE Run_On_Image(const char* file) {
     char host_name[1024];
     const std::string path = host_file;
     std::snprintf(host_name, sizeof host_name, "%s", path.substr(path.rfind('/') + 1).c_str());
-    const Try_Plan plan = Try_Plan_For(verdict, name, host_name, host_file);
+    const Try_Plan plan = Try_Plan_For(image.verdict, name, host_name, host_file);
     if (!plan.refusal.empty()) {
         Say_Line(plan.refusal + ".", 12);
         return 1;

@@ -19,9 +19,9 @@ struct Entry_Slot {
     QWORD Time;
     BYTE Attr;
     BYTE Named;       // Host_Name holds the entry's host name
-    BYTE Identified;  // Verdict holds the image's
+    BYTE Identified;  // Row_Text holds the image's
     STRING Host_Name;
-    rom::Verdict Verdict;
+    STRING Row_Text;
 };
 
 constexpr WORD Entry_Slots = 1024;
@@ -76,16 +76,18 @@ void Entry_Host_Name(char* dest, const char* path, WORD entry) {
     slot->Named = 1;
 }
 
-BYTE Entry_Identify(const char* path, const char* host_name, WORD entry, rom::Verdict& verdict) {
+BYTE Entry_Row_Text(char* dest, const char* path, WORD entry) {
+    dest[0] = 0;
     Entry_Slot* slot = Slot_For(path, entry);
     if (slot != nullptr && slot->Identified) {
-        Error = 0;
-        verdict = slot->Verdict;
+        Str_Copy(dest, slot->Row_Text);
         return 1;
     }
-    if (Rom_Identify_File(path, host_name, verdict) == 0) return 0;
+    const Image image = Read_Image(path);
+    if (image.result != Image_File && image.result != Image_Too_Large) return 0;
+    Image_Row_Text(dest, image);
     if (slot != nullptr) {
-        slot->Verdict = verdict;
+        Str_Copy(slot->Row_Text, dest);
         slot->Identified = 1;
     }
     return 1;

@@ -1,10 +1,9 @@
 // The selector's entries as the files they stand for: the host name of each,
-// and the type of the image in each file, found once and kept while the
-// list gives the entry the same size and time, so that moving back over
+// and the size and type of the image in each file, found once and kept while
+// the list gives the entry the same size and time, so that moving back over
 // entries already seen reads no file.
 #pragma once
 
-#include "rom/rom.h"
 #include "system/types.h"
 
 // Forgets every entry seen.
@@ -14,7 +13,8 @@ void Entry_Cache_Clear();
 // Error set, dest empty, when the name is gone.
 void Entry_Host_Name(char* dest, const char* path, WORD entry);
 
-// Rom_Identify_File of list entry `entry` (its DOS path and host name), kept
-// for the entry's size and time; 0 with Error set when the file cannot be
-// read, which is tried again next time.
-BYTE Entry_Identify(const char* path, const char* host_name, WORD entry, rom::Verdict& verdict);
+// dest = the row's size and type (Image_Row_Text) of the image of list entry
+// `entry`, whose DOS path is `path`, read once and kept for the entry's size
+// and time; 0 and dest empty when the file cannot be read, which is tried
+// again next time.
+BYTE Entry_Row_Text(char* dest, const char* path, WORD entry);

@@ -1,113 +1,128 @@
 #include "dialogs/romfile.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "platform/digest.h"
+#include "system/drives.h"
 #include "system/errors.h"
-#include "system/files.h"
 #include "system/strings.h"
 
 namespace {
 
-// One image at a time, and one byte more, so that a file that grew past the
-// limit since it was measured shows it.
-BYTE Rom_Buffer[Rom_File_Limit + 1];
-
-// Reads an open file into Rom_Buffer up to its end or one byte past the
-// limit: to its end rather than to the size a directory search gave, which
-// may be a moment old.
-DWORD Read_Open_File(WORD handle) {
-    DWORD done = 0;
-    while (done < sizeof Rom_Buffer) {
-        const DWORD left = sizeof Rom_Buffer - done;
-        const WORD count = left > 0x8000 ? 0x8000 : static_cast<WORD>(left);
-        const WORD read = File_Read_Block(handle, Rom_Buffer + done, count);
-        if (Error != 0 || read == 0) break;
-        done += read;
+// A name that a search could match more than one file with, or none at all,
+// names no image: the selector's path field may still hold a mask.
+BYTE Names_One_File(const char* name) {
+    if (name[0] == 0) return 0;
+    for (const char* c = name; *c != 0; ++c) {
+        if (*c == '*' || *c == '?') return 0;
     }
-    return done;
+    return 1;
 }
 
-// What holds the name, before anything opens it.
-BYTE Look_At(const char* file) {
-    File_Unlisted_Kind(Rom_File_Kind, file);
-    if (Rom_File_Kind[0] != 0) return Rom_Read_Not_A_File;
-    const BYTE attributes = File_Attributes(file);
-    if (Error != 0) return Rom_Read_No_File;
-    if (attributes & Attr_Directory) return Rom_Read_Directory;
-    Rom_File_Size = File_Size(file);
-    if (Error != 0) return Rom_Read_Failed;
-    return Rom_File_Size > Rom_File_Limit ? Rom_Read_Too_Large : Rom_Read_Done;
-}
+// Where a read lands before it is known to fit: one byte past the limit, so
+// that a file that grew past it since it was looked at shows it.
+BYTE Rom_Buffer[Rom_File_Limit + 1];
 
 }  // namespace
 
-const BYTE* const Rom_Bytes = Rom_Buffer;
-DWORD Rom_Bytes_Read = 0;
-DWORD Rom_File_Size = 0;
-STRING Rom_File_Kind = "";
-
-BYTE Rom_Read_File(const char* file) {
-    Rom_Bytes_Read = 0;
-    Rom_File_Size = 0;
-    Rom_File_Kind[0] = 0;
-    const BYTE looked = Look_At(file);
-    if (looked != Rom_Read_Done) return looked;
-    const WORD handle = File_Open(file, 0);
-    if (Error != 0) return Rom_Read_Failed;
-    const DWORD read = Read_Open_File(handle);
-    const BYTE read_error = Error;
-    File_Close(handle);
-    if (read_error != 0) Error = read_error;
-    if (Error != 0) return Rom_Read_Failed;
-    if (read > Rom_File_Limit) {
-        Rom_File_Size = 0;  // it grew while it was read: how large it is now is not known
-        return Rom_Read_Too_Large;
+Image Look_At_Image(const char* dos_path) {
+    Image image;
+    if (std::strlen(dos_path) >= sizeof image.path) {
+        image.result = Image_No_File;  // no DOS path is that long
+        return image;
     }
-    Rom_Bytes_Read = Rom_File_Size = read;
-    return Rom_Read_Done;
+    std::strcpy(image.path, dos_path);
+    if (Names_One_File(Image_Name(image)) == 0) {
+        image.result = Image_Unnamed;
+        return image;
+    }
+    File_Unlisted_Kind(image.kind, dos_path);
+    if (image.kind[0] != 0) {
+        image.result = Image_Not_A_File;
+        return image;
+    }
+    const BYTE attributes = File_Attributes(dos_path);
+    if (Error != 0) {
+        image.result = Image_No_File;
+    } else if (attributes & Attr_Directory) {
+        image.result = Image_Directory;
+    } else {
+        image.size = File_Size(dos_path);
+        if (Error != 0) {
+            image.result = Image_Failed;
+        } else {
+            image.result = image.size > Rom_File_Limit ? Image_Too_Large : Image_File;
+        }
+    }
+    return image;
 }
 
-void Rom_Read_Fault(char* dest, BYTE result) {
-    switch (result) {
-    case Rom_Read_No_File: Str_Copy(dest, ": no such file"); break;
-    case Rom_Read_Directory: Str_Copy(dest, ": is a directory"); break;
-    case Rom_Read_Not_A_File:
+Image Read_Image(const char* dos_path) {
+    Image image = Look_At_Image(dos_path);
+    if (image.result == Image_File) {
+        // To its end rather than to the size the look gave, which may be a moment old.
+        const DWORD read = File_Read_Whole(dos_path, Rom_Buffer, sizeof Rom_Buffer);
+        if (Error != 0) {
+            image.result = Image_Failed;
+        } else if (read > Rom_File_Limit) {
+            // It grew while it was read: how large it is now is not known.
+            image.result = Image_Too_Large;
+            image.size = 0;
+        } else {
+            image.size = read;
+            image.bytes.assign(Rom_Buffer, Rom_Buffer + read);
+        }
+    }
+    if (image.result == Image_File) {
+        // The extension that may decide the scheme is the host name's: an
+        // alias (SUPERG~1.F8S) may have cut it short.
+        char host_path[4096];
+        const char* name = std::strrchr(dos_path, '\\');
+        name = name != nullptr ? name + 1 : dos_path;
+        if (Disk_Host_Path(host_path, sizeof host_path, dos_path) == 1) {
+            const char* slash = std::strrchr(host_path, '/');
+            name = slash != nullptr ? slash + 1 : host_path;
+        }
+        platform::Digest digest;
+        digest.add(image.bytes.data(), image.bytes.size());
+        std::snprintf(image.md5, sizeof image.md5, "%s", digest.md5_hex().c_str());
+        std::snprintf(image.crc32, sizeof image.crc32, "%s", digest.crc32_hex().c_str());
+        image.verdict = rom::identify(name, image.bytes);
+    }
+    // No scheme takes a file too large: what counts is how large it is.
+    if (image.result == Image_Too_Large) {
+        image.verdict = rom::identify_too_large(image.size != 0 ? image.size : Rom_File_Limit + 1);
+    }
+    return image;
+}
+
+const char* Image_Name(const Image& image) {
+    const char* last = std::strrchr(image.path, '\\');
+    return last != nullptr ? last + 1 : image.path;
+}
+
+void Image_Fault(char* dest, const Image& image) {
+    switch (image.result) {
+    case Image_Unnamed:
+    case Image_No_File: Str_Copy(dest, ": no such file"); break;
+    case Image_Directory: Str_Copy(dest, ": is a directory"); break;
+    case Image_Not_A_File:
         Str_Copy(dest, ": is ");
-        Str_Add(dest, {Rom_File_Kind, ", not a file", nullptr});
+        Str_Add(dest, {image.kind, ", not a file", nullptr});
         break;
-    case Rom_Read_Too_Large: {
+    case Image_Too_Large:
         Str_Copy(dest, ": ");
         // A directory search tells sizes up to 4 GB - 1; a file of that size may be larger still.
-        if (Rom_File_Size != 0) {
-            Str_Add(dest, {rom::grouped(Rom_File_Size).c_str(), Rom_File_Size == 0xFFFFFFFFu ? " bytes or more, " : " bytes, ",
+        if (image.size != 0) {
+            Str_Add(dest, {rom::grouped(image.size).c_str(), image.size == 0xFFFFFFFFu ? " bytes or more, " : " bytes, ",
                            nullptr});
         }
         Str_Add(dest, {"more than any ROM image", nullptr});
         break;
-    }
-    case Rom_Read_Failed: Str_Copy(dest, ": cannot be read"); break;
+    case Image_Failed: Str_Copy(dest, ": cannot be read"); break;
     default: Str_Copy(dest, ""); break;
     }
 }
 
-rom::Verdict Rom_Too_Large_Verdict() {
-    return rom::identify_too_large(Rom_File_Size != 0 ? Rom_File_Size : Rom_File_Limit + 1);
-}
-
-BYTE Rom_Identify_File(const char* file, const char* name, rom::Verdict& verdict) {
-    const BYTE result = Rom_Read_File(file);
-    if (result == Rom_Read_Too_Large) {
-        // No scheme takes it: what counts is how large it is.
-        Error = 0;
-        verdict = Rom_Too_Large_Verdict();
-        return 1;
-    }
-    if (result != Rom_Read_Done) {
-        if (Error == 0) Error = Error_File_Not_Found;
-        return 0;
-    }
-    verdict = rom::identify(name, {Rom_Buffer, Rom_Bytes_Read});
-    return 1;
-}
-
-void Rom_Size_And_Type(char* dest, const rom::Verdict& verdict) {
-    Str_Left(dest, rom::row_text(verdict).c_str(), 70);
-}
+void Image_Row_Text(char* dest, const Image& image) { Str_Left(dest, rom::row_text(image.verdict).c_str(), 70); }

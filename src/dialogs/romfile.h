@@ -1,49 +1,64 @@
-// The one reader of ROM images: the selector's host-name row, the screen's
-// send, the command line's send, info and watch, and a dump that landed all
-// read a file through it, whole and once, up to one limit, and place it with
-// the rom library.
+// The one reader of ROM images and the value it gives. The screen's send and
+// dump, the command line's send, dump, info, watch and try, the emulator and
+// the selector's row all take an image read here: whole and once, up to one
+// limit, with its digests and what the rom library makes of it. Each later
+// step takes that value as a parameter, so that what was checked is what is
+// shown and sent.
 #pragma once
 
+#include <vector>
+
 #include "rom/rom.h"
+#include "system/files.h"
 #include "system/types.h"
 
 // The largest image of any scheme and an A78 header.
 constexpr DWORD Rom_File_Limit = static_cast<DWORD>(rom::kLargestImage + rom::kA78HeaderBytes);
 
-// What a read came to.
-enum Rom_Read_Result : BYTE {
-    Rom_Read_Done,         // Rom_Bytes holds the file
-    Rom_Read_No_File,      // nothing has the name
-    Rom_Read_Directory,    // a directory has it
-    Rom_Read_Not_A_File,   // a FIFO, a device or a link to nothing has it: Rom_File_Kind says which
-    Rom_Read_Too_Large,    // larger than Rom_File_Limit: by its size (Rom_File_Size), not read; or grown past it (size 0)
-    Rom_Read_Failed,       // it would not open or read; Error says why
+// What stands at a DOS path, and what reading it came to.
+enum Image_Result : BYTE {
+    Image_File,        // a file: Read_Image has read it whole into `bytes`; Look_At_Image reads nothing
+    Image_Unnamed,     // the path ends in no name, or in a mask
+    Image_No_File,     // nothing has the name
+    Image_Directory,   // a directory has it
+    Image_Not_A_File,  // a FIFO, a device or a link to nothing has it: `kind` says which
+    Image_Too_Large,   // larger than Rom_File_Limit by its size, not read; or grown past it while read
+    Image_Failed,      // it would not open or read; Error says why
 };
 
-// The last read's bytes and their count; the file's size for one too large.
-extern const BYTE* const Rom_Bytes;
-extern DWORD Rom_Bytes_Read;
-extern DWORD Rom_File_Size;
-extern STRING Rom_File_Kind;
+// One image, as read at one DOS path.
+struct Image {
+    char path[File_Path_Size] = "";  // the DOS path, as the tail names it
+    BYTE result = Image_Failed;
+    STRING kind = "";  // for Image_Not_A_File: "a FIFO", "a character device", ...
+    // The file's bytes; for a file too large its size as measured, 0 when it
+    // grew past the limit while it was read and how large it is is not known.
+    DWORD size = 0;
+    std::vector<BYTE> bytes;  // the file whole, once read
+    // What the rom library makes of it, by the host's own name and the bytes;
+    // a file too large is no ROM image by its size.
+    rom::Verdict verdict;
+    char md5[33] = "";  // lower-case hexadecimal; empty when nothing was read
+    char crc32[9] = "";
+};
 
-// Reads the file at the DOS path `file` whole. A file is measured before it
-// is read, so that one larger than any image (a sparse file of gigabytes) is
-// refused without reading it, and checked, so that a FIFO never blocks the
-// reader; a file that grows past the limit while it is read is too large too.
-BYTE Rom_Read_File(const char* file);
-// The words after the file's name for a read that took nothing, such as
-// ": is a FIFO, not a file" or ": 4,294,967,295 bytes, more than any ROM image".
-void Rom_Read_Fault(char* dest, BYTE result);
-// The verdict on the file the last read found too large: no ROM image, by its
-// size (one past the limit when it grew while read and its size is not known).
-rom::Verdict Rom_Too_Large_Verdict();
+// What stands at the DOS path, nothing opened or read: the result, what has
+// the name and the size. A dump asks this of the file it may make.
+Image Look_At_Image(const char* dos_path);
+// Reads the file at the DOS path whole. A file is looked at before it is
+// read, so that one larger than any image (a sparse file of gigabytes) is
+// refused without reading it and a FIFO never blocks the reader; one that
+// grows past the limit while it is read is too large too. The extension that
+// may decide the scheme is the host name's.
+Image Read_Image(const char* dos_path);
 
-// Places the image in the file at the DOS path `file`; `name` is the name its
-// extension is taken from (the host's own). Of a file larger than
-// Rom_File_Limit nothing is read: its verdict places nothing and carries its
-// size. Returns 0 with Error set when the file cannot be read.
-BYTE Rom_Identify_File(const char* file, const char* name, rom::Verdict& verdict);
-
-// "10K 26P2", "8K FE": the size and the type, or the scheme where no type
-// stands for it; only the size for a file that is no ROM image.
-void Rom_Size_And_Type(char* dest, const rom::Verdict& verdict);
+// The DOS name at the end of the image's path, as the lines name it.
+const char* Image_Name(const Image& image);
+// The words after the image's name for a read that took nothing, such as
+// ": is a FIFO, not a file" or ": 4,294,967,295 bytes, more than any ROM
+// image"; empty for an image read.
+void Image_Fault(char* dest, const Image& image);
+// The selector row's "10K 26P2", "8K FE": the size and the type, or the
+// scheme where no type stands for it; only the size for a file that is no
+// ROM image.
+void Image_Row_Text(char* dest, const Image& image);

@@ -21,7 +21,14 @@ namespace selector {
 
 BYTE list_has_focus(const Selector& s) { return s.P == kFocusList; }
 
-BYTE in_list_zone(BYTE L, BYTE H) { return L >= 3 && L <= 17 && H >= 2 && H <= 11; }
+void clear_box(const Selector& s, const Box& box) {
+    DOS_Bar(s.X + box.left, s.Y + box.top, s.X + box.right, s.Y + box.bottom, ' ');
+}
+
+BYTE in_list_zone(BYTE L, BYTE H) {
+    const Box& list = kLayout.list;
+    return L >= list.left && L <= list.right && H >= list.top && H <= list.bottom;
+}
 
 BYTE control_at(BYTE L, BYTE H) {
     for (BYTE i = 0; i < 9; ++i) {
@@ -37,8 +44,9 @@ void ask_for_size(Selector& s) {
 }
 
 void blank_marks(const Selector& s, WORD row) {
-    DOS_Set_Char(s.X + 3, static_cast<BYTE>(s.Y + 2 + row), ' ');
-    DOS_Set_Char(s.X + 17, static_cast<BYTE>(s.Y + 2 + row), ' ');
+    const BYTE y = static_cast<BYTE>(s.Y + kLayout.list.top + row);
+    DOS_Set_Char(s.X + kLayout.list.left, y, ' ');
+    DOS_Set_Char(s.X + kLayout.list.right, y, ' ');
 }
 
 }  // namespace selector
@@ -48,24 +56,22 @@ namespace {
 using namespace selector;
 
 void open_window(Selector& s, const char* title, BYTE shadow) {
+    const Layout& at = kLayout;
     DOS_Ink = 15;
     DOS_Paper = 1;
-    DOS_Window(s.X, s.Y, s.X + Z, s.Y + 17, 15, 1, shadow);
-    DOS_Set_Curs(static_cast<BYTE>(s.X + 24 - Str_Len(title) / 2), s.Y);
+    DOS_Window(s.X + at.window.left, s.Y + at.window.top, s.X + at.window.right, s.Y + at.window.bottom, 15, 1, shadow);
+    DOS_Set_Curs(static_cast<BYTE>(s.X + at.title_centre - Str_Len(title) / 2), s.Y + at.window.top);
     DOS_Print({title});
     DOS_Ink = 11;
-    DOS_Set_Curs(s.X + 3, s.Y + 15);
+    DOS_Set_Curs(s.X + at.size_label, s.Y + at.size.top);
     DOS_Print({"File Size"});
-    DOS_Set_Curs(s.X + 25, s.Y + 15);
+    DOS_Set_Curs(s.X + at.free_label, s.Y + at.free.top);
     DOS_Print({"Disk Free"});
-    DOS_Set_Char(s.X + 19, s.Y + 2, 0x1E);
-    DOS_Set_Char(s.X + 19, s.Y + 11, 0x1F);
+    DOS_Set_Char(s.X + at.arrows, s.Y + at.list.top, 0x1E);
+    DOS_Set_Char(s.X + at.arrows, s.Y + at.list.bottom, 0x1F);
     DOS_Ink = 15;
     DOS_Paper = 0;
-    DOS_Bar(s.X + 3, s.Y + 2, s.X + 17, s.Y + 11, ' ');
-    DOS_Bar(s.X + 13, s.Y + 13, s.X + 44, s.Y + 13, ' ');
-    DOS_Bar(s.X + 13, s.Y + 15, s.X + 22, s.Y + 15, ' ');
-    DOS_Bar(s.X + 35, s.Y + 15, s.X + 44, s.Y + 15, ' ');
+    for (const Box* field : {&at.list, &at.path, &at.size, &at.free}) clear_box(s, *field);
 }
 
 }  // namespace

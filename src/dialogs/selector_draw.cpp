@@ -3,7 +3,6 @@
 #include "console/screen.h"
 #include "console/window.h"
 #include "dialogs/rom_cache.h"
-#include "dialogs/romfile.h"
 #include "dialogs/selector.h"
 #include "dialogs/selector_state.h"
 #include "platform/runtime.h"
@@ -25,7 +24,7 @@ void print_right_aligned(const char* text, BYTE last, BYTE row) {
 
 // The row under the size field: aliases such as ASTERO~1 and ASTERO~2 differ
 // only in their size, so the entry's host name is shown beside them.
-constexpr BYTE kHostNameCells = 45;
+constexpr BYTE kHostNameCells = kLayout.host_name.right - kLayout.host_name.left + 1;
 
 // Drawn in the colours of the "File Size" label; the colours in use stay.
 // While the list holds fewer entries than the directory has, the row says
@@ -46,8 +45,8 @@ void print_host_name(Selector& s, const char* text) {
     const BYTE paper = DOS_Paper;
     DOS_Ink = 11;
     DOS_Paper = 1;
-    DOS_Bar(s.X + 3, s.Y + 16, s.X + 3 + kHostNameCells - 1, s.Y + 16, ' ');
-    DOS_Set_Curs(s.X + 3, s.Y + 16);
+    clear_box(s, kLayout.host_name);
+    DOS_Set_Curs(s.X + kLayout.host_name.left, s.Y + kLayout.host_name.top);
     DOS_Print_Name({text});
     DOS_Ink = ink;
     DOS_Paper = paper;
@@ -79,18 +78,18 @@ void reload_directory(Selector& s) {
             STRING number;
             Num32_To_String(number, s.III);
             DOS_Ink = 15;
-            DOS_Bar(s.X + 35, s.Y + 15, s.X + 44, s.Y + 15, ' ');
-            print_right_aligned(number, s.X + 44, s.Y + 15);
+            clear_box(s, kLayout.free);
+            print_right_aligned(number, s.X + kLayout.free.right, s.Y + kLayout.free.top);
             s.LL = 0;
         }
     }
     s.N = 1;
     print_host_name(s, "");
     STRING shown;
-    Str_Left(shown, File_Path, 30);
+    Str_Left(shown, File_Path, kLayout.path_shown);
     DOS_Ink = 15;
-    DOS_Bar(s.X + 13, s.Y + 13, s.X + 44, s.Y + 13, ' ');
-    DOS_Set_Curs(s.X + 14, s.Y + 13);
+    clear_box(s, kLayout.path);
+    DOS_Set_Curs(s.X + kLayout.path.left + 1, s.Y + kLayout.path.top);
     DOS_Print_Name({shown});
     DOS_Mouse_On();
 }
@@ -99,17 +98,17 @@ void redraw_list(Selector& s) {
     DOS_Mouse_Off();
     DOS_Ink = 15;
     DOS_Paper = 0;
-    DOS_Bar(s.X + 3, s.Y + 2, s.X + 17, s.Y + 11, ' ');
-    for (WORD i = 0; i < 10; ++i) {
+    clear_box(s, kLayout.list);
+    for (WORD i = 0; i < kListRows; ++i) {
         const WORD entry = static_cast<WORD>(s.LL + i);
         if (entry >= Dir_List_Num) break;
         STRING name;
         Get_Dir_List_Name(name, entry);
         DOS_Ink = (Get_Dir_List_Attr(entry) & Attr_Directory) ? 4 : 15;
-        DOS_Set_Curs(s.X + 4, static_cast<BYTE>(s.Y + 2 + i));
+        DOS_Set_Curs(s.X + kLayout.list_names, static_cast<BYTE>(s.Y + kLayout.list.top + i));
         if (s.T7 == kFocusList && entry == s.T8) {
             DOS_Paper = 2;
-            Str_Complement_Right(name, 13, ' ');
+            Str_Complement_Right(name, kLayout.pressed_width, ' ');
         }
         DOS_Print_Name({name});
         DOS_Paper = 0;
@@ -128,14 +127,12 @@ BYTE is_dot_entry(const char* name) {
 // be read. Only this one file is read, once for as long as the list gives it
 // the same size and time, and only once the keys typed ahead are taken: while
 // they still move the cursor on, the row shows the name alone.
-void entry_type(WORD entry, const char* path, const char* host_name, char* label) {
+void entry_type(WORD entry, const char* path, char* label) {
     label[0] = 0;
     if (Get_Dir_List_Attr(entry) & Attr_Directory) return;
     if (Dir_List_Found > Dir_List_Num) return;  // the row tells of the cut list instead
     if (platform::pc().keyboard.available()) return;
-    rom::Verdict verdict;
-    if (Entry_Identify(path, host_name, entry, verdict) == 0) return;
-    Rom_Size_And_Type(label, verdict);
+    Entry_Row_Text(label, path, entry);
 }
 
 void show_host_name(Selector& s, WORD entry) {
@@ -154,7 +151,7 @@ void show_host_name(Selector& s, WORD entry) {
         Entry_Host_Name(host_name, path, entry);
         // Gone since the list was read: its DOS name is all there is.
         if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, name);
-        entry_type(entry, path, host_name, label);
+        entry_type(entry, path, label);
     }
     // The name is cut with ".." to leave the label its cells and one blank.
     const BYTE room = label[0] == 0 ? kHostNameCells : static_cast<BYTE>(kHostNameCells - Str_Len(label) - 1);
@@ -181,8 +178,8 @@ void show_size(Selector& s) {
         Num32_To_String(text, s.III);
     }
     DOS_Ink = 15;
-    DOS_Bar(s.X + 13, s.Y + 15, s.X + 22, s.Y + 15, ' ');
-    print_right_aligned(text, s.X + 22, s.Y + 15);
+    clear_box(s, kLayout.size);
+    print_right_aligned(text, s.X + kLayout.size.right, s.Y + kLayout.size.top);
 }
 
 void draw_buttons(Selector& s) {
@@ -206,7 +203,7 @@ void drawing_phase(Selector& s) {
         s.C = 1;
     }
     if (s.C == 1 && !list_has_focus(s)) {
-        DOS_Bar(s.X + 13, s.Y + 15, s.X + 22, s.Y + 15, ' ');
+        clear_box(s, kLayout.size);
         print_host_name(s, "");
         blank_marks(s, s.B);
     }

@@ -14,7 +14,10 @@ namespace selector {
 namespace {
 
 // The list's first row: from 0 up to where the last entry fills its last row.
-WORD last_top() { return Dir_List_Num > 10 ? static_cast<WORD>(Dir_List_Num - 10) : 0; }
+WORD last_top() { return Dir_List_Num > kListRows ? static_cast<WORD>(Dir_List_Num - kListRows) : 0; }
+
+// The entry under the pointer's row in the list, counted from the top one shown.
+int row_under(const Selector& s) { return s.H - kLayout.list.top; }
 
 void show_from(Selector& s, WORD top) {
     if (top == s.LL) return;
@@ -44,7 +47,9 @@ void wheel_step(Selector& s) {
 // following it onto the control under it. True when it is over the dialog.
 bool follow_pointer(Selector& s) {
     s.T6 = 0;
-    const bool over_dialog = MX >= s.X && MX <= s.X + Z && MY >= s.Y && MY <= s.Y + 17;
+    const Box& window = kLayout.window;
+    const bool over_dialog = MX >= s.X + window.left && MX <= s.X + window.right && MY >= s.Y + window.top &&
+                             MY <= s.Y + window.bottom;
     s.L = over_dialog ? static_cast<BYTE>(MX - s.X) : 0;
     s.H = over_dialog ? static_cast<BYTE>(MY - s.Y) : 0;
     const BYTE under = control_at(s.L, s.H);
@@ -69,8 +74,8 @@ void click_step(Selector& s) {
             s.T7 = s.P;
             // The entry under the pointer: a terminal may report a move and a
             // press together, before the list step has put the cursor there.
-            s.T8 = (s.T7 == kFocusList) ? static_cast<WORD>(s.LL + s.H - 2) : static_cast<WORD>(s.LL + s.B);
-            if (s.T7 == kFocusList && s.H - 2 > static_cast<int>(Dir_List_Num) - s.LL - 1) {
+            s.T8 = (s.T7 == kFocusList) ? static_cast<WORD>(s.LL + row_under(s)) : static_cast<WORD>(s.LL + s.B);
+            if (s.T7 == kFocusList && row_under(s) > static_cast<int>(Dir_List_Num) - s.LL - 1) {
                 s.T7 = kNoPress;
                 s.T5 = 1;
             }
@@ -79,7 +84,7 @@ void click_step(Selector& s) {
     }
     if (MB == 0 && s.T7 != kNoPress) {
         if (s.T7 == kFocusList) s.N = 1;
-        if (s.T6 == 1 && s.T7 == s.P && (s.T7 != kFocusList || s.LL + s.H - 2 == s.T8)) {
+        if (s.T6 == 1 && s.T7 == s.P && (s.T7 != kFocusList || s.LL + row_under(s) == s.T8)) {
             Key = 13;
             RawKey = 0;
         }
@@ -90,8 +95,8 @@ void click_step(Selector& s) {
 // A button held on a scroll arrow: the left one moves the cursor, repeating
 // every kRepeatPasses passes; another pages once per press.
 void arrow_step(Selector& s) {
-    const BYTE at_up = s.L == 19 && s.H == 2;
-    const BYTE at_down = s.L == 19 && s.H == 11;
+    const BYTE at_up = s.L == kLayout.arrows && s.H == kLayout.list.top;
+    const BYTE at_down = s.L == kLayout.arrows && s.H == kLayout.list.bottom;
     if (MB == 0 || (!at_up && !at_down)) return;
     if (MB > 1) {
         if (s.T5 == 0) {
@@ -127,8 +132,8 @@ void list_step(Selector& s) {
     if (RawKey == Scan_Down && s.LL + s.B + 1 < Dir_List_Num) {
         ++s.B;
         ask_for_size(s);
-        if (s.B == 10) {
-            s.B = 9;
+        if (s.B == kListRows) {
+            s.B = kListRows - 1;
             ++s.LL;
             s.N = 1;
         }
@@ -154,10 +159,11 @@ void list_step(Selector& s) {
         s.B = static_cast<WORD>(Dir_List_Num - 1 - s.LL);
         ask_for_size(s);
     }
-    if (in_list_zone(s.L, s.H)) s.B = static_cast<WORD>(s.H - 2);
+    if (in_list_zone(s.L, s.H)) s.B = static_cast<WORD>(row_under(s));
     if (s.LL + s.B >= Dir_List_Num) s.B = static_cast<WORD>(Dir_List_Num - s.LL - 1);
-    DOS_Set_Char(s.X + 3, static_cast<BYTE>(s.Y + 2 + s.B), 0x10);
-    DOS_Set_Char(s.X + 17, static_cast<BYTE>(s.Y + 2 + s.B), 0x11);
+    const BYTE row = static_cast<BYTE>(s.Y + kLayout.list.top + s.B);
+    DOS_Set_Char(s.X + kLayout.list.left, row, 0x10);
+    DOS_Set_Char(s.X + kLayout.list.right, row, 0x11);
 }
 
 void tab_key(Selector& s) {
@@ -249,7 +255,7 @@ void enter_key(Selector& s) {
     case kFocusPath:
         Str_Copy(s.S3, File_Path);
         DOS_Ink = 15;
-        DOS_Edit(s.S3, s.X + 14, s.Y + 13, 80, 31);
+        DOS_Edit(s.S3, s.X + kLayout.path.left + 1, s.Y + kLayout.path.top, 80, kLayout.path_edited);
         DOS_Curs_Off();
         s.N = 2;
         break;
@@ -298,14 +304,16 @@ void try_key(Selector& s) {
     Try_On_Screen(file);
 }
 
+// A page keeps one entry of the window it leaves in sight.
 void page_keys(Selector& s) {
-    if (Dir_List_Num <= 10) return;
+    constexpr WORD kPage = kListRows - 1;
+    if (Dir_List_Num <= kListRows) return;
     if (RawKey == Scan_PgUp && s.LL > 0) {
-        s.LL = (s.LL >= 10) ? static_cast<WORD>(s.LL - 9) : 0;
+        s.LL = (s.LL >= kListRows) ? static_cast<WORD>(s.LL - kPage) : 0;
         s.N = 1;
         Clear_Key();
-    } else if (RawKey == Scan_PgDn && s.LL + 10 < Dir_List_Num) {
-        const WORD next = static_cast<WORD>(s.LL + 9);
+    } else if (RawKey == Scan_PgDn && s.LL + kListRows < Dir_List_Num) {
+        const WORD next = static_cast<WORD>(s.LL + kPage);
         s.LL = next < last_top() ? next : last_top();
         s.N = 1;
         Clear_Key();

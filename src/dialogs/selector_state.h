@@ -35,13 +35,59 @@ inline constexpr Button kButtons[9] = {
     {"  Disk F  ", 35, 8, 6, 7},   {"    Ok    ", 22, 11, 4, 4}, {"   Quit   ", 35, 11, 4, 3},
 };
 
+// Cells relative to X and Y, both corners included.
+struct Box {
+    BYTE left;
+    BYTE top;
+    BYTE right;
+    BYTE bottom;
+};
+
+// The window's other parts, in one place as kButtons has the buttons: the
+// drawing, the pointer's zones and the keys all read their cells here.
+struct Layout {
+    Box window;
+    BYTE title_centre;  // the title is centred on this column of the top row
+    BYTE size_label;    // "File Size" and "Disk Free", on the fields' row
+    BYTE free_label;
+    Box list;             // one entry a row, the cursor's marks in its first and last column
+    BYTE list_names;      // where an entry's name starts
+    BYTE pressed_width;   // an entry pressed with the mouse, widened with blanks
+    BYTE arrows;          // the scroll arrows: up on the list's top row, down on its bottom row
+    Box path;             // the path field; File_Path from one cell in
+    BYTE path_shown;      // the characters of File_Path it shows
+    BYTE path_edited;     // the editor's width in it
+    Box size;             // right-aligned to their last column
+    Box free;
+    Box host_name;        // the row under the fields
+};
+
+inline constexpr Layout kLayout = {
+    .window = {0, 0, Z, 17},
+    .title_centre = 24,
+    .size_label = 3,
+    .free_label = 25,
+    .list = {3, 2, 17, 11},
+    .list_names = 4,
+    .pressed_width = 13,
+    .arrows = 19,
+    .path = {13, 13, 44, 13},
+    .path_shown = 30,
+    .path_edited = 31,
+    .size = {13, 15, 22, 15},
+    .free = {35, 15, 44, 15},
+    .host_name = {3, 16, 47, 16},
+};
+// The entries the list shows at once.
+constexpr BYTE kListRows = kLayout.list.bottom - kLayout.list.top + 1;
+
 // One call's dialog state, under the names the rest of the system knows it by.
 struct Selector {
     BYTE X = 0;
     BYTE Y = 0;
     BYTE P = kFocusQuit;  // focus: 0 Path, 1..6 Disk A..F, 7 Ok, 8 Quit, 9 the list
     WORD LL = 0;          // entry in the first list row
-    WORD B = 0;           // cursor row in the list window, 0..9
+    WORD B = 0;           // cursor row in the list window, 0 to kListRows - 1
     BYTE N = 2;           // 2 reload and redraw the list, 1 redraw the list
     BYTE C = 1;           // the focus changed: redraw the buttons
     BYTE T3 = 0;          // cursor row before this pass's list movement
@@ -61,6 +107,8 @@ struct Selector {
 };
 
 BYTE list_has_focus(const Selector& s);
+// A box of the window filled with blanks in the colours in use.
+void clear_box(const Selector& s, const Box& box);
 BYTE in_list_zone(BYTE L, BYTE H);
 // The control under (L, H), or 0xFF for none; the list counts only with entries.
 BYTE control_at(BYTE L, BYTE H);

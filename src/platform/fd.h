@@ -1,8 +1,11 @@
-// The host's file descriptors: one owner that closes them, and one way to
-// repeat a call that a signal interrupted. Every descriptor the program makes
-// is handed to an Fd in the statement that makes it (a house rule, checked).
+// The host's file descriptors: one owner that closes them, one owner of the
+// directory streams over them, and one way to repeat a call that a signal
+// interrupted. Every descriptor the program makes is handed to an Fd in the
+// statement that makes it, and every directory stream is a DirStream (house
+// rules, checked).
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -45,6 +48,38 @@ public:
 
 private:
     int fd_ = -1;
+};
+
+// A host directory open for reading, and the descriptor under it, closed
+// when it goes.
+class DirStream {
+public:
+    // The directory at `path`.
+    explicit DirStream(const char* path) : dir_(::opendir(path)), error_(dir_ != nullptr ? 0 : errno) {}
+    // The directory open at `fd`, which the stream takes: closed with it, or
+    // at once when no stream can be made over it.
+    explicit DirStream(Fd fd) {
+        dir_ = fd.valid() ? ::fdopendir(fd.get()) : nullptr;
+        if (dir_ == nullptr) {
+            error_ = fd.valid() ? errno : EBADF;
+            return;
+        }
+        fd.release();
+    }
+    DirStream(const DirStream&) = delete;
+    DirStream& operator=(const DirStream&) = delete;
+    ~DirStream() {
+        if (dir_ != nullptr) ::closedir(dir_);
+    }
+
+    DIR* get() const { return dir_; }
+    bool valid() const { return dir_ != nullptr; }
+    // The errno of an open that failed; 0 for a stream that is open.
+    int error() const { return error_; }
+
+private:
+    DIR* dir_ = nullptr;
+    int error_ = 0;
 };
 
 // A pipe with `flags` (O_CLOEXEC, O_NONBLOCK); false with the errno when the

@@ -120,6 +120,23 @@ WORD File_Read_Block(WORD handle, BYTE* dest, WORD count) {
     return done;
 }
 
+DWORD File_Read_Whole(const char* name, BYTE* dest, DWORD count) {
+    const WORD handle = File_Open(name, 0);
+    if (Error != 0) return 0;
+    DWORD done = 0;
+    while (done < count) {
+        const DWORD left = count - done;
+        const WORD read = File_Read_Block(handle, dest + done, left > 0x8000 ? 0x8000 : static_cast<WORD>(left));
+        if (Error != 0 || read == 0) break;
+        done += read;
+    }
+    // A failed read counts for more than the close after it.
+    const BYTE read_error = Error;
+    File_Close(handle);
+    if (read_error != 0) Error = read_error;
+    return done;
+}
+
 void File_Write_Byte(WORD handle, BYTE value) {
     Error = 0;
     WORD done = 0;

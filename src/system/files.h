@@ -22,6 +22,10 @@ void File_Read_String(WORD handle, char* dest);
 constexpr int File_Line_Limit = 80;
 // 1 when a text read from a file keeps the byte.
 BYTE Check_Text_Byte(BYTE value);
+// Opens the file, reads it from its start up to its end or `count` bytes,
+// and closes it: the bytes read, with Error set when a call failed. A file
+// read to `count` may be longer still.
+DWORD File_Read_Whole(const char* name, BYTE* dest, DWORD count);
 void File_Write_Byte(WORD handle, BYTE value);
 void File_Write_String(WORD handle, std::initializer_list<const char*> strings);
 BYTE Check_File(const char* name);
@@ -29,9 +33,10 @@ BYTE Check_File(const char* name);
 // for those it lacks, cut at 80; empty for a root, and with Error set when absent.
 void Get_Long_Name(char* dest, const char* name);
 
-// Room for a file's DOS path as the selector gives it: a directory within a
-// STRING's 80 characters, a backslash, an 8.3 name and the closing 0.
-constexpr int File_Path_Size = 96;
+// Room for a file's DOS path as the selector gives it: File_Path, a
+// backslash and File_Name, each within a STRING's 80 characters, and the
+// closing 0.
+constexpr int File_Path_Size = 2 * 80 + 2;
 
 // The attribute bits the front end tests.
 constexpr BYTE Attr_Read_Only = 0x01;

@@ -5,6 +5,7 @@
 #include "app/actions.h"
 #include "app/settings.h"
 #include "app/transfer.h"
+#include "app/transfer_file.h"
 #include "dialogs/selector_fixture.h"
 
 namespace selector_test {
@@ -20,6 +21,13 @@ const Action kActions[] = {
     {"Send File", Choose_Send_File, "   Select File to Send   ", 2},
     {"Cart Dumping", Choose_Cart_Dumping, "   Enter Save Name   ", 1},
 };
+
+// The tail for the selector's choice, as the screen composes it.
+BYTE Compose_Chosen() {
+    char file[File_Path_Size];
+    Transfer_File(file);
+    return Build_Command(file);
+}
 
 class Actions : public SelectorTest {
 protected:
@@ -95,7 +103,7 @@ TEST_F(Actions, ACancelChangesNothing) {
 TEST_F(Actions, SendFileInASubdirectoryGivesTheFullNameAtTheTailsEnd) {
     Pick_Game_In_Roms();
     Choose_Send_File();
-    ASSERT_EQ(Build_Command(), 1);
+    ASSERT_EQ(Compose_Chosen(), 1);
     const std::string tail = COMMAND;
     const std::string end = "-tSEND C:\\ROMS\\GAME.BIN";
     ASSERT_GE(tail.size(), end.size());
@@ -106,7 +114,7 @@ TEST_F(Actions, AFileInTheRootGivesTheDriveABackslashAndTheName) {
     script().key(keys::Tab).idle(1).key(keys::Down).idle(1).key(keys::Enter).idle(1);  // ROMS, then TOP.BIN
     Choose_Send_File();
     EXPECT_STREQ(Path, "C:\\*.*");
-    ASSERT_EQ(Build_Command(), 1);
+    ASSERT_EQ(Compose_Chosen(), 1);
     const std::string tail = COMMAND;
     EXPECT_TRUE(tail.ends_with(" C:\\TOP.BIN")) << tail;
 }
@@ -129,7 +137,7 @@ TEST_F(Actions, CartDumpingToANewNameTypedInThePathField) {
     EXPECT_STREQ(File_Name, "NEW.BIN");
     EXPECT_STREQ(Path, "C:\\ROMS\\*.*");
     EXPECT_FALSE(fs::exists(root_ / "c" / "ROMS" / "NEW.BIN")) << "the front end never creates the file";
-    ASSERT_EQ(Build_Command(), 1);
+    ASSERT_EQ(Compose_Chosen(), 1);
     const std::string tail = COMMAND;
     const std::string end = "-tF8 C:\\ROMS\\NEW.BIN";
     EXPECT_TRUE(tail.ends_with(end)) << tail;
@@ -188,7 +196,7 @@ TEST_F(Actions, DumpAndSendTailsDifferOnlyInTheTypePiece) {
         Str_Copy(Path, "C:\\*.*");
         Pick_Game_In_Roms();
         kActions[i].run();
-        ASSERT_EQ(Build_Command(), 1);
+        ASSERT_EQ(Compose_Chosen(), 1);
         tails[i] = COMMAND;
     }
     std::string dump_as_send = tails[1];

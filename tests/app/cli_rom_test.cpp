@@ -320,8 +320,14 @@ TEST_F(RomCommandLine, ASendOfAnImageTheCartridgeMayNotRunIsRefused) {
     const std::string drift = Put("drift.a78", Drift());
     const std::string four = Put("FOUR.BIN", Filler(4 * K));
     const std::string huge = Put("HUGE.BIN", Filler(1024 * K + 129));
+    // Extensions of four letters, which the DOS names (8.3) cut short: the
+    // host's name says what the image is, as on the screen and for info.
+    const std::string plus = Put("stars.dpcp", Pitfall());
+    const std::string named_f8 = Put("miner.f8sc", Tigervision());
     const std::optional<std::string> concern = rom::send_concern(rom::identify("MINER.BIN", Tigervision()), "MINER.BIN");
     ASSERT_TRUE(concern.has_value()) << "a 3F image is one no type stands for";
+    const std::optional<std::string> plus_concern = rom::send_concern(rom::identify("stars.dpcp", Pitfall()), "STARS~1.DPC");
+    ASSERT_TRUE(plus_concern.has_value()) << "no type stands for DPC+";
     const Case cases[] = {
         {"a type the image is not", {"--type", "26F8"}, pitfall, 0, true, ""},
         {"a 4K image after an F8 dump", {"--type", "26F8"}, four, 0, true, ""},
@@ -330,6 +336,9 @@ TEST_F(RomCommandLine, ASendOfAnImageTheCartridgeMayNotRunIsRefused) {
         {"a scheme no type stands for", {}, miner, 1, false, "tolvane: " + *concern + " Add --force to send it anyway.\n"},
         {"more bytes than any image", {}, huge, 1, false,
          "tolvane: HUGE.BIN: 1,048,705 bytes, more than any ROM image. Add --force to send it anyway.\n"},
+        {"a four-letter extension that no type stands for", {}, plus, 1, false,
+         "tolvane: " + *plus_concern + " Add --force to send it anyway.\n"},
+        {"a four-letter extension that a type stands for", {}, named_f8, 0, true, ""},
         {"--force sends anyway", {"--force"}, miner, 0, true, ""},
         {"a dry run is not checked", {"--dry-run"}, miner, 0, false, ""},
     };

@@ -18,6 +18,7 @@
 #include "app/mainscreen.h"
 #include "app/settings.h"
 #include "app/transfer.h"
+#include "app/transfer_file.h"
 #include "dialogs/selector.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/exec_fixture.h"
@@ -130,7 +131,9 @@ TEST_F(CommandLine, DryRunPrintsTheTailTheScreenComposes) {
         TolvaneCtrl = c.action;
         std::strcpy(File_Path, c.dos_dir);
         std::strcpy(File_Name, c.dos_name);
-        ASSERT_EQ(Build_Command(), 1);
+        char chosen[File_Path_Size];
+        Transfer_File(chosen);
+        ASSERT_EQ(Build_Command(chosen), 1);
         EXPECT_EQ(o.out, std::string(Transfer_Tool) + COMMAND + "\n");
     }
 }

@@ -51,6 +51,9 @@ void Apply(const Settings& s, BYTE action, const char* path, const char* name) {
     std::strcpy(File_Name, name);
 }
 
+// The DOS path the selector's choice of `name` in `path` gives.
+std::string Chosen(const char* path, const char* name) { return std::string(path) + "\\" + name; }
+
 TEST(CommandTail, EveryPieceInItsPlace) {
     struct Case {
         const char* name;
@@ -90,7 +93,7 @@ TEST(CommandTail, EveryPieceInItsPlace) {
         SCOPED_TRACE(c.name);
         Fresh_Program();
         Apply(c.s, c.action, c.path, c.file);
-        EXPECT_EQ(Build_Command(), 1);
+        EXPECT_EQ(Build_Command(Chosen(c.path, c.file).c_str()), 1);
         EXPECT_STREQ(COMMAND, c.tail);
     }
 }
@@ -108,7 +111,7 @@ TEST(CommandTail, LongDirectoriesUpToTheSystemsLimit) {
         const std::string name(static_cast<size_t>(c.name_len), 'N');
         Apply({2, 0, 0, 1, 0, "1F", "F000", "26F6"}, 1, dir70.c_str(), name.c_str());
         const std::string whole = "-l2 -n1F -wF000 -t26F6 " + dir70 + "\\" + name;
-        EXPECT_EQ(Build_Command(), c.fits);
+        EXPECT_EQ(Build_Command(Chosen(dir70.c_str(), name.c_str()).c_str()), c.fits);
         if (c.fits == 1) {
             EXPECT_EQ(std::string(COMMAND), whole);
         } else {

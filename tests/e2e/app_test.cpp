@@ -317,7 +317,7 @@ TEST(Tolvane, BlinkingCellsKeepTheirPaper) {
     s.send("c");
     ASSERT_TRUE(s.wait_contains("Enter Save Name")) << s.dump();
     s.send("o");  // Ok on the mask: nothing is run, the prompt follows
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     const size_t at = s.row_text(5).find("***");
     ASSERT_NE(at, std::string::npos) << s.dump();
     for (int col = 25; col < 56; ++col) {
@@ -327,8 +327,7 @@ TEST(Tolvane, BlinkingCellsKeepTheirPaper) {
         EXPECT_EQ(c.bg, ansi(0)) << col << ": black, not the dark grey of paper 8";
         EXPECT_FALSE(c.reverse) << col;
     }
-    s.send(" ");
-    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 

@@ -60,12 +60,11 @@ TEST(VirtualCartridge, ARomSentThroughTolvaneComesBackWholeInADumpOfItsType) {
     ASSERT_NO_FATAL_FAILURE(Enter_Roms_In_Send_File(s));
     ASSERT_TRUE(s.wait_text(kX + 4, kY + 4, alias)) << s.dump();
     s.click(kX + 6, kY + 4);
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     EXPECT_TRUE(s.contains("C:\\ROMS\\" + alias + ", 4096 bytes")) << s.dump();
     EXPECT_TRUE(s.contains("Done.")) << s.dump();
     EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), rom);
-    s.send(" ");
-    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
 
     // The type of a 4 KB game: Home picks the 2K game, Down the next.
     s.send("\x1b[H");
@@ -87,7 +86,7 @@ TEST(VirtualCartridge, ARomSentThroughTolvaneComesBackWholeInADumpOfItsType) {
         return !v.cursor().visible && v.text(kX + 4, kY + 2, 13) == std::string(13, ' ');
     })) << s.dump();
     s.send("o");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     EXPECT_TRUE(s.contains("264K 4K Game, 4096 bytes")) << s.dump();
     EXPECT_TRUE(s.contains("C:\\BACK.BIN, 4096 bytes")) << s.dump();
     EXPECT_TRUE(s.contains("Done.")) << s.dump();
@@ -96,8 +95,7 @@ TEST(VirtualCartridge, ARomSentThroughTolvaneComesBackWholeInADumpOfItsType) {
     digest.add(rom.data(), rom.size());
     const rom::Verdict back = rom::identify("BACK.BIN", {reinterpret_cast<const uint8_t*>(rom.data()), rom.size()});
     EXPECT_TRUE(s.contains("BACK.BIN: 4,096 bytes, " + back.scheme + ", md5 " + digest.md5_hex())) << s.dump();
-    s.send(" ");
-    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 
     EXPECT_EQ(Read_File(dir.path / "BACK.BIN"), rom);
@@ -136,29 +134,26 @@ TEST(VirtualCartridge, SendAgainAfterANewBuildSendsTheSameHostFile) {
     ASSERT_NO_FATAL_FAILURE(Enter_Roms_In_Send_File(s));
     ASSERT_TRUE(s.wait_text(kX + 4, kY + 5, "MYGAME~2.BIN")) << s.dump();
     s.click(kX + 6, kY + 5);
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), rom('2'));
     EXPECT_EQ(host_line(), v2.string());
 
     std::ofstream(dir.path / "ROMS" / "mygame v0.bin", std::ios::binary) << rom('0');
     fs::remove(dir.path / "CARTRIDGE.BIN");
-    s.send(" ");
-    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
     s.send("a");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     EXPECT_TRUE(s.contains("C:\\ROMS\\MYGAME~2.BIN, 2048 bytes")) << s.dump();
     EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), rom('2'));
     EXPECT_EQ(host_line(), v2.string());
 
     fs::remove(v2);
-    s.send(" ");
-    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
     s.send("a");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     EXPECT_TRUE(s.contains("C:\\ROMS\\MYGAME~2.BIN is no longer there: nothing was sent.")) << s.dump();
     EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), rom('2'));
-    s.send(" ");
-    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 
@@ -199,11 +194,10 @@ TEST(VirtualCartridge, ASendOfAnImageTheCartridgeMayNotRunAsksBeforeTheToolRuns)
     s.send("\x1b[F");
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 3); })) << s.dump();
     s.send("\r");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     EXPECT_FALSE(s.contains("Send it anyway?")) << s.dump();
     EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), rom);
-    s.send(" ");
-    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
     // MINER.BIN, the entry before it, in the directory the selector kept.
     s.send("s");
     ASSERT_TRUE(s.wait_text(kX + 4, kY + 4, "MINER.BIN")) << s.dump();
@@ -222,11 +216,10 @@ TEST(VirtualCartridge, ASendOfAnImageTheCartridgeMayNotRunAsksBeforeTheToolRuns)
     s.send("a");
     ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Top_Text(v).find(question) == 0; })) << s.dump();
     s.send("y");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     EXPECT_TRUE(s.contains("Done.")) << s.dump();
     EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), miner_bytes);
-    s.send(" ");
-    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 

@@ -630,8 +630,7 @@ TEST(TerminalKeys, ABurstOfFortyKeysReachesThePathFieldWhole) {
     // Ok on a file that is not there: the message names the whole path.
     s.send("o");
     ASSERT_TRUE(s.wait_contains(path + " names no file: nothing was sent.")) << s.dump();
-    s.send(" ");
-    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 
@@ -666,9 +665,8 @@ TEST(ReadmeRoundTrip, TheDumpHoldsTheRomsBytes) {
             << s.dump();
         s.send("o");
         ASSERT_TRUE(s.wait_contains("Done.", std::chrono::milliseconds(15000))) << s.dump();
-        ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
-        s.send(" ");
-        ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+        ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
+        ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
     };
     // 1. `s` opens Send File in C:\ROMS, the long names shown by their aliases.
     s.send("s");

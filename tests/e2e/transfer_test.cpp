@@ -67,7 +67,7 @@ TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
     ASSERT_TRUE(s.wait_text(kX + 4, kY + 4, "GAME.BIN")) << s.dump();
     // Then a click on GAME.BIN, the third row.
     s.click(kX + 6, kY + 4);
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     exec_fixture::Record sent = exec_fixture::read_record(record);
     ASSERT_TRUE(sent.ended) << s.dump();
     ASSERT_EQ(sent.argv.size(), 2u);
@@ -88,13 +88,12 @@ TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
                v.text(kX + 4, kY + 2, 13) == std::string(13, ' ');
     })) << s.dump();
     s.send("o");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     exec_fixture::Record dumped = exec_fixture::read_record(record);
     ASSERT_TRUE(dumped.ended) << s.dump();
     ASSERT_EQ(dumped.argv.size(), 2u);
     EXPECT_EQ(dumped.argv[1], "-f -tTEST C:\\ROMS\\DUMP.BIN");
-    s.send(" ");
-    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
 
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
     const std::string cfg = Read_File(drive_c.path / "TOLVANE.CFG");
@@ -128,18 +127,17 @@ TEST(Transfers, TheScreenSaysHowTheToolEnded) {
         {{"FIXTURE_TOOL_OUTPUT", "No cartridge answers on LPT1\\r\\n"}, {"FIXTURE_TOOL_EXIT", "3"}}));
 
     Choose_By_Path(s, "s", "C:\\GAME.BIN");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     EXPECT_EQ(s.text(0, 0, 28), "No cartridge answers on LPT1");
     EXPECT_EQ(s.text(0, 1, 32), "7800CTRL.EXE ended with status 3");
     EXPECT_EQ(s.cell(0, 1).fg, 9) << "bright red";
     EXPECT_EQ(s.cell(0, 1).bg, 0);
     EXPECT_EQ(s.text(25, 6, 31), "*** Press a Key to Continue ***");
-    s.send(" ");
-    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
 
     fs::remove(tool);
     Choose_By_Path(s, "s", "C:\\GAME.BIN");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     EXPECT_EQ(s.text(0, 0, 34), "7800CTRL.EXE was not found in C:\\ ") << "the current directory, as DOS names it";
     // The host folder beside it, and the ways out, on as many rows as they take.
     const std::string missing =
@@ -149,8 +147,7 @@ TEST(Transfers, TheScreenSaysHowTheToolEnded) {
     for (int row = 0; row < rows; ++row) shown += s.text(0, row, 80);
     EXPECT_EQ(shown.substr(0, missing.size()), missing) << s.dump();
     EXPECT_EQ(s.text(25, rows + 4, 31), "*** Press a Key to Continue ***");
-    s.send(" ");
-    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 
@@ -167,20 +164,18 @@ TEST(Transfers, TheStartDirectoryIsTheCurrentDirectory) {
     VtermSession s;
     ASSERT_NO_FATAL_FAILURE(Start_With_Fixture_Tool(s, drive_c.path, record, tools));
     Choose_By_Path(s, "s", "C:\\GAME.BIN");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     EXPECT_EQ(s.text(0, 0, 39), "7800CTRL.EXE was not found in C:\\TOOLS ") << s.dump();
-    s.send(" ");
-    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
 
     Install_Fixture_Tool(tools);
     Choose_By_Path(s, "s", "C:\\GAME.BIN");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     exec_fixture::Record sent = exec_fixture::read_record(record);
     ASSERT_TRUE(sent.ended) << s.dump();
     EXPECT_EQ(sent.argv.at(1), "-f -tSEND C:\\GAME.BIN");
     EXPECT_EQ(sent.values["cwd"], tools.string());
-    s.send(" ");
-    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
     EXPECT_TRUE(fs::exists(tools / "TOLVANE.CFG")) << "the settings are kept where Tolvane was started";
     EXPECT_FALSE(fs::exists(drive_c.path / "TOLVANE.CFG"));
@@ -201,21 +196,19 @@ TEST(Transfers, TheScreenRunsTheToolTolvaneToolNames) {
     VtermSession s;
     ASSERT_NO_FATAL_FAILURE(Start_With_Fixture_Tool(s, drive_c.path, record, drive_c.path, {{"TOLVANE_TOOL", tool.string()}}));
     Choose_By_Path(s, "s", "C:\\GAME.BIN");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     const exec_fixture::Record sent = exec_fixture::read_record(record);
     ASSERT_TRUE(sent.ended) << s.dump();
     EXPECT_EQ(sent.argv.at(1), "-f -tSEND C:\\GAME.BIN");
     EXPECT_EQ(sent.values.at("cwd"), drive_c.path.string());
-    s.send(" ");
-    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
 
     fs::remove(tool);
     Choose_By_Path(s, "s", "C:\\GAME.BIN");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     const std::string line = "TOLVANE_TOOL names " + tool.string() + ", which was not found";
     EXPECT_EQ(s.text(0, 0, static_cast<int>(std::min<size_t>(line.size(), 80))), line.substr(0, 80)) << s.dump();
-    s.send(" ");
-    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 
@@ -241,12 +234,11 @@ TEST(Transfers, NothingLostByADumpNothingSentThatIsNotThere) {
     Choose_By_Path(s, "c", "C:\\ROMS\\COMBAT.BIN");
     ASSERT_TRUE(s.wait_text(0, 0, question)) << s.dump();
     s.send("Y");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     EXPECT_EQ(exec_fixture::read_record(record).argv.at(1), "-f -tTEST C:\\ROMS\\COMBAT.BIN");
     EXPECT_EQ(s.text(0, 0, 12), "Fixture tool");
     fs::remove(record);
-    s.send(" ");
-    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
 
     // The selector opens on C:\\ROMS\\*.*; Ok at once takes the mask.
     s.send("s");
@@ -254,11 +246,10 @@ TEST(Transfers, NothingLostByADumpNothingSentThatIsNotThere) {
         return v.text(kX + 3, kY + 15, 9) == "File Size" && Path_Field(v) == "C:\\ROMS\\*.*";
     })) << s.dump();
     s.send("o");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     EXPECT_EQ(s.text(0, 0, 44), "C:\\ROMS\\*.* names no file: nothing was sent.");
     EXPECT_FALSE(fs::exists(record)) << "the tool did not run";
-    s.send(" ");
-    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 
@@ -317,7 +308,7 @@ TEST(Transfers, KeysTypedWhileTheToolRunsAreTheToolsAlone) {
     ASSERT_TRUE(s.wait_for([&](const VtermSession&) { return fs::exists(record); })) << s.dump();
     // The line it reads, then a space (the prompt's key), a (send again) and q (quit).
     s.send("hi\r a q q");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     EXPECT_EQ(exec_fixture::read_record(record).inputs, std::vector<std::string>{"hi"});
     fs::remove(record);
     s.drain(std::chrono::milliseconds(500));
@@ -378,19 +369,17 @@ TEST(Transfers, TheReadmesWrapperScriptDrivesAHostProgram) {
     ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
 
     Choose_By_Path(s, "s", "C:\\ROMS\\PITFAL~1.A26");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     EXPECT_EQ(s.text(0, 0, 12), "Transferred.") << s.dump();
     EXPECT_FALSE(s.contains("7800CTRL.EXE")) << "a success says nothing of itself\n" << s.dump();
     EXPECT_EQ(Read_File(log), "--port\n/dev/parport0\n--write\n" + rom.string() + "\n");
-    s.send(" ");
-    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
 
     // A dump into a new file: the path it will be created at.
     Choose_By_Path(s, "c", "C:\\ROMS\\NEW.BIN");
-    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
     EXPECT_EQ(Read_File(log), "--port\n/dev/parport0\n--type\nTEST\n--read\n" + (drive_c.path / "ROMS" / "NEW.BIN").string() + "\n");
-    s.send(" ");
-    ASSERT_TRUE(s.wait_text(73, 24, "Quit")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s));
 }
 

@@ -126,10 +126,9 @@ TEST_F(TryOnScreen, TheSelectorsKeyTriesTheFileUnderTheCursor) {
     ASSERT_NO_FATAL_FAILURE(Key_Tries_The_Game("t", "Select File to Send"));
     // The dialog goes on where it was: Enter sends the file under the cursor.
     s_.send("\r");
-    ASSERT_TRUE(s_.wait_contains("*** Press a Key to Continue ***")) << s_.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s_));
     EXPECT_TRUE(exec_fixture::read_record((logs_.path / "tool.txt").string()).ended);
-    s_.send(" ");
-    ASSERT_TRUE(s_.wait_for(At_Main_Screen)) << s_.dump();
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s_));
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s_));
 }
 
@@ -140,9 +139,8 @@ TEST_F(TryOnScreen, TheMainScreensKeyTriesTheFileLastSent) {
     EXPECT_FALSE(fs::exists(Args_Path()));
     ASSERT_NO_FATAL_FAILURE(Cursor_On_Game());
     s_.send("\r");
-    ASSERT_TRUE(s_.wait_contains("*** Press a Key to Continue ***")) << s_.dump();
-    s_.send(" ");
-    ASSERT_TRUE(s_.wait_for(At_Main_Screen)) << s_.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s_));
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s_));
     s_.drain(200ms);
     ASSERT_NO_FATAL_FAILURE(Key_Tries_The_Game("T", "Send File"));
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s_));
@@ -154,7 +152,7 @@ TEST_F(TryOnScreen, AMissingEmulatorIsOneLine) {
     const std::string before = Rows(s_);
     fs::remove(Emulator());
     s_.send("T");
-    ASSERT_TRUE(s_.wait_contains("*** Press a Key to Continue ***")) << s_.dump();
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s_));
     // Under the emulator's command line, on as many rows as it takes.
     const std::string missing = "TOLVANE_EMULATOR names " + Emulator().string() + ", which was not found";
     std::string shown;

@@ -55,14 +55,12 @@ const DescriptorAllowance kDescriptorAllowances[] = {
      "no destructor runs there"},
     {"src/platform/dos/exec.cpp", "become_attached_program",
      "the forked child closes on exec what it must not pass on; no destructor runs there"},
-    {"src/platform/dos/listing_read.cpp", "read_part",
-     "the descriptor goes to a DIR stream, which closes it; to move to platform::Fd for the moment before"},
 };
 
 const char kOwner[] = "src/platform/fd.h";
 
 // What a host call does with descriptors.
-enum class Call { closes, makes_two, makes_one };
+enum class Call { closes, makes_two, makes_one, dir_stream };
 
 struct HostCall {
     std::string name;
@@ -76,7 +74,7 @@ std::vector<HostCall> descriptor_calls(const std::string& code) {
     static const std::regex kCall(
         R"((::)?\b(close|close_range|pipe|pipe2|socketpair|open|openat|openat2|creat|dup|dup2|dup3|socket|accept|)"
         R"(accept4|inotify_init|inotify_init1|epoll_create|epoll_create1|eventfd|signalfd|timerfd_create|)"
-        R"(memfd_create|posix_openpt|pidfd_open|fcntl)\s*\()");
+        R"(memfd_create|posix_openpt|pidfd_open|fcntl|opendir|fdopendir|closedir)\s*\()");
     // Names the project also gives its own functions count only as "::name(".
     static const std::regex kAmbiguous("close|open|creat|accept|socket");
     std::vector<HostCall> calls;
@@ -96,6 +94,7 @@ std::vector<HostCall> descriptor_calls(const std::string& code) {
         }
         const Call kind = name == "close" || name == "close_range"                     ? Call::closes
                           : name == "pipe" || name == "pipe2" || name == "socketpair" ? Call::makes_two
+                          : name.ends_with("dir")                                     ? Call::dir_stream
                                                                                       : Call::makes_one;
         calls.push_back({name, kind, at});
     }
@@ -253,6 +252,8 @@ std::vector<std::string> check_descriptor_owner(const fs::path& root, const Fold
             const std::string where = source.path + ":" + std::to_string(line) + ": " + call.name + "() ";
             if (call.kind == Call::closes) {
                 problems.push_back(where + "closes a descriptor outside " + kOwner + ": let its platform::Fd close it");
+            } else if (call.kind == Call::dir_stream) {
+                problems.push_back(where + "outside " + kOwner + ": let a platform::DirStream own the stream");
             } else if (call.kind == Call::makes_two) {
                 problems.push_back(where + "outside " + kOwner + ": make the pair with platform::make_pipe");
             } else if (!handed_to_an_fd(statement_at(code, call.offset))) {
@@ -322,6 +323,41 @@ std::vector<std::string> check_version_written_once(const fs::path& root, const 
                                ": writes the version \"" + match.str(0) +
                                "\": take it from the build (Version in the program and tests, @PROJECT_VERSION@ "
                                "in a file CMake makes)");
+        }
+    }
+    return problems;
+}
+
+namespace {
+
+// A table, the files it serves (by the start of their paths) and how a fact
+// of it looks when one of them writes it out.
+struct OneHome {
+    const char* files;
+    const char* home;     // the table's own file, where the facts are written
+    const char* written;  // a regular expression over the code
+    const char* what;
+};
+const OneHome kOneHomes[] = {
+    {"src/dialogs/selector", "src/dialogs/selector_state.h",
+     R"(\b[XY]\s*\+\s*[0-9]+|\b[LH]\s*(==|!=|<=|>=|<|>|-)\s*[0-9]+)",
+     "a cell of the selector: take it from kLayout or kButtons in src/dialogs/selector_state.h"},
+};
+
+}  // namespace
+
+std::vector<std::string> check_selector_cells(const fs::path& root) {
+    std::vector<std::string> problems;
+    const std::vector<Source> sources = read_sources(root, {"src"});
+    for (const OneHome& home : kOneHomes) {
+        const std::regex written(home.written);
+        for (const Source& source : sources) {
+            if (!source.path.starts_with(home.files) || source.path == home.home) continue;
+            const std::string code = code_only(source.text);
+            for (auto it = std::sregex_iterator(code.begin(), code.end(), written); it != std::sregex_iterator(); ++it) {
+                problems.push_back(source.path + ":" + std::to_string(line_at(code, static_cast<size_t>(it->position(0)))) +
+                                   ": writes \"" + it->str(0) + "\", " + home.what);
+            }
         }
     }
     return problems;

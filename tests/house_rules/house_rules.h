@@ -1,5 +1,6 @@
 // The house rules of the sources, beside the include rules: how long a file
-// and a function may be, and who owns the host's file descriptors.
+// and a function may be, who owns the host's file descriptors, and the tables
+// that are the one home of their facts.
 #pragma once
 
 #include <filesystem>
@@ -25,7 +26,8 @@ std::vector<std::string> check_function_lengths(const std::filesystem::path& roo
 // closes one or makes a pipe, and every other call that makes a descriptor
 // (open, openat, dup, socket, inotify_init1, fcntl's F_DUPFD...) hands it to
 // an Fd in the same statement, so that no raw descriptor can leak or be
-// closed twice. A few functions are allowed by name, each with its reason.
+// closed twice; a directory stream is opened and closed by platform::DirStream
+// alone. A few functions are allowed by name, each with its reason.
 std::vector<std::string> check_descriptor_owner(const std::filesystem::path& root, const Folders& folders);
 
 // Each floor's suite links only its floor and those below (the include rules'
@@ -40,6 +42,11 @@ std::vector<std::string> check_suite_links(const std::string& links);
 std::vector<std::string> check_version_written_once(const std::filesystem::path& root, const Folders& folders,
                                                     const std::string& version);
 
+// A table is the one home of its facts: the files it serves write none of
+// them out. The selector's cells are kLayout's and kButtons' (in
+// src/dialogs/selector_state.h): no other selector file writes "X + 3" or
+// compares the pointer's column with a number.
+std::vector<std::string> check_selector_cells(const std::filesystem::path& root);
 // A table is the one home of its facts: no source under the `folders` of
 // `root` but the table's own `home` writes one of `facts` (a scheme's name,
 // say) as a string literal; the others take the fact from the table. Each

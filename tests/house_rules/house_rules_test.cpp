@@ -54,6 +54,25 @@ TEST(HouseRules, TheTreeKeepsThem) {
     }
     const std::vector<std::string> problems = check_descriptor_owner(kRoot, kShipped);
     EXPECT_TRUE(problems.empty()) << Joined(problems);
+    const std::vector<std::string> written_out = check_selector_cells(kRoot);
+    EXPECT_TRUE(written_out.empty()) << Joined(written_out);
+}
+
+TEST(HouseRules, ASelectorCellWrittenOutsideItsTableIsFound) {
+    const Tree tree({{"src/dialogs/selector_state.h", "inline constexpr Layout kLayout = {.list = {3, 2, 17, 11}};\n"},
+                     {"src/dialogs/selector_draw.cpp",
+                      "void f() {\n  DOS_Bar(s.X + kLayout.list.left, s.Y + 2, s.X + 17, Y+11, ' ');\n"
+                      "  // s.X + 3 in a comment\n  const char* t = \"X + 3\";\n  return XY + 1;\n}\n"},
+                     {"src/dialogs/selector_input.cpp", "bool at(BYTE L, BYTE H) { return L == 19 && H >= 2 && H - 2 < 10; }\n"},
+                     {"src/dialogs/editor.cpp", "void g() { DOS_Set_Curs(X + 3, Y); }\n"}});
+    const std::string home = ", a cell of the selector: take it from kLayout or kButtons in src/dialogs/selector_state.h";
+    EXPECT_EQ(check_selector_cells(tree.root()),
+              (std::vector<std::string>{"src/dialogs/selector_draw.cpp:2: writes \"Y + 2\"" + home,
+                                        "src/dialogs/selector_draw.cpp:2: writes \"X + 17\"" + home,
+                                        "src/dialogs/selector_draw.cpp:2: writes \"Y+11\"" + home,
+                                        "src/dialogs/selector_input.cpp:1: writes \"L == 19\"" + home,
+                                        "src/dialogs/selector_input.cpp:1: writes \"H >= 2\"" + home,
+                                        "src/dialogs/selector_input.cpp:1: writes \"H - 2\"" + home}));
 }
 
 // The scheme table is the one home of a scheme's names and extensions: the
@@ -167,6 +186,11 @@ TEST(HouseRules, ADescriptorOutsideItsOwnerIsFound) {
          "pipe2() outside src/platform/fd.h: make the pair with platform::make_pipe"},
         {"int s[2];\nsocketpair(AF_UNIX, SOCK_STREAM, 0, s);",
          "socketpair() outside src/platform/fd.h: make the pair with platform::make_pipe"},
+        {"const DirStream listed(path); const DirStream part(std::move(fd));", ""},
+        {"DIR* d = ::opendir(path);", "opendir() outside src/platform/fd.h: let a platform::DirStream own the stream"},
+        {"DIR* d = fdopendir(fd.release());",
+         "fdopendir() outside src/platform/fd.h: let a platform::DirStream own the stream"},
+        {"::closedir(d);", "closedir() outside src/platform/fd.h: let a platform::DirStream own the stream"},
     };
     for (const Case& c : cases) {
         const std::string file = "src/platform/dos/files.cpp";

@@ -1,6 +1,7 @@
 // What the end-to-end tests read back and the steps they share: a file the
 // program wrote, the main screen and the file selector as they stand on the
-// terminal, the way out through the quit prompt.
+// terminal, the way back from the transfer screen's prompt, the way out
+// through the quit prompt.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +23,18 @@ Bytes Read_File(const std::filesystem::path& p) {
 
 // The main screen is up and takes the mouse.
 inline bool At_Main_Screen(const VtermSession& v) { return v.text(73, 24, 4) == "Quit" && v.mouse_mode() != 0; }
+
+// The transfer screen's prompt under what the tool printed. Wrap it in
+// ASSERT_NO_FATAL_FAILURE: a prompt that never comes ends the test.
+inline void Wait_For_Prompt(VtermSession& s) {
+    ASSERT_TRUE(s.wait_contains("*** Press a Key to Continue ***")) << s.dump();
+}
+
+// A key at the prompt, and the main screen back. Wrap it in ASSERT_NO_FATAL_FAILURE.
+inline void Back_To_Main_Screen(VtermSession& s) {
+    s.send(" ");
+    ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
+}
 
 // Quits from the main screen through its prompt, and the program ends well.
 // Wrap it in ASSERT_NO_FATAL_FAILURE: a prompt that never comes ends the test.

@@ -4,8 +4,6 @@
 #include "app/cli/commands.h"
 #include "app/cli/report.h"
 #include "app/transfer_file.h"
-#include "dialogs/romfile.h"
-#include "dialogs/selector.h"
 #include "system/drives.h"
 #include "system/strings.h"
 
@@ -18,40 +16,23 @@ int Refuse(const std::string& sentence, const char* advice) {
     return Cli_Failure(text, advice);
 }
 
-STRING Read_Fault;
-BYTE Last_Read = Rom_Read_Failed;
-
 }  // namespace
 
-const char* Cli_Read_Image(const char* dos_path, const char* shown_name, Cli_Image& image) {
-    Last_Read = Transfer_Read_Image(dos_path, shown_name);
-    image.verdict = Transfer_Verdict;
-    image.size = Transfer_Verdict.size;
-    image.md5 = Transfer_Md5;
-    image.crc32 = Transfer_Crc32;
-    image.too_large = Last_Read == Rom_Read_Too_Large;
-    if (Last_Read == Rom_Read_Done) return nullptr;
-    Rom_Read_Fault(Read_Fault, Last_Read);
-    return Read_Fault;
+int Cli_Check_Read(const char* host_file, const Image& image) {
+    if (image.result == Image_File || image.result == Image_Too_Large) return Cli_Go_On;
+    STRING fault;
+    Image_Fault(fault, image);
+    return Cli_Failure(host_file, fault);
 }
 
-int Cli_Check_Image(const char* host_file, Cli_Image& image) {
-    char dos_path[File_Path_Size];
-    Transfer_File(dos_path);
-    const char* why = Cli_Read_Image(dos_path, File_Name, image);
-    // A file too large is the cartridge's concern below; one that cannot be read is the end.
-    if (why != nullptr && !image.too_large) return Cli_Failure(host_file, why);
-    return Cli_Check_Read_Image();
-}
-
-int Cli_Check_Read_Image() {
+int Cli_Check_Image(const Image& image) {
     char concern[400];
-    Transfer_Concern(concern, sizeof concern, Last_Read, File_Name);
+    Transfer_Concern(concern, sizeof concern, image);
     if (concern[0] == 0 || Cli_Force) return Cli_Go_On;
     return Refuse(concern, " Add --force to send it anyway.");
 }
 
-std::string Cli_Image_Words(const char* file, const Cli_Image& image) {
-    const std::string digest = image.md5.empty() ? "" : image.md5.substr(0, 8) + " ";
-    return std::string(file) + " " + rom::grouped(image.size) + " bytes " + digest + rom::kind_word(image.verdict) + ": ";
+std::string Cli_Image_Words(const char* file, const Image& image) {
+    const std::string digest = image.md5[0] == 0 ? "" : std::string(image.md5, 8) + " ";
+    return std::string(file) + " " + rom::grouped(image.verdict.size) + " bytes " + digest + rom::kind_word(image.verdict) + ": ";
 }

@@ -7,9 +7,9 @@
 
 #include "app/cli/arguments.h"
 #include "app/cli/commands.h"
-#include "app/cli/image.h"
 #include "app/cli/json_path.h"
 #include "app/cli/report.h"
+#include "dialogs/romfile.h"
 #include "rom/cart_types.h"
 #include "rom/rom.h"
 #include "system/drives.h"
@@ -18,7 +18,7 @@
 namespace {
 
 // Reads the file through its DOS path; why not, or null when it was read.
-const char* Info_Read(const char* host_file, Cli_Image& info) {
+const char* Info_Read(const char* host_file, Image& info) {
     // A FIFO or a device is named by what it is, whether or not a drive holds it.
     static STRING why;
     STRING kind;
@@ -28,9 +28,14 @@ const char* Info_Read(const char* host_file, Cli_Image& info) {
         Str_Add(why, {kind, ", not a file", nullptr});
         return why;
     }
+    // A directory within a STRING, a backslash and an 8.3 name.
     char dos_path[96];
     switch (Disk_Dos_Path(dos_path, sizeof dos_path, host_file)) {
-    case Disk_Path_Named: return Cli_Read_Image(dos_path, host_file, info);
+    case Disk_Path_Named:
+        info = Read_Image(dos_path);
+        if (info.result == Image_File) return nullptr;
+        Image_Fault(why, info);
+        return why;
     case Disk_Path_On_No_Drive: return ": on no drive";
     case Disk_Path_No_Directory:
     case Disk_Path_No_Dos_Name: return ": no such file";
@@ -40,13 +45,13 @@ const char* Info_Read(const char* host_file, Cli_Image& info) {
 
 nlohmann::json Or_Null(const std::string& text) { return text.empty() ? nlohmann::json() : nlohmann::json(text); }
 
-void Info_Print_Json(const char* host_file, const Cli_Image& info) {
+void Info_Print_Json(const char* host_file, const Image& info) {
     const rom::Verdict& v = info.verdict;
     nlohmann::json j;
     Cli_Json_Host_Path(j, "path", host_file);
     j["size"] = info.size;
-    j["md5"] = info.md5;
-    j["crc32"] = info.crc32;
+    j["md5"] = std::string(info.md5);
+    j["crc32"] = std::string(info.crc32);
     j["console"] = Or_Null(std::string(rom::console_name(v.console)));
     j["scheme"] = Or_Null(v.scheme);
     j["type"] = Or_Null(v.type);
@@ -86,13 +91,13 @@ void Line(const char* name, const std::string& value) {
     std::fputs("\n", stdout);
 }
 
-void Info_Print_Lines(const char* host_file, const Cli_Image& info) {
+void Info_Print_Lines(const char* host_file, const Image& info) {
     const rom::Verdict& v = info.verdict;
     Cli_Print_Shown(stdout, host_file);
     std::fputs("\n", stdout);
     Line("size", rom::grouped(info.size) + " bytes");
-    Line("md5", info.md5);
-    Line("crc32", info.crc32);
+    Line("md5", std::string(info.md5));
+    Line("crc32", std::string(info.crc32));
     Line("console", v.console == rom::Console::unknown ? "unknown" : std::string(rom::console_name(v.console)));
     Line("scheme", v.scheme.empty() ? "unknown" : v.scheme + (v.superchip ? " (SuperChip RAM)" : ""));
     const rom::CartType* type = rom::cart_type(v.type);
@@ -117,7 +122,7 @@ void Info_Print_Lines(const char* host_file, const Cli_Image& info) {
 }  // namespace
 
 int Cli_Info(const char* file) {
-    Cli_Image info;
+    Image info;
     if (const char* why = Info_Read(file, info)) return Cli_Failure(file, why);
     if (Cli_Json) {
         Info_Print_Json(file, info);

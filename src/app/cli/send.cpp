@@ -6,11 +6,12 @@
 
 int Cli_Send(const char* file) {
     if (const int status = Cli_Take_Settings(); status != Cli_Go_On) return status;
-    if (const int status = Cli_Choose_File(2, file); status != Cli_Go_On) return status;
+    Image image;
+    if (const int status = Cli_Choose_File(2, file, image); status != Cli_Go_On) return status;
     // A dry run shows the line as it would run, as a dump's does, without the check.
     if (!Cli_Dry_Run) {
-        Cli_Image image;
-        if (const int status = Cli_Check_Image(file, image); status != Cli_Go_On) return status;
+        if (const int status = Cli_Check_Read(file, image); status != Cli_Go_On) return status;
+        if (const int status = Cli_Check_Image(image); status != Cli_Go_On) return status;
     }
-    return Cli_Run_Tool(2, file);
+    return Cli_Run_Tool(2, file, image.path);
 }

@@ -5,20 +5,18 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/cli/arguments.h"
 #include "app/cli/report.h"
 #include "app/settings.h"
 #include "app/transfer.h"
 #include "app/transfer_file.h"
-#include "dialogs/selector.h"
 #include "system/drives.h"
 #include "system/errors.h"
 #include "system/files.h"
 #include "system/launch.h"
 #include "system/strings.h"
-
-BYTE Cli_File_Exists = 0;
 
 namespace {
 
@@ -30,7 +28,7 @@ int Not_A_File(const char* host_file, BYTE action, const char* kind) {
     return Cli_Failure(host_file, detail);
 }
 
-int Choose_File(BYTE action, const char* host_file) {
+int Choose_File(BYTE action, const char* host_file, Image& image) {
     // A FIFO or a device is named by what it is, whether or not a drive holds it.
     STRING kind;
     Disk_Host_Kind(kind, host_file);
@@ -50,13 +48,11 @@ int Choose_File(BYTE action, const char* host_file) {
     if (std::strrchr(dos_path, '\\') - dos_path > 80) {
         return Cli_Failure(host_file, ": its DOS directory is longer than 80 characters");
     }
-    Str_Get_Path(File_Path, dos_path);
-    Str_Get_File_Name(File_Name, dos_path);
-    Cli_File_Exists = Check_File(dos_path) == 1 ? 1 : 0;
-    switch (Transfer_Check_File(action, dos_path)) {
-    case Transfer_File_Fits: return Cli_Go_On;
-    case Transfer_File_Directory: return Cli_Failure(host_file, ": is a directory");
-    case Transfer_File_Not_A_File: return Not_A_File(host_file, action, Transfer_File_Kind);
+    image = Transfer_Image(action, dos_path);
+    if (Transfer_Fits(action, image) == 1) return Cli_Go_On;
+    switch (image.result) {
+    case Image_Directory: return Cli_Failure(host_file, ": is a directory");
+    case Image_Not_A_File: return Not_A_File(host_file, action, image.kind);
     default: return Cli_Failure(host_file, ": no such file");
     }
 }
@@ -84,17 +80,17 @@ int Cli_Take_Settings() {
     return Cli_Apply_Options();
 }
 
-int Cli_Choose_File(BYTE action, const char* host_file) {
-    Cli_File_Exists = 0;
-    return Choose_File(action, host_file);
+int Cli_Choose_File(BYTE action, const char* host_file, Image& image) {
+    image = Image{};
+    return Choose_File(action, host_file, image);
 }
 
 BYTE Cli_Tool_Ran = 0;
 
-int Cli_Run_Tool(BYTE action, const char* host_file, const char* tool_file) {
+int Cli_Run_Tool(BYTE action, const char* host_file, const char* dos_path, const char* tool_file) {
     Cli_Tool_Ran = 0;
     TolvaneCtrl = action;
-    if (Build_Command() == 0) {
+    if (Build_Command(dos_path) == 0) {
         STRING limit;
         Num_To_String(limit, Exec_Max_Tail);
         STRING text = "";
@@ -108,9 +104,7 @@ int Cli_Run_Tool(BYTE action, const char* host_file, const char* tool_file) {
         return 0;
     }
     std::fflush(stdout);
-    char file[File_Path_Size];
-    Transfer_File(file);
-    if (Transfer_Launch(1, file, tool_file) == 0) return Cli_Failure(host_file, ": no such directory");
+    if (Transfer_Launch(1, dos_path, tool_file) == 0) return Cli_Failure(host_file, ": no such directory");
     if (Error != 0) return Launch_Failure();
     Cli_Tool_Ran = 1;
     // As a shell reports it: a program a signal ended gives 128 and the signal's number.
@@ -119,13 +113,10 @@ int Cli_Run_Tool(BYTE action, const char* host_file, const char* tool_file) {
     return code & 0xFF;
 }
 
-void Cli_Tell_Dump() {
-    char file[File_Path_Size];
-    Transfer_File(file);
-    Transfer_Read_Dump(file, BankModeName);
-    for (BYTE line = 0; line < Dump_Line_Count; ++line) {
-        char text[4 * sizeof Dump_Lines[0]];
-        Disk_Host_Text(text, sizeof text, Dump_Lines[line]);
+void Cli_Tell_Dump(const Image& dump) {
+    for (const std::string& line : Transfer_Dump_Lines(dump, BankModeName)) {
+        char text[4 * 512];
+        Disk_Host_Text(text, sizeof text, line.c_str());
         Cli_Say(text, "");
     }
 }

@@ -1,21 +1,23 @@
 // The steps of a transfer by the command line, shared by its commands: the
-// settings in force, the file as the selector would leave it, the tool's run.
+// settings in force, the image of the file named, the tool's run.
 #pragma once
 
+#include "dialogs/romfile.h"
 #include "system/types.h"
 
 // TOLVANE.CFG (or the defaults) with the options laid over it.
 int Cli_Take_Settings();
-// File_Path and File_Name of a host file, as the selector would leave them
-// for TolvaneCtrl's action (1 Cart Dumping, 2 Send File), checked as the
-// screen checks them; Cli_File_Exists tells whether the file is there.
-int Cli_Choose_File(BYTE action, const char* host_file);
-extern BYTE Cli_File_Exists;
-// Composes the tail for the chosen file and runs the tool (or prints the line
-// of a dry run). `tool_file`, when not null, is the host file the tool is told
-// to take (a copy of what was checked). Returns the tool's status as a shell
-// gives it.
-int Cli_Run_Tool(BYTE action, const char* host_file, const char* tool_file = nullptr);
+// The image of a host file at its DOS path, as the screen takes it for the
+// action (1 Cart Dumping, 2 Send File): a send's read whole, a dump's looked
+// at. Cli_Go_On when the tool may take it, or the status after the line that
+// says why not.
+int Cli_Choose_File(BYTE action, const char* host_file, Image& image);
+// Composes the tail for the file at the DOS path and runs the tool (or
+// prints the line of a dry run). `tool_file`, when not null, is the host file
+// the tool is told to take (a copy of what was checked). Returns the tool's
+// status as a shell gives it.
+int Cli_Run_Tool(BYTE action, const char* host_file, const char* dos_path, const char* tool_file = nullptr);
 extern BYTE Cli_Tool_Ran;  // 1 once the tool has run; 0 when it was not started (and a line said why)
-// After a dump that landed: what came back, a line each on standard error.
-void Cli_Tell_Dump();
+// After a dump that landed, read back: what came back, a line each on
+// standard error.
+void Cli_Tell_Dump(const Image& dump);

@@ -9,7 +9,6 @@
 #include "app/cli/commands.h"
 #include "app/cli/report.h"
 #include "app/cli/tool.h"
-#include "dialogs/selector.h"
 #include "platform/stop_signals.h"
 #include "system/drives.h"
 #include "system/files.h"
@@ -29,15 +28,17 @@ std::string Base_Name(const char* host_file) {
 
 }  // namespace
 
-int Cli_Plan_Try(const char* host_file, Cli_Image& image, Try_Plan& plan) {
-    // The same file as a send takes: there, not a directory, on a drive.
-    if (const int status = Cli_Choose_File(2, host_file); status != Cli_Go_On) return status;
-    char dos_path[File_Path_Size] = "";
-    Str_Add_Limit(dos_path, File_Path_Size - 1, {File_Path, "\\", File_Name, nullptr});
+int Cli_Plan_Try(const char* host_file, Image& image, Try_Plan& plan) {
+    // The same file as a send takes: there, not a directory, on a drive, read.
+    if (const int status = Cli_Choose_File(2, host_file, image); status != Cli_Go_On) return status;
+    if (image.result != Image_File) {
+        STRING fault;
+        Image_Fault(fault, image);
+        return Cli_Failure(host_file, fault);
+    }
     const std::string name = Base_Name(host_file);
-    if (const char* why = Cli_Read_Image(dos_path, name.c_str(), image)) return Cli_Failure(host_file, why);
     char host_path[4096];
-    if (Disk_Host_Path(host_path, sizeof host_path, dos_path) == 0) return Cli_Failure(host_file, ": no such file");
+    if (Disk_Host_Path(host_path, sizeof host_path, image.path) == 0) return Cli_Failure(host_file, ": no such file");
     plan = Try_Plan_For(image.verdict, host_file, name.c_str(), host_path);
     if (!plan.refusal.empty()) return Cli_Failure(plan.refusal.c_str(), "");
     if (!plan.note.empty()) Cli_Say(plan.note.c_str(), "");
@@ -82,7 +83,7 @@ int Cli_Emulator_Status(const platform::dos::HostProgram& emulator) {
 }
 
 int Cli_Try(const char* host_file) {
-    Cli_Image image;
+    Image image;
     Try_Plan plan;
     if (const int status = Cli_Plan_Try(host_file, image, plan); status != Cli_Go_On) return status;
     if (Cli_Dry_Run) {

@@ -1,13 +1,13 @@
 // The command line's runs of the emulator, shared by try and watch --try.
 #pragma once
 
-#include "app/cli/image.h"
 #include "dialogs/emulator.h"
+#include "dialogs/romfile.h"
 #include "platform/dos/host_exec.h"
 
 // Reads the host file and plans its run: Cli_Go_On with `plan` filled (and
 // its note said), or the status after the line that says why it is not run.
-int Cli_Plan_Try(const char* host_file, Cli_Image& image, Try_Plan& plan);
+int Cli_Plan_Try(const char* host_file, Image& image, Try_Plan& plan);
 // Starts the emulator as planned: Cli_Go_On, or after the line that says
 // why it could not, 127 for an emulator not found and 126 for one that does not start.
 int Cli_Start_Emulator(const Try_Plan& plan, platform::dos::HostProgram& emulator);

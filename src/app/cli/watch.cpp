@@ -2,6 +2,7 @@
 // a line for each send, until Ctrl+C. The settings are read from TOLVANE.CFG
 // once, at the start, and never written.
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,15 +15,10 @@
 #include "app/cli/try.h"
 #include "app/settings.h"
 #include "app/transfer.h"
-#include "app/transfer_file.h"
 #include "dialogs/romfile.h"
-#include "dialogs/selector.h"
 #include "platform/file_watch.h"
 #include "platform/private_copy.h"
 #include "platform/stop_signals.h"
-#include "rom/cart_types.h"
-#include "rom/rom.h"
-#include "system/drives.h"
 #include "system/launch.h"
 #include "system/strings.h"
 
@@ -50,19 +46,19 @@ platform::FileWatch* Watching = nullptr;
 
 // Whether the file is still what was sent: no writer touched it since the
 // watch woke (what was read may be a writer's half), and it reads the same.
-BYTE Changed_Since(const char* dos_path, const std::string& md5) {
+BYTE Changed_Since(const Image& sent) {
     if (Watching != nullptr && Watching->touched()) return 1;
-    Cli_Image now;
-    if (Cli_Read_Image(dos_path, File_Name, now) != nullptr) return 1;
-    return now.md5 != md5 ? 1 : 0;
+    const Image now = Read_Image(sent.path);
+    if (now.result != Image_File) return 1;
+    return std::strcmp(now.md5, sent.md5) != 0 ? 1 : 0;
 }
 
 // The bytes read for the check, as the tool's file; the file itself when
 // there are none (a file too large, sent under --force).
-const char* Snapshot_Of(const Cli_Image& image, const char* file) {
-    if (image.md5.empty()) return nullptr;
+const char* Snapshot_Of(const Image& image, const char* file) {
+    if (image.md5[0] == 0) return nullptr;
     std::string error;
-    if (!Snapshot->write(Rom_Bytes, Rom_Bytes_Read, error)) {
+    if (!Snapshot->write(image.bytes.data(), image.bytes.size(), error)) {
         Cli_Failure(file, (": no copy could be kept for the send: " + error).c_str());
         return "";
     }
@@ -76,29 +72,27 @@ constexpr int kNotSent = -2;
 int Send_Once(const char* file) {
     const std::string time = Cli_Clock_Text();
     Cli_Watch_Lead(time);
-    // The file, the directory and its DOS name may all have changed since the last send.
-    if (const int status = Cli_Choose_File(2, file); status != Cli_Go_On) return status;
-    char dos_path[File_Path_Size];
-    Transfer_File(dos_path);
-    // Read once: the line, the check and the bytes sent are all of this read.
-    Cli_Image image;
-    const char* why = Cli_Read_Image(dos_path, File_Name, image);
+    // The file, the directory and its DOS name may all have changed since the
+    // last send. Read once: the line, the check and the bytes sent are all of
+    // this read.
+    Image image;
+    if (const int status = Cli_Choose_File(2, file, image); status != Cli_Go_On) return status;
     // A file too large has its size, and the check below says so; nothing else goes on.
-    if (why != nullptr && !image.too_large) return Cli_Failure(file, why);
+    if (const int status = Cli_Check_Read(file, image); status != Cli_Go_On) return status;
     // Written again while it was read: what was read may be a half, and the
     // write that is under way wakes the watch again once it is quiet.
     if (Watching != nullptr && Watching->touched()) return kNotSent;
     Cli_Watch_Lead(time + Cli_Image_Words(file, image));
     if (!Cli_Dry_Run) {
-        if (const int status = Cli_Check_Read_Image(); status != Cli_Go_On) return status;
+        if (const int status = Cli_Check_Image(image); status != Cli_Go_On) return status;
     }
     const char* sent = Cli_Dry_Run ? nullptr : Snapshot_Of(image, file);
     if (sent != nullptr && sent[0] == 0) return 1;
-    const int status = Cli_Run_Tool(2, file, sent);
+    const int status = Cli_Run_Tool(2, file, image.path, sent);
     if (!Cli_Tool_Ran) return status;
     if (Cli_Dry_Run) {
         Cli_Say("dry run", "");
-    } else if (!image.md5.empty() && Changed_Since(dos_path, image.md5) == 1) {
+    } else if (image.md5[0] != 0 && Changed_Since(image) == 1) {
         // Whatever the tool made of it, what went is no longer the file.
         Cli_Say("changed during the send: sent again once quiet", "");
         return 1;

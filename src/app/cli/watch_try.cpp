@@ -8,6 +8,7 @@
 
 #include "app/cli/arguments.h"
 #include "app/cli/commands.h"
+#include "app/cli/image.h"
 #include "app/cli/report.h"
 #include "app/cli/try.h"
 #include "dialogs/emulator.h"
@@ -34,7 +35,7 @@ int Run_Again(const char* host_file, platform::dos::HostProgram& emulator) {
     Tried = false;
     const std::string time = Cli_Clock_Text();
     Cli_Watch_Lead(time);
-    Cli_Image image;
+    Image image;
     Try_Plan plan;
     // An image that cannot be tried now (half written, or no ROM) waits for the next write.
     if (Cli_Plan_Try(host_file, image, plan) != Cli_Go_On) return Cli_Go_On;

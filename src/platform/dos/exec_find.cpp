@@ -12,6 +12,7 @@
 #include "platform/dos/exec.h"
 #include "platform/dos/internal.h"
 #include "platform/dos/state.h"
+#include "platform/fd.h"
 
 namespace platform::dos {
 
@@ -50,27 +51,15 @@ namespace platform::dos::detail {
 
 namespace {
 
-// A host directory open for reading, closed when it goes.
-class OpenDirectory {
-public:
-    explicit OpenDirectory(const std::string& path) : dir_(::opendir(path.c_str())) {}
-    ~OpenDirectory() {
-        if (dir_ != nullptr) ::closedir(dir_);
-    }
-    OpenDirectory(const OpenDirectory&) = delete;
-    OpenDirectory& operator=(const OpenDirectory&) = delete;
-    DIR* get() const { return dir_; }
-
-private:
-    DIR* dir_;
-};
-
 // The entry of that name in a host directory: the exact name, else the
 // first in byte order of those that differ only in case, so that the choice
 // is stable. Empty when there is none; false when the directory cannot be read.
 bool entry_named(const std::string& dir, const std::string& wanted, std::string& found) {
-    const OpenDirectory d(dir);
-    if (d.get() == nullptr) return false;
+    const DirStream d(dir.c_str());
+    if (!d.valid()) {
+        errno = d.error();
+        return false;
+    }
     found.clear();
     while (const dirent* e = ::readdir(d.get())) {
         const std::string_view entry = e->d_name;

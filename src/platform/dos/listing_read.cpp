@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/dos/fork_join.h"
 #include "platform/dos/listing.h"
 #include "platform/dos/name_sort.h"
+#include "platform/fd.h"
 
 namespace platform::dos::detail {
 
@@ -107,13 +109,17 @@ struct NamesRead {
 // system) until the next entry would lie at `until` or beyond; from 0 to the
 // end with the defaults. A descriptor of its own keeps the position its own.
 void read_part(int dir_fd, long from, uint64_t until, NamesRead& out) {
-    const int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!dir) {
+    Fd fd(::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) {
         out.error = errno;
-        if (fd >= 0) ::close(fd);
         return;
     }
+    const DirStream stream(std::move(fd));
+    if (!stream.valid()) {
+        out.error = stream.error();
+        return;
+    }
+    DIR* dir = stream.get();
     if (from != 0) ::seekdir(dir, from);
     bool first = true;
     uint64_t next_at = 0;  // where the entry about to be read lies: the last one's d_off
@@ -132,7 +138,6 @@ void read_part(int dir_fd, long from, uint64_t until, NamesRead& out) {
         out.names.append(name, length + 1);
     }
     if (errno != 0 && out.error == 0) out.error = errno;
-    ::closedir(dir);
 }
 
 // Into how many parts a directory is read at once. An indexed ext4 directory

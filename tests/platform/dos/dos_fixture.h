@@ -2,8 +2,13 @@
 // whose drive C: is a new temporary directory, removed afterwards.
 #pragma once
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -45,6 +50,34 @@ protected:
     std::string Read_Host(const std::string& relative) const {
         std::ifstream in(Host(relative), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Runs `body` as a user whom permission bits bind. Root reads every
+    // directory, so under root it runs in a child that has become nobody,
+    // the owner of everything under the drive; the child's failures are
+    // shown as they happen and fail the test.
+    template <typename Body>
+    void As_Nobody(Body body) {
+        if (::geteuid() != 0) {
+            body();
+            return;
+        }
+        constexpr uid_t kNobody = 65534;
+        ASSERT_EQ(::chown(root_.c_str(), kNobody, kNobody), 0);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root_))
+            ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(125);
+            body();
+            std::fflush(stdout);
+            ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "as nobody: status " << status;
     }
 
     std::filesystem::path root_;

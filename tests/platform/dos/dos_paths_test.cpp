@@ -211,12 +211,13 @@ TEST_F(DosPaths, MissingPartsAndDrives) {
 // A directory on the way that the host will not list is a fault of its own,
 // not a missing path: the walk answers the host's error.
 TEST_F(DosPaths, ADirectoryTheHostWillNotListAnswersItsError) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root lists every directory";
-    std::filesystem::permissions(Host("Roms"), std::filesystem::perms::owner_write);
-    Resolved("C:\\ROMS\\SUPERM~1.A78", 5);  // only a listing finds an alias: access denied
-    Resolved("C:\\ROMS\\NEW.BIN", 5);
-    std::filesystem::permissions(Host("Roms"), std::filesystem::perms::owner_all);
-    Resolved("C:\\ROMS\\SUPERM~1.A78", 0);
+    As_Nobody([this] {
+        std::filesystem::permissions(Host("Roms"), std::filesystem::perms::owner_write);
+        Resolved("C:\\ROMS\\SUPERM~1.A78", 5);  // only a listing finds an alias: access denied
+        Resolved("C:\\ROMS\\NEW.BIN", 5);
+        std::filesystem::permissions(Host("Roms"), std::filesystem::perms::owner_all);
+        Resolved("C:\\ROMS\\SUPERM~1.A78", 0);
+    });
 }
 
 TEST_F(DosPaths, OnlyFilesAndDirectoriesAreReachable) {
