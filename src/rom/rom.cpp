@@ -194,6 +194,11 @@ std::string kind_word(const Verdict& v) {
     return v.scheme.empty() ? "unknown" : v.scheme;
 }
 
+std::string known_as(const Verdict& v) {
+    if (v.title.empty() || v.maker.empty() || v.title.find(v.maker) != std::string::npos) return v.title;
+    return v.title + " (" + v.maker + ")";
+}
+
 std::string row_text(const Verdict& v) {
     std::string out = size_text(v.size);
     if (!v.not_rom.empty()) return out;

@@ -148,6 +148,11 @@ std::string describe(const Verdict& verdict);
 // ROM image, "unknown" otherwise.
 std::string kind_word(const Verdict& verdict);
 
+// How the reference's database names the image, for one line: its name,
+// and its maker where the name does not carry it already ("Pitfall! (1982)
+// (Activision)", "Combat (Atari)"); "" for an image it does not know.
+std::string known_as(const Verdict& verdict);
+
 // The selector row's size and type: "8K 26F8", "8K FE" for a scheme no type
 // stands for, only the size for a file that is no ROM image.
 std::string row_text(const Verdict& verdict);

@@ -13,5 +13,7 @@ platform::scripted::ScriptedHost& Fresh_Program() {
     Console_Reset_State();
     Selector_Reset_State();
     Known_Images_Reset();
+    // The tests ask no emulator for its database; those that want one hand it in.
+    Known_Images_Take(nullptr, "the tests ask stella for none");
     return host;
 }
