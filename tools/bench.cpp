@@ -2,6 +2,7 @@
 // pseudo-terminal: key and mouse latency on each screen, wake-ups and
 // processor time while idle, bytes sent, start-up, an alias looked up; key
 // latencies beside vim, less and dialog, sampled in turn (tools/bench/keys.cpp);
+// tolvane info over 300 ROM images beside md5sum (tools/bench/rom_info.cpp);
 // then directories of 1,000 to 500,000 entries opened beside ls, dialog and mc
 // (tools/bench/directories.cpp).
 //
@@ -34,6 +35,7 @@
 
 #include "bench/directories.h"
 #include "bench/keys.h"
+#include "bench/rom_info.h"
 #include "bench/measure.h"
 #include "platform/dos/dos.h"
 #include "support/temp_dir.h"
@@ -327,6 +329,7 @@ int main(int argc, char** argv) {
     }
     print_rows();
     bench::key_figures(o.program, root, o.key_samples);
+    bench::rom_info_figures(o.program, root / "rom-info", o.rounds);
     // The folders take a minute to make: kept between runs under TOLVANE_BENCH_FOLDERS when set.
     const char* kept = std::getenv("TOLVANE_BENCH_FOLDERS");
     const fs::path folders = kept && kept[0] ? fs::path(kept) : root / "directories";

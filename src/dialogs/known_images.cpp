@@ -1,5 +1,7 @@
 #include "dialogs/known_images.h"
 
+#include <utility>
+
 #include "platform/program_listing.h"
 #include "system/strings.h"
 
@@ -20,8 +22,8 @@ void Known_Read_Once() {
     request.cache_dir = platform::tolvane_cache_dir();
     request.kind = "stella-listrominfo";
     request.accept = rom::KnownImages::is_listing;
-    const platform::ProgramListing listing = platform::listing_of(request);
-    Known_Database = rom::KnownImages::parse(listing.text);
+    platform::ProgramListing listing = platform::listing_of(request);
+    Known_Database = rom::KnownImages::parse(std::move(listing.text));
     Str_Left(Known_Missing, listing.why.c_str(), 80);
 }
 

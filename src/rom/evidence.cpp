@@ -118,17 +118,25 @@ static_assert(each_pattern_well_formed());
 
 }  // namespace
 
-Evidence gather(std::span<const std::uint8_t> image) {
-    Evidence evidence;
-    const std::size_t n = image.size();
-    if (n < 3) return evidence;
-    const std::uint8_t* const at = image.data();
+namespace {
+
+// What the walk keeps of each pattern: how often it was found, and where it
+// may be found next.
+struct Walk {
+    explicit Walk(std::span<const std::uint8_t> bytes) : image(bytes) {}
+    std::span<const std::uint8_t> image;
     std::array<std::uint8_t, kPatternCount> found{};
     std::array<std::size_t, kPatternCount> resume{};
-    // Every pattern is 2 bytes or more and may not end on the last byte.
-    for (std::size_t i = 0; i + 2 < n; ++i) {
-        const unsigned pair = at[i] | (unsigned{at[i + 1]} << 8);
-        if ((kStartingPairs[pair / 64] >> (pair % 64) & 1) == 0) continue;
+    Evidence evidence;
+
+    // The pair at i as one number, first byte low, whatever the machine's order.
+    bool may_start(std::size_t i) const {
+        const unsigned pair = image[i] | (unsigned{image[i + 1]} << 8);
+        return (kStartingPairs[pair >> 6] >> (pair & 63) & 1) != 0;
+    }
+    void try_at(std::size_t i) {
+        const std::size_t n = image.size();
+        const std::uint8_t* const at = image.data();
         const Starting& starting = kByFirstByte[at[i]];
         for (std::uint8_t c = 0; c < starting.count; ++c) {
             const std::uint8_t k = starting.pattern[c];
@@ -139,7 +147,34 @@ Evidence gather(std::span<const std::uint8_t> image) {
             resume[k] = i + p.len + 1;
         }
     }
-    return evidence;
+};
+
+}  // namespace
+
+Evidence gather(std::span<const std::uint8_t> image) {
+    Walk walk(image);
+    if (image.size() < 3) return walk.evidence;
+    // Every pattern is 2 bytes or more and may not end on the last byte.
+    const std::size_t end = image.size() - 2;
+    std::size_t i = 0;
+    // Eight places at a time, one branch for all eight: nearly always none
+    // of them starts a pattern.
+    const std::uint8_t* const at = image.data();
+    for (; i + 8 <= end; i += 8) {
+        std::uint64_t any = 0;
+        unsigned pair = at[i];
+        for (std::size_t k = 0; k < 8; ++k) {
+            pair |= unsigned{at[i + k + 1]} << 8;
+            any |= kStartingPairs[pair >> 6] >> (pair & 63);
+            pair >>= 8;
+        }
+        if ((any & 1) == 0) continue;
+        for (std::size_t k = 0; k < 8; ++k)
+            if (walk.may_start(i + k)) walk.try_at(i + k);
+    }
+    for (; i < end; ++i)
+        if (walk.may_start(i)) walk.try_at(i);
+    return walk.evidence;
 }
 
 }  // namespace rom::detail

@@ -1,7 +1,7 @@
 #include "rom/known_images.h"
 
+#include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace rom {
 namespace {
@@ -10,9 +10,10 @@ namespace {
 constexpr std::size_t kMostFields = 64;
 using Fields = std::array<std::string_view, kMostFields>;
 
-std::size_t split(std::string_view line, Fields& fields) {
+// The first `most` fields of a line; the rest are never looked at.
+std::size_t split(std::string_view line, Fields& fields, std::size_t most = kMostFields) {
     std::size_t count = 0;
-    while (count < kMostFields) {
+    while (count < most) {
         const std::size_t bar = line.find('|');
         fields[count++] = line.substr(0, bar);
         if (bar == std::string_view::npos) break;
@@ -40,12 +41,21 @@ Columns columns_of(const Fields& heading, std::size_t count) {
 bool is_md5(std::string_view s) {
     if (s.size() != 32) return false;
     for (const char c : s)
-        if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     return true;
 }
 
 std::string_view field(const Fields& fields, std::size_t count, std::size_t at) {
     return at < count ? fields[at] : std::string_view();
+}
+
+// The next line of `rest`, without its line break; `rest` goes past it.
+std::string_view next_line(std::string_view& rest) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
 }
 
 }  // namespace
@@ -60,36 +70,50 @@ bool KnownImages::is_listing(std::string_view text) {
     return false;
 }
 
-KnownImages KnownImages::parse(std::string_view listing) {
+KnownImages KnownImages::parse(std::string listing) {
     KnownImages known;
-    Columns columns;
-    bool heading_seen = false;
+    known.listing_ = std::make_unique<const std::string>(std::move(listing));
+    std::string_view rest = *known.listing_;
     Fields fields;
-    while (!listing.empty()) {
-        const std::size_t end = listing.find('\n');
-        std::string_view line = listing.substr(0, end);
-        listing.remove_prefix(end == std::string_view::npos ? listing.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const std::size_t count = split(line, fields);
-        if (!heading_seen) {
-            columns = columns_of(fields, count);
-            heading_seen = columns.md5 < kMostFields;
-            continue;
-        }
-        const std::string_view md5 = field(fields, count, columns.md5);
-        if (!is_md5(md5)) continue;
-        KnownImage& image = known.images_[std::string(md5)];
-        image.name = field(fields, count, columns.name);
-        image.maker = field(fields, count, columns.maker);
-        const Scheme scheme = scheme_named(field(fields, count, columns.type));
-        image.scheme = scheme_row(scheme).console == Console::vcs2600 ? scheme : Scheme::none;
+    Columns columns;
+    while (!rest.empty() && columns.md5 == kMostFields) {
+        const std::string_view line = next_line(rest);
+        columns = columns_of(fields, split(line, fields));
     }
+    if (columns.md5 == kMostFields) return known;
+    known.name_ = columns.name;
+    known.maker_ = columns.maker;
+    known.type_ = columns.type;
+    for (const std::size_t at : {columns.md5, columns.name, columns.maker, columns.type})
+        if (at < kMostFields) known.fields_ = std::max(known.fields_, at + 1);
+    // Only each line's md5 is cut out now; its other fields wait until it is found.
+    while (!rest.empty()) {
+        const std::string_view line = next_line(rest);
+        const std::string_view md5 = field(fields, split(line, fields, columns.md5 + 1), columns.md5);
+        if (is_md5(md5)) known.lines_.push_back({md5, line});
+    }
+    // The emulator lists them by md5 already; sorting keeps the first of two alike.
+    const auto by_md5 = [](const Line& a, const Line& b) { return a.md5 < b.md5; };
+    if (!std::is_sorted(known.lines_.begin(), known.lines_.end(), by_md5))
+        std::stable_sort(known.lines_.begin(), known.lines_.end(), by_md5);
+    known.found_.resize(known.lines_.size());
     return known;
 }
 
 const KnownImage* KnownImages::find(std::string_view md5) const {
-    const auto it = images_.find(std::string(md5));
-    return it == images_.end() ? nullptr : &it->second;
+    const auto it = std::lower_bound(lines_.begin(), lines_.end(), md5,
+                                     [](const Line& line, std::string_view key) { return line.md5 < key; });
+    if (it == lines_.end() || it->md5 != md5) return nullptr;
+    std::unique_ptr<KnownImage>& image = found_[static_cast<std::size_t>(it - lines_.begin())];
+    if (image) return image.get();
+    Fields fields;
+    const std::size_t count = split(it->text, fields, fields_);
+    image = std::make_unique<KnownImage>();
+    image->name = field(fields, count, name_);
+    image->maker = field(fields, count, maker_);
+    const Scheme scheme = scheme_named(field(fields, count, type_));
+    image->scheme = scheme_row(scheme).console == Console::vcs2600 ? scheme : Scheme::none;
+    return image.get();
 }
 
 }  // namespace rom

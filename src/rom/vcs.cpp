@@ -25,10 +25,9 @@ struct Seen {
 // Whether `tag` occurs in `area` short of its last byte, as the walk's
 // patterns are sought; for the few small areas a scheme marks.
 bool in_area(Bytes area, std::string_view tag) {
-    const std::size_t len = tag.size();
-    for (std::size_t i = 0; i + len < area.size(); ++i)
-        if (std::memcmp(&area[i], tag.data(), len) == 0) return true;
-    return false;
+    if (area.empty()) return false;
+    const std::string_view searched(reinterpret_cast<const char*>(area.data()), area.size() - 1);
+    return searched.find(tag) != std::string_view::npos;
 }
 
 // A tag the newer schemes keep in the image's last eight bytes ($FFF8 on).

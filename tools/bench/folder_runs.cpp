@@ -22,25 +22,6 @@ std::vector<std::string> pinned_if(bool pinned, std::vector<std::string> argv) {
     return argv;
 }
 
-// Wall time of a command run to its end, its output to /dev/null.
-std::optional<double> run_ms(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const auto t0 = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return ms_since(t0);
-}
-
 void add(Spread& spread, std::optional<double> ms) {
     if (ms) spread.ms.push_back(*ms);
 }
@@ -153,6 +134,24 @@ void drop_caches() {
 }
 
 }  // namespace
+
+std::optional<double> run_ms(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const auto t0 = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return ms_since(t0);
+}
 
 std::string Startup::text() const {
     return "ls -1 " + fmt("%.1f", ls_names.at(0.5)) + ", ls -f " + fmt("%.1f", ls_unsorted.at(0.5)) + ", dialog " +

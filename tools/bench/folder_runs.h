@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct Startup {
     Spread ls_names, ls_unsorted, dialog, mc;
     std::string text() const;
 };
+
+// Wall time of a command run to its end, its output to /dev/null; nothing
+// when it failed.
+std::optional<double> run_ms(const std::vector<std::string>& argv);
 
 Startup peer_startup(const std::filesystem::path& root, bool pinned, int rounds);
 // Every program once on one folder, in the same order each round.
