@@ -205,6 +205,8 @@ TEST(Schemes2600, BySizeAlone) {
         {"SuperChip RAM in 64K", 64 * K, {}, "F0"},
         {"CommaVid's STA under 2K", 1 * K, {{100, {0x9D, 0xFF, 0xF3}}}, "2K"},
         {"CommaVid's STA in 3K", 3 * K, {{100, {0x9D, 0xFF, 0xF3}}}, "4K"},
+        // As the reference has it: one STA $3F is one bank, and no Tigervision.
+        {"STA $3E and one STA $3F in 128K", 128 * K, {{900, STA_3E}, {1000, STA_3F}}, "SB"},
         {"TV Boy's code in 256K is no TV Boy", 256 * K, {{0x403, TV_BOY}}, "SB"},
         {"TV Boy's code ending the image is not sought", 512 * K, {{-5, TV_BOY}}, "4K"},
         {"an ELF file for another machine", 8 * K, {{0, ELF_HEAD}, {18, {3, 0}}}, "F8"},
