@@ -29,12 +29,15 @@ E2E_CTEST_FLAGS ?=
 PREFIX ?= /usr/local
 DIR ?=
 MAINTAINER ?= $(if $(DEBEMAIL),$(if $(DEBFULLNAME),$(DEBFULLNAME) <$(DEBEMAIL)>,$(DEBEMAIL)))
-DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file lintian ncurses-term dasm libmd-dev zlib1g-dev nlohmann-json3-dev strace stella
+# nasm assembles the DOS launcher a DOS transfer tool starts through, and the
+# tests' DOS programs; the tests run those under Debian's dosbox.
+DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file lintian ncurses-term dasm libmd-dev zlib1g-dev nlohmann-json3-dev strace stella nasm dosbox
 
 # Only make fuzz needs clang and its fuzzer runtime.
 FUZZ_DEPS := clang libclang-rt-dev
 # The bench's peers: measured beside the program when installed, left out with a line when not.
-BENCH_DEPS := dialog mc vim less
+# COMMAND:PACKAGE where the package's name is not its command's.
+BENCH_DEPS := dialog mc vim less entr inotifywait:inotify-tools
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*.cpp)))
@@ -103,7 +106,7 @@ golden: build-tests
 
 bench: build
 	@missing=""; \
-	for p in $(BENCH_DEPS); do command -v $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	for p in $(BENCH_DEPS); do command -v $${p%%:*} >/dev/null 2>&1 || missing="$$missing $${p#*:}"; done; \
 	if [ -n "$$missing" ] && [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then \
 	  echo "Installing the bench's peers:$$missing"; \
 	  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq$$missing >/dev/null || true; \

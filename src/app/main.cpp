@@ -12,6 +12,7 @@
 #include "platform/dos/dos.h"
 #include "platform/runtime.h"
 #include "platform/terminal/terminal_host.h"
+#include "system/launch.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     }
     // The tool may live anywhere, under any name, for the screen and the command line alike.
     if (const char* tool = std::getenv("TOLVANE_TOOL")) Transfer_Tool_At(tool, "TOLVANE_TOOL");
+    if (const char* dos = std::getenv("TOLVANE_DOS")) Exec_Dos_Emulator(dos, "TOLVANE_DOS");
     if (const char* emulator = std::getenv("TOLVANE_EMULATOR")) Emulator_At(emulator, "TOLVANE_EMULATOR");
     if (argc > 1) return Cli_Main(argc, argv);
     std::unique_ptr<platform::Host> terminal = platform::terminal::start(error);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/globals.h"
+#include "app/settings_file.h"
 #include "dialogs/selector.h"
 #include "platform/runtime.h"
 #include "rom/cart_types.h"
@@ -61,14 +62,6 @@ WORD File_Handle = 0;
 
 namespace {
 
-const char kConfigName[] = "TOLVANE.CFG";
-// A damaged settings file is kept whole under this name before the save replaces it.
-const char kBackupName[] = "TOLVANE.BAK";
-// The new settings are written here first and then renamed over the old file,
-// so that a failed or interrupted save (a full disk, a power loss) leaves the
-// old file whole.
-const char kNewConfigName[] = "TOLVANE.NEW";
-
 // Every byte setting in the file's order, with its range and its default.
 // The first eight lead the file; CommandLine comes last, after the texts.
 struct Byte_Setting {
@@ -110,10 +103,6 @@ void Take_Byte(const Byte_Setting& setting, BYTE loaded) {
 void Take_Hex(const Hex_Setting& setting, const char* loaded) {
     Str_Copy(setting.value, Hex_Valid(setting, loaded) == 1 ? loaded : setting.fallback);
 }
-
-// What became of a settings file that did not have the layout.
-enum class Damage : BYTE { None, Found, Kept, Not_Kept };
-Damage File_Damage = Damage::None;
 
 // One reading of the file: the byte settings in the table's order and the
 // texts Bank, Address and Path.
@@ -252,7 +241,7 @@ void Find_Repairs(const BYTE* data, int length, Repairs& repairs) {
 // the layout holds. Returns its length.
 int Read_Raw(BYTE* data) {
     Error = 0;
-    File_Handle = File_Open(kConfigName, 0);
+    File_Handle = File_Open(Settings_Config_Name, 0);
     if (File_Handle == 0 || Error != 0) {
         File_Handle = 0;
         return -1;
@@ -288,43 +277,16 @@ void Recover_Settings(const BYTE* data, int length) {
 
 [[maybe_unused]] const bool kStartsAtDefaults = (Settings_Reset_State(), true);
 
-// Writes every setting in the file's layout into a file it creates. Returns 1
-// when every write and the close succeeded.
-BYTE Write_Settings(const char* name) {
-    Error = 0;
-    File_Handle = File_Create_New(name);
-    if (File_Handle == 0 || Error != 0) {
-        File_Handle = 0;
-        return 0;
-    }
-    BYTE failed = 0;
-    auto byte = [&failed](BYTE value) {
-        File_Write_Byte(File_Handle, value);
-        if (Error != 0) failed = 1;
-    };
-    auto text = [&failed, &byte](const char* value) {
-        File_Write_String(File_Handle, {value, nullptr});
-        if (Error != 0) failed = 1;
-        byte(0x0D);
-    };
-    for (BYTE value : {BankCol, BankRow, LPT, DevOS1, double_bank, fast_transfert, ReadMode, WriteMode}) byte(value);
-    text(Bank);
-    text(Address);
-    text(Path);
-    byte(CommandLine);
-    File_Close(File_Handle);
-    if (Error != 0) failed = 1;
-    File_Handle = 0;
-    return failed == 0;
-}
-
 }  // namespace
 
 void Load_Config() {
-    I = Check_File(kConfigName);
+    // A FIFO would block the read, a device never end it: such a file is left alone.
+    Settings_Look_At_File();
+    if (Settings_File_Kind_Found[0] != 0) return;
+    I = Check_File(Settings_Config_Name);
     if (I != 1) return;
     Error = 0;
-    File_Handle = File_Open(kConfigName, 0);
+    File_Handle = File_Open(Settings_Config_Name, 0);
     if (File_Handle == 0 || Error != 0) {
         // It is there but cannot be read (locked, or not a file): the defaults stand.
         File_Handle = 0;
@@ -351,7 +313,7 @@ void Load_Config() {
     const int length = Read_Raw(raw);
     Record record;
     if (length < 0 || Parse_Layout(raw, length, record) == 1) return;
-    File_Damage = Damage::Found;
+    Settings_File_Damage = Settings_Damage::Found;
     const BYTE in_place = Parse_Structure(raw, length, record);
     Recover_Settings(raw, length);
     if (in_place == 0) return;
@@ -366,52 +328,12 @@ void Load_Config() {
     if (Path_Valid(record.texts[2]) == 0) Str_Copy(Path, record.texts[2]);  // loaded as it stands, as ever
 }
 
-void Save_Config() {
-    // A second request to end (a signal again) waits for the save's end, so
-    // that it never leaves a new file beside the settings.
-    const platform::EndingsHeld held;
-    // A settings file marked read-only could not be created anew, so it is
-    // kept as it is rather than replaced by the rename.
-    if ((File_Attributes(kConfigName) & Attr_Read_Only) != 0) return;
-    // What holds the new file's name (a file left by a crash, or a link someone
-    // put there) goes first: the new file is created afresh, never written
-    // through a link into some other file.
-    File_Delete(kNewConfigName);
-    // A save that cannot be made is skipped without a word; the quit goes on,
-    // and what was written of the new file goes away again.
-    if (Write_Settings(kNewConfigName) == 0) {
-        File_Delete(kNewConfigName);
-        return;
-    }
-    if (File_Damage == Damage::Found && Check_File(kConfigName) == 1) {
-        // The damaged file is never lost: unless it is kept, it stays as it is.
-        File_Rename(kConfigName, kBackupName);
-        File_Damage = Error == 0 ? Damage::Kept : Damage::Not_Kept;
-        if (File_Damage == Damage::Not_Kept) {
-            File_Delete(kNewConfigName);
-            return;
-        }
-    }
-    File_Rename(kNewConfigName, kConfigName);
-    // A rename that is refused (a directory holds the name) leaves the new file behind.
-    if (Error != 0) File_Delete(kNewConfigName);
-}
-
-const char* Settings_File_Notice() {
-    if (File_Damage == Damage::Kept) return "TOLVANE.CFG was damaged: it is kept whole as TOLVANE.BAK.";
-    if (File_Damage == Damage::Not_Kept) {
-        return "TOLVANE.CFG is damaged and TOLVANE.BAK could not be made: it is left as it was.";
-    }
-    return nullptr;
-}
-
-BYTE Settings_File_Damaged() { return File_Damage == Damage::Found ? 1 : 0; }
-
 void Settings_Reset_State() {
     for (const Byte_Setting& setting : kByteSettings) *setting.value = setting.fallback;
     for (const Hex_Setting& setting : kHexSettings) Str_Copy(setting.value, setting.fallback);
     Str_Copy(BankModeName, "");
     BankModeSelected = 255;
     File_Handle = 0;
-    File_Damage = Damage::None;
+    Settings_File_Damage = Settings_Damage::None;
+    Settings_File_Kind_Found[0] = 0;
 }

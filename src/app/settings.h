@@ -34,9 +34,12 @@ extern WORD File_Handle;
 
 void Load_Config();
 void Save_Config();
-// After the save: one line on what became of a damaged settings file, or
-// nullptr when the file was whole.
+// After the save: one line on what became of a damaged settings file, or of
+// one that is no file, or nullptr when the file was whole.
 const char* Settings_File_Notice();
+// What has the name TOLVANE.CFG when it is no file, as the load found it ("a
+// FIFO", "a directory", ...): it is neither read nor replaced. Empty otherwise.
+const char* Settings_File_Kind();
 // 1 when the settings file loaded did not have its layout: the next save
 // keeps it whole as TOLVANE.BAK before it writes the settings.
 BYTE Settings_File_Damaged();

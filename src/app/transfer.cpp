@@ -131,6 +131,19 @@ void Print_Dump_Lines(const char* file) {
     DOS_Ink = 15;
 }
 
+// Before a DOS tool's run, what its emulator cannot pass on, a line each in yellow.
+void Print_Dos_Notes() {
+    char lines[2][160];
+    const BYTE count = Transfer_Dos_Notes(lines);
+    DOS_Paper = 0;
+    DOS_Ink = 14;
+    for (BYTE i = 0; i < count; ++i) {
+        if (DOS_Get_Curs_X() != 0) DOS_Print({"\n\r", nullptr});
+        Print_Wrapped(lines[i]);
+    }
+    DOS_Ink = 15;
+}
+
 // A tool that ran and ended with status 0 needs no words; anything else does.
 void Report_Launch() {
     STRING text;
@@ -145,6 +158,12 @@ void Report_Launch() {
         if ((code >> 8) == Exec_Ended_By_Signal) {
             Exec_Signal_Name(text, static_cast<BYTE>(code & 0xFF));
             Say({Transfer_Tool_Name, " was ended by signal ", TEXT, " (", text, ")", nullptr});
+        } else if ((code >> 8) == Exec_Ended_In_Emulator) {
+            char words[Exec_Words_Size];
+            char shown[Exec_Words_Size];
+            Exec_Ending_Words(words, sizeof words);
+            Disk_Shown_Text(shown, sizeof shown, words);
+            Say({Transfer_Tool_Name, " ", shown, nullptr});
         } else {
             Say({Transfer_Tool_Name, " ended with status ", TEXT, nullptr});
         }
@@ -173,7 +192,9 @@ BYTE Transfer_Chosen_File(const char* file, BYTE repeated) {
         DOS_Print({Transfer_Tool, COMMAND, "\n\r", nullptr});
         Print_Host_File(image);
     }
-    Transfer_Launch(0, file, nullptr);
+    Print_Dos_Notes();
+    // A send's image was read whole; a dump's was only looked at.
+    Transfer_Launch(0, file, nullptr, TolvaneCtrl != 1 && image.result == Image_File ? &image.bytes : nullptr);
     const BYTE landed = Error == 0 && Exec_Return_Code() == 0 ? 1 : 0;
     Report_Launch();
     if (landed == 1) Print_Dump_Lines(file);
@@ -193,8 +214,10 @@ void Transfer_Launch_Fault(char* text, WORD size) {
     // Host paths in code page 437 for the screen; the command line turns them back.
     char where[1024];
     STRING dir;
-    STRING fault;
-    Exec_Fault_Text(fault);
+    char fault[Exec_Words_Size];
+    char host_fault[Exec_Words_Size];
+    Exec_Fault_Text(host_fault, sizeof host_fault);
+    Disk_Shown_Text(fault, sizeof fault, host_fault);
     if (Transfer_Tool_Named_By != nullptr) {
         Disk_Shown_Text(where, sizeof where, Transfer_Tool_Path);
         if (Error == kToolNotFound) {
@@ -259,10 +282,29 @@ void Run_Transfer() {
     Wait_Continue_Key();
 }
 
-BYTE Transfer_Launch(BYTE attached, const char* file, const char* host_file) {
+BYTE Transfer_Dos_Notes(char lines[2][160]) {
+    char emulator[81];
+    BYTE port_passes = 0;
+    BYTE keys_reach = 0;
+    if (Exec_Dos_Plan(Transfer_Tool, emulator, &port_passes, &keys_reach) == 0 || emulator[0] == 0) return 0;
+    BYTE count = 0;
+    if (port_passes == 0) {
+        std::snprintf(lines[count++], sizeof lines[0], "%s has no parallel port: the tool runs but cannot reach the cartridge",
+                      emulator);
+    }
+    if (keys_reach == 0) {
+        std::snprintf(lines[count++], sizeof lines[0], "%s takes no keys from here: keys typed while the tool runs do not reach it",
+                      emulator);
+    }
+    return count;
+}
+
+BYTE Transfer_Launch(BYTE attached, const char* file, const char* host_file, const std::vector<BYTE>* sent) {
     Exec_Tool_File(file, TolvaneCtrl == 1 ? "dump" : "send");
     if (Error != 0 && attached == 1) return 0;
     if (host_file != nullptr) Exec_Tool_Host_File(host_file);
+    if (sent != nullptr) Exec_Tool_Bytes(sent->data(), static_cast<DWORD>(sent->size()));
+    Exec_Tool_Port(LPT);
     if (attached == 1) {
         Exec_Attached(Transfer_Tool, COMMAND);
     } else {

@@ -1,6 +1,8 @@
 // The transfer tool's command tail and its launch.
 #pragma once
 
+#include <vector>
+
 #include "system/launch.h"
 #include "system/types.h"
 
@@ -33,8 +35,14 @@ void Run_Transfer();
 // Runs the tool with COMMAND, naming the file for it: on the screen, or with
 // the caller's streams when `attached`. `host_file`, when not null, is the
 // host file it is told to take instead of the one the tail names (a copy of
-// what was checked). Error and Exec_Return_Code are as after Exec. With the
-// caller's streams nothing runs when the file's directory is not there, and
-// 0 says so; the screen leaves that to the tool, as it always has.
-BYTE Transfer_Launch(BYTE attached, const char* file, const char* host_file);
+// what was checked). `sent`, when not null, holds the bytes of a send's image
+// as it was read and checked: a DOS tool reads those very bytes. Error and
+// Exec_Return_Code are as after Exec. With the caller's streams nothing runs
+// when the file's directory is not there, and 0 says so; the screen leaves
+// that to the tool, as it always has.
+BYTE Transfer_Launch(BYTE attached, const char* file, const char* host_file,
+                     const std::vector<BYTE>* sent = nullptr);
+// When the tool is a DOS program: what its emulator cannot pass on to it (the
+// port, the keys), one line each, said before it runs. Returns how many.
+BYTE Transfer_Dos_Notes(char lines[2][160]);
 

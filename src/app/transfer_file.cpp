@@ -19,7 +19,8 @@ BYTE Transfer_Fits(BYTE action, const Image& image) {
     switch (image.result) {
     case Image_File:
     case Image_Too_Large:
-    case Image_Failed: return 1;
+    case Image_Failed:
+    case Image_Locked: return 1;
     case Image_No_File: return action == 1 ? 1 : 0;
     default: return 0;
     }

@@ -19,6 +19,8 @@ void Known_Read_Once() {
     request.args = {"-listrominfo"};
     // It opens no window and no sound device to print its table.
     request.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+    // Its database, not the user's settings: nothing of it is written in their home.
+    request.own_home = true;
     request.cache_dir = platform::tolvane_cache_dir();
     request.kind = "stella-listrominfo";
     request.accept = rom::KnownImages::is_listing;

@@ -90,7 +90,7 @@ Image Read_Image(const char* dos_path) {
         // To its end rather than to the size the look gave, which may be a moment old.
         const DWORD read = File_Read_Whole(dos_path, Rom_Buffer, sizeof Rom_Buffer);
         if (Error != 0) {
-            image.result = Image_Failed;
+            image.result = Error == Error_Sharing_Violation ? Image_Locked : Image_Failed;
         } else if (read > Rom_File_Limit) {
             // It grew while it was read: how large it is now is not known.
             image.result = Image_Too_Large;
@@ -136,6 +136,7 @@ Image Read_Host_Image(const char* host_path) {
         image.result = Image_Not_A_File;
         Str_Left(image.kind, file.kind.c_str(), 80);
         return image;
+    case Result::locked: image.result = Image_Locked; return image;
     case Result::failed: image.result = Image_Failed; return image;
     }
     const char* name = Base_Name(host_path, '/');
@@ -172,6 +173,7 @@ void Image_Fault(char* dest, const Image& image) {
         Str_Add(dest, {"more than any ROM image", nullptr});
         break;
     case Image_Failed: Str_Copy(dest, ": cannot be read"); break;
+    case Image_Locked: Str_Copy(dest, ": is locked by another program"); break;
     default: Str_Copy(dest, ""); break;
     }
 }

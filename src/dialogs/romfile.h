@@ -24,6 +24,7 @@ enum Image_Result : BYTE {
     Image_Not_A_File,  // a FIFO, a device or a link to nothing has it: `kind` says which
     Image_Too_Large,   // larger than Rom_File_Limit by its size, not read; or grown past it while read
     Image_Failed,      // it would not open or read; Error says why
+    Image_Locked,      // a writer holds it (a lock of ours or of another program's): it opens once let go
 };
 
 // One image, as read at one DOS path.

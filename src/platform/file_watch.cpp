@@ -19,21 +19,30 @@ using Clock = std::chrono::steady_clock;
 
 struct FileWatch::State {
     Fd inotify;
-    std::string path;  // the file watched, through any link named
-    std::string name;  // its name in its directory
+    int directory = -1;  // the directory's watch: names that come and go
+    int file = -1;       // the file's own: its writes and closes; -1 while no file has the name
+    std::string path;    // the file watched, through any link named
+    std::string name;    // its name in its directory
     std::string replaced_by;
     bool replaced = false;  // something other than a file took the name, not yet reported
-    bool touched = false;   // an event on the name since next() last returned
+    bool touched = false;   // an event on the file or its name since next() last returned
     bool gone = false;      // the directory went, not yet reported
-    bool pending = false;  // written anew, not yet reported
-    bool open_for_writing = false;  // written to since the last close
-    Clock::time_point last_event{};
+    bool done = false;      // a writer closed it or renamed it into place, not yet reported
+    bool writing = false;   // written to since its last close
+    bool look_again = false;  // to be reported written at look_at, unless a writer is at it
+    Clock::time_point look_at{};
+    std::chrono::milliseconds quiet{0};
 };
 
 FileWatch::FileWatch(std::unique_ptr<State> state) : state_(std::move(state)) {}
 FileWatch::~FileWatch() = default;
 
 namespace {
+
+// What the file's own watch hears; the directory's hears only names.
+constexpr uint32_t kFileMask = IN_MODIFY | IN_CLOSE_WRITE;
+constexpr uint32_t kDirectoryMask =
+    IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 // A link's target, through every link on the way, relative links from the
 // directory that holds them; the path itself when it is no link.
@@ -61,6 +70,33 @@ std::string Kind_Of(const std::string& path) {
     return "no file";
 }
 
+bool Is_File(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Has_Bytes(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+void Forget_File(FileWatch::State& s) {
+    if (s.file >= 0) ::inotify_rm_watch(s.inotify.get(), s.file);
+    s.file = -1;
+}
+
+// The file that has the name now: its writes are heard from here on.
+void Watch_File(FileWatch::State& s) {
+    const int file = ::inotify_add_watch(s.inotify.get(), s.path.c_str(), kFileMask);
+    if (file != s.file) Forget_File(s);
+    s.file = file;  // -1 when it went again at once: its directory says so
+}
+
+void Look_Again_At(FileWatch::State& s, Clock::time_point when) {
+    s.look_again = true;
+    s.look_at = when;
+}
+
 }  // namespace
 
 const std::string& FileWatch::replaced_by() const { return state_->replaced_by; }
@@ -82,87 +118,139 @@ std::unique_ptr<FileWatch> FileWatch::open(const std::string& host_file, std::st
         error = std::strerror(errno);
         return nullptr;
     }
-    constexpr uint32_t kMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_MODIFY | IN_DELETE | IN_MOVED_FROM |
-                               IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-    if (::inotify_add_watch(state->inotify.get(), dir.c_str(), kMask) < 0) {
+    state->directory = ::inotify_add_watch(state->inotify.get(), dir.c_str(), kDirectoryMask);
+    if (state->directory < 0) {
         error = "its directory cannot be watched: " + std::string(std::strerror(errno));
         return nullptr;
     }
+    if (Is_File(state->path)) Watch_File(*state);
     return std::unique_ptr<FileWatch>(new FileWatch(std::move(state)));
 }
 
 namespace {
 
-// One event of the directory, for the file's state; false when the directory itself went.
-bool Take_Event(FileWatch::State& s, const inotify_event& e) {
+// A name of the directory came or went: the file's; false when the directory itself went.
+bool Take_Name_Event(FileWatch::State& s, const inotify_event& e) {
     if (e.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) return false;
     if (e.len == 0 || s.name != e.name) return true;
-    s.last_event = Clock::now();
     s.touched = true;
+    s.done = s.writing = s.look_again = false;
     if (e.mask & (IN_DELETE | IN_MOVED_FROM)) {
         // Gone: nothing to send until it is written again.
-        s.pending = false;
-        s.open_for_writing = false;
         s.replaced = false;
-    } else if (e.mask & (IN_CREATE | IN_MOVED_TO)) {
-        // Something new has the name: a file is waited for, anything else is said.
-        s.replaced_by = Kind_Of(s.path);
-        s.replaced = !s.replaced_by.empty();
-        s.pending = !s.replaced;
-        s.open_for_writing = !s.replaced && (e.mask & IN_CREATE) != 0;
-    } else if (e.mask & IN_CLOSE_WRITE) {
-        s.pending = true;
-        s.open_for_writing = false;
-    } else if (e.mask & IN_MODIFY) {
-        s.pending = true;
-        s.open_for_writing = true;
+        Forget_File(s);
+        return true;
+    }
+    // Something new has the name: a file is watched, anything else is said.
+    s.replaced_by = Kind_Of(s.path);
+    s.replaced = !s.replaced_by.empty();
+    if (s.replaced) {
+        Forget_File(s);
+        return true;
+    }
+    Watch_File(s);
+    if (e.mask & IN_MOVED_TO) {
+        s.done = true;  // written under another name and renamed: whole
+    } else if (Has_Bytes(s.path)) {
+        // Written to before it was watched, so its writer's close may have
+        // come unseen too: once it stays quiet it counts. An empty one is
+        // still to be written, and its writes and close are heard.
+        Look_Again_At(s, Clock::now() + s.quiet);
     }
     return true;
 }
 
-// Takes every event queued, without waiting; false once the directory went.
-bool Drain(FileWatch::State& s) {
+// One event; false once the directory went.
+bool Take_Event(FileWatch::State& s, const inotify_event& e) {
+    if (e.mask & IN_Q_OVERFLOW) {
+        // Events were lost: the file may have been written, so it is read again.
+        s.touched = true;
+        Look_Again_At(s, Clock::now());
+        return true;
+    }
+    if (e.wd == s.directory) return Take_Name_Event(s, e);
+    if (e.wd != s.file || s.file < 0) return true;  // a file that no longer has the name
+    if (e.mask & IN_IGNORED) {
+        s.file = -1;
+        return true;
+    }
+    s.touched = true;
+    if (e.mask & IN_CLOSE_WRITE) {
+        s.done = true;
+        s.writing = s.look_again = false;
+    } else if (e.mask & IN_MODIFY) {
+        s.writing = true;
+        s.done = false;
+    }
+    return true;
+}
+
+// Reads what one read of the queue gives; false when it was empty.
+bool Read_Batch(FileWatch::State& s) {
     alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + 256)];
-    for (;;) {
-        const ssize_t got = retry_on_signal([&] { return ::read(s.inotify.get(), buffer, sizeof buffer); });
-        if (got <= 0) return true;
-        for (ssize_t at = 0; at < got;) {
-            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-            if (!Take_Event(s, *e)) s.gone = true;
-        }
-        if (s.gone) return false;
+    const ssize_t got = retry_on_signal([&] { return ::read(s.inotify.get(), buffer, sizeof buffer); });
+    if (got <= 0) return false;
+    for (ssize_t at = 0; at < got;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        if (!Take_Event(s, *e)) s.gone = true;
+    }
+    return true;
+}
+
+// Events queued at most this many reads at a time, so that a folder busy
+// with names never keeps the watch from a stop or from its decision.
+constexpr int kBatchesAtOnce = 64;
+
+// What is queued, up to kBatchesAtOnce reads, looking for a stop between them.
+void Read_Queued(FileWatch::State& s, const StopSignals& stop) {
+    for (int batch = 0; batch < kBatchesAtOnce; ++batch) {
+        if (s.gone || stop.requested() || !Read_Batch(s)) return;
     }
 }
 
 }  // namespace
 
 bool FileWatch::touched() {
-    if (!Drain(*state_)) return true;
-    return state_->touched;
+    State& s = *state_;
+    for (int batch = 0; batch < kBatchesAtOnce; ++batch) {
+        if (s.touched || s.gone) return true;
+        if (!Read_Batch(s)) return false;
+    }
+    // Too much to tell now: what was read may be a half, and it is read again shortly.
+    Look_Again_At(s, Clock::now() + s.quiet);
+    return true;
 }
 
+void FileWatch::look_again(std::chrono::milliseconds after) { Look_Again_At(*state_, Clock::now() + after); }
+
 FileWatch::Wake FileWatch::next(std::chrono::milliseconds quiet, const StopSignals& stop, int also) {
-    const Wake wake = Wait(*state_, quiet, stop, also);
+    state_->quiet = quiet;
+    const Wake wake = Wait(*state_, stop, also);
     // What happens from here on is what touched() tells.
     state_->touched = false;
     return wake;
 }
 
-FileWatch::Wake FileWatch::Wait(State& s, std::chrono::milliseconds quiet, const StopSignals& stop, int also) {
+FileWatch::Wake FileWatch::Wait(State& s, const StopSignals& stop, int also) {
     for (;;) {
+        Read_Queued(s, stop);
         if (s.gone) return Wake::directory_gone;
         if (stop.requested()) return Wake::stop;
         if (s.replaced) {
             s.replaced = false;
             return Wake::replaced;
         }
-        // Asleep until an event or a stop, but for the rest of the quiet time of a write.
+        if (s.done) {
+            s.done = s.look_again = false;
+            return Wake::written;
+        }
+        // Asleep until an event or a stop, but for a look again that is due.
         int timeout = -1;
-        if (s.pending && !s.open_for_writing) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(s.last_event + quiet - Clock::now());
+        if (s.look_again && !s.writing) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(s.look_at - Clock::now());
             if (left.count() <= 0) {
-                s.pending = false;
+                s.look_again = false;
                 return Wake::written;
             }
             timeout = static_cast<int>(left.count()) + 1;
@@ -171,7 +259,6 @@ FileWatch::Wake FileWatch::Wait(State& s, std::chrono::milliseconds quiet, const
         pollfd fds[3] = {{s.inotify.get(), POLLIN, 0}, {stop.descriptor(), POLLIN, 0}, {also, POLLIN, 0}};
         const int ready = ::poll(fds, 3, timeout);
         if (ready < 0 && errno != EINTR) return Wake::directory_gone;
-        if (ready > 0 && (fds[0].revents & POLLIN) != 0) Drain(s);
         if (ready > 0 && (fds[2].revents & (POLLIN | POLLHUP)) != 0) return Wake::also_ready;
     }
 }

@@ -1,13 +1,18 @@
 #include "platform/private_copy.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "platform/fd.h"
@@ -15,6 +20,8 @@
 namespace platform {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // What an abrupt end removes, written before the slot is armed, so that a
 // handler reads only whole names.
@@ -38,6 +45,70 @@ int Arm_Slot(const std::string& dir, const std::string& file) {
     return -1;
 }
 
+// A copy's directory is "tolvane.PID.XXXXXX": the run that made it, and what
+// mkdtemp made unique.
+constexpr std::string_view kHead = "tolvane.";
+constexpr size_t kUniqueLength = 6;
+
+std::string Temporary_Directory() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp";
+}
+
+// The run that made a directory named as a copy's, else 0.
+pid_t Maker_Of(std::string_view entry) {
+    if (entry.substr(0, kHead.size()) != kHead) return 0;
+    entry.remove_prefix(kHead.size());
+    const size_t dot = entry.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot > 9 || entry[0] == '0') return 0;
+    const std::string_view pid = entry.substr(0, dot);
+    const std::string_view unique = entry.substr(dot + 1);
+    if (pid.find_first_not_of("0123456789") != std::string_view::npos || unique.size() != kUniqueLength) return 0;
+    for (const char c : unique) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!letter) return 0;
+    }
+    return static_cast<pid_t>(std::atol(std::string(pid).c_str()));
+}
+
+// Whether the directory `entry` of `parent` is a copy's this user made in a
+// run that is gone: its process is not there, and no run holds its lock
+// (which a run in another process namespace with the same number would).
+// Returns its descriptor, locked, or an invalid one.
+Fd Abandoned(int parent, const char* entry) {
+    const pid_t maker = Maker_Of(entry);
+    if (maker <= 0 || maker == ::getpid() || ::kill(maker, 0) == 0 || errno != ESRCH) return Fd();
+    Fd dir(::openat(parent, entry, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!dir.valid() || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid()) return Fd();
+    if (::flock(dir.get(), LOCK_EX | LOCK_NB) != 0) return Fd();
+    return dir;
+}
+
+// The names in a directory; none when it cannot be read.
+std::vector<std::string> Names_In(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code failed;
+    for (fs::directory_iterator it(dir, failed), end; !failed && it != end; it.increment(failed)) {
+        names.push_back(it->path().filename().string());
+    }
+    return names;
+}
+
+// Removes the files of this user in the directory, then the directory, which
+// stays when anything else is in it. The names are looked at and removed
+// through the directory that was checked, whatever took its name since.
+void Remove_Copy(int parent, const std::string& path, const std::string& entry, const Fd& dir) {
+    for (const std::string& name : Names_In(path)) {
+        struct stat st {};
+        if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid()) {
+            ::unlinkat(dir.get(), name.c_str(), 0);
+        }
+    }
+    ::unlinkat(parent, entry.c_str(), AT_REMOVEDIR);
+}
+
 }  // namespace
 
 void remove_private_copies_now() {
@@ -48,12 +119,23 @@ void remove_private_copies_now() {
     }
 }
 
-PrivateCopy::PrivateCopy(std::string dir, std::string path)
-    : dir_(std::move(dir)), path_(std::move(path)), slot_(Arm_Slot(dir_, path_)) {}
+void remove_abandoned_private_copies() {
+    const std::string tmp = Temporary_Directory();
+    Fd parent(::open(tmp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.valid()) return;
+    for (const std::string& entry : Names_In(tmp)) {
+        if (Maker_Of(entry) <= 0) continue;
+        const Fd dir = Abandoned(parent.get(), entry.c_str());
+        if (dir.valid()) Remove_Copy(parent.get(), tmp + "/" + entry, entry, dir);
+    }
+}
+
+PrivateCopy::PrivateCopy(std::string dir, std::string path, Fd held)
+    : dir_(std::move(dir)), path_(std::move(path)), held_(std::move(held)), slot_(Arm_Slot(dir_, path_)) {}
 
 std::unique_ptr<PrivateCopy> PrivateCopy::create(const std::string& name, std::string& error) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/tolvane.XXXXXX";
+    remove_abandoned_private_copies();
+    const std::string pattern = Temporary_Directory() + "/" + std::string(kHead) + std::to_string(::getpid()) + ".XXXXXX";
     std::vector<char> text(pattern.begin(), pattern.end());
     text.push_back('\0');
     // mkdtemp makes it mode 700: nobody else reads the copy or puts another in its place.
@@ -62,7 +144,10 @@ std::unique_ptr<PrivateCopy> PrivateCopy::create(const std::string& name, std::s
         return nullptr;
     }
     const std::string dir(text.data());
-    return std::unique_ptr<PrivateCopy>(new PrivateCopy(dir, dir + "/" + name));
+    // Held while this run lives: a later run removes the copy only once the lock is free.
+    Fd held(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (held.valid()) ::flock(held.get(), LOCK_EX | LOCK_NB);
+    return std::unique_ptr<PrivateCopy>(new PrivateCopy(dir, dir + "/" + name, std::move(held)));
 }
 
 PrivateCopy::~PrivateCopy() {
@@ -72,12 +157,16 @@ PrivateCopy::~PrivateCopy() {
     if (slot_ >= 0) g_slots[slot_].armed.store(false);
 }
 
-bool PrivateCopy::write(const void* bytes, std::size_t count, std::string& error) {
+bool PrivateCopy::write(const void* bytes, std::size_t count, const std::string& source, std::string& error) {
     Fd fd(retry_on_signal([&] { return ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600); }));
     if (!fd.valid()) {
         error = std::strerror(errno);
         return false;
     }
+    // The tool takes the copy for the file: a tool that keeps its mode (the
+    // virtual cartridge does) keeps the file's, whatever the umask.
+    struct stat st {};
+    if (::stat(source.c_str(), &st) == 0) ::fchmod(fd.get(), st.st_mode & 0777);
     const char* at = static_cast<const char*>(bytes);
     for (std::size_t left = count; left > 0;) {
         const ssize_t wrote = retry_on_signal([&] { return ::write(fd.get(), at, left); });

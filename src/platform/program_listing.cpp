@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "platform/fd.h"
 
@@ -169,7 +170,35 @@ bool read_output(int fd, const ListingRequest& request, std::string& text) {
     }
 }
 
-Run run(const std::string& path, const ListingRequest& request, const std::string& asked) {
+// A directory for one run of the program, removed when it goes.
+class OwnHome {
+public:
+    OwnHome() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/tolvane-listing-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~OwnHome() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    OwnHome(const OwnHome&) = delete;
+    OwnHome& operator=(const OwnHome&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+Run run(const std::string& path, ListingRequest request, const std::string& asked) {
+    std::unique_ptr<OwnHome> home;
+    if (request.own_home) {
+        home = std::make_unique<OwnHome>();
+        if (home->path().empty()) return {"", asked + " could not be started: no home of its own could be made"};
+        for (const auto& [name, place] : {std::pair{"HOME", ""}, {"XDG_CONFIG_HOME", "/.config"},
+                                          {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CACHE_HOME", "/.cache"}})
+            request.environment.emplace_back(name, home->path() + place);
+    }
     Fd out_read, out_write;
     if (!make_pipe(out_read, out_write, O_CLOEXEC)) return {"", asked + " could not be started: " + std::strerror(errno)};
     int error = 0;

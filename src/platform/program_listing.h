@@ -21,6 +21,10 @@ struct ListingRequest {
     std::string kind;                    // the kept file's name starts with it: "stella-listrominfo"
     // Whether what the program printed is the listing, worth keeping.
     std::function<bool(std::string_view)> accept;
+    // The program runs with a home of its own, made for the run and removed
+    // after it (HOME and the XDG directories), so that what it writes of its
+    // own settings lands nowhere in the user's.
+    bool own_home = false;
     std::chrono::milliseconds timeout{10000};
     std::size_t most = 16u << 20;        // bytes read of its output, at most
 };

@@ -20,6 +20,7 @@ const BYTE Error_Dos_Base = 22;         // + the DOS error number of a failed pl
 // The DOS errors the front end tells apart.
 const BYTE Error_File_Not_Found = Error_Dos_Base + platform::dos::kFileNotFound;
 const BYTE Error_Path_Not_Found = Error_Dos_Base + platform::dos::kPathNotFound;
+const BYTE Error_Sharing_Violation = Error_Dos_Base + platform::dos::kSharingViolation;  // a writer holds the file
 
 // The shared error rule, after a platform call that answered `dos_error`: a
 // code already in Error was written by the trap during the call and stays.

@@ -47,6 +47,50 @@ void File_Delete(const char* name) {
     File_Set_Error(dos::remove(name));
 }
 
+BYTE File_Is_Link(const char* name) { return dos::is_link(name) ? 1 : 0; }
+
+// One DOS write of `count` bytes: 1 when it took them all; else 0 with Error
+// set by the error rule, or 9 when it took fewer (a full disk).
+static BYTE Write_Whole(WORD handle, const void* bytes, WORD count) {
+    WORD done = 0;
+    const WORD result = dos::write(handle, bytes, count, done);
+    if (result != 0) {
+        File_Set_Error(result);
+        return 0;
+    }
+    if (done != count) {
+        Error = Error_End_Of_File;
+        return 0;
+    }
+    return 1;
+}
+
+// Copies what is left of one open file into another; Error set on a failure.
+static void Copy_Rest(WORD source, WORD copy) {
+    BYTE buffer[4096];
+    for (;;) {
+        const WORD got = File_Read_Block(source, buffer, sizeof buffer);
+        if (Error != 0 || got == 0 || Write_Whole(copy, buffer, got) == 0) return;
+    }
+}
+
+void File_Copy(const char* from, const char* to) {
+    const WORD source = File_Open(from, 0);
+    if (source == 0) return;
+    File_Delete(to);
+    const WORD copy = File_Create_New(to);
+    BYTE failed = Error;
+    if (copy != 0) {
+        Copy_Rest(source, copy);
+        failed = Error;
+        File_Close(copy);
+        if (failed == 0) failed = Error;
+    }
+    File_Close(source);
+    if (failed != 0 && copy != 0) File_Delete(to);
+    Error = failed;
+}
+
 WORD File_Open(const char* name, BYTE mode) {
     Error = 0;
     dos::Handle handle = 0;
@@ -155,16 +199,7 @@ void File_Write_String(WORD handle, std::initializer_list<const char*> strings) 
         const size_t length = std::strlen(text);
         if (length == 0) continue;
         const WORD count = length > 0xFFFF ? 0xFFFF : static_cast<WORD>(length);
-        WORD done = 0;
-        const WORD result = dos::write(handle, text, count, done);
-        if (result != 0) {
-            File_Set_Error(result);
-            return;
-        }
-        if (done != count) {
-            Error = Error_End_Of_File;
-            return;
-        }
+        if (Write_Whole(handle, text, count) == 0) return;
     }
 }
 

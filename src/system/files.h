@@ -54,6 +54,13 @@ BYTE File_Attributes(const char* name);
 // The size of a file as a directory search gives it (4 GB - 1 at most); 0 with
 // Error set when no file has the name.
 DWORD File_Size(const char* name);
-// Renames a file, replacing an existing target in one step.
+// Renames a file, replacing an existing target in one step; a target that
+// is a link stays, and the file it names is replaced.
 void File_Rename(const char* from, const char* to);
+// 1 when the name is a link on the host, to a file, a directory or nothing.
+BYTE File_Is_Link(const char* name);
+// Copies a file's bytes into a new file `to`: what had that name goes first
+// (a link itself, never what it names). On a failure Error is set and
+// nothing is left under `to`.
+void File_Copy(const char* from, const char* to);
 void File_Delete(const char* name);

@@ -231,6 +231,12 @@ TEST_F(RomCommandLine, InfoShowsTheControlBytesOfTitlesAndNames) {
     EXPECT_EQ(lines[0], file.substr(0, file.size() - 5) + "\\x9B.a78");
     EXPECT_NE(o.out.find("  title       csi\\x9B2J nel\\xC2\\x85 bell\\x07\n"), std::string::npos) << o.out;
     EXPECT_EQ(o.out.find('\x9B'), std::string::npos);
+
+    // A bidi override turns the name around on a terminal: "\u202Enib.exe" would read "exe.bin".
+    const std::string turned = Put("\xE2\x80\xAE" "nib.exe", Filler(2 * K));
+    const Outcome shown = Cli({"info", turned});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(Lines(shown.out).at(0), turned.substr(0, turned.size() - 10) + "\\xE2\\x80\\xAEnib.exe");
 }
 
 TEST_F(RomCommandLine, InfoInLines) {

@@ -697,6 +697,8 @@ TEST_F(CommandLine, ControlCharactersOfArgumentsAreShownNotSent) {
         {{"send", At("caf\xC3\xA9")}, "tolvane: " + At("caf\xC3\xA9") + ": no such file"},
         // Raw C1 bytes: 9Bh is CSI to an 8-bit terminal.
         {{"send", At("raw\x9B" "2J\x85")}, "tolvane: " + At("raw\\x9B2J\\x85") + ": no such file"},
+        // A bidi override would show "\u202Enib.exe" as "exe.bin".
+        {{"send", At("\xE2\x80\xAE" "nib.exe")}, "tolvane: " + At("\\xE2\\x80\\xAEnib.exe") + ": no such file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -788,7 +790,9 @@ TEST_F(CommandLine, AToolThatIsMissingOrCannotStart) {
          "tolvane: 7800CTRL.EXE was not found in C:\\ (" + dir_.string() + "): put it there, or set TOLVANE_TOOL\n"},
         {"not executable", 126, "tolvane: 7800CTRL.EXE could not be started: not executable\n"},
         {"a directory", 126, "tolvane: 7800CTRL.EXE could not be started: a directory\n"},
-        {"no program", 126, "tolvane: 7800CTRL.EXE could not be started: a DOS program, which this system cannot run\n"},
+        {"no emulator for a DOS program", 126,
+         "tolvane: 7800CTRL.EXE could not be started: a DOS program, and --dos names /nonexistent/dosbox, which was "
+         "not found\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -797,11 +801,12 @@ TEST_F(CommandLine, AToolThatIsMissingOrCannotStart) {
         const std::string name = c.name;
         if (name == "not executable") Touch("7800CTRL.EXE");
         if (name == "a directory") fs::create_directory(dir_ / "7800CTRL.EXE");
-        if (name == "no program") {
+        std::vector<std::string> args = {"send", At("A.BIN")};
+        if (name == "no emulator for a DOS program") {
             Write_File(dir_ / "7800CTRL.EXE", {'M', 'Z', 0x90, 0x00, 0x03, 0x00});
-            ::chmod((dir_ / "7800CTRL.EXE").c_str(), 0755);
+            args.insert(args.begin(), {"--dos", "/nonexistent/dosbox"});
         }
-        const Outcome o = Cli({"send", At("A.BIN")});
+        const Outcome o = Cli(args);
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.err, c.line);
     }

@@ -416,12 +416,13 @@ TEST_F(TransferScreen, WhatWentWrongIsSaidBeforeThePrompt) {
          "7800CTRL.EXE could not be started: not executable", 0},
         {"a directory", [](TransferScreen& t) { std::filesystem::create_directory(t.dir_ / "7800CTRL.EXE"); },
          "7800CTRL.EXE could not be started: a directory", 0},
-        {"a DOS program",
+        {"a DOS program and no emulator",
          [](TransferScreen& t) {
              t.Write_File(t.dir_ / "7800CTRL.EXE", {'M', 'Z', 0x90, 0});
-             ::chmod((t.dir_ / "7800CTRL.EXE").c_str(), 0755);
+             Exec_Dos_Emulator("/nonexistent/dosbox", "TOLVANE_DOS");
          },
-         "7800CTRL.EXE could not be started: a DOS program, which this system cannot run", 0},
+         "7800CTRL.EXE could not be started: a DOS program, and TOLVANE_DOS names /nonexistent/dosbox, which was not "
+         "found", 0},
         {"status 3",
          [](TransferScreen& t) {
              t.Install_Tool();

@@ -2,7 +2,10 @@
 // whole with its digests and verdict, and each image a value of its own.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -172,6 +175,16 @@ TEST_F(Reader, AHostPathIsReadAsADosPathIs) {
         Image_Fault(fault, image);
         EXPECT_STREQ(fault, c.fault);
     }
+    // A writer's lock, as the DOS layer's writers take theirs: not read.
+    Put("BUSY.BIN", rom_images::Filler(4096));
+    const int writer = ::open((drive_.path / "BUSY.BIN").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    const Image busy = Read_Host_Image((drive_.path / "BUSY.BIN").c_str());
+    EXPECT_EQ(busy.result, Image_Locked);
+    EXPECT_EQ(busy.result, Read_Image("C:\\BUSY.BIN").result);
+    ::close(writer);
+    EXPECT_EQ(Read_Host_Image((drive_.path / "BUSY.BIN").c_str()).result, Image_File);
     const Image by_host = Read_Host_Image((drive_.path / "GAME.BIN").c_str());
     const Image by_dos = Read_Image("C:\\GAME.BIN");
     EXPECT_EQ(by_host.bytes, by_dos.bytes);

@@ -357,7 +357,7 @@ TEST(Shipped, TheDebianPackageHoldsTheProgramAndNamesItsLibraries) {
     EXPECT_NE(r.out.find(std::string("Version: ") + Version + "\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("libncursesw6"), std::string::npos) << "found by shlibdeps: " << r.out;
     EXPECT_NE(r.out.find("Description: text-mode front end"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Suggests: stella\n"), std::string::npos) << "the emulator of try: " << r.out;
+    EXPECT_NE(r.out.find("Suggests: stella, dosbox\n"), std::string::npos) << "the emulators of try and of a DOS tool: " << r.out;
     r = Run_Shell(out.path, "dpkg-deb -c '" + deb.string() + "'");
     for (const char* file : {"./usr/bin/tolvane", "./usr/bin/tolvane-cart", "./usr/share/man/man1/tolvane.1.gz",
                              "./usr/share/man/man1/tolvane-cart.1.gz",

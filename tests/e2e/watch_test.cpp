@@ -19,37 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/watch_fixture.h"
 #include "platform/digest.h"
-#include "support/e2e_views.h"
-#include "support/spawned.h"
-#include "support/temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-// A tool that notes the first bytes of each file it is sent, ends with
-// TOOL_EXIT, and with TOOL_HOLD waits until that file is gone, answering a
-// Ctrl+C by going on.
-const char kTool[] =
-    "#!/bin/sh\n"
-    "trap '' INT\n"
-    "printf 'sent %s\\n' \"$(head -c 8 \"$TOLVANE_FILE\")\" >> \"$TOOL_LOG\"\n"
-    "if [ -n \"$TOOL_HOLD\" ]; then : > \"$TOOL_HOLD.started\"; while [ -e \"$TOOL_HOLD\" ]; do sleep 0.02; done; fi\n"
-    "exit ${TOOL_EXIT:-0}\n";
-
-// A mark of the eight bytes the tool notes.
-std::string Mark(const std::string& text) { return (text + "........").substr(0, 8); }
-
-// 4K that the type detection calls a 2600 4K game, led by its mark.
-std::string Image(const std::string& mark) {
-    std::string bytes(4096, '\xEA');
-    bytes.replace(0, 8, Mark(mark));
-    bytes[0xFFC] = '\x00';
-    bytes[0xFFD] = '\xF0';
-    return bytes;
-}
+using namespace watch_fixture;
 
 // 8K of a 3F (Tigervision) game, which no type of the Cart field stands for, led by its mark.
 std::string Tigervision(const std::string& mark) {
@@ -58,62 +33,6 @@ std::string Tigervision(const std::string& mark) {
     for (size_t at : {100, 200}) bytes.replace(at, 2, "\x85\x3F");
     return bytes;
 }
-
-class Watch : public ::testing::Test {
-public:
-    void SetUp() override {
-        ASSERT_FALSE(dir_.path.empty());
-        ASSERT_FALSE(logs_.path.empty());
-        std::ofstream(dir_.path / "7800CTRL.EXE") << kTool;
-        ::chmod((dir_.path / "7800CTRL.EXE").c_str(), 0755);
-    }
-    void TearDown() override { Kill_Group(pid_); }
-
-    // tolvane with `args` in the workspace, its output into out.txt, in a process group of its own.
-    void Start(std::vector<std::string> args, std::vector<std::string> env = {}) {
-        args.insert(args.begin(), TOLVANE_BINARY);
-        env.push_back("TOOL_LOG=" + Sends_Path().string());
-        env.push_back("PATH=/usr/bin:/bin");
-        pid_ = Spawn(args, env, dir_.path, logs_.path / "out.txt");
-        ASSERT_GT(pid_, 0);
-    }
-    // Its status once it has ended, or -1 when it goes on past `limit`.
-    int Ended(std::chrono::milliseconds limit = 10s) { return Wait_Ended(pid_, limit); }
-    bool Still_Running() { return ::Still_Running(pid_); }
-
-    fs::path Sends_Path() const { return logs_.path / "sends.txt"; }
-    std::vector<std::string> Sends() const { return Lines(Sends_Path()); }
-    std::vector<std::string> Out() const { return Lines(logs_.path / "out.txt"); }
-    // Waits for the n-th send and its line, then as long again as a second send
-    // of the same write would take, so that one too many shows.
-    void Expect_Sends(size_t n) {
-        EXPECT_TRUE(Wait_Until([&] { return Sends().size() >= n && Out().size() >= n; })) << Read_File(logs_.path / "out.txt");
-        std::this_thread::sleep_for(600ms);
-        EXPECT_EQ(Sends().size(), n) << Read_File(logs_.path / "out.txt");
-    }
-
-    // In `steps` writes with pauses longer than the quiet time between them,
-    // as a slow assembler writes: only the close counts.
-    void Write_In_Place(const std::string& bytes, int steps = 1) {
-        const size_t part = bytes.size() / static_cast<size_t>(steps);
-        std::ofstream out(dir_.path / "game.bin", std::ios::binary | std::ios::trunc);
-        for (int i = 0; i < steps; ++i) {
-            out << bytes.substr(part * static_cast<size_t>(i), i == steps - 1 ? std::string::npos : part);
-            out.flush();
-            if (i + 1 < steps) std::this_thread::sleep_for(300ms);
-        }
-    }
-    void Write_And_Rename(const std::string& bytes) {
-        std::ofstream(dir_.path / "game.tmp", std::ios::binary) << bytes;
-        fs::rename(dir_.path / "game.tmp", dir_.path / "game.bin");
-    }
-
-    TempDir dir_{"watch"};
-    TempDir logs_{"watch-logs"};
-    pid_t pid_ = -1;
-};
-
-const std::regex kSentLine(R"(\d\d:\d\d:\d\d game\.bin 4,096 bytes [0-9a-f]{8} 264K: sent)");
 
 // Each way of writing the file anew is one send of the new bytes, whether in
 // one step or several.
@@ -132,6 +51,15 @@ TEST_F(Watch, EachWriteIsOneSendOfTheNewBytes) {
              std::this_thread::sleep_for(400ms);
              w.Write_In_Place(b);
          }},
+        {"removed, then created and written only after a pause",
+         [](Watch& w, const std::string& b) {
+             fs::remove(w.dir_.path / "game.bin");
+             std::this_thread::sleep_for(400ms);
+             std::ofstream out(w.dir_.path / "game.bin", std::ios::binary);
+             out.flush();
+             std::this_thread::sleep_for(400ms);  // the empty file is no build yet
+             out << b;
+         }},
     };
     Write_In_Place(Image("build-00"));
     // The copy the tool takes is the watch's own, in a directory it removes when it ends.
@@ -149,6 +77,7 @@ TEST_F(Watch, EachWriteIsOneSendOfTheNewBytes) {
         ASSERT_EQ(Sends().size(), n);
         EXPECT_EQ(Sends().back(), "sent " + Mark(mark));
         EXPECT_TRUE(std::regex_match(Out().back(), kSentLine)) << Out().back();
+        EXPECT_EQ(Out().size(), n) << "a line a send, and none for a half";
     }
     EXPECT_FALSE(fs::exists(dir_.path / "TOLVANE.CFG")) << "the settings are read, never written";
     ::kill(pid_, SIGTERM);

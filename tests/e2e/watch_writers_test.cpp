@@ -79,6 +79,18 @@ void Overwrite_In_Place(const fs::path& file, const std::string& bytes, Ms pause
     ::close(fd);
 }
 
+// A writer that closes the file between its halves: each close is the end
+// of a write, so the first half may go as an image of its own.
+void Close_Between_Halves(const fs::path& file, const std::string& bytes, Ms pause) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Write_All(fd, bytes.data(), bytes.size() / 2);
+    ::close(fd);
+    std::this_thread::sleep_for(pause);
+    fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
+    Write_All(fd, bytes.data() + bytes.size() / 2, bytes.size() - bytes.size() / 2);
+    ::close(fd);
+}
+
 void Rename_Into_Place(const fs::path& file, const std::string& bytes, Ms pause) {
     const fs::path tmp = file.string() + ".tmp";
     Truncate_And_Write_Halves(tmp, bytes, pause);
@@ -93,7 +105,8 @@ int Writes_Per_Mode() {
 
 struct Figures {
     int sends = 0, sent = 0, changed = 0, torn_stored = 0;
-    int refused = 0;  // a state the writer left quiet (an emptied file) that the check refused
+    int refused = 0;      // a state the writer left closed or quiet (a half, an emptied file) that the check refused
+    int halves_sent = 0;  // a first half its writer closed, sent as what the file then held
 };
 
 // The watch's own lines, among the tool's output that passes through.
@@ -149,7 +162,7 @@ protected:
     // line that says sent names a whole version, and the cartridge stored it.
     // A send that changed under it may have gone torn, or been refused by the
     // tool (an empty half), and is said to have changed.
-    Figures Check(const std::set<std::string>& whole) {
+    Figures Check(const std::set<std::string>& whole, const std::set<std::string>& halves) {
         Figures f;
         const std::vector<std::string> out = Watch_Lines(dir_.path / "out.txt");
         const std::vector<std::string> stored = Lines(dir_.path / "stored.txt");
@@ -170,11 +183,12 @@ protected:
             }
             const bool is_stored = next < stored.size() && stored[next].rfind(m[2].str(), 0) == 0;
             const std::string md5 = is_stored ? stored[next++].substr(0, 32) : "";
-            if (is_stored && !whole.contains(md5)) ++f.torn_stored;
+            if (is_stored && !whole.contains(md5) && !halves.contains(md5)) ++f.torn_stored;
             if (m[3] == "sent") {
                 ++f.sent;
+                if (halves.contains(md5)) ++f.halves_sent;
                 EXPECT_TRUE(is_stored) << "a line says sent, and the cartridge has another image: " << text;
-                EXPECT_TRUE(whole.contains(md5)) << "a torn image was called sent: " << text;
+                EXPECT_TRUE(whole.contains(md5) || halves.contains(md5)) << "a torn image was called sent: " << text;
             } else {
                 EXPECT_EQ(m[3].str(), "changed during the send: sent again once quiet") << text;
                 ++f.changed;
@@ -192,11 +206,13 @@ TEST_F(WatchWriters, NoSendIsTornOrOtherThanItsLineNames) {
     struct Mode {
         const char* name;
         Writer write;
+        bool closes_between = false;  // its first half is a state of the file its writer closed
     };
     const Mode modes[] = {
         {"truncate, write half, pause, write the rest", Truncate_And_Write_Halves},
         {"overwrite in place", Overwrite_In_Place},
         {"rename into place", Rename_Into_Place},
+        {"write half, close, pause, append the rest", Close_Between_Halves, true},
     };
     // Gaps between writes around the quiet time, most just past it, when the
     // watch wakes and reads, and a few ms inside each write, as the field's
@@ -208,7 +224,7 @@ TEST_F(WatchWriters, NoSendIsTornOrOtherThanItsLineNames) {
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.name);
         for (const char* name : {"game.bin", "out.txt", "stored.txt"}) fs::remove(dir_.path / name);
-        std::set<std::string> whole;
+        std::set<std::string> whole, halves;
         std::string last = Version(version++);
         whole.insert(Md5(last));
         Truncate_And_Write_Halves(dir_.path / "game.bin", last, Ms(0));
@@ -217,16 +233,17 @@ TEST_F(WatchWriters, NoSendIsTornOrOtherThanItsLineNames) {
             std::this_thread::sleep_for(gaps[i % std::size(gaps)]);
             last = Version(version++);
             whole.insert(Md5(last));
+            if (mode.closes_between) halves.insert(Md5(last.substr(0, last.size() / 2)));
             mode.write(dir_.path / "game.bin", last, pauses[i % std::size(pauses)]);
         }
         ASSERT_TRUE(Settled(Md5(last))) << "the last version never reached the cartridge\n"
                                         << Read_File(dir_.path / "out.txt") << Read_File(dir_.path / "stored.txt");
         Stop();
-        const Figures f = Check(whole);
+        const Figures f = Check(whole, halves);
         EXPECT_GE(f.sent, 1);
-        std::printf("[ figures  ] %s: %d writes, %d sends: %d sent, %d changed during the send (%d of them stored torn), "
-                    "%d refused\n",
-                    mode.name, writes, f.sends, f.sent, f.changed, f.torn_stored, f.refused);
+        std::printf("[ figures  ] %s: %d writes, %d sends: %d sent (%d of them a first half), %d changed during the "
+                    "send (%d of them stored torn), %d refused\n",
+                    mode.name, writes, f.sends, f.sent, f.halves_sent, f.changed, f.torn_stored, f.refused);
     }
 }
 

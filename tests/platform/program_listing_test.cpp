@@ -126,6 +126,21 @@ TEST_F(ProgramListing, ACacheThatCannotBeUsedLeavesTheListingAsGood) {
     EXPECT_EQ(Runs(), 4);
 }
 
+// With a home of its own, what the program writes of its settings goes with
+// the run; ours, and the user's, stay as they were.
+TEST_F(ProgramListing, AHomeOfItsOwnIsGoneAfterTheRun) {
+    Script("mkdir -p \"$XDG_CONFIG_HOME/stella\" && echo settings > \"$HOME/.stellarc\"\n"
+           "echo \"Cart_MD5|$HOME|$XDG_CONFIG_HOME\"");
+    ListingRequest r = Request();
+    r.own_home = true;
+    const platform::ProgramListing l = platform::listing_of(r);
+    ASSERT_EQ(l.why, "");
+    const std::string home = l.text.substr(9, l.text.find('|', 9) - 9);
+    EXPECT_EQ(l.text, "Cart_MD5|" + home + "|" + home + "/.config\n");
+    EXPECT_NE(home, std::getenv("HOME") ? std::getenv("HOME") : "");
+    EXPECT_FALSE(fs::exists(home)) << "the program's home is left behind";
+}
+
 TEST(TolvaneCacheDir, XdgCacheHomeElseHome) {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     const char* home = std::getenv("HOME");

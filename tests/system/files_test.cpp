@@ -1,4 +1,4 @@
-// File access and the Error byte: the error rule, handles, exclusive opening,
+// File access and the Error byte: the error rule, handles, a writer alone and readers shared,
 // reading and writing bytes and lines.
 #include <sys/resource.h>
 
@@ -80,21 +80,29 @@ TEST_F(Files, TheDeviceHandlesFailWithInvalidHandle) {
     }
 }
 
-TEST_F(Files, OpenIsExclusive) {
-    Make_File("GAME.BIN", "data");
-    const WORD first = File_Open("C:\\GAME.BIN", 0);
-    ASSERT_NE(first, 0);
-    for (BYTE mode : {0, 1, 2}) {
-        EXPECT_EQ(File_Open("C:\\GAME.BIN", mode), 0);
-        EXPECT_EQ(Error, 54) << "sharing violation, mode " << int(mode);
+// A file open for writing is the opener's alone; one open for reading keeps
+// nobody out.
+TEST_F(Files, AWriterIsAloneAndAReaderSharesTheFile) {
+    for (BYTE first_mode : {0, 1, 2}) {
+        SCOPED_TRACE(int(first_mode));
+        Make_File("GAME.BIN", "data");
+        const WORD first = File_Open("C:\\GAME.BIN", first_mode);
+        ASSERT_NE(first, 0);
+        const BYTE want = first_mode == 0 ? 0 : 54;  // 54: sharing violation
+        for (BYTE mode : {0, 1, 2}) {
+            const WORD second = File_Open("C:\\GAME.BIN", mode);
+            EXPECT_EQ(Error, want) << "mode " << int(mode);
+            if (second != 0) File_Close(second);
+        }
+        const WORD created = File_New("C:\\GAME.BIN");
+        EXPECT_EQ(Error, want);
+        if (created != 0) File_Close(created);
+        File_Close(first);
+        const WORD again = File_Open("C:\\GAME.BIN", 2);
+        EXPECT_NE(again, 0);
+        EXPECT_EQ(Error, 0);
+        File_Close(again);
     }
-    EXPECT_EQ(File_New("C:\\GAME.BIN"), 0);
-    EXPECT_EQ(Error, 54);
-    File_Close(first);
-    const WORD again = File_Open("C:\\GAME.BIN", 2);
-    EXPECT_NE(again, 0);
-    EXPECT_EQ(Error, 0);
-    File_Close(again);
 }
 
 TEST_F(Files, BytesAndTheirEnd) {

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/exec_fixture.h"
 #include "platform/runtime.h"
 #include "platform/keymap.h"
+#include "support/dos_programs.h"
 #include "support/fresh.h"
 #include "system/files.h"
 #include "system/launch.h"
@@ -51,7 +53,14 @@ TEST(Exec, ErrorsOfTheLoader) {
         {"missing", [](const LaunchDir&) {}, 24},
         {"may not be run", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "\x7f" "ELF", 0644); }, 27},
         {"a directory", [](const LaunchDir& d) { d.make_dir("7800CTRL.EXE"); }, 27},
-        {"no program", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "MZ not for this machine\n", 0755); }, 33},
+        {"no program", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "not for this machine\n", 0755); }, 33},
+        // A DOS program goes to a DOS emulator; with none to be had it cannot start.
+        {"a DOS program and no emulator",
+         [](const LaunchDir& d) {
+             d.write_file("7800CTRL.EXE", "MZ\x90\x00 for DOS", 0644);
+             Exec_Dos_Emulator("/nonexistent/dosbox", "TOLVANE_DOS");
+         },
+         33},
         {"no program, empty", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "", 0755); }, 33},
         {"the current directory has gone", [](const LaunchDir& d) { std::filesystem::remove_all(d.path()); }, 25},
     };
@@ -118,8 +127,12 @@ TEST(Exec, AFailedLaunchSaysWhyInWords) {
         {"not executable", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "#!/bin/sh\n", 0644); }, 27,
          "not executable"},
         {"a directory", [](const LaunchDir& d) { d.make_dir("7800CTRL.EXE"); }, 27, "a directory"},
-        {"a DOS program", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "MZ\x90\x00 for DOS", 0755); }, 33,
-         "a DOS program, which this system cannot run"},
+        {"a DOS program whose emulator is not there",
+         [](const LaunchDir& d) {
+             d.write_file("7800CTRL.EXE", "MZ\x90\x00 for DOS", 0755);
+             Exec_Dos_Emulator("/nonexistent/dosbox", "TOLVANE_DOS");
+         },
+         33, "a DOS program, and TOLVANE_DOS names /nonexistent/dosbox, which was not found"},
         {"no program at all", [](const LaunchDir& d) { d.write_file("7800CTRL.EXE", "", 0755); }, 33,
          "not a program for this system"},
         // The loader reports the interpreter's absence as ENOENT, which must not read as a missing tool.
@@ -211,6 +224,42 @@ TEST(ExecToolFile, TheToolLearnsTheHostPathTheActionAndTheDriveMap) {
         EXPECT_EQ(r.values["tolvane_file"], "(unset)");
         EXPECT_EQ(r.values["tolvane_action"], "(unset)");
     }
+}
+
+// A DOS tool under its emulator opens, under the tail's DOS path, the bytes
+// the launch was handed (the watch's copy of what it checked), not the file
+// as it stands now; and only that one launch has them.
+TEST(ExecToolFile, ADosToolOpensTheBytesHandedToItUnderTheTailsPath) {
+    ASSERT_TRUE(dos_programs::Dosbox_On_Path()) << "dosbox is a test dependency: make deps installs it";
+    Fresh_Program();
+    LaunchDir dir;
+    std::filesystem::copy_file(dos_programs::Program("DIGEST.EXE"), dir.path() + "/7800CTRL.EXE");
+    dir.make_dir("ROMS");
+    dir.write_file("ROMS/GAME.BIN", "written again since", 0644);
+    dir.write_file("checked.bin", "the bytes checked", 0600);
+    const auto row = [](int r) {
+        std::string text;
+        for (int col = 0; col < 80; ++col) text += static_cast<char>(platform::pc().video.page(0)[r * 160 + col * 2]);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+
+    Exec_Tool_File("C:\\ROMS\\GAME.BIN", "send");
+    Exec_Tool_Host_File((dir.path() + "/checked.bin").c_str());
+    Exec("7800CTRL.EXE ", "-f -tSEND C:\\ROMS\\GAME.BIN");
+    EXPECT_EQ(Error, 0);
+    EXPECT_EQ(row(0), dos_programs::Digest_Line("the bytes checked"));
+    EXPECT_EQ(Exec_Return_Code(), 0);
+
+    // The bytes as read and checked, handed over themselves.
+    const std::string read = "the bytes read";
+    Exec_Tool_File("C:\\ROMS\\GAME.BIN", "send");
+    Exec_Tool_Bytes(reinterpret_cast<const BYTE*>(read.data()), static_cast<DWORD>(read.size()));
+    Exec("7800CTRL.EXE ", "-f -tSEND C:\\ROMS\\GAME.BIN");
+    EXPECT_EQ(row(1), dos_programs::Digest_Line(read));
+
+    Exec("7800CTRL.EXE ", "-f -tSEND C:\\ROMS\\GAME.BIN");
+    EXPECT_EQ(row(2), "CANNOT READ") << "nothing was handed to this launch";
+    EXPECT_EQ(Exec_Return_Code(), 2);
 }
 
 TEST(ExecToolFile, AFreshProgramNamesNoFile) {

@@ -5,6 +5,7 @@
 #include "app/cli/arguments.h"
 #include "app/cli/commands.h"
 #include "app/cli/report.h"
+#include "app/cli/tool.h"
 #include "app/transfer.h"
 #include "dialogs/emulator.h"
 #include "system/launch.h"
@@ -30,10 +31,12 @@ BYTE Cli_Force = 0;
 BYTE Cli_Json = 0;
 BYTE Cli_Once = 0;
 const char* Cli_Tool = nullptr;
+const char* Cli_Dos = nullptr;
 const char* Cli_Emulator = nullptr;
 BYTE Cli_Watch_Tries = 0;
 const Cli_Run_Option kCliRunOptions[] = {
     {"tool", "PATH", nullptr, &Cli_Tool, "run this host file as the transfer tool", Cli_Takes_Tool},
+    {"dos", "CMD", nullptr, &Cli_Dos, "run a DOS transfer tool under this DOS emulator", Cli_Takes_Tool},
     {"dry-run", nullptr, &Cli_Dry_Run, nullptr, "print the command line instead of running it", Cli_Takes_Dry_Run},
     {"force", nullptr, &Cli_Force, nullptr, "dump over a file; send an image refused", Cli_Takes_Force},
     {"json", nullptr, &Cli_Json, nullptr, "print JSON, one object a line", Cli_Takes_Json},
@@ -46,8 +49,10 @@ const BYTE kCliRunOptionCount = sizeof kCliRunOptions / sizeof kCliRunOptions[0]
 
 int Cli_Main(int argc, char** argv) {
     Cli_Report_To(nullptr, "tolvane: ");
+    Cli_Dos_Notes_Said = 0;
     if (const int status = Cli_Parse(argc, argv); status != Cli_Go_On) return status;
     if (Cli_Tool != nullptr) Transfer_Tool_At(Cli_Tool, "--tool");
+    if (Cli_Dos != nullptr) Exec_Dos_Emulator(Cli_Dos, "--dos");
     if (Cli_Emulator != nullptr) Emulator_At(Cli_Emulator, "--emulator");
     // A disk that fails is answered by failing the call, never by a question
     // on a screen nobody sees.

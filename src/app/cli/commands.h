@@ -51,6 +51,7 @@ extern BYTE Cli_Force;
 extern BYTE Cli_Json;
 extern BYTE Cli_Once;
 extern const char* Cli_Tool;  // the tool's host file by --tool, or null
+extern const char* Cli_Dos;   // a DOS tool's emulator by --dos, or null
 extern const char* Cli_Emulator;  // the emulator by --emulator, or null
 extern BYTE Cli_Watch_Tries;      // watch --try: the emulator instead of a send
 

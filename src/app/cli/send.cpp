@@ -13,5 +13,5 @@ int Cli_Send(const char* file) {
         if (const int status = Cli_Check_Read(file, image); status != Cli_Go_On) return status;
         if (const int status = Cli_Check_Image(image); status != Cli_Go_On) return status;
     }
-    return Cli_Run_Tool(2, file, image.path);
+    return Cli_Run_Tool(2, file, image.path, nullptr, &image);
 }

@@ -113,6 +113,9 @@ int Cli_Settings(const char*) {
     std::fputs(" (", stdout);
     Cli_Print_Shown(stdout, host_dir);
     std::printf(")%s\n", Cli_Options_Given() ? ", with the options given" : "");
+    if (Settings_File_Kind()[0] != 0) {
+        std::printf("TOLVANE.CFG is %s, not a file: the screen leaves it alone and saves no settings\n", Settings_File_Kind());
+    }
     if (Settings_File_Damaged() == 1) {
         std::puts("TOLVANE.CFG does not have its layout: the screen's next save keeps it as TOLVANE.BAK");
     }

@@ -18,6 +18,8 @@
 #include "system/launch.h"
 #include "system/strings.h"
 
+BYTE Cli_Dos_Notes_Said = 0;
+
 namespace {
 
 // The words of a file the tool cannot take, after its name.
@@ -73,6 +75,16 @@ int Launch_Failure() {
     return not_found ? Status_Not_Found : Status_Not_Started;
 }
 
+// Before a DOS tool's first run, what its emulator cannot pass on; a watch
+// says it once, not before each send.
+void Say_Dos_Notes() {
+    if (Cli_Dos_Notes_Said == 1) return;
+    Cli_Dos_Notes_Said = 1;
+    char lines[2][160];
+    const BYTE count = Transfer_Dos_Notes(lines);
+    for (BYTE i = 0; i < count; ++i) Cli_Say(lines[i], "");
+}
+
 }  // namespace
 
 int Cli_Take_Settings() {
@@ -87,7 +99,7 @@ int Cli_Choose_File(BYTE action, const char* host_file, Image& image) {
 
 BYTE Cli_Tool_Ran = 0;
 
-int Cli_Run_Tool(BYTE action, const char* host_file, const char* dos_path, const char* tool_file) {
+int Cli_Run_Tool(BYTE action, const char* host_file, const char* dos_path, const char* tool_file, const Image* sent) {
     Cli_Tool_Ran = 0;
     TolvaneCtrl = action;
     if (Build_Command(dos_path) == 0) {
@@ -103,13 +115,22 @@ int Cli_Run_Tool(BYTE action, const char* host_file, const char* dos_path, const
         std::fputs("\n", stdout);
         return 0;
     }
+    Say_Dos_Notes();
     std::fflush(stdout);
-    if (Transfer_Launch(1, dos_path, tool_file) == 0) return Cli_Failure(host_file, ": no such directory");
+    const std::vector<BYTE>* bytes = sent != nullptr && sent->result == Image_File ? &sent->bytes : nullptr;
+    if (Transfer_Launch(1, dos_path, tool_file, bytes) == 0) return Cli_Failure(host_file, ": no such directory");
     if (Error != 0) return Launch_Failure();
     Cli_Tool_Ran = 1;
     // As a shell reports it: a program a signal ended gives 128 and the signal's number.
     const WORD code = Exec_Return_Code();
     if ((code >> 8) == Exec_Ended_By_Signal) return 128 + (code & 0xFF);
+    if ((code >> 8) == Exec_Ended_In_Emulator) {
+        // Nothing the tool printed says it: its emulator ended it, or what it wrote went nowhere.
+        char words[Exec_Words_Size];
+        Exec_Ending_Words(words, sizeof words);
+        Cli_Say(Transfer_Tool_Name, (std::string(" ") + words).c_str());
+        return 1;
+    }
     return code & 0xFF;
 }
 

@@ -16,7 +16,11 @@ int Cli_Choose_File(BYTE action, const char* host_file, Image& image);
 // prints the line of a dry run). `tool_file`, when not null, is the host file
 // the tool is told to take (a copy of what was checked). Returns the tool's
 // status as a shell gives it.
-int Cli_Run_Tool(BYTE action, const char* host_file, const char* dos_path, const char* tool_file = nullptr);
+// `sent`, when not null, is a send's image as read and checked, whose bytes a
+// DOS tool reads.
+int Cli_Run_Tool(BYTE action, const char* host_file, const char* dos_path, const char* tool_file = nullptr,
+                 const Image* sent = nullptr);
+extern BYTE Cli_Dos_Notes_Said;  // 1 once this command has said what a DOS tool's emulator cannot pass on
 extern BYTE Cli_Tool_Ran;  // 1 once the tool has run; 0 when it was not started (and a line said why)
 // After a dump that landed, read back: what came back, a line each on
 // standard error.

@@ -9,6 +9,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/report.h"
 #include "app/cli/tool.h"
+#include "platform/private_copy.h"
 #include "platform/stop_signals.h"
 #include "system/drives.h"
 #include "system/files.h"
@@ -31,6 +32,7 @@ std::string Base_Name(const char* host_file) {
 int Cli_Plan_Try(const char* host_file, Image& image, Try_Plan& plan) {
     // The same file as a send takes: there, not a directory, on a drive, read.
     if (const int status = Cli_Choose_File(2, host_file, image); status != Cli_Go_On) return status;
+    if (image.result == Image_Locked) return Cli_Try_Locked;
     // A file too large to read whole goes on to the plan, which runs a movie
     // cartridge and refuses what is no ROM image.
     if (image.result != Image_File && image.result != Image_Too_Large) {
@@ -87,12 +89,15 @@ int Cli_Emulator_Status(const platform::dos::HostProgram& emulator) {
 int Cli_Try(const char* host_file) {
     Image image;
     Try_Plan plan;
-    if (const int status = Cli_Plan_Try(host_file, image, plan); status != Cli_Go_On) return status;
+    const int planned = Cli_Plan_Try(host_file, image, plan);
+    if (planned == Cli_Try_Locked) return Cli_Failure(host_file, ": is locked by another program");
+    if (planned != Cli_Go_On) return planned;
     if (Cli_Dry_Run) {
         Cli_Print_Shown(stdout, Cli_Emulator_Line(plan).c_str());
         std::fputs("\n", stdout);
         return 0;
     }
+    platform::remove_abandoned_private_copies();
     // Ctrl+C reaches the emulator from the terminal; a stop asked of us alone
     // (SIGTERM) is passed on to it, so that none is left running.
     platform::StopSignals stop;

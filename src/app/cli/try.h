@@ -6,8 +6,10 @@
 #include "platform/dos/host_exec.h"
 
 // Reads the host file and plans its run: Cli_Go_On with `plan` filled (and
-// its note said), or the status after the line that says why it is not run.
+// its note said), or the status after the line that says why it is not run;
+// Cli_Try_Locked, without a line, for a file a writer holds.
 int Cli_Plan_Try(const char* host_file, Image& image, Try_Plan& plan);
+constexpr int Cli_Try_Locked = -3;
 // Starts the emulator as planned: Cli_Go_On, or after the line that says
 // why it could not, 127 for an emulator not found and 126 for one that does not start.
 int Cli_Start_Emulator(const Try_Plan& plan, platform::dos::HostProgram& emulator);

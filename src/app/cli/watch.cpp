@@ -13,6 +13,7 @@
 #include "app/cli/report.h"
 #include "app/cli/tool.h"
 #include "app/cli/try.h"
+#include "app/cli/watch_lock.h"
 #include "app/settings.h"
 #include "app/transfer.h"
 #include "dialogs/romfile.h"
@@ -24,7 +25,8 @@
 
 namespace {
 
-// A write counts once the writer has closed the file and left it alone this long.
+// A file created while the watch could not see its writer counts once it has
+// been left alone this long; a lock is looked at again at least this often.
 constexpr std::chrono::milliseconds kQuiet{200};
 
 // How a tool that ran ended, in the transfer screen's words.
@@ -34,6 +36,11 @@ std::string Ending() {
         STRING name;
         Exec_Signal_Name(name, static_cast<BYTE>(code & 0xFF));
         return std::string(Transfer_Tool_Name) + " was ended by signal " + std::to_string(code & 0xFF) + " (" + name + ")";
+    }
+    if ((code >> 8) == Exec_Ended_In_Emulator) {
+        char words[Exec_Words_Size];
+        Exec_Ending_Words(words, sizeof words);
+        return std::string(Transfer_Tool_Name) + " " + words;
     }
     if ((code & 0xFF) == 0) return "sent";
     return std::string(Transfer_Tool_Name) + " ended with status " + std::to_string(code & 0xFF);
@@ -49,6 +56,8 @@ platform::FileWatch* Watching = nullptr;
 BYTE Changed_Since(const Image& sent) {
     if (Watching != nullptr && Watching->touched()) return 1;
     const Image now = Read_Image(sent.path);
+    // A writer that took the file since has written nothing yet: no event said so.
+    if (now.result == Image_Locked) return 0;
     if (now.result != Image_File) return 1;
     return std::strcmp(now.md5, sent.md5) != 0 ? 1 : 0;
 }
@@ -58,7 +67,7 @@ BYTE Changed_Since(const Image& sent) {
 const char* Snapshot_Of(const Image& image, const char* file) {
     if (image.md5[0] == 0) return nullptr;
     std::string error;
-    if (!Snapshot->write(image.bytes.data(), image.bytes.size(), error)) {
+    if (!Snapshot->write(image.bytes.data(), image.bytes.size(), Watching != nullptr ? Watching->watched() : "", error)) {
         Cli_Failure(file, (": no copy could be kept for the send: " + error).c_str());
         return "";
     }
@@ -67,6 +76,8 @@ const char* Snapshot_Of(const Image& image, const char* file) {
 
 // A wake that found the file being written again: no send, no line.
 constexpr int kNotSent = -2;
+// A wake that found a writer holding the file: no send yet.
+constexpr int kLocked = -3;
 
 // One send and its line; returns its status as send would, or kNotSent.
 int Send_Once(const char* file) {
@@ -77,10 +88,11 @@ int Send_Once(const char* file) {
     // this read.
     Image image;
     if (const int status = Cli_Choose_File(2, file, image); status != Cli_Go_On) return status;
+    if (image.result == Image_Locked) return kLocked;
     // A file too large has its size, and the check below says so; nothing else goes on.
     if (const int status = Cli_Check_Read(file, image); status != Cli_Go_On) return status;
     // Written again while it was read: what was read may be a half, and the
-    // write that is under way wakes the watch again once it is quiet.
+    // write that is under way wakes the watch again once its writer is done.
     if (Watching != nullptr && Watching->touched()) return kNotSent;
     Cli_Watch_Lead(time + Cli_Image_Words(file, image));
     if (!Cli_Dry_Run) {
@@ -88,7 +100,7 @@ int Send_Once(const char* file) {
     }
     const char* sent = Cli_Dry_Run ? nullptr : Snapshot_Of(image, file);
     if (sent != nullptr && sent[0] == 0) return 1;
-    const int status = Cli_Run_Tool(2, file, image.path, sent);
+    const int status = Cli_Run_Tool(2, file, image.path, sent, &image);
     if (!Cli_Tool_Ran) return status;
     if (Cli_Dry_Run) {
         Cli_Say("dry run", "");
@@ -102,14 +114,25 @@ int Send_Once(const char* file) {
     return status;
 }
 
+// One send, or for a file a writer holds, the next look at it arranged.
+int Send_When_Free(platform::FileWatch& watch, const char* file) {
+    const int status = Send_Once(file);
+    if (status != kLocked) {
+        Cli_Lock_Over();
+        return status;
+    }
+    Cli_Lock_Met(watch, kQuiet, file, "sent once it is free");
+    return kNotSent;
+}
+
 // Sends on each wake until a stop, or the end of --once or of the directory.
 int Watch_Loop(platform::FileWatch& watch, const platform::StopSignals& stop, const char* file) {
-    int status = Cli_Once ? 0 : Send_Once(file);
+    int status = Cli_Once ? 0 : Send_When_Free(watch, file);
     if (status == kNotSent) status = 0;
     while (!stop.requested()) {
         switch (watch.next(kQuiet, stop)) {
         case platform::FileWatch::Wake::written:
-            status = Send_Once(file);
+            status = Send_When_Free(watch, file);
             if (status == kNotSent) break;
             if (Cli_Once) return status;
             break;

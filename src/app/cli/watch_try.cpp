@@ -11,15 +11,17 @@
 #include "app/cli/image.h"
 #include "app/cli/report.h"
 #include "app/cli/try.h"
+#include "app/cli/watch_lock.h"
 #include "dialogs/emulator.h"
 #include "platform/file_watch.h"
+#include "platform/private_copy.h"
 #include "platform/stop_signals.h"
 #include "system/strings.h"
 
 namespace {
 
-// A write counts once the writer has closed the file and left it alone this
-// long, as for watch.
+// As for watch: a file created while its writer could not be seen counts
+// once it is left alone this long, and a lock is looked at again this often.
 constexpr std::chrono::milliseconds kQuiet{200};
 // The emulator on the old image gets this long to end after SIGTERM.
 constexpr std::chrono::seconds kEndGrace{2};
@@ -29,16 +31,22 @@ bool Tried = false;
 
 // Ends the emulator on the old image and starts it on the file as it is
 // now; returns Cli_Go_On, or the status to end the watch with when no
-// emulator can be started at all.
-int Run_Again(const char* host_file, platform::dos::HostProgram& emulator) {
+// emulator can be started at all. A file a writer holds is looked at again.
+int Run_Again(const char* host_file, platform::FileWatch& watch, platform::dos::HostProgram& emulator) {
     emulator.end(kEndGrace);
     Tried = false;
     const std::string time = Cli_Clock_Text();
     Cli_Watch_Lead(time);
     Image image;
     Try_Plan plan;
+    const int planned = Cli_Plan_Try(host_file, image, plan);
+    if (planned == Cli_Try_Locked) {
+        Cli_Lock_Met(watch, kQuiet, host_file, "tried once it is free");
+        return Cli_Go_On;
+    }
+    Cli_Lock_Over();
     // An image that cannot be tried now (half written, or no ROM) waits for the next write.
-    if (Cli_Plan_Try(host_file, image, plan) != Cli_Go_On) return Cli_Go_On;
+    if (planned != Cli_Go_On) return Cli_Go_On;
     Cli_Watch_Lead(time + Cli_Image_Words(host_file, image));
     if (Cli_Dry_Run) {
         Cli_Say("dry run: ", Cli_Emulator_Line(plan).c_str());
@@ -71,17 +79,18 @@ int Run_To_End(const platform::StopSignals& stop, platform::dos::HostProgram& em
 }  // namespace
 
 int Cli_Watch_Try(const char* host_file) {
+    if (!Cli_Dry_Run) platform::remove_abandoned_private_copies();
     platform::StopSignals stop;
     std::string error;
     const std::unique_ptr<platform::FileWatch> watch = platform::FileWatch::open(host_file, error);
     if (!watch) return Cli_Failure(host_file, (": " + error).c_str());
     platform::dos::HostProgram emulator;
-    int status = Cli_Once ? Cli_Go_On : Run_Again(host_file, emulator);
+    int status = Cli_Once ? Cli_Go_On : Run_Again(host_file, *watch, emulator);
     while (status == Cli_Go_On && !stop.requested()) {
         // Asleep until a write or the emulator's end, whichever comes first.
         switch (watch->next(kQuiet, stop, emulator.end_descriptor())) {
         case platform::FileWatch::Wake::written:
-            status = Run_Again(host_file, emulator);
+            status = Run_Again(host_file, *watch, emulator);
             if (status == Cli_Go_On && Cli_Once && Tried) return Run_To_End(stop, emulator);
             break;
         case platform::FileWatch::Wake::stop: break;

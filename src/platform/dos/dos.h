@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,8 +129,10 @@ HostPathFit dos_path_for(const std::string& host_path, std::string& dos_path);
 bool host_text_to_cp437(const std::string& host, std::string& cp437);
 std::string cp437_text_to_host(const std::string& cp437);
 // Text for one line of a message: control bytes (a line end, the start of an
-// escape sequence) and the UTF-8 controls U+0080 to U+009F as \xHH, so that
-// they neither split the line nor reach the user's terminal as a command.
+// escape sequence), the UTF-8 controls U+0080 to U+009F and the marks that
+// turn or hide text (bidi controls, zero-width marks, U+FEFF) as \xHH, so that
+// they neither split the line, reach the user's terminal as a command, nor
+// make one name read as another.
 std::string printable(std::string_view text);
 
 // ---- Files (functions 3Ch to 40h, 4300h) -----------------------------------
@@ -137,7 +140,9 @@ uint16_t create(const char* path, Handle& out);            // normal attributes,
 // Creates a file that does not exist yet (function 5Bh): 80 when anything holds
 // the name, a link that points nowhere included; never writes through a link.
 uint16_t create_new(const char* path, Handle& out);
-uint16_t open(const char* path, uint8_t mode, Handle& out);  // 0 read, 1 write, 2 both; exclusive
+// 0 read, 1 write, 2 both. A writer has the file alone while the handle is
+// open; a reader keeps nobody out and is refused (32) only while a writer holds it.
+uint16_t open(const char* path, uint8_t mode, Handle& out);
 uint16_t close(Handle h);
 uint16_t read(Handle h, void* buffer, uint16_t count, uint16_t& done);
 uint16_t write(Handle h, const void* buffer, uint16_t count, uint16_t& done);
@@ -147,8 +152,14 @@ uint16_t get_attributes(const char* path, uint8_t& attributes);
 bool is_console(Handle h);
 // Renames a file within its directory (function 56h), replacing an existing
 // `to` in one step as the host's rename does, so that a file written beside
-// the old one takes its place whole.
+// the old one takes its place whole. A `to` that is a link keeps naming its
+// file: the bytes of `from` replace that file, made whole beside it, and
+// `from` goes. What no listing shows (a FIFO, a device, a link to nothing or
+// to one) is never replaced: 5.
 uint16_t rename(const char* from, const char* to);
+// Whether the name is a link on the host (to anything, or to nothing): what
+// DOS shows as the file is the one it leads to.
+bool is_link(const char* dos_path);
 // Deletes a file (function 41h); directories and roots are refused with kAccessDenied.
 // A link is removed itself, whatever it points to, even nothing.
 uint16_t remove(const char* path);
@@ -206,12 +217,46 @@ uint16_t free_space(uint8_t drive, uint64_t& bytes);
 // `environment` holds NAME=value strings that the program finds beside (and
 // in place of) the inherited variables of those names.
 using Environment = std::vector<std::string>;
+
+// A DOS program (an MZ executable, or a file named .COM) runs under a DOS
+// emulator instead, with the tail byte for byte at its PSP:80h. It is handed
+// the files its tail names: inside the emulator each DOS path opens exactly
+// the host file meant, whatever aliases the emulator would make of its own.
+struct NamedFile {
+    std::string dos_path;   // as the tail names it: "C:\ROMS\STARDR~2.A26" (code page 437)
+    std::string host_path;  // the file the program reads, or where the file it writes lands
+    bool written = false;   // it writes the file: what it wrote is put at host_path after the run
+    // The bytes it reads there when the caller has them (the file as read and
+    // checked), instead of the host file as it stands at the run.
+    std::optional<std::vector<uint8_t>> bytes;
+};
+struct DosRun {
+    std::vector<NamedFile> files;
+    uint8_t port = 1;  // LPT1 to LPT3: passed through where the emulator can
+};
+
 // How the launch went: kNoError once the program has run.
-Outcome exec(const char* program, const char* tail, const Environment& environment = {});
+Outcome exec(const char* program, const char* tail, const Environment& environment = {}, const DosRun& dos = {});
 // The same launch for the command line: the program shares the caller's
 // standard input, output and error and its TERM, with no pseudo-terminal and
 // no picture. How it ended is kept for exit_status() as after exec.
-Outcome exec_attached(const char* program, const char* tail, const Environment& environment = {});
+Outcome exec_attached(const char* program, const char* tail, const Environment& environment = {},
+                      const DosRun& dos = {});
+
+// The DOS emulator's command, as TOLVANE_DOS or --dos (`named_by`) give it; an
+// empty command takes the first of dosemu, dosbox-x and dosbox on PATH.
+void set_dos_emulator(const std::string& command, const std::string& named_by);
+// What a launch of `program` will be, for what the caller says before it: `dos`
+// when it runs under a DOS emulator, which (`emulator`, its table's name:
+// "dosbox"; empty when none is to be found), and whether the port and the keys
+// typed reach the program there.
+struct DosPlan {
+    bool dos = false;
+    std::string emulator;
+    bool port_passes = false;
+    bool keys_reach = false;
+};
+DosPlan dos_plan(const char* program);
 
 // A host file that launches of the program `name` run instead of the file of
 // that name in the current directory, as TOLVANE_TOOL or --tool name the
@@ -230,7 +275,14 @@ struct ExitStatus {
 };
 constexpr uint8_t kEndedNormally = 0;
 constexpr uint8_t kEndedBySignal = 1;
+// A DOS program under an emulator that did not end with an exit code of its
+// own (Ctrl+C ended it, the emulator ended first, what it wrote could not be
+// put in place): exit_words() says how, and `code` is not 0.
+constexpr uint8_t kEndedInEmulator = 2;
 ExitStatus exit_status();
+// After kEndedInEmulator: how the program ended, in words that follow its
+// name ("did not end: dosbox ended first"); empty otherwise.
+std::string exit_words();
 // The host's name of a signal ("SIGTERM"), or "unknown signal".
 std::string signal_name(int number);
 
@@ -240,6 +292,10 @@ std::string signal_name(int number);
 // in force as the user writes it. Returns 0, or the DOS error (3) of a path
 // whose directory does not exist.
 uint16_t tool_environment(const char* dos_file, const char* action, Environment& out);
+// The file as a DOS program run under an emulator is handed it: the DOS path,
+// the host path it names, and whether the program writes it. Returns 0, or the
+// DOS error (3) of a path whose directory does not exist.
+uint16_t tool_file(const char* dos_file, bool written, NamedFile& out);
 
 // ---- Critical errors (interrupt 24h) ---------------------------------------
 // A device error (kDevice...) met by a call is offered to the handler, which

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_emulator.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/internal.h"
 #include "platform/dos/state.h"
@@ -71,25 +72,15 @@ std::vector<std::string> detail::environment_for_child(const Environment& added,
 
 namespace {
 
-bool starts_with_mz(const std::string& path) {
-    char magic[2] = {};
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.valid()) return false;
-    const ssize_t n = ::read(fd.get(), magic, sizeof magic);
-    return n == 2 && magic[0] == 'M' && magic[1] == 'Z';
-}
-
 // The words for a host error that kept an existing program from starting.
-std::string failure_words(int err, const std::string& path) {
+std::string failure_words(int err) {
     switch (err) {
     case EACCES:
     case EPERM: return "not executable";
     case EISDIR: return "a directory";
     case ENOEXEC:
     case EINVAL:
-    case ELIBBAD:
-        return starts_with_mz(path) ? "a DOS program, which this system cannot run"
-                                    : "not a program for this system";
+    case ELIBBAD: return "not a program for this system";
     case ENOENT: return "the interpreter it names is missing";
     case ENOTDIR: return "the current directory has gone";
     case ETXTBSY: return "it is being written";
@@ -113,8 +104,8 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
 
 }  // namespace
 
-Outcome detail::launch_failed(uint16_t dos_error, int err, const std::string& path) {
-    return {dos_error, failure_words(err, path)};
+Outcome detail::launch_failed(uint16_t dos_error, int err) {
+    return {dos_error, failure_words(err)};
 }
 
 void detail::Launch::point() {
@@ -127,7 +118,7 @@ namespace {
 using detail::Launch;
 using detail::launch_failed;
 
-Outcome failed(uint16_t dos_error, int err, const std::string& path) { return launch_failed(dos_error, err, path); }
+Outcome failed(uint16_t dos_error, int err) { return launch_failed(dos_error, err); }
 
 // Finds the program and checks it is a file; the exit status of the last
 // launch starts afresh.
@@ -140,9 +131,9 @@ Outcome prepare_launch(const char* program, const char* tail, std::vector<std::s
     struct stat st{};
     if (::stat(launch.path.c_str(), &st) != 0) {
         const int e = errno;
-        return failed(launch_error(e), e == ENOENT ? ENOTDIR : e, launch.path);
+        return failed(launch_error(e), e == ENOENT ? ENOTDIR : e);
     }
-    if (S_ISDIR(st.st_mode)) return failed(kAccessDenied, EISDIR, launch.path);
+    if (S_ISDIR(st.st_mode)) return failed(kAccessDenied, EISDIR);
 
     // The tail is one argument holding exactly its characters, in UTF-8 as a Linux program reads text.
     launch.args = {launch.path, detail::cp437_to_host(tail)};
@@ -157,10 +148,10 @@ Outcome prepare_launch(const char* program, const char* tail, std::vector<std::s
 // unread when execve succeeds, or brings its errno. `child_errno` stays 0 once
 // the program runs.
 template <typename Become>
-Outcome fork_program(const std::string& path, const Become& become, pid_t& pid, int& child_errno) {
+Outcome fork_program(const Become& become, pid_t& pid, int& child_errno) {
     Fd report_read;
     Fd report_write;
-    if (!make_pipe(report_read, report_write, O_CLOEXEC)) return failed(launch_error(errno), errno, path);
+    if (!make_pipe(report_read, report_write, O_CLOEXEC)) return failed(launch_error(errno), errno);
 
     sigset_t all, saved;
     sigfillset(&all);
@@ -169,7 +160,7 @@ Outcome fork_program(const std::string& path, const Become& become, pid_t& pid, 
     if (pid == 0) become(report_write.get());
     const int fork_errno = errno;
     ::sigprocmask(SIG_SETMASK, &saved, nullptr);
-    if (pid < 0) return failed(launch_error(fork_errno), fork_errno, path);
+    if (pid < 0) return failed(launch_error(fork_errno), fork_errno);
     report_write.reset();
 
     int reported = 0;
@@ -180,9 +171,9 @@ Outcome fork_program(const std::string& path, const Become& become, pid_t& pid, 
 
 // The program is there (it was found before the fork): a file missing now is
 // the interpreter its first line names, a format fault, not a missing program.
-Outcome not_started(int child_errno, const std::string& path) {
-    if (child_errno == ENOENT) return failed(kBadFormat, ENOENT, path);
-    return failed(launch_error(child_errno), child_errno, path);
+Outcome not_started(int child_errno) {
+    if (child_errno == ENOENT) return failed(kBadFormat, ENOENT);
+    return failed(launch_error(child_errno), child_errno);
 }
 
 // Waits for the child to end; its wait status (0 when someone else reaped it).
@@ -249,7 +240,7 @@ Outcome detail::run_in_pty(Launch& launch) {
     winsize size{};
     size.ws_col = kCols;
     size.ws_row = kRows;
-    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return failed(launch_error(errno), errno, path);
+    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return failed(launch_error(errno), errno);
     Fd master_fd(master);
     Fd slave_fd(slave);
     ::fcntl(master, F_SETFD, FD_CLOEXEC);
@@ -264,20 +255,21 @@ Outcome detail::run_in_pty(Launch& launch) {
     const auto become = [&](int error_pipe) {
         become_program(slave, error_pipe, launch.cwd.c_str(), path.c_str(), launch.argv.data(), launch.envp.data());
     };
-    if (Outcome o = fork_program(path, become, pid, child_errno); !o.ok()) return o;
+    if (Outcome o = fork_program(become, pid, child_errno); !o.ok()) return o;
     if (child_errno != 0) {
         wait_for(pid);
-        return not_started(child_errno, path);
+        return not_started(child_errno);
     }
     detail::state().last_exit = detail::run_session(std::move(master_fd), std::move(slave_fd), pid);
     return {};
 }
 
-Outcome exec(const char* program, const char* tail, const Environment& environment) {
+Outcome exec(const char* program, const char* tail, const Environment& environment, const DosRun& dos) {
     Launch launch;
     if (Outcome o = prepare_launch(program, tail, detail::environment_for_child(environment, true), launch); !o.ok()) {
         return o;
     }
+    if (detail::is_dos_program(launch.path)) return detail::run_dos_program(launch.path, program, tail, dos, false);
     return detail::run_in_pty(launch);
 }
 
@@ -285,64 +277,61 @@ namespace {
 
 // Runs in the forked child of exec_attached: only async-signal-safe calls until execve.
 [[noreturn]] void become_attached_program(int error_pipe, const char* cwd, const char* path, char* const* argv,
-                                          char* const* envp) {
+                                          char* const* envp, int quiet_input, int quiet_output) {
     signals_as_for_a_new_program();
-    // The caller's three streams stay; nothing else of ours reaches the program.
+    int err = 0;
+    // A quiet program's streams are the files given, not the caller's.
+    if (quiet_output >= 0 &&
+        (::dup2(quiet_input, 0) < 0 || ::dup2(quiet_output, 1) < 0 || ::dup2(quiet_output, 2) < 0)) {
+        err = errno;
+    }
+    // The three streams stay; nothing else of ours reaches the program.
     ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-    const int err = run_in(cwd, path, argv, envp);
+    if (err == 0) err = run_in(cwd, path, argv, envp);
     [[maybe_unused]] ssize_t n = ::write(error_pipe, &err, sizeof err);
     ::_exit(127);
 }
 
-// Like system(3): while the program runs, the keyboard's interrupt and quit
-// are its to answer, and Tolvane lives on to report how it ended. A command
-// that catches them as stop requests keeps its handlers: the first only notes
-// the stop, which comes once the program has ended.
-class InterruptsIgnored {
-public:
-    InterruptsIgnored() : active_(!stop_signals_caught()) {
-        if (!active_) return;
-        const struct sigaction ignore = signal_action(SIG_IGN);
-        ::sigaction(SIGINT, &ignore, &saved_int_);
-        ::sigaction(SIGQUIT, &ignore, &saved_quit_);
-    }
-    ~InterruptsIgnored() {
-        if (!active_) return;
-        ::sigaction(SIGINT, &saved_int_, nullptr);
-        ::sigaction(SIGQUIT, &saved_quit_, nullptr);
-    }
-    InterruptsIgnored(const InterruptsIgnored&) = delete;
-    InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
-
-private:
-    bool active_;
-    struct sigaction saved_int_ {};
-    struct sigaction saved_quit_ {};
-};
-
 }  // namespace
 
-Outcome detail::start_attached(Launch& launch, pid_t& pid) {
+detail::InterruptsIgnored::InterruptsIgnored() : active_(!stop_signals_caught()) {
+    if (!active_) return;
+    const struct sigaction ignore = signal_action(SIG_IGN);
+    ::sigaction(SIGINT, &ignore, &saved_int_);
+    ::sigaction(SIGQUIT, &ignore, &saved_quit_);
+}
+
+detail::InterruptsIgnored::~InterruptsIgnored() {
+    if (!active_) return;
+    ::sigaction(SIGINT, &saved_int_, nullptr);
+    ::sigaction(SIGQUIT, &saved_quit_, nullptr);
+}
+
+Outcome detail::start_attached(Launch& launch, pid_t& pid, const QuietStreams* quiet) {
     const std::string& path = launch.path;
     int child_errno = 0;
+    const int quiet_input = quiet != nullptr ? quiet->input : -1;
+    const int quiet_output = quiet != nullptr ? quiet->output : -1;
     const auto become = [&](int error_pipe) {
-        become_attached_program(error_pipe, launch.cwd.c_str(), path.c_str(), launch.argv.data(), launch.envp.data());
+        become_attached_program(error_pipe, launch.cwd.c_str(), path.c_str(), launch.argv.data(), launch.envp.data(),
+                                quiet_input, quiet_output);
     };
-    if (Outcome o = fork_program(path, become, pid, child_errno); !o.ok()) return o;
+    if (Outcome o = fork_program(become, pid, child_errno); !o.ok()) return o;
     if (child_errno != 0) {
         wait_for(pid);
         pid = -1;
-        return not_started(child_errno, path);
+        return not_started(child_errno);
     }
     return {};
 }
 
-Outcome exec_attached(const char* program, const char* tail, const Environment& environment) {
+Outcome exec_attached(const char* program, const char* tail, const Environment& environment, const DosRun& dos) {
     Launch launch;
     if (Outcome o = prepare_launch(program, tail, detail::environment_for_child(environment, false), launch); !o.ok()) {
         return o;
     }
-    InterruptsIgnored interrupts_ignored;
+    if (detail::is_dos_program(launch.path)) return detail::run_dos_program(launch.path, program, tail, dos, true);
+    detail::InterruptsIgnored interrupts_ignored;
     pid_t pid = -1;
     if (Outcome o = detail::start_attached(launch, pid); !o.ok()) return o;
     detail::state().last_exit = detail::exit_status_of(wait_for(pid));
@@ -355,6 +344,11 @@ ExitStatus detail::exit_status_of(int wait_status) {
 }
 
 ExitStatus exit_status() { return detail::state().last_exit; }
+
+std::string exit_words() {
+    const detail::DosState& layer = detail::state();
+    return layer.last_exit.how == kEndedInEmulator ? layer.last_exit_words : std::string();
+}
 
 std::string signal_name(int number) {
     if (const char* abbrev = ::sigabbrev_np(number)) return std::string("SIG") + abbrev;
@@ -370,6 +364,14 @@ uint16_t tool_environment(const char* dos_file, const char* action, Environment&
     out.push_back(std::string("TOLVANE_ACTION=") + action);
     out.push_back("TOLVANE_DRIVES=" + drive_map_text());
     return 0;
+}
+
+uint16_t tool_file(const char* dos_file, bool written, NamedFile& out) {
+    out = NamedFile{};
+    out.dos_path = dos_file;
+    out.written = written;
+    const uint16_t found = resolve(dos_file, out.host_path);
+    return found == kFileNotFound ? 0 : found;
 }
 
 }  // namespace platform::dos

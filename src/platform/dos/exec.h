@@ -4,6 +4,7 @@
 // program (the emulator) start the same two ways (host_exec.cpp).
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -41,13 +42,35 @@ struct Launch {
 // variables of those names, and TERM=dumb for one in our pseudo-terminal.
 std::vector<std::string> environment_for_child(const Environment& added, bool dumb_terminal);
 // The launch failed: the DOS error with the host error `err` in the user's words.
-Outcome launch_failed(uint16_t dos_error, int err, const std::string& path);
+Outcome launch_failed(uint16_t dos_error, int err);
 // Runs the program in a pseudo-terminal until it ends, its output on the
 // active page, as exec does; how it ended goes to exit_status().
 Outcome run_in_pty(Launch& launch);
 // Starts the program on the caller's standard streams and returns at once;
-// `pid` is the running child, to be waited for by the caller.
-Outcome start_attached(Launch& launch, pid_t& pid);
+// `pid` is the running child, to be waited for by the caller. With `quiet`
+// its input is that descriptor instead and its output and errors the other.
+struct QuietStreams {
+    int input = -1;
+    int output = -1;
+};
+Outcome start_attached(Launch& launch, pid_t& pid, const QuietStreams* quiet = nullptr);
+
+// Like system(3): while the program runs, the keyboard's interrupt and quit
+// are its to answer, and Tolvane lives on to report how it ended. A command
+// that catches them as stop requests keeps its handlers: the first only notes
+// the stop, which comes once the program has ended.
+class InterruptsIgnored {
+public:
+    InterruptsIgnored();
+    ~InterruptsIgnored();
+    InterruptsIgnored(const InterruptsIgnored&) = delete;
+    InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+private:
+    bool active_;
+    struct sigaction saved_int_ {};
+    struct sigaction saved_quit_ {};
+};
 
 // How a child ended, from the status waitpid gave.
 ExitStatus exit_status_of(int wait_status);

@@ -11,7 +11,6 @@
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +24,7 @@
 #include "platform/dos/exec.h"
 #include "platform/dos/exec_keys.h"
 #include "platform/dos/exec_output.h"
+#include "platform/dos/exec_page.h"
 #include "platform/runtime.h"
 
 namespace platform::dos::detail {
@@ -33,43 +33,6 @@ namespace {
 
 // After a hangup of the user's session the program gets this long to end by itself.
 constexpr auto kHangupGrace = std::chrono::seconds(2);
-
-// The user's terminal sends Ctrl+C to us as a key, not as a signal, while a
-// program runs: the key goes through the pseudo-terminal to that program.
-class TerminalSignalsOff {
-public:
-    TerminalSignalsOff() {
-        if (!host().live_input()) return;
-        fd_ = host().input_fd();
-        if (fd_ < 0 || ::tcgetattr(fd_, &saved_) != 0) {
-            fd_ = -1;
-            return;
-        }
-        termios t = saved_;
-        t.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-        ::tcsetattr(fd_, TCSANOW, &t);
-    }
-    ~TerminalSignalsOff() {
-        if (fd_ >= 0) ::tcsetattr(fd_, TCSANOW, &saved_);
-    }
-    TerminalSignalsOff(const TerminalSignalsOff&) = delete;
-    TerminalSignalsOff& operator=(const TerminalSignalsOff&) = delete;
-
-private:
-    int fd_ = -1;
-    termios saved_{};
-};
-
-// DOS's console output expands a tab to the next eighth column of the cursor.
-void show(uint8_t code) {
-    if (code != 0x09) {
-        bios::teletype(code);
-        return;
-    }
-    do {
-        bios::teletype(' ');
-    } while (bios::cursor().col % 8 != 0);
-}
 
 // One launched program: its pseudo-terminal, its output on the page, its input.
 class Session {
@@ -100,24 +63,18 @@ public:
             fds[2] = {pidfd_.get(), POLLIN, 0};
             const int r = ::poll(fds, 3, wait_ms());
             if (r < 0 && errno != EINTR) break;
-            if (r == 0 && output_unshown_) {
-                // The picture waits for the next retrace; a virtual clock gets there here.
-                h.sleep_until(pc(), picture_due_);
-            }
+            if (r == 0) page_.waited_idle();
             if (r > 0 && fds[1].revents) input_seen_ = std::chrono::steady_clock::now();
             // A terminal that has gone away reports so on every poll: watched
             // on, it would keep the loop spinning while the program is hung up.
             if (r > 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) input_gone_ = true;
             if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_output(kReadsPerPass);
-            present();
+            page_.present();
         }
         // Everything the program wrote before it ended is in the terminal by now.
         read_output(kReadsAtEnd);
-        filter_.finish([this](uint8_t code) { show_output(code); });
-        if (output_unshown_) {
-            host().sleep_until(pc(), picture_due_);
-            present();
-        }
+        filter_.finish([this](uint8_t code) { page_.show(code); });
+        page_.finish();
         end_program();
         return ended_;
     }
@@ -158,40 +115,17 @@ private:
         }
     }
 
-    void show_output(uint8_t code) {
-        if (code == 0x07 && !bell_.rings(host().now())) return;
-        show(code);
-        if (!output_unshown_) {
-            output_unshown_ = true;
-            // Output is shown by the first picture of a later retrace than the
-            // one it came in: a picture taken earlier in that retrace (by the
-            // caller, just before the launch) may not hold it.
-            picture_due_ = next_retrace(host().now());
-        }
-    }
-
     void read_output(int reads) {
         char buf[4096];
         while (reads-- > 0) {
             const ssize_t n = retry_on_signal([&] { return ::read(master_.get(), buf, sizeof buf); });
             if (n <= 0) return;  // EAGAIN: all there is for now
-            filter_.feed(std::string_view(buf, static_cast<size_t>(n)), [this](uint8_t code) { show_output(code); });
+            filter_.feed(std::string_view(buf, static_cast<size_t>(n)), [this](uint8_t code) { page_.show(code); });
         }
-    }
-
-    void present() {
-        if (!output_unshown_ || host().now() < picture_due_) return;
-        present_if_due();
-        output_unshown_ = false;
     }
 
     int wait_ms() const {
-        int limit = -1;
-        if (output_unshown_) {
-            const auto left = picture_due_ - host().now();
-            limit = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-            if (limit < 0) limit = 0;
-        }
+        int limit = page_.wait_limit_ms();
         // Without a process descriptor the end of the program is looked for now and then.
         if (pidfd_.get() < 0 && (limit < 0 || limit > 10)) limit = 10;
         if (hung_up_ && (limit < 0 || limit > 50)) limit = 50;
@@ -230,9 +164,7 @@ private:
     ExitStatus ended_;
     std::string to_child_;
     exec_output::Filter filter_;
-    exec_output::Bell bell_;
-    bool output_unshown_ = false;          // output that no picture holds yet
-    Clock::time_point picture_due_{};  // the start of the retrace after the one it came in
+    PageOutput page_;
     bool hung_up_ = false;
     bool input_gone_ = false;    // the user's terminal hung up
     std::chrono::steady_clock::time_point input_seen_{};

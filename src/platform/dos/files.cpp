@@ -1,4 +1,4 @@
-// Handles: files opened for exclusive use, numbered as DOS numbers them.
+// Handles: files opened for reading shared, for writing alone, numbered as DOS numbers them.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,6 +7,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "platform/dos/dos.h"
@@ -43,8 +45,12 @@ Handle free_handle() {
     return 0;
 }
 
-// Opens the host file and takes the exclusive lock that keeps other openers
-// out while the handle lives. Returns 0 or the DOS error.
+// Opens the host file. A writer takes the exclusive lock that keeps other
+// openers out while its handle lives. A reader denies nobody, as a read-only
+// open sharing the file with readers and writers does on DOS: it only looks
+// that no writer holds the file (an exclusive lock, ours or another
+// program's), so that it never reads what a writer is in the middle of, and
+// keeps no lock. Returns 0 or the DOS error.
 uint16_t open_locked(const std::string& host_path, int flags, Direction direction, Fd& fd) {
     fd.reset(retry_on_signal([&] { return ::open(host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666); }));
     if (!fd.valid()) return detail::dos_error(errno, direction);
@@ -53,11 +59,99 @@ uint16_t open_locked(const std::string& host_path, int flags, Direction directio
         fd.reset();
         return kAccessDenied;
     }
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    const bool reader = direction == Direction::read;
+    if (::flock(fd.get(), (reader ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         const int e = errno;
         fd.reset();
         return e == EWOULDBLOCK ? kSharingViolation : detail::dos_error(e, direction);
     }
+    if (reader) ::flock(fd.get(), LOCK_UN);
+    return 0;
+}
+
+std::string directory_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A link is followed as the kernel's protected links would follow it, since
+// its file is found by name and then replaced: in a sticky folder anyone
+// writes, only a link of this user's or of the folder's owner.
+bool may_follow(const std::string& link_path, const struct stat& link) {
+    struct stat folder {};
+    if (::stat(directory_of(link_path).c_str(), &folder) != 0) return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// The file a link leads to through every link on the way, when it is a file
+// this process may write; else the DOS error.
+uint16_t file_behind(const std::string& link_path, std::string& file) {
+    struct stat st {};
+    if (::lstat(link_path.c_str(), &st) != 0) return detail::dos_error(errno, Direction::write);
+    if (!may_follow(link_path, st)) return kAccessDenied;
+    char* real = ::realpath(link_path.c_str(), nullptr);
+    if (real == nullptr) return kAccessDenied;  // a link to nothing
+    file = real;
+    std::free(real);
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return kAccessDenied;
+    return 0;
+}
+
+// Copies what is left to read of `from` into `to` and makes it last; 0 or the DOS error.
+uint16_t copy_and_sync(int from, int to) {
+    std::array<char, 8192> buffer;
+    for (;;) {
+        const ssize_t got = retry_on_signal([&] { return ::read(from, buffer.data(), buffer.size()); });
+        if (got < 0) return detail::dos_error(errno, Direction::read);
+        if (got == 0) break;
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t n = retry_on_signal([&] { return ::write(to, buffer.data() + put, static_cast<size_t>(got - put)); });
+            if (n <= 0) return n < 0 ? detail::dos_error(errno, Direction::write) : kWriteFault;
+            put += n;
+        }
+    }
+    return ::fsync(to) == 0 ? 0 : detail::dos_error(errno, Direction::write);
+}
+
+// Makes `.NAME.PID-N.NEW` beside `file` afresh, with the first free N.
+Fd make_beside(const std::string& file, mode_t mode, std::string& fresh) {
+    const size_t slash = file.rfind('/');
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        fresh = file.substr(0, slash + 1) + "." + file.substr(slash + 1) + "." + std::to_string(::getpid()) + "-" +
+                std::to_string(attempt) + ".NEW";
+        Fd fd(::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.valid() || errno != EEXIST) return fd;
+    }
+    return Fd();
+}
+
+// The bytes of `from` in place of the file a link names: made whole in that
+// file's directory, with its mode and owner where this process may give
+// them, and renamed over it there, so that the link goes on naming it and a
+// failure leaves it as it was. `from` goes once it is in place.
+uint16_t replace_through_link(const std::string& from, const std::string& link_path) {
+    std::string file;
+    if (const uint16_t e = file_behind(link_path, file)) return e;
+    Fd source(retry_on_signal([&] { return ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY); }));
+    struct stat st {};
+    if (!source.valid() || ::stat(file.c_str(), &st) != 0) return detail::dos_error(errno, Direction::read);
+    std::string fresh;
+    Fd out = make_beside(file, st.st_mode & 0777, fresh);
+    if (!out.valid()) return detail::dos_error(errno, Direction::write);
+    if (::fchown(out.get(), st.st_uid, st.st_gid) != 0) {
+        // Not this process's to give: the file is its own, as one made anew would be.
+    }
+    ::fchmod(out.get(), st.st_mode & 0777);
+    uint16_t e = copy_and_sync(source.get(), out.get());
+    if (e == 0 && !out.close()) e = detail::dos_error(errno, Direction::write);
+    if (e == 0 && ::rename(fresh.c_str(), file.c_str()) != 0) e = detail::dos_error(errno, Direction::write);
+    if (e != 0) {
+        ::unlink(fresh.c_str());
+        return e;
+    }
+    ::unlink(from.c_str());
     return 0;
 }
 
@@ -183,6 +277,13 @@ uint16_t rename(const char* from, const char* to) {
     if (!names_a_place(located)) return detail::error_of(located, target);
     if (target.is_directory) return kAccessDenied;
     if (source.drive != target.drive) return kNotSameDevice;
+    // A link keeps naming its file: that file is what is replaced.
+    if (located == Located::entry && is_link(target.host_path)) {
+        return replace_through_link(source.host_path, target.host_path);
+    }
+    // What DOS does not list (a FIFO, a device, a link to nothing) is never replaced unseen.
+    struct stat unlisted {};
+    if (located == Located::name_missing && ::lstat(target.host_path.c_str(), &unlisted) == 0) return kAccessDenied;
     if (::rename(source.host_path.c_str(), target.host_path.c_str()) != 0) {
         return detail::dos_error(errno, Direction::write);
     }
@@ -214,6 +315,12 @@ bool is_cdrom_root(const char* path) {
 bool is_console(Handle h) {
     const int fd = h < 3 ? h : fd_of(h);
     return fd >= 0 && ::isatty(fd) == 1;
+}
+
+bool is_link(const char* dos_path) {
+    std::string host_path;
+    const uint16_t found = resolve(dos_path, host_path);
+    return (found == 0 || found == kFileNotFound) && is_link(host_path);
 }
 
 std::string unlisted_kind(const char* dos_path) {

@@ -2,6 +2,7 @@
 // screen, or on the caller's streams for the command line.
 #include "platform/dos/host_exec.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -46,7 +47,7 @@ Outcome find_along_path(const std::string& program, std::string& path) {
         if (colon == std::string::npos) break;
         from = colon + 1;
     }
-    if (!refused.empty()) return detail::launch_failed(kAccessDenied, EACCES, refused);
+    if (!refused.empty()) return detail::launch_failed(kAccessDenied, EACCES);
     return {kFileNotFound, {}};
 }
 
@@ -71,9 +72,9 @@ Outcome find_host_program(const std::string& program, std::string& path) {
     if (::stat(program.c_str(), &st) != 0) {
         const int e = errno;
         if (e == ENOENT || e == ENOTDIR) return {kFileNotFound, {}};
-        return detail::launch_failed(detail::launch_error(e), e, program);
+        return detail::launch_failed(detail::launch_error(e), e);
     }
-    if (S_ISDIR(st.st_mode)) return detail::launch_failed(kAccessDenied, EISDIR, program);
+    if (S_ISDIR(st.st_mode)) return detail::launch_failed(kAccessDenied, EISDIR);
     // The program starts in the current DOS directory: a relative path is the caller's, from where it was started.
     std::error_code ignored;
     const std::filesystem::path absolute = std::filesystem::absolute(program, ignored);
@@ -95,6 +96,25 @@ Outcome HostProgram::start(const std::string& program, const std::vector<std::st
     detail::Launch launch;
     if (Outcome o = prepare(program, args, false, launch); !o.ok()) return o;
     if (Outcome o = detail::start_attached(launch, pid_); !o.ok()) return o;
+    pidfd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
+    return {};
+}
+
+Outcome HostProgram::start_quiet(const std::string& program, const std::vector<std::string>& args,
+                                 const Environment& added, const std::string& cwd, int output) {
+    end(std::chrono::seconds(2));
+    ended_ = {};
+    detail::Launch launch;
+    if (Outcome o = find_host_program(program, launch.path); !o.ok()) return o;
+    launch.args = {launch.path};
+    launch.args.insert(launch.args.end(), args.begin(), args.end());
+    launch.env = detail::environment_for_child(added, false);
+    launch.point();
+    launch.cwd = cwd;
+    const Fd nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (!nothing.valid()) return detail::launch_failed(detail::launch_error(errno), errno);
+    const detail::QuietStreams quiet{nothing.get(), output};
+    if (Outcome o = detail::start_attached(launch, pid_, &quiet); !o.ok()) return o;
     pidfd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
     return {};
 }

@@ -35,6 +35,11 @@ public:
     HostProgram& operator=(const HostProgram&) = delete;
 
     Outcome start(const std::string& program, const std::vector<std::string>& args);
+    // The same, started in `cwd` with `added` in its environment, reading
+    // nothing (/dev/null) and writing its output and errors to the file
+    // `output`: a program whose own words are not for the user's terminal.
+    Outcome start_quiet(const std::string& program, const std::vector<std::string>& args, const Environment& added,
+                        const std::string& cwd, int output);
     bool running();  // reaps it once it has ended
     // Blocks until it ends, or until `stop_fd` (when not -1) is readable;
     // returns whether it has ended.

@@ -1,6 +1,7 @@
 #include "platform/dos/host_read.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,12 @@ HostFile read_host_file(const std::string& path, std::size_t limit, std::size_t 
     Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) return failed(f, errno);
     if (::fstat(fd.get(), &st) != 0) return failed(f, errno);
+    // Held until the descriptor closes.
+    if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) return failed(f, errno);
+        f.result = HostFile::Result::locked;
+        return f;
+    }
     if (!S_ISREG(st.st_mode)) {
         f.result = HostFile::Result::not_a_file;
         f.kind = S_ISDIR(st.st_mode) ? "a directory" : "no file";

@@ -12,7 +12,7 @@
 namespace platform::dos {
 
 struct HostFile {
-    enum class Result { file, too_large, missing, directory, not_a_file, failed };
+    enum class Result { file, too_large, missing, directory, not_a_file, locked, failed };
     Result result = Result::failed;
     std::string kind;          // not_a_file: "a FIFO", "a character device", "a link to nothing", ...
     int error = 0;             // failed: the host's errno
@@ -21,7 +21,9 @@ struct HostFile {
 };
 
 // The regular file at `path` (a link is followed), whole when it holds
-// `limit` bytes or fewer, else its first `head` bytes.
+// `limit` bytes or fewer, else its first `head` bytes. A file a writer holds
+// locked, as the DOS layer's writers lock theirs, is not read (locked); the
+// read holds a shared lock, so that no such writer starts meanwhile.
 HostFile read_host_file(const std::string& path, std::size_t limit, std::size_t head);
 
 }  // namespace platform::dos

@@ -347,6 +347,12 @@ std::string printable(std::string_view text) {
         out += kHex[byte & 0x0F];
     };
     const auto c1 = [](char32_t c) { return c >= 0x80 && c <= 0x9F; };
+    // Marks that reorder or hide the text after them: a name holding U+202E
+    // shows "\u202Enib.exe" as "exe.bin".
+    const auto hidden_mark = [](char32_t c) {
+        return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+               c == 0xFEFF;
+    };
     while (!text.empty()) {
         const auto byte = static_cast<unsigned char>(text[0]);
         char32_t c = byte;
@@ -357,7 +363,7 @@ std::string printable(std::string_view text) {
             length = 1;
             c = byte;
         }
-        const bool control = c < 0x20 || c == 0x7F || c1(c);
+        const bool control = c < 0x20 || c == 0x7F || c1(c) || hidden_mark(c);
         for (int i = 0; i < length; ++i) {
             if (control) escape(static_cast<unsigned char>(text[static_cast<size_t>(i)]));
             else out += text[static_cast<size_t>(i)];

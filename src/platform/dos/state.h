@@ -60,8 +60,13 @@ struct DosState {
     unsigned generation = next_generation();
     // The host files set_program_path gave, by the program's name in lower case.
     std::map<std::string, std::string> program_paths;
-    // How the last program that ran ended, for function 4Dh.
+    // How the last program that ran ended, for function 4Dh, and in words
+    // when a DOS emulator ended it otherwise (kEndedInEmulator).
     ExitStatus last_exit;
+    std::string last_exit_words;
+    // The DOS emulator set_dos_emulator gave, and who named it; empty: the first on PATH.
+    std::string dos_emulator;
+    std::string dos_emulator_named_by;
 };
 
 DosState& state();

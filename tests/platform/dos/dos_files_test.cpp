@@ -1,5 +1,6 @@
 // DOS handles, errors, the critical-error handler and directory searches.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,24 +182,56 @@ TEST_F(DosHandles, CreateNewAndDeleteLeaveWhatLinksPointToAlone) {
     EXPECT_EQ(dos::remove("C:\\DANGLING"), 2) << "gone now";
 }
 
-TEST_F(DosHandles, ASecondOpenerIsRefusedWhileTheFileIsOpen) {
-    Make_File("GAME.BIN", "data");
-    for (uint8_t first_mode = 0; first_mode <= 2; ++first_mode) {
+// A writer has the file to itself while its handle is open. A reader keeps
+// nobody out, neither another reader nor a writer, and is kept out only by a
+// writer's hold: one of ours, or another program's exclusive lock.
+TEST_F(DosHandles, AWriterIsAloneAndAReaderKeepsNobodyOut) {
+    struct Case {
+        const char* holder;
+        int dos_mode;    // the first opener's mode, or -1 for another program's lock
+        int host_lock;   // that program's flock, when dos_mode is -1
+        uint16_t reader, writer;  // what a second open for reading, and one for writing or a create, gets
+    };
+    const Case cases[] = {
+        {"a reader", 0, 0, 0, 0},
+        {"a writer", 1, 0, 32, 32},
+        {"a reader and writer", 2, 0, 32, 32},
+        {"another program's exclusive lock", -1, LOCK_EX, 32, 32},
+        {"another program's shared lock", -1, LOCK_SH, 0, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        Make_File("GAME.BIN", "data");
         dos::Handle first = 0;
-        ASSERT_EQ(dos::open("C:\\GAME.BIN", first_mode, first), 0);
+        const int host = ::open(Host("GAME.BIN").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(host, 0);
+        if (c.dos_mode >= 0) {
+            ASSERT_EQ(dos::open("C:\\GAME.BIN", static_cast<uint8_t>(c.dos_mode), first), 0);
+        } else {
+            ASSERT_EQ(::flock(host, c.host_lock | LOCK_NB), 0);
+        }
         for (uint8_t mode = 0; mode <= 2; ++mode) {
             dos::Handle second = 0;
-            EXPECT_EQ(dos::open("C:\\GAME.BIN", mode, second), 32) << int(first_mode) << " then " << int(mode);
-            EXPECT_EQ(second, 0);
+            const uint16_t want = mode == 0 ? c.reader : c.writer;
+            EXPECT_EQ(dos::open("C:\\GAME.BIN", mode, second), want) << "mode " << int(mode);
+            EXPECT_EQ(second == 0, want != 0);
+            if (second) dos::close(second);
         }
         dos::Handle created = 0;
-        EXPECT_EQ(dos::create("C:\\GAME.BIN", created), 32);
-        EXPECT_EQ(Read_Host("GAME.BIN"), "data") << "a refused create cuts nothing";
-        dos::close(first);
+        EXPECT_EQ(dos::create("C:\\GAME.BIN", created), c.writer);
+        if (created) dos::close(created);
+        if (c.writer != 0) {
+            EXPECT_EQ(Read_Host("GAME.BIN"), "data") << "a refused create cuts nothing";
+        }
+        if (c.dos_mode == 0) {
+            EXPECT_EQ(::flock(host, LOCK_EX | LOCK_NB), 0) << "a reader holds no lock another program meets";
+        }
+        ::close(host);
+        if (first) dos::close(first);
+        dos::Handle again = 0;
+        EXPECT_EQ(dos::open("C:\\GAME.BIN", 2, again), 0) << "free again once closed";
+        dos::close(again);
     }
-    dos::Handle again = 0;
-    EXPECT_EQ(dos::open("C:\\GAME.BIN", 0, again), 0) << "free again once closed";
-    dos::close(again);
 }
 
 TEST_F(DosHandles, ReadWriteAndRunningOutOfHandles) {
@@ -246,6 +279,48 @@ TEST_F(DosHandles, AttributesAndRename) {
     EXPECT_FALSE(std::filesystem::exists(Host("NEW.TMP")));
     EXPECT_EQ(dos::rename("C:\\NONE", "C:\\X"), 2);
     EXPECT_EQ(dos::rename("C:\\GAME.BIN", "C:\\ROMS"), 5);
+}
+
+// A rename onto a link replaces the file the link names, made whole beside
+// it, and the link stays; onto what DOS does not list (a FIFO, a link to
+// nothing or to a device) it is refused, and what has the name stays.
+TEST_F(DosHandles, ARenameOntoALinkReplacesItsFileAndTheLinkStays) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& root);  // makes C:\\TARGET
+        uint16_t error;
+        const char* file;  // what then holds the new bytes, or the old ones after a refusal
+    };
+    const Case cases[] = {
+        {"a link to a file in another folder",
+         [](const fs::path& r) {
+             fs::create_directories(r / "DOT");
+             std::ofstream(r / "DOT" / "real.cfg") << "old";
+             fs::create_symlink("DOT/real.cfg", r / "TARGET");
+         },
+         0, "DOT/real.cfg"},
+        {"a FIFO", [](const fs::path& r) { ::mkfifo((r / "TARGET").c_str(), 0644); }, 5, ""},
+        {"a link to nothing", [](const fs::path& r) { fs::create_symlink("nowhere", r / "TARGET"); }, 5, ""},
+        {"a link to a device", [](const fs::path& r) { fs::create_symlink("/dev/null", r / "TARGET"); }, 5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(Host("DOT"), ignored);
+        fs::remove(Host("TARGET"), ignored);
+        c.make(root_);
+        const fs::file_type before = fs::symlink_status(Host("TARGET")).type();
+        Make_File("NEW.TMP", "new");
+        EXPECT_EQ(dos::rename("C:\\NEW.TMP", "C:\\TARGET"), c.error);
+        EXPECT_EQ(fs::symlink_status(Host("TARGET")).type(), before) << "what had the name was replaced";
+        EXPECT_EQ(fs::exists(Host("NEW.TMP")), c.error != 0);
+        if (c.error == 0) {
+            EXPECT_EQ(Read_Host(c.file), "new");
+            EXPECT_EQ(std::distance(fs::directory_iterator(Host("DOT")), fs::directory_iterator()), 1)
+                << "nothing left beside the file";
+        }
+    }
 }
 
 class DosSearch : public DosTest {

@@ -297,6 +297,15 @@ TEST(DosNames, AMessageShowsControlCharactersAndKeepsTheRest) {
         // Continuation bytes of whole characters stay: U+011B and U+0101.
         {"\xC4\x9B \xC4\x81", "\xC4\x9B \xC4\x81"},
         {"latin-1 caf\xE9", "latin-1 caf\xE9"},
+        // Marks that reorder or hide what follows: "\u202Enib.exe" would show as "exe.bin".
+        {"\xE2\x80\xAE" "nib.exe", "\\xE2\\x80\\xAEnib.exe"},  // U+202E
+        {"a\xE2\x80\x8B" "b\xE2\x80\x8F" "c", "a\\xE2\\x80\\x8Bb\\xE2\\x80\\x8Fc"},  // U+200B, U+200F
+        {"\xE2\x80\xAA" "d", "\\xE2\\x80\\xAAd"},  // U+202A
+        {"\xE2\x81\xA6" "e\xE2\x81\xA9", "\\xE2\\x81\\xA6e\\xE2\\x81\\xA9"},  // U+2066, U+2069
+        {"\xEF\xBB\xBF" "bom", "\\xEF\\xBB\\xBFbom"},  // U+FEFF
+        // Their neighbours are plain text: U+200A, U+2010, U+2029 ... U+202F, U+2065, U+206A, U+FEFE.
+        {"\xE2\x80\x8A \xE2\x80\x90 \xE2\x80\xAF \xE2\x81\xA5 \xE2\x81\xAA \xEF\xBB\xBE",
+         "\xE2\x80\x8A \xE2\x80\x90 \xE2\x80\xAF \xE2\x81\xA5 \xE2\x81\xAA \xEF\xBB\xBE"},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::dos::printable(c.text), c.shown) << c.shown;
 }

@@ -391,7 +391,8 @@ TEST(ExecStart, TheProgramInheritsNoneOfTolvanesFiles) {
     dir.install_tool("tool");
     dir.write_file("TOLVANE.CFG", "AB", 0644);
     platform::dos::Handle held = 0;
-    ASSERT_EQ(platform::dos::open("C:\\TOLVANE.CFG", 0, held), 0);
+    // Open for reading and writing: a writer's handle is the one that holds a lock.
+    ASSERT_EQ(platform::dos::open("C:\\TOLVANE.CFG", 2, held), 0);
     const int stray = ::open("/dev/null", O_RDONLY);  // a descriptor of the host's own, without close-on-exec
 
     EXPECT_EQ(platform::dos::exec("tool", "").error, 0);

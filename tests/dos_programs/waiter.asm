@@ -1,0 +1,23 @@
+; Prints "WAITING", then waits about two seconds of the BIOS clock before it
+; prints "DONE": what it printed first must show while it still runs.
+%include "program.inc"
+
+main:
+        mov     dx, waiting
+        call    put_text
+        xor     ax, ax
+        int     1Ah
+        mov     bx, dx
+.wait:  xor     ax, ax
+        int     1Ah
+        sub     dx, bx
+        cmp     dx, 36
+        jb      .wait
+        mov     dx, done
+        call    put_text
+        mov     al, 0
+        jmp     exit_with
+
+waiting         db 'WAITING', 13, 10, '$'
+done            db 'DONE', 13, 10, '$'
+%include "program_end.inc"

@@ -1,0 +1,307 @@
+// DOS programs run under a DOS emulator: Debian's dosbox, headless, with DOS
+// programs of our own. The tail arrives byte for byte, the DOS path opens the
+// host file meant, a dump lands where it was named, the exit code comes back,
+// and an emulator that is missing or fails says so. Every run's private tree
+// is gone afterwards (checked after each test).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_emulator.h"
+#include "platform/dos/exec_fixture.h"
+#include "support/dos_programs.h"
+#include "support/fresh_machine.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using exec_fixture::LaunchDir;
+using exec_fixture::ScopedEnv;
+using platform::dos::DosRun;
+using platform::dos::NamedFile;
+using platform::dos::Outcome;
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void Write(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+// What the calls in `run` wrote to standard output.
+std::string Standard_Output_Of(const std::function<void()>& run) {
+    std::fflush(stdout);
+    TempDir capture{"dos-out"};
+    const fs::path file = capture.path / "out";
+    const int saved = ::dup(STDOUT_FILENO);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+    run();
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    return Read(file);
+}
+
+// The names and contents of every file under `dir`, to see that nothing else changed.
+std::vector<std::string> Tree(const fs::path& dir) {
+    std::vector<std::string> entries;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        entries.push_back(fs::relative(e.path(), dir).string() + (e.is_regular_file() ? "=" + Read(e.path()) : "/"));
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+class DosEmulator : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dos_programs::Dosbox_On_Path()) << "dosbox is a test dependency: make deps installs it";
+        ASSERT_FALSE(runtime_.path.empty());
+        platform::dos::set_dos_emulator("", "");
+    }
+    void TearDown() override {
+        platform::dos::set_dos_emulator("", "");
+        platform::dos::set_program_path("7800CTRL.EXE", "");
+        // Each run's tree went with it.
+        EXPECT_TRUE(fs::is_empty(runtime_.path)) << Tree(runtime_.path).size();
+    }
+
+    void Install(const char* program, const std::string& as = "7800CTRL.EXE") const {
+        fs::copy_file(dos_programs::Program(program), fs::path(dir_.path()) / as, fs::copy_options::overwrite_existing);
+        // Copied from DOS media, it has no execute bit.
+        ::chmod((fs::path(dir_.path()) / as).c_str(), 0644);
+    }
+    fs::path At(const std::string& name) const { return fs::path(dir_.path()) / name; }
+
+    // The tool run on the caller's streams; what it printed.
+    std::string Run(const std::string& tail, const DosRun& dos = {}) {
+        std::string out = Standard_Output_Of([&] { outcome_ = platform::dos::exec_attached("7800CTRL.EXE ", tail.c_str(), {}, dos); });
+        return out;
+    }
+
+    TempDir runtime_{"dos-runtime"};
+    ScopedEnv runtime_env_{"XDG_RUNTIME_DIR", runtime_.path.string()};
+    LaunchDir dir_;
+    Outcome outcome_;
+};
+
+TEST_F(DosEmulator, TheTailArrivesAtPspByteForByte) {
+    Install("TAILECHO.EXE");
+    const std::string tails[] = {
+        // The design's examples.
+        "-f -tSEND C:\\ROMS\\GAME.BIN",
+        "-f -tTEST C:\\DUMPS\\CART.BIN",
+        "-l2 -n1F -wF000 -t26F6 C:\\X.BIN",
+        "-l3 -f -d -w1000 -tSEND D:\\A\\B.BIN",
+        // DOS's limit, nothing at all, and names in code page 437.
+        std::string(126, 'x'),
+        "",
+        "-f -tSEND C:\\CAF\x90\\\x80LAN.BIN",
+    };
+    for (const std::string& tail : tails) {
+        SCOPED_TRACE(tail);
+        const std::string out = Run(tail);
+        EXPECT_EQ(outcome_.error, 0) << outcome_.words;
+        EXPECT_EQ(out, dos_programs::Tail_Line(tail) + "\n");
+    }
+}
+
+TEST_F(DosEmulator, TheExitCodeIsTheToolsStatusWhateverItsNameOrBits) {
+    Install("TAIL3.EXE");
+    Run("-f");
+    EXPECT_EQ(outcome_.error, 0) << outcome_.words;
+    EXPECT_EQ(platform::dos::exit_status().how, platform::dos::kEndedNormally);
+    EXPECT_EQ(platform::dos::exit_status().code, 3);
+
+    // A .COM by its name, without the MZ mark, is a DOS program too.
+    Install("TAILECHO.COM", "flash.com");
+    platform::dos::set_program_path("7800CTRL.EXE", At("flash.com").string());
+    EXPECT_EQ(Run("-f -tSEND C:\\A.BIN"), dos_programs::Tail_Line("-f -tSEND C:\\A.BIN") + "\n");
+    EXPECT_EQ(platform::dos::exit_status().code, 0);
+}
+
+// Long names that collide in their 8.3 form: DOSBox would alias them its own
+// way, in the order the host lists them. The digest printed is the file meant.
+TEST_F(DosEmulator, TheTailsPathOpensTheHostFileMeantWhereLongNamesCollide) {
+    Install("DIGEST.EXE");
+    fs::create_directory(At("ROMS"));
+    const std::string demo(2048, 'd'), v2(4096, 'v');
+    Write(At("ROMS/Star Drift (2K demo).a26"), demo);
+    Write(At("ROMS/Star Drift v2.a26"), v2);
+    const struct {
+        const char* name;
+        const std::string& bytes;
+    } files[] = {{"Star Drift v2.a26", v2}, {"Star Drift (2K demo).a26", demo}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        std::string dos_path;
+        ASSERT_EQ(platform::dos::dos_path_for(At("ROMS/" + std::string(f.name)).string(), dos_path),
+                  platform::dos::HostPathFit::named);
+        DosRun dos;
+        dos.files.push_back({dos_path, At("ROMS/" + std::string(f.name)).string(), false, std::nullopt});
+        EXPECT_EQ(Run("-f -tSEND " + dos_path, dos), dos_programs::Digest_Line(f.bytes) + "\n");
+        EXPECT_EQ(outcome_.error, 0) << outcome_.words;
+    }
+}
+
+// A new file in one of two folders whose long names collide, and over one of
+// two files whose long names collide; from a run's tree on the same file
+// system (renamed into place) and on another (copied beside it, then renamed).
+TEST_F(DosEmulator, ADumpLandsAtTheHostPathNamedAndNothingElseChanges) {
+    Install("DUMPER.EXE");
+    fs::create_directories(At("DUMPS/Star Drift (2K demo)"));
+    fs::create_directories(At("DUMPS/Star Drift v2"));
+    Write(At("DUMPS/Star Drift (2K demo).a26"), "the demo's dump");
+    std::string other_fs = "/dev/shm/tolvane-dos-runtime-XXXXXX";
+    ASSERT_NE(::mkdtemp(other_fs.data()), nullptr);
+    const std::string runtimes[] = {runtime_.path.string(), other_fs};
+    const std::string targets[] = {"DUMPS/Star Drift v2/cart.bin", "DUMPS/Star Drift v2.a26"};
+    for (size_t i = 0; i < std::size(runtimes) * std::size(targets); ++i) {
+        const std::string& runtime = runtimes[i / std::size(targets)];
+        const std::string& target = targets[i % std::size(targets)];
+        SCOPED_TRACE(runtime + " " + target);
+        ScopedEnv tree("XDG_RUNTIME_DIR", runtime);
+        Write(At("DUMPS/Star Drift v2.a26"), "an older dump");
+        fs::remove(At("DUMPS/Star Drift v2/cart.bin"));
+        const std::vector<std::string> before = Tree(dir_.path());
+        std::string dos_path;
+        ASSERT_EQ(platform::dos::dos_path_for(At(target).string(), dos_path), platform::dos::HostPathFit::named);
+        DosRun dos;
+        dos.files.push_back({dos_path, At(target).string(), true, std::nullopt});
+        EXPECT_EQ(Run("-f -tTEST " + dos_path, dos), "DUMPED\n");
+        EXPECT_EQ(outcome_.error, 0) << outcome_.words;
+        EXPECT_TRUE(Read(At(target)) == dos_programs::Dump_Bytes());
+        const auto without_target = [&](std::vector<std::string> entries) {
+            std::erase_if(entries, [&](const std::string& e) { return e.rfind(target + "=", 0) == 0; });
+            return entries;
+        };
+        EXPECT_EQ(without_target(Tree(dir_.path())), without_target(before));
+        EXPECT_TRUE(fs::is_empty(runtime));
+    }
+    fs::remove(other_fs);
+}
+
+// A stand-in emulator: a shell script under the name of a row.
+fs::path Fake_Emulator(const fs::path& dir, const std::string& name, const std::string& script) {
+    const fs::path file = dir / name;
+    std::ofstream(file) << "#!/bin/sh\n" << script;
+    ::chmod(file.c_str(), 0755);
+    return file;
+}
+
+TEST_F(DosEmulator, AnEmulatorMissingOrFailingIsSaidAndNothingRuns) {
+    Install("TAILECHO.EXE");
+    TempDir bin{"dos-bin"}, quiet_bin{"dos-bin"};
+    const std::string failing = Fake_Emulator(bin.path, "dosbox", "echo 'SDL: no video device' >&2\nexit 1\n");
+    const std::string quiet = Fake_Emulator(quiet_bin.path, "dosbox", "exit 0\n");
+    const std::string missing = (bin.path / "nothing" / "dosbox").string();
+    const struct {
+        const char* name;
+        std::string command;
+        std::string path;  // PATH for the run
+        std::string words;
+    } cases[] = {
+        {"named, not there", missing, "/usr/bin:/bin",
+         "a DOS program, and TOLVANE_DOS names " + missing + ", which was not found"},
+        {"named, none of the table's", "/usr/bin/qemu", "/usr/bin:/bin",
+         "a DOS program, and TOLVANE_DOS names /usr/bin/qemu, which is none of dosemu, dosbox-x and dosbox"},
+        {"none on PATH", "", bin.path.string() + "/nothing",
+         "a DOS program, and none of dosemu, dosbox-x and dosbox is on the PATH: install dosbox, or name an emulator "
+         "with TOLVANE_DOS"},
+        {"fails to start", failing, "/usr/bin:/bin",
+         "dosbox ended with status 1 before it ran the program: SDL: no video device"},
+        {"never runs the program", "", quiet_bin.path.string(), "dosbox ended with status 0 before it ran the program"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv path("PATH", c.path);
+        platform::dos::set_dos_emulator(c.command, "TOLVANE_DOS");
+        EXPECT_EQ(Run("-f"), "");
+        EXPECT_NE(outcome_.error, 0);
+        EXPECT_EQ(outcome_.words, c.words);
+    }
+}
+
+// On the screen the output shows as it comes, not only once the program has ended.
+TEST_F(DosEmulator, OnTheScreenTheOutputShowsWhileTheProgramRuns) {
+    auto& host = Fresh_Dos();
+    Install("WAITER.EXE");
+    const size_t frames_before = host.frames().size();
+    EXPECT_EQ(platform::dos::exec("7800CTRL.EXE ", "").error, 0);
+    bool waiting_alone = false;
+    for (size_t i = frames_before; i < host.frames().size(); ++i) {
+        if (host.frames()[i].text(0, 0, 7) == "WAITING" && host.frames()[i].text(0, 1, 4) == "    ") waiting_alone = true;
+    }
+    EXPECT_TRUE(waiting_alone);
+    ASSERT_FALSE(host.frames().empty());
+    EXPECT_EQ(host.frames().back().text(0, 1, 4), "DONE");
+}
+
+TEST_F(DosEmulator, ThePlanSaysWhichEmulatorAndWhatReachesTheProgram) {
+    Install("TAILECHO.EXE");
+    platform::dos::DosPlan plan = platform::dos::dos_plan("7800CTRL.EXE ");
+    EXPECT_TRUE(plan.dos);
+    EXPECT_EQ(plan.emulator, "dosbox");
+    EXPECT_FALSE(plan.port_passes);
+    EXPECT_FALSE(plan.keys_reach);
+
+    TempDir bin{"dos-bin"};
+    platform::dos::set_dos_emulator(Fake_Emulator(bin.path, "dosbox-x", "exit 0\n").string(), "--dos");
+    plan = platform::dos::dos_plan("7800CTRL.EXE ");
+    EXPECT_EQ(plan.emulator, "dosbox-x");
+    EXPECT_TRUE(plan.port_passes);
+
+    // A host program runs as it always has.
+    dir_.install_tool("7800CTRL.EXE");
+    EXPECT_FALSE(platform::dos::dos_plan("7800CTRL.EXE ").dos);
+}
+
+// The rows that cannot be run here: LPTn reaches the host's port as each
+// emulator takes it (DOSBox-X its parport device and base address, dosemu2
+// the range of the port's addresses).
+TEST(EmulatorRows, ThePortGoesAsEachEmulatorTakesIt) {
+    platform::dos::detail::EmulatorSetup setup;
+    setup.drives = {{'C', "/stage/drives/C"}};
+    setup.control_dir = "/stage/control";
+    setup.current_directory = "\\";
+    for (uint8_t port : {1, 2, 3}) {
+        SCOPED_TRACE(static_cast<int>(port));
+        setup.port = port;
+        char base[8];
+        std::snprintf(base, sizeof base, "%X", platform::dos::detail::port_base(port));
+        const auto* dosbox_x = platform::dos::detail::emulator_row_for("/opt/bin/dosbox-x");
+        ASSERT_NE(dosbox_x, nullptr);
+        const auto x = dosbox_x->start(setup);
+        ASSERT_EQ(x.files.size(), 1u);
+        EXPECT_NE(x.files[0].second.find("parallel" + std::to_string(port) + "=reallpt realport:/dev/parport" +
+                                         std::to_string(port - 1) + " realbase:" + base + "\n"),
+                  std::string::npos);
+        const auto emu = platform::dos::detail::emulator_row_for("dosemu")->start(setup);
+        const unsigned last = platform::dos::detail::port_base(port) + 7;
+        char range[40];
+        std::snprintf(range, sizeof range, "range 0x%s,0x%X", base, last);
+        EXPECT_NE(std::find_if(emu.args.begin(), emu.args.end(),
+                               [&](const std::string& a) { return a.find(range) != std::string::npos; }),
+                  emu.args.end());
+        EXPECT_EQ(platform::dos::detail::emulator_row_for("dosbox")->start(setup).files[0].second.find("parallel"),
+                  std::string::npos);
+    }
+}
+
+}  // namespace
