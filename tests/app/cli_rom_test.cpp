@@ -281,6 +281,19 @@ TEST_F(RomCommandLine, InfoInLines) {
     EXPECT_NE(Cli({"info", drift}).out.find("  database    none was found: stella was not found\n"), std::string::npos);
 }
 
+// A bankset image without a header is named one: its CPU half, signed, and
+// Maria's after it.
+TEST_F(RomCommandLine, InfoNamesAHeaderlessBanksetImage) {
+    Image image = Filler(64 * K);
+    image[32 * K - 8] = 0xFF;
+    image[32 * K - 7] = 0xF7;
+    const Outcome o = Cli({"info", Put("BANKSET.BIN", image)});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("  console     7800\n  scheme      linear (bankset)\n  type        none\n"), std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("  signature   present, not verified\n"), std::string::npos) << o.out;
+}
+
 // What the database knows of an image is in its JSON line, null where it
 // knows nothing; the scheme it names is the image's.
 TEST_F(RomCommandLine, InfoInJsonNamesTheImageAsTheDatabaseDoes) {

@@ -101,7 +101,8 @@ void Info_Print_Lines(const char* host_file, const Image& info) {
         Line("database", std::string("none was found: ") + Known_Images_Missing());
     }
     Line("console", v.console == rom::Console::unknown ? "unknown" : std::string(rom::console_name(v.console)));
-    Line("scheme", v.scheme.empty() ? "unknown" : v.scheme + (v.superchip ? " (SuperChip RAM)" : ""));
+    Line("scheme", v.scheme.empty() ? "unknown"
+                                    : v.scheme + (v.superchip ? " (SuperChip RAM)" : "") + (v.bankset ? " (bankset)" : ""));
     const rom::CartType* type = rom::cart_type(v.type);
     Line("type", type == nullptr ? "none" : v.type + " " + type->label);
     if (!v.not_rom.empty()) Line("not a ROM", v.not_rom);
