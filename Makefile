@@ -2,9 +2,10 @@
 #   nothing else: no suite, fuzz replay or tool.
 # make run: build, then start Tolvane in the demo workspace build/demo/ (made
 # when missing: the virtual cartridge as 7800CTRL.EXE, a few generated ROMs);
-# make run DIR=path starts it in that directory instead.
+# make run DIR=path starts it in that directory instead. It installs only what
+# building and running need (DEBIAN_DEPS).
 # make test: build, and the suites, fuzz replays and tools (target tests), then
-#   run every test through CTest: the unit suites first,
+#   run every test through CTest (installing TEST_DEPS first): the unit suites first,
 #   then the end-to-end suite (label e2e). CTEST_FLAGS go to both runs,
 #   E2E_CTEST_FLAGS to the end-to-end run alone (CI retries it there).
 # make test-clang: build everything with clang as well, warnings as errors, and
@@ -29,9 +30,19 @@ E2E_CTEST_FLAGS ?=
 PREFIX ?= /usr/local
 DIR ?=
 MAINTAINER ?= $(if $(DEBEMAIL),$(if $(DEBFULLNAME),$(DEBFULLNAME) <$(DEBEMAIL)>,$(DEBEMAIL)))
-# nasm assembles the DOS launcher a DOS transfer tool starts through, and the
-# tests' DOS programs; the tests run those under Debian's dosbox.
-DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file lintian ncurses-term dasm libmd-dev zlib1g-dev nlohmann-json3-dev strace stella nasm dosbox
+# What building and running the programs needs (make build, make run): the
+# compiler, the libraries, the terminal descriptions of ncurses-term, and nasm,
+# which assembles the DOS launcher a DOS transfer tool starts through.
+DEBIAN_DEPS := cmake make g++ pkg-config libncurses-dev ncurses-term libmd-dev zlib1g-dev nlohmann-json3-dev nasm
+# What the suites link beside them, the tools that read a terminal back too (make bench, make fuzz).
+TEST_LIBRARY_DEPS := libvterm-dev libgtest-dev libgmock-dev
+# make test installs the rest of what the suites use: the manual page's check,
+# the package and its check, the example's assembler, strace's fault
+# injection, the emulator the ROM detector is measured against, and Debian's
+# dosbox, which runs the tests' DOS programs.
+TEST_DEPS := $(TEST_LIBRARY_DEPS) groff-base dpkg-dev file lintian dasm strace stella dosbox
+# make package: dpkg-shlibdeps names the libraries the package needs.
+PACKAGE_DEPS := dpkg-dev
 
 # Only make fuzz needs clang and its fuzzer runtime.
 FUZZ_DEPS := clang libclang-rt-dev
@@ -44,7 +55,7 @@ FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*.cpp)))
 
 CLANG_BUILD ?= build-clang
 
-.PHONY: all deps build build-tests run test test-clang golden bench install package fuzz fuzz-build clean
+.PHONY: all deps build build-tests run run-dir test test-clang golden bench install package fuzz fuzz-build clean
 
 all: build
 
@@ -80,10 +91,18 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS) | $(QUIET_BUILT)
 
 # What the tests need beside the programs: every suite, fuzz replay and tool.
+build-tests: DEBIAN_DEPS += $(TEST_DEPS)
 build-tests: build
 	@cmake --build $(BUILD) -j $(JOBS) --target tests | $(QUIET_BUILT)
 
-run: build
+# A DIR that is no directory is said before anything is built.
+run-dir:
+	@if [ -n "$(strip $(DIR))" ] && [ ! -d "$(DIR)" ]; then \
+	  echo "make run: DIR=$(DIR) is no directory: give the one that holds 7800CTRL.EXE and TOLVANE.CFG"; \
+	  exit 1; \
+	fi
+
+run: run-dir build
 ifeq ($(strip $(DIR)),)
 	@"$(abspath $(BUILD))/tools/demo_workspace" "$(abspath $(BUILD))/demo" "$(abspath $(BUILD))/tolvane-cart"
 	@cd "$(abspath $(BUILD))/demo" && "$(abspath $(BUILD))/tolvane"
@@ -104,6 +123,7 @@ golden: build-tests
 	  { echo "the golden screens could not be drawn: run ctest -R GoldenScreens"; exit 1; }
 	@git status --short -- tests/e2e/golden
 
+bench: DEBIAN_DEPS += $(TEST_LIBRARY_DEPS)
 bench: build
 	@missing=""; \
 	for p in $(BENCH_DEPS); do command -v $${p%%:*} >/dev/null 2>&1 || missing="$$missing $${p#*:}"; done; \
@@ -119,16 +139,17 @@ bench: build
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
+package: DEBIAN_DEPS += $(PACKAGE_DEPS)
 package: build
 	@cd $(BUILD) && cpack -G DEB $(if $(strip $(MAINTAINER)),-D "CPACK_PACKAGE_CONTACT=$(MAINTAINER)")
 
-test-clang: DEBIAN_DEPS += clang
+test-clang: DEBIAN_DEPS += clang $(TEST_DEPS)
 test-clang: deps
 	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-Werror >/dev/null
 	@cmake --build $(CLANG_BUILD) -j $(JOBS) --target all tests
 	@ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) -LE '^e2e$$' $(CTEST_FLAGS)
 
-fuzz-build: DEBIAN_DEPS += $(FUZZ_DEPS)
+fuzz-build: DEBIAN_DEPS += $(FUZZ_DEPS) $(TEST_LIBRARY_DEPS)
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_FUZZ=ON >/dev/null

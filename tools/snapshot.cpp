@@ -9,7 +9,8 @@
 // The pictures depend only on the program: the workspace is made afresh with
 // fixed files, and the one figure that depends on the machine, the free space
 // of the disk, is shown as a fixed number.
-#include <sys/stat.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -198,7 +199,8 @@ void Make_File(const fs::path& path, size_t size) {
     for (size_t i = 0; i < size; ++i) out.put(static_cast<char>(i * 7));
 }
 
-// The workspace: a stand-in transfer tool and a few ROMs named as people name them.
+// The workspace: the virtual cartridge as the transfer tool, as in the demo
+// workspace, and a few ROMs named as people name them.
 bool Make_Workspace(const fs::path& dir) {
     std::error_code e;
     fs::remove_all(dir, e);
@@ -208,15 +210,10 @@ bool Make_Workspace(const fs::path& dir) {
     Make_File(dir / "Pitfall II - Lost Caverns (USA).a26", 10240);
     Make_File(dir / "River Raid (USA).a26", 4096);
     Make_File(dir / "my_game_v0.3.bin", 32768);
-    const fs::path tool = dir / "7800CTRL.EXE";
-    Write(tool,
-          "#!/bin/sh\n"
-          "printf 'Port LPT1, fast transfer\\r\\n'\n"
-          "printf 'Sending %s\\r\\n' \"${1##* }\"\n"
-          "printf '32768 of 32768 bytes\\r\\n'\n"
-          "printf 'Done.\\r\\n'\n");
-    ::chmod(tool.c_str(), 0755);
-    return true;
+    fs::create_symlink(TOLVANE_CART_BINARY, dir / "7800CTRL.EXE", e);
+    // At once, so that the picture is the same on every machine: the progress line at 100%.
+    ::setenv("TOLVANE_CART_SPEED", "0", 1);
+    return !e;
 }
 
 }  // namespace

@@ -9,18 +9,11 @@
 
 namespace {
 
-// The file of the last choice, for Send_Again: File_Path and File_Name do not
-// keep it, since a cancelled choice empties them.
-STRING Last_File_Path = "";
-STRING Last_File_Name = "";
-
 void choose(const char* title, BYTE action) {
     DOS_Select_File(title, 16, 3, 1);
     if (Error == Error_Cancelled) return;
     TolvaneCtrl = action;
     Send_Repeated = 0;
-    Str_Copy(Last_File_Path, File_Path);
-    Str_Copy(Last_File_Name, File_Name);
     // The next choice, in this run or the next, opens where this one was made.
     // A directory too long to take the mask within 80 characters would leave a
     // cut mask in Path and in the settings file: the nearest parent that fits
@@ -39,22 +32,18 @@ void Choose_Cart_Dumping() { choose("   Enter Save Name   ", 1); }
 void Choose_Send_File() { choose("   Select File to Send   ", 2); }
 
 void Send_Again() {
-    if (Last_File_Name[0] == 0) return;
-    Str_Copy(File_Path, Last_File_Path);
-    Str_Copy(File_Name, Last_File_Name);
+    if (Last_File[0] == 0) return;
+    Str_Get_Path(File_Path, Last_File);
+    Str_Get_File_Name(File_Name, Last_File);
     TolvaneCtrl = 2;
     Send_Repeated = 1;
 }
 
 void Try_Again() {
-    if (Last_File_Name[0] == 0) return;
-    char file[File_Path_Size] = "";
-    Str_Add_Limit(file, File_Path_Size - 1, {Last_File_Path, "\\", Last_File_Name, nullptr});
-    Try_On_Screen(file);
+    if (Last_File[0] != 0) Try_On_Screen(Last_File);
 }
 
 void Actions_Reset_State() {
-    Last_File_Path[0] = 0;
-    Last_File_Name[0] = 0;
+    Last_File[0] = 0;
     Send_Repeated = 0;
 }

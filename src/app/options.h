@@ -69,12 +69,22 @@ enum Option_Form : BYTE {
     Form_Hex,     // --NAME H...: up to hex_digits hexadecimal digits
 };
 
+// The transfers whose tail a setting changes: a command that makes only one
+// of them takes only the options that change it.
+enum Option_Changes : BYTE {
+    Changes_None = 0,
+    Changes_Send = 1,
+    Changes_Dump = 2,
+    Changes_Both = 3,
+};
+
 // The option as the command line, its --help, the manual and the completion name it.
 struct Option_Word {
     Option_Form form;
     const char* name;   // without the leading --
     const char* value;  // what --help shows for the value, or null
     const char* help;
+    Option_Changes changes;
 };
 
 struct Option {

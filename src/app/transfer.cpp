@@ -19,6 +19,7 @@
 
 BYTE TolvaneCtrl = 0;
 BYTE Send_Repeated = 0;
+char Last_File[File_Path_Size] = "";
 char COMMAND[Exec_Max_Tail + 1] = "";
 
 // The trailing blank separates the name from the tail in the echo; the launch
@@ -36,28 +37,6 @@ constexpr BYTE kToolNotFound = Error_File_Not_Found;
 // The host file named for the tool, as given, for the messages.
 char Transfer_Tool_Path[1024] = "";
 
-// Prints a text of any length from column 0, broken at blanks so that no
-// word is cut at the screen's edge; a row filled to its end needs no line feed.
-void Print_Wrapped(const char* text) {
-    constexpr int kWidth = 80;
-    const char* rest = text;
-    while (*rest != 0) {
-        int length = static_cast<int>(std::strlen(rest));
-        if (length > kWidth) {
-            length = kWidth;
-            while (length > 0 && rest[length] != ' ') --length;
-            if (length == 0) length = kWidth;  // one word longer than a row
-        }
-        char row[kWidth + 1];
-        std::memcpy(row, rest, static_cast<size_t>(length));
-        row[length] = 0;
-        DOS_Print_Name({row, nullptr});  // a name in the text drives nothing
-        if (length < kWidth) DOS_Print({"\n\r", nullptr});
-        rest += length;
-        while (*rest == ' ') ++rest;
-    }
-}
-
 // The words of a list in one text, for printing broken at blanks.
 void Join(char* text, size_t size, std::initializer_list<const char*> words) {
     text[0] = 0;
@@ -73,15 +52,17 @@ void Say(std::initializer_list<const char*> words) {
     if (DOS_Get_Curs_X() != 0) DOS_Print({"\n\r", nullptr});
     char text[1400];
     Join(text, sizeof text, words);
-    Print_Wrapped(text);
+    DOS_Print_Wrapped(text);
     DOS_Ink = 15;
 }
 
-// A question before the tool runs: only Y goes on, on a screen cleared again.
-BYTE Ask_To_Go_On(std::initializer_list<const char*> question) {
+// A question before the tool runs, after what it is about: only Y goes on,
+// on a screen cleared again. The question stays on one row, "(Y/N)" with it.
+BYTE Ask_To_Go_On(std::initializer_list<const char*> about, const char* question) {
     char text[1400];
-    Join(text, sizeof text, question);
-    Print_Wrapped(text);
+    Join(text, sizeof text, about);
+    Join(text + std::strlen(text), sizeof text - std::strlen(text), {" ", question, nullptr});
+    DOS_Print_Wrapped(text, static_cast<WORD>(std::strlen(question)));
     Wait_Key();
     if (Key != 'Y' && Key != 'y') return 0;
     DOS_Ink = 15;
@@ -92,7 +73,7 @@ BYTE Ask_To_Go_On(std::initializer_list<const char*> question) {
 }
 
 // A dump would overwrite a file that is there.
-BYTE Confirm_Replace(const char* file) { return Ask_To_Go_On({file, " exists. Replace it? (Y/N)", nullptr}); }
+BYTE Confirm_Replace(const char* file) { return Ask_To_Go_On({file, " exists.", nullptr}, "Replace it? (Y/N)"); }
 
 // A send of an image the cartridge may not run asks first; nothing else does.
 BYTE Confirm_Image(const Image& image) {
@@ -100,7 +81,7 @@ BYTE Confirm_Image(const Image& image) {
     char concern[400];
     Transfer_Concern(concern, sizeof concern, image);
     if (concern[0] == 0) return 1;
-    return Ask_To_Go_On({concern, " Send it anyway? (Y/N)", nullptr});
+    return Ask_To_Go_On({concern, nullptr}, "Send it anyway? (Y/N)");
 }
 
 // The line under the echo: the host's own name of the file, and for a send
@@ -126,7 +107,7 @@ void Print_Dump_Lines(const char* file) {
     if (DOS_Get_Curs_X() != 0) DOS_Print({"\n\r", nullptr});
     for (size_t line = 0; line < lines.size(); ++line) {
         DOS_Ink = line == 0 ? 15 : 14;
-        Print_Wrapped(lines[line].c_str());
+        DOS_Print_Wrapped(lines[line].c_str());
     }
     DOS_Ink = 15;
 }
@@ -139,7 +120,7 @@ void Print_Dos_Notes() {
     DOS_Ink = 14;
     for (BYTE i = 0; i < count; ++i) {
         if (DOS_Get_Curs_X() != 0) DOS_Print({"\n\r", nullptr});
-        Print_Wrapped(lines[i]);
+        DOS_Print_Wrapped(lines[i]);
     }
     DOS_Ink = 15;
 }
@@ -195,6 +176,7 @@ BYTE Transfer_Chosen_File(const char* file, BYTE repeated) {
     Print_Dos_Notes();
     // A send's image was read whole; a dump's was only looked at.
     Transfer_Launch(0, file, nullptr, TolvaneCtrl != 1 && image.result == Image_File ? &image.bytes : nullptr);
+    if (Error == 0) std::snprintf(Last_File, sizeof Last_File, "%s", file);
     const BYTE landed = Error == 0 && Exec_Return_Code() == 0 ? 1 : 0;
     Report_Launch();
     if (landed == 1) Print_Dump_Lines(file);

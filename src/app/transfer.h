@@ -3,12 +3,17 @@
 
 #include <vector>
 
+#include "system/files.h"
 #include "system/launch.h"
 #include "system/types.h"
 
 extern BYTE TolvaneCtrl;  // 0 none, 1 Cart Dumping, 2 Send File
 // 1 while the pending send is the file sent before, again (the key a).
 extern BYTE Send_Repeated;
+// The DOS path of the file of the last transfer that ran in this run (the
+// tool started on it), for the keys a and t; empty before the first. A choice
+// declined at a question, or refused before the tool ran, never becomes it.
+extern char Last_File[File_Path_Size];
 // The tail as composed; room for the loader's limit of Exec_Max_Tail characters.
 extern char COMMAND[Exec_Max_Tail + 1];
 // The transfer tool as the echo shows it, with its separating blank.

@@ -60,6 +60,34 @@ void DOS_Print_Name(std::initializer_list<const char*> strings) {
     }
 }
 
+void DOS_Print_Wrapped(const char* text, WORD keep) {
+    const size_t length = std::strlen(text);
+    // A question longer than a row is broken as any text is.
+    const size_t kept_from = keep < length && keep <= platform::kCols ? length - keep : length;
+    const char* rest = text;
+    while (*rest != 0) {
+        const size_t room = static_cast<size_t>(platform::kCols - DOS_Get_Curs_X());
+        size_t row = std::strlen(rest);
+        if (row > room) {
+            // The last blank that fits, never one inside the question kept whole.
+            row = room;
+            while (row > 0 && (rest[row] != ' ' || static_cast<size_t>(rest + row - text) > kept_from)) --row;
+            if (row == 0 && room < static_cast<size_t>(platform::kCols)) {
+                DOS_Print({"\n\r", nullptr});  // the word starts the next row instead
+                continue;
+            }
+            if (row == 0) row = room;  // one word longer than a row
+        }
+        char part[platform::kCols + 1];
+        std::memcpy(part, rest, row);
+        part[row] = 0;
+        DOS_Print_Name({part, nullptr});
+        if (row < room) DOS_Print({"\n\r", nullptr});
+        rest += row;
+        while (*rest == ' ') ++rest;
+    }
+}
+
 void DOS_Set_Char(BYTE X, BYTE Y, BYTE Ch) { active_cells()[Y * 160 + X * 2] = Ch; }
 
 void DOS_Set_Curs(BYTE X, BYTE Y) { platform::bios::set_cursor(X, Y); }

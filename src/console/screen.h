@@ -17,6 +17,13 @@ void DOS_Print(std::initializer_list<const char*> strings);
 // its own cell in the current colours: for names and the lines that hold them,
 // whose bytes must never move the cursor or ring.
 void DOS_Print_Name(std::initializer_list<const char*> strings);
+// Prints a message of any length from the cursor as DOS_Print_Name does, in
+// rows broken at blanks: no word is cut at the screen's edge (only one longer
+// than a row), no row starts with the blank it was broken at, and each row
+// ends with a line break (a row filled to its end has taken the cursor on).
+// The last `keep` characters, a question such as "Replace it? (Y/N)", stay
+// on one row where they fit on one.
+void DOS_Print_Wrapped(const char* text, WORD keep = 0);
 void DOS_Set_Char(BYTE X, BYTE Y, BYTE Ch);
 void DOS_Set_Curs(BYTE X, BYTE Y);
 BYTE DOS_Get_Curs_X();

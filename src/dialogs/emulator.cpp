@@ -1,6 +1,7 @@
 #include "dialogs/emulator.h"
 
 #include "platform/dos/dos.h"
+#include "platform/dos/host_exec.h"
 #include "rom/tv_format.h"
 
 namespace {
@@ -59,6 +60,11 @@ Try_Plan Try_Plan_For(const rom::Verdict& verdict, const char* shown_name, const
     }
     plan.args.emplace_back(host_file);
     return plan;
+}
+
+std::string Emulator_No_Display() {
+    if (platform::dos::display_available()) return {};
+    return "no display for " + Emulator_Name() + ": set DISPLAY or WAYLAND_DISPLAY (or SDL_VIDEODRIVER)";
 }
 
 std::string Emulator_Fault(WORD error, const std::string& words) {

@@ -31,6 +31,10 @@ struct Try_Plan {
 Try_Plan Try_Plan_For(const rom::Verdict& verdict, const char* shown_name, const char* host_name,
                       const char* host_file);
 
+// Why the emulator is not started at all, as one line: no display to show
+// its window on. Empty when there is one.
+std::string Emulator_No_Display();
+
 // Why the emulator could not be started, as one line, from the launch's DOS
 // error and words.
 std::string Emulator_Fault(WORD error, const std::string& words);

@@ -22,9 +22,7 @@ void Say_Line(const std::string& text, BYTE ink) {
     DOS_Ink = ink;
     DOS_Paper = 0;
     if (DOS_Get_Curs_X() != 0) DOS_Print({"\n\r", nullptr});
-    DOS_Print_Name({text.c_str(), nullptr});  // names in it drive nothing
-    // A line that filled its last row has already taken the cursor to the next one.
-    if (DOS_Get_Curs_X() != 0) DOS_Print({"\n\r", nullptr});
+    DOS_Print_Wrapped(text.c_str());  // names in it drive nothing
     DOS_Ink = 15;
 }
 
@@ -56,6 +54,11 @@ BYTE Run_On_Image(const char* file) {
     const Try_Plan plan = Try_Plan_For(image.verdict, name, host_name, host_file);
     if (!plan.refusal.empty()) {
         Say_Line(plan.refusal + ".", 12);
+        return 1;
+    }
+    // Its lines would come over the screen from an emulator that never ends.
+    if (const std::string refusal = Emulator_No_Display(); !refusal.empty()) {
+        Say_Line(refusal + ": nothing was tried.", 12);
         return 1;
     }
     Echo(plan);

@@ -21,12 +21,18 @@ std::atomic<bool> g_caught{false};
 Fd g_pipe_read;
 Fd g_pipe_write;
 struct sigaction g_saved[NSIG];
+// 0 for a free place; read by the handler, so lock-free.
+std::atomic<int> g_child_groups[4];
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Only async-signal-safe calls.
 void on_stop(int sig) {
     if (g_stops.fetch_add(1) > 0) {
-        // No destructor runs after this: what they would remove goes now.
+        // No destructor runs after this: what they would remove or end goes now.
         remove_private_copies_now();
+        for (const std::atomic<int>& group : g_child_groups) {
+            if (const int pgid = group.load(); pgid > 0) ::kill(-pgid, SIGKILL);
+        }
         ::_exit(128 + sig);
     }
     const int saved_errno = errno;
@@ -60,5 +66,19 @@ bool StopSignals::requested() const { return g_stops.load() > 0; }
 int StopSignals::descriptor() const { return g_pipe_read.get(); }
 
 bool stop_signals_caught() { return g_caught.load(); }
+
+void note_child_group(int pgid) {
+    for (std::atomic<int>& group : g_child_groups) {
+        int free = 0;
+        if (group.compare_exchange_strong(free, pgid)) return;
+    }
+}
+
+void forget_child_group(int pgid) {
+    for (std::atomic<int>& group : g_child_groups) {
+        int noted = pgid;
+        group.compare_exchange_strong(noted, 0);
+    }
+}
 
 }  // namespace platform

@@ -22,4 +22,10 @@ public:
 // place instead of ignoring the keyboard's interrupt while the program runs.
 bool stop_signals_caught();
 
+// The process groups of the programs started in groups of their own (the
+// emulator and whatever it starts): a second stop, which ends the program at
+// once, kills them first, so that none is left running. A few at a time.
+void note_child_group(int pgid);
+void forget_child_group(int pgid);
+
 }  // namespace platform

@@ -17,6 +17,7 @@
 #include "app/cli_support.h"
 #include "dialogs/known_images.h"
 #include "platform/dos/exec_fixture.h"
+#include "rom/cart_types.h"
 #include "rom/rom.h"
 #include "support/rom_images.h"
 #include "support/temp_dir.h"
@@ -384,13 +385,33 @@ TEST_F(RomCommandLine, InfoOfFilesTooLargeToReadWhole) {
     EXPECT_EQ(text.out.find("md5"), std::string::npos) << text.out;
 }
 
-// A send checks the image, never the type given: an image the cartridge may
+// A TOLVANE.CFG with the type `code` selected and every other setting at its default.
+app_test::Bytes Stored_Type(const char* code) {
+    for (int col = 0; col < 2; ++col) {
+        for (int row = 0; row < 10; ++row) {
+            const rom::CartType* type = rom::cart_type_at(col, row);
+            if (type == nullptr || std::string(type->code) != code) continue;
+            app_test::Bytes b = {static_cast<BYTE>(col), static_cast<BYTE>(row), 1, 0, 0, 1, 0, 0};
+            for (const std::string text : {"00", "F000", "C:\\*.*"}) {
+                b.insert(b.end(), text.begin(), text.end());
+                b.push_back(0x0D);
+            }
+            b.push_back(1);
+            return b;
+        }
+    }
+    ADD_FAILURE() << "no type " << code;
+    return {};
+}
+
+// A send checks the image, never the type stored: an image the cartridge may
 // not run is refused with one line and status 1 in the rom library's words,
 // --force sends it anyway, and a dry run shows its line unchecked.
 TEST_F(RomCommandLine, ASendOfAnImageTheCartridgeMayNotRunIsRefused) {
     const std::string record = Install_Tool();
     struct Case {
         const char* name;
+        const char* stored;  // the type TOLVANE.CFG selects
         std::vector<std::string> options;
         std::string file;
         int status;
@@ -411,23 +432,25 @@ TEST_F(RomCommandLine, ASendOfAnImageTheCartridgeMayNotRunIsRefused) {
     const std::optional<std::string> plus_concern = rom::send_concern(rom::identify("stars.dpcp", Pitfall()), "STARS~1.DPC");
     ASSERT_TRUE(plus_concern.has_value()) << "no type stands for DPC+";
     const Case cases[] = {
-        {"a type the image is not", {"--type", "26F8"}, pitfall, 0, true, ""},
-        {"a 4K image after an F8 dump", {"--type", "26F8"}, four, 0, true, ""},
-        {"a 7800 image on a 2600 type", {"--type", "26F4"}, drift, 0, true, ""},
-        {"Auto Detect", {"--type", "TEST"}, pitfall, 0, true, ""},
-        {"a scheme no type stands for", {}, miner, 1, false, "tolvane: " + *concern + " Add --force to send it anyway.\n"},
-        {"more bytes than any image", {}, huge, 1, false,
+        {"a type the image is not", "26F8", {}, pitfall, 0, true, ""},
+        {"a 4K image after an F8 dump", "26F8", {}, four, 0, true, ""},
+        {"a 7800 image on a 2600 type", "26F4", {}, drift, 0, true, ""},
+        {"Auto Detect", "TEST", {}, pitfall, 0, true, ""},
+        {"a scheme no type stands for", "TEST", {}, miner, 1, false,
+         "tolvane: " + *concern + " Add --force to send it anyway.\n"},
+        {"more bytes than any image", "TEST", {}, huge, 1, false,
          "tolvane: HUGE.BIN: 1,048,705 bytes, more than any ROM image. Add --force to send it anyway.\n"},
-        {"a four-letter extension that no type stands for", {}, plus, 1, false,
+        {"a four-letter extension that no type stands for", "TEST", {}, plus, 1, false,
          "tolvane: " + *plus_concern + " Add --force to send it anyway.\n"},
-        {"a four-letter extension that a type stands for", {}, named_f8, 0, true, ""},
-        {"--force sends anyway", {"--force"}, miner, 0, true, ""},
-        {"a dry run is not checked", {"--dry-run"}, miner, 0, false, ""},
+        {"a four-letter extension that a type stands for", "TEST", {}, named_f8, 0, true, ""},
+        {"--force sends anyway", "TEST", {"--force"}, miner, 0, true, ""},
+        {"a dry run is not checked", "TEST", {"--dry-run"}, miner, 0, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::error_code ignored;
         fs::remove(record, ignored);
+        Write_File(cfg(), Stored_Type(c.stored));
         std::vector<std::string> args = c.options;
         args.push_back("send");
         args.push_back(c.file);
@@ -464,9 +487,11 @@ TEST_F(RomCommandLine, TypeAutoNamesAutoDetect) {
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(o.out, c.out);
     }
+    // A send names no type: it takes no --type.
     const Outcome sent = Cli({"--type", "auto", "send", pitfall});
-    EXPECT_EQ(sent.status, 0) << sent.err;
-    EXPECT_TRUE(fs::exists(record));
+    EXPECT_EQ(sent.status, 2);
+    EXPECT_EQ(sent.err, "tolvane: --type is not an option of send\nTry 'tolvane --help'.\n");
+    EXPECT_FALSE(fs::exists(record));
     const Outcome settings = Cli({"--type", "auto", "settings"});
     EXPECT_NE(settings.out.find("TEST  Auto Detect (2600/7800)"), std::string::npos) << settings.out;
 }

@@ -157,10 +157,10 @@ TEST_F(CommandLine, OptionsOverTheStoredSettings) {
         {"the stored type goes into a dump", stored, {}, "dump", 0, "-f -t78AB C:\\A.BIN"},
         {"--type is taken without case", stored, {"--type", "78sg"}, "dump", 0, "-f -t78SG C:\\A.BIN"},
         {"--type of a 2600 game", stored, {"--type=262k"}, "dump", 0, "-f -t262K C:\\A.BIN"},
-        {"--type does nothing to a send", stored, {"--type", "78SG"}, "send", 0, "-f -tSEND C:\\A.BIN"},
+        {"a send names no type: it takes no --type", stored, {"--type", "78SG"}, "send", 2, ""},
         {"the last of --fast and --no-fast wins", stored, {"--fast", "--no-fast"}, "send", 0, "-tSEND C:\\A.BIN"},
         {"--port 1 adds no piece", stored, {"--port", "1"}, "send", 0, "-f -tSEND C:\\A.BIN"},
-        {"--double belongs to a send", stored, {"--double"}, "dump", 0, "-f -t78AB C:\\A.BIN"},
+        {"--double belongs to a send: a dump takes none", stored, {"--double"}, "dump", 2, ""},
         {"a short --bank and --address get leading zeros", stored,
          {"--read-mode=BANK", "--bank", "a", "--address", "1f"}, "dump", 0, "-f -n0A -w001F -t78AB C:\\A.BIN"},
         {"--write-addr custom sends the stored address", stored, {"--write-addr", "Custom"}, "send", 0,
@@ -212,7 +212,9 @@ TEST_F(CommandLine, BadUsageIsOneLineAndWhereToLookWithStatusTwo) {
         {{"--address", "", "send", "A.BIN"}, "tolvane: --address: not one to four hexadecimal digits: "},
         {{"--address", "12345", "send", "A.BIN"}, "tolvane: --address: not one to four hexadecimal digits: 12345"},
         {{"send", "A.BIN", "--port"}, "tolvane: a value is missing after --port"},
-        {{"send"}, "tolvane: the command needs a FILE"},
+        {{"send"}, "tolvane: send needs a FILE"},
+        {{"dump"}, "tolvane: dump needs a FILE"},
+        {{"watch", "--try"}, "tolvane: watch --try needs a FILE"},
         {{"resolve"}, "tolvane: resolve needs a DOS path"},
         {{"--dry-run"}, "tolvane: no command given"},
         {{"send", "A.BIN", "B.BIN"}, "tolvane: one operand too many: B.BIN"},
@@ -383,6 +385,43 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
     }
 }
 
+// The usage fits a terminal of 80 columns, and a command's lists the options
+// that command takes and no other.
+TEST_F(CommandLine, HelpFitsEightyColumnsAndNamesWhatEachCommandTakes) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> listed, not_listed;
+    };
+    const Case cases[] = {
+        {{"--help"}, {"--read-mode", "--double", "--tool", "--json", "--emulator", "--try"}, {}},
+        {{"send", "--help"},
+         {"--fast", "--double", "--write-addr", "--address", "--port", "--dev-os", "--tool", "--force", "--dry-run"},
+         {"--read-mode", "--bank", "--type", "--json", "--once", "--emulator", "--try"}},
+        {{"dump", "--help"}, {"--type", "--read-mode", "--bank", "--address", "--force"}, {"--double", "--write-addr", "--once"}},
+        {{"watch", "--help"}, {"--double", "--once", "--try", "--tool"}, {"--read-mode", "--bank", "--type", "--emulator"}},
+        {{"watch", "--try", "--help"}, {"--emulator", "--once", "--dry-run"}, {"--tool", "--force", "--port", "--try "}},
+        {{"try", "--help"}, {"--emulator", "--dry-run"}, {"--once", "--port", "--tool"}},
+        {{"settings", "--help"}, {"--read-mode", "--double", "--json"}, {"--tool", "--force"}},
+        {{"info", "--help"}, {"--json"}, {"--port"}},
+        {{"types", "--help"}, {"--json"}, {"--port"}},
+        {{"resolve", "--help"}, {}, {"--json", "--port"}},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const std::string& a : c.args) trace += a + " ";
+        SCOPED_TRACE(trace);
+        const Outcome o = Cli(c.args);
+        EXPECT_EQ(o.status, 0);
+        std::istringstream lines(o.out);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 80u) << line;
+            EXPECT_EQ(line.find_last_not_of(' ') + 1, line.size()) << "a blank at the end: " << line;
+        }
+        for (const std::string& option : c.listed) EXPECT_NE(o.out.find("  " + option), std::string::npos) << option;
+        for (const std::string& option : c.not_listed) EXPECT_EQ(o.out.find("  " + option), std::string::npos) << option;
+    }
+}
+
 // Each command takes the options its row of the table names, wherever they
 // stand on the line; any other is refused by name, with the command's name,
 // before anything runs.
@@ -410,6 +449,24 @@ TEST_F(CommandLine, EachCommandTakesOnlyItsOwnOptions) {
         {{"watch", "--json", "A.BIN"}, "tolvane: --json is not an option of watch"},
         {{"settings", "--force"}, "tolvane: --force is not an option of settings"},
         {{"settings", "--once"}, "tolvane: --once is not an option of settings"},
+        // A setting is taken by the commands whose transfer it changes.
+        {{"--dry-run", "--write-addr", "custom", "--address", "1000", "--double", "send", "A.BIN"}, nullptr},
+        {{"dump", "--dry-run", "--read-mode", "bank", "--bank", "1", "--address", "F000", "A.BIN"}, nullptr},
+        {{"settings", "--read-mode", "bank", "--double", "--type", "264K"}, nullptr},
+        {{"send", "--read-mode", "bank", "A.BIN"}, "tolvane: --read-mode is not an option of send"},
+        {{"send", "--bank=1F", "A.BIN"}, "tolvane: --bank is not an option of send"},
+        {{"--type", "264K", "send", "A.BIN"}, "tolvane: --type is not an option of send"},
+        {{"dump", "--double", "A.BIN"}, "tolvane: --double is not an option of dump"},
+        {{"dump", "--no-double", "A.BIN"}, "tolvane: --no-double is not an option of dump"},
+        {{"dump", "--write-addr", "auto", "A.BIN"}, "tolvane: --write-addr is not an option of dump"},
+        {{"watch", "--read-mode", "normal", "A.BIN"}, "tolvane: --read-mode is not an option of watch"},
+        {{"watch", "--emulator", "E", "A.BIN"}, "tolvane: --emulator is not an option of watch"},
+        // watch --try sends nothing: the emulator's options, and none of a send's.
+        {{"--try", "--port", "2", "watch", "A.BIN"}, "tolvane: --port is not an option of watch --try"},
+        {{"watch", "A.BIN", "--tool", "T", "--try"}, "tolvane: --tool is not an option of watch --try"},
+        {{"watch", "--try", "--force", "A.BIN"}, "tolvane: --force is not an option of watch --try"},
+        {{"try", "--fast", "A.BIN"}, "tolvane: --fast is not an option of try"},
+        {{"try", "--try", "A.BIN"}, "tolvane: --try is not an option of try"},
     };
     for (const Case& c : cases) {
         std::string trace;
@@ -649,9 +706,9 @@ TEST_F(CommandLine, ADumpIntoAFileThatExistsNeedsForce) {
     }
 }
 
-// The tool writes a dump's file and reads a send's: a FIFO would block it and
-// a device take or give bytes without end, so a name held by either never
-// reaches it, even with --force.
+// The tool writes a dump's file and reads a send's, and the emulator reads
+// it too: a FIFO would block them and a device take or give bytes without
+// end, so a name held by either never reaches them, even with --force.
 TEST_F(CommandLine, ADumpIntoAnythingButAFileIsRefusedBeforeTheToolRuns) {
     TempDir logs{"cli-logs"};
     ASSERT_FALSE(logs.path.empty());
@@ -661,16 +718,23 @@ TEST_F(CommandLine, ADumpIntoAnythingButAFileIsRefusedBeforeTheToolRuns) {
     special_files::for_each_node(dir_ / "dump.bin", loop, [&](const special_files::Node& node) {
         SCOPED_TRACE(node.kind);
         if (!node.made) return;
-        for (const char* command : {"dump", "send"}) {
-            SCOPED_TRACE(command);
+        struct Command {
+            std::vector<std::string> args;
+            const char* nothing;
+        };
+        const Command commands[] = {
+            {{"--force", "dump"}, "dumped"}, {{"--force", "send"}, "sent"}, {{"try"}, "tried"}};
+        for (const Command& command : commands) {
+            SCOPED_TRACE(command.args.back());
             std::error_code ignored;
             fs::remove(record, ignored);
-            const Outcome o = Cli({"--force", command, At("dump.bin")});
+            std::vector<std::string> args = command.args;
+            args.push_back(At("dump.bin"));
+            const Outcome o = Cli(args);
             EXPECT_EQ(o.status, 1);
             EXPECT_FALSE(fs::exists(record)) << "the tool ran";
             // Named by what it is, not as a file that is not there.
-            const std::string why = std::string(": is ") + node.kind + ", not a file: nothing was " +
-                                    (std::string(command) == "dump" ? "dumped" : "sent");
+            const std::string why = std::string(": is ") + node.kind + ", not a file: nothing was " + command.nothing;
             EXPECT_EQ(o.err, "tolvane: " + At("dump.bin") + why + "\n");
         }
     });

@@ -17,6 +17,7 @@
 #include "dialogs/emulator.h"
 #include "dialogs/known_images.h"
 #include "platform/digest.h"
+#include "platform/keymap.h"
 #include "rom/cart_types.h"
 #include "rom/rom.h"
 #include "support/rom_images.h"
@@ -25,6 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace keys = platform::keys;
+using app_test::Text;
 using namespace rom_images;
 using Outcome = app_test::CliOutcome;
 
@@ -35,8 +38,34 @@ const char kFakeEmulator[] =
     "if [ -n \"$FAKE_SIGNAL\" ]; then kill -\"$FAKE_SIGNAL\" $$; fi\n"
     "exit ${FAKE_EXIT:-0}\n";
 
+// Sets (or with null unsets) a variable of the environment, and puts it back as it was when it goes.
+class Env_Set {
+public:
+    Env_Set(const char* name, const char* value) : name_(name) {
+        const char* before = ::getenv(name);
+        had_ = before != nullptr;
+        if (had_) before_ = before;
+        if (value != nullptr) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~Env_Set() {
+        if (had_) ::setenv(name_, before_.c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    Env_Set(const Env_Set&) = delete;
+    Env_Set& operator=(const Env_Set&) = delete;
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string before_;
+};
+
 class TryCommand : public app_test::Front {
 protected:
+    // The emulator runs where a display is, a dummy one here.
+    Env_Set display_{"SDL_VIDEODRIVER", "dummy"};
+
     void SetUp() override {
         app_test::Front::SetUp();
         ASSERT_FALSE(logs_.path.empty());
@@ -300,6 +329,52 @@ TEST_F(TryCommand, AMissingStellaSaysHowToGetIt) {
     ::setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(o.status, 127);
     EXPECT_EQ(o.err, "tolvane: stella was not found: install it (apt-get install stella) or set TOLVANE_EMULATOR\n");
+}
+
+// Without a display an emulator draws nowhere and may never end: try, watch
+// --try and the screen say so in one line and start nothing; any one of the
+// three variables is a display, and a dry run starts nothing anyway.
+TEST_F(TryCommand, WithoutADisplayNothingIsStarted) {
+    const std::string file = Put("game.bin", Sized(4 * K));
+    const std::string no_display = "no display for emulator: set DISPLAY or WAYLAND_DISPLAY (or SDL_VIDEODRIVER)";
+    struct Case {
+        const char* what;
+        const char* variable;  // set to a value, the other two unset
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"try", nullptr, {"try", file}, 1, "tolvane: " + no_display + "\n"},
+        {"watch --try, before it watches", nullptr, {"watch", "--try", file}, 1, "tolvane: " + no_display + "\n"},
+        {"a dry run starts nothing anyway", nullptr, {"--dry-run", "try", file}, 0, ""},
+        {"DISPLAY", "DISPLAY", {"try", file}, 0, ""},
+        {"WAYLAND_DISPLAY", "WAYLAND_DISPLAY", {"try", file}, 0, ""},
+        {"SDL_VIDEODRIVER", "SDL_VIDEODRIVER", {"try", file}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto value = [&](const char* name) { return c.variable && std::string(c.variable) == name ? ":0" : nullptr; };
+        Env_Set x11("DISPLAY", value("DISPLAY")), wayland("WAYLAND_DISPLAY", value("WAYLAND_DISPLAY")),
+            sdl("SDL_VIDEODRIVER", value("SDL_VIDEODRIVER"));
+        fs::remove(Log());
+        std::vector<std::string> args = {"--emulator", fake_};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome o = app_test::Run_Cli(args);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(fs::exists(Log()), c.status == 0 && c.args[0] != "--dry-run") << "the emulator ran";
+    }
+    // The screen's T and t: the line, a key, and the screen back.
+    Env_Set x11("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), sdl("SDL_VIDEODRIVER", nullptr);
+    Emulator_At(fake_.c_str(), "TOLVANE_EMULATOR");
+    fs::remove(Log());
+    std::string shown;
+    host().call([&] { shown = Text(0, 0, 80) + Text(0, 1, 80); }).key(keys::Enter);
+    Try_On_Screen("C:\\GAME.BIN");
+    EXPECT_NE(shown.find("no display for emulator: set DISPLAY or WAYLAND_DISPLAY (or SDL_VIDEODRIVER):"), std::string::npos)
+        << shown;
+    EXPECT_FALSE(fs::exists(Log()));
 }
 
 // A dry run prints the line as a shell would take it back, and starts nothing.

@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "app/transfer.h"
 #include "console/screen.h"
+#include "dialogs/emulator.h"
 #include "dialogs/selector.h"
 #include "platform/keymap.h"
 #include "rom/rom.h"
@@ -124,6 +125,7 @@ TEST(CommandTail, LongDirectoriesUpToTheSystemsLimit) {
 class TransferScreen : public app_test::Front {
 public:
     using app_test::Front::dir_;
+    using app_test::Front::host;
     using app_test::Front::Write_File;
 
 protected:
@@ -349,6 +351,56 @@ TEST_F(TransferScreen, SendAgainSendsTheSameHostFileAfterNewFilesAppear) {
     EXPECT_EQ(sent[2].tail, "(not run)");
     const std::string line = "C:\\ROMS\\MYGAME~2.BIN is no longer there: nothing was sent.";
     EXPECT_EQ(said, line + std::string(80 - line.size(), ' '));
+}
+
+rom_images::Image Tigervision();
+
+// a sends the file of the last transfer that ran: a dump or a send declined
+// at its question, or one that named no file, leaves it where it was.
+TEST_F(TransferScreen, SendAgainSendsOnlyWhatATransferThatRanTook) {
+    struct Case {
+        const char* what;
+        const char* action;  // s or c
+        const char* file;
+        const char* answer;  // the key at the question, or at the prompt
+    };
+    const Case cases[] = {
+        {"a dump declined at Replace it?", "c", "C:\\BACK.BIN", "n"},
+        {"a send declined at Send it anyway?", "s", "C:\\ROMS\\MINER.BIN", "n"},
+        {"a send of a name that names no file", "s", "C:\\ROMS\\NONE.BIN", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        std::filesystem::remove(Record_Path());
+        Install_Tool();
+        std::filesystem::create_directory(dir_ / "ROMS");
+        Write_File(dir_ / "ROMS" / "GAME.BIN", {1, 2, 3});
+        Write_File(dir_ / "ROMS" / "MINER.BIN", Tigervision());
+        Write_File(dir_ / "BACK.BIN", {7});
+        std::string first, declined, again;
+        auto take_tail = [this](std::string& into) {
+            return [this, &into] {
+                into = Tool_Tail();
+                std::filesystem::remove(Record_Path());
+            };
+        };
+        host().type("s").idle(2);
+        host().type("P").idle(2).key(keys::F(1)).type("C:\\ROMS\\GAME.BIN").key(keys::Enter).idle(2).type("O");
+        host().idle(2).call(take_tail(first));
+        host().type("x").idle(3);
+        host().type(c.action).idle(2);
+        host().type("P").idle(2).key(keys::F(1)).type(c.file).key(keys::Enter).idle(2).type("O");
+        host().idle(2).type(c.answer).idle(3).call(take_tail(declined));
+        host().type("a").idle(2).call(take_tail(again));
+        host().type("x").idle(3);
+        Then_Quit();
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(first, "-f -tSEND C:\\ROMS\\GAME.BIN");
+        EXPECT_EQ(declined, "(not run)");
+        EXPECT_EQ(again, first) << "not " << c.file;
+        EXPECT_EQ(Read_File(dir_ / "BACK.BIN"), (app_test::Bytes{7}));
+    }
 }
 
 TEST_F(TransferScreen, ThePromptFollowsWhateverTheToolPrinted) {
@@ -582,6 +634,55 @@ TEST_F(TransferScreen, ADumpOverAFileThatIsThereAsksFirst) {
             EXPECT_EQ(Text(0, 5, 80), std::string(80, ' ')) << "no prompt: back to the main screen at once";
             EXPECT_EQ(Read_File(dir_ / "ROMS" / "COMBAT.BIN"), (app_test::Bytes{1, 2, 3}));
         }
+    }
+}
+
+// The screen's lines are broken at words: a question keeps its (Y/N) on its
+// row, and a line one character wider than the screen leaves no letter alone.
+TEST_F(TransferScreen, MessagesOnTheScreenBreakAtWordsAndKeepTheQuestionOnItsRow) {
+    struct Case {
+        const char* what;
+        void (*run)(TransferScreen&);
+        std::vector<std::string> rows;  // from row `first`, blanks at the end left out
+        int first;
+    };
+    const Case cases[] = {
+        {"a dump over a file deep in the tree",
+         [](TransferScreen& t) {
+             std::filesystem::create_directories(t.dir_ / "ROMS1234" / "ROMS5678" / "ROMS9012" / "ROMS3456" / "ABCDE");
+             t.Write_File(t.dir_ / "ROMS1234" / "ROMS5678" / "ROMS9012" / "ROMS3456" / "ABCDE" / "COMBAT.BIN", {1});
+             Apply({}, 1, "C:\\ROMS1234\\ROMS5678\\ROMS9012\\ROMS3456\\ABCDE", "COMBAT.BIN");
+             CommandLine = 0;
+             t.host().key(keys::for_char('n'));
+             Run_Transfer();
+         },
+         {"C:\\ROMS1234\\ROMS5678\\ROMS9012\\ROMS3456\\ABCDE\\COMBAT.BIN exists.", "Replace it? (Y/N)"}, 0},
+        {"stella missing: the line is one character wider than the screen",
+         [](TransferScreen& t) {
+             t.Write_File(t.dir_ / "A.BIN", std::vector<uint8_t>(4096, 0xEA));
+             const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
+             ::setenv("PATH", t.dir_.c_str(), 1);  // no stella along it
+             ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+             t.host().key(keys::Enter);
+             Try_On_Screen("C:\\A.BIN");
+             ::setenv("PATH", path.c_str(), 1);
+             ::unsetenv("SDL_VIDEODRIVER");
+         },
+         {"stella was not found: install it (apt-get install stella) or set", "TOLVANE_EMULATOR"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        std::vector<std::string> rows;
+        host().call([&] {
+            for (int row = c.first; row < c.first + static_cast<int>(c.rows.size()); ++row) {
+                std::string text = Text(0, row, 80);
+                text.erase(text.find_last_not_of(' ') + 1);
+                rows.push_back(text);
+            }
+        });
+        c.run(*this);
+        EXPECT_EQ(rows, c.rows);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "console/console_cells.h"
@@ -158,6 +159,60 @@ TEST_F(Screen, PrintNameDrawsEveryCodeAsItsGlyph) {
     }
     EXPECT_EQ(platform::pc().video.cursor(0).col, 1);
     EXPECT_EQ(platform::pc().video.cursor(0).row, 3);
+    EXPECT_EQ(host_->beeps(), 0);
+}
+
+// A message is broken at blanks into rows of the screen: never inside a word
+// that fits a row, never with a row that starts with a blank, a question
+// kept on one row with its (Y/N), each row ended, and from any column.
+TEST_F(Screen, PrintWrappedBreaksAMessageAtWordsAndKeepsTheQuestionWhole) {
+    const std::string a75(75, 'a'), a80(80, 'a');
+    struct Case {
+        const char* what;
+        BYTE col;  // where the cursor starts, on row 2
+        std::string text;
+        WORD keep;
+        std::vector<std::string> rows;  // from row 2, blanks at the end left out
+        BYTE end_col, end_row;
+    };
+    const Case cases[] = {
+        {"a short message, then the next row", 0, "No such file.", 0, {"No such file."}, 0, 3},
+        {"a word that would cross the edge starts the next row", 0, a75 + " TOLVANE_TOOL", 0, {a75, "TOLVANE_TOOL"}, 0, 4},
+        {"a row filled to its end takes the cursor on by itself", 0, a80, 0, {a80}, 0, 3},
+        {"the blank after a full row starts no row", 0, a80 + " b", 0, {a80, "b"}, 0, 4},
+        {"nor do blanks at a break", 0, std::string(77, 'a') + "   bb", 0, {std::string(77, 'a'), "bb"}, 0, 4},
+        {"a word longer than a row is cut at the edge", 0, std::string(100, 'c'), 0, {std::string(80, 'c'), std::string(20, 'c')}, 0, 4},
+        {"the question moves to the next row whole", 0, std::string(66, 'x') + " Replace it? (Y/N)", 17,
+         {std::string(66, 'x'), "Replace it? (Y/N)"}, 0, 4},
+        {"without keeping it, (Y/N) would go alone", 0, std::string(66, 'x') + " Replace it? (Y/N)", 0,
+         {std::string(66, 'x') + " Replace it?", "(Y/N)"}, 0, 4},
+        {"a question that fits stays after the text", 0, "A.BIN exists. Replace it? (Y/N)", 17,
+         {"A.BIN exists. Replace it? (Y/N)"}, 0, 3},
+        {"a question longer than a row is broken as text is", 0, std::string(5, 'x') + " " + std::string(60, 'q') + " " + std::string(30, 'r'),
+         92, {std::string(5, 'x') + " " + std::string(60, 'q'), std::string(30, 'r')}, 0, 4},
+        {"from a column: the first row has the room that is left", 10, std::string(65, 'a') + " bbbbbbbbbb", 0,
+         {std::string(10, '.') + std::string(65, 'a'), "bbbbbbbbbb"}, 0, 4},
+        {"a first word that does not fit after the cursor starts the next row", 78, "hello", 0,
+         {std::string(78, '.'), "hello"}, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DOS_Ink = 15;
+        DOS_Paper = 0;
+        DOS_Cls();
+        DOS_Set_Curs(0, 2);
+        DOS_Print({std::string(c.col, '.').c_str(), nullptr});
+        DOS_Ink = 12;
+        DOS_Print_Wrapped(c.text.c_str(), c.keep);
+        for (size_t i = 0; i < c.rows.size() + 1; ++i) {
+            std::string row = Text(0, static_cast<int>(2 + i), 80);
+            row.erase(row.find_last_not_of(' ') + 1);
+            EXPECT_EQ(row, i < c.rows.size() ? c.rows[i] : "") << "row " << i;
+        }
+        EXPECT_EQ(Attr(c.col == 78 ? 0 : c.col, c.col == 78 ? 3 : 2), 0x0C);
+        EXPECT_EQ(platform::pc().video.cursor(0).col, c.end_col);
+        EXPECT_EQ(platform::pc().video.cursor(0).row, c.end_row);
+    }
     EXPECT_EQ(host_->beeps(), 0);
 }
 

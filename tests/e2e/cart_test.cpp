@@ -159,8 +159,8 @@ TEST(VirtualCartridge, SendAgainAfterANewBuildSendsTheSameHostFile) {
 
 // The 26F8 type chosen: a Pitfall II image goes without a word, since a
 // send's tail names no type; a 3F image, which no type stands for, is asked
-// about before the tool runs, on Send File and on a: N leaves the cartridge
-// as it was, Y sends.
+// about before the tool runs: N leaves the cartridge as it was (and a then
+// sends the file of the last send that ran), Y sends.
 TEST(VirtualCartridge, ASendOfAnImageTheCartridgeMayNotRunAsksBeforeTheToolRuns) {
     TempDir dir{"cart-ask"};
     ASSERT_FALSE(dir.path.empty());
@@ -213,7 +213,23 @@ TEST(VirtualCartridge, ASendOfAnImageTheCartridgeMayNotRunAsksBeforeTheToolRuns)
     s.send("n");
     ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
     EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), rom) << "nothing was sent";
+    // a sends the file of the last send that ran, Pitfall II, not the one declined.
     s.send("a");
+    ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));
+    EXPECT_FALSE(s.contains("Send it anyway?")) << s.dump();
+    EXPECT_TRUE(s.contains("C:\\ROMS\\PITFAL~1.A26")) << s.dump();
+    EXPECT_EQ(Read_File(dir.path / "CARTRIDGE.BIN"), rom);
+    ASSERT_NO_FATAL_FAILURE(Back_To_Main_Screen(s));
+    // MINER.BIN again, and Y this time.
+    s.send("s");
+    ASSERT_TRUE(s.wait_text(kX + 4, kY + 4, "MINER.BIN")) << s.dump();
+    s.send("\t");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 0); })) << s.dump();
+    s.send("\x1b[F");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 3); })) << s.dump();
+    s.send("\x1b[A");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Marks_On(v, 2); })) << s.dump();
+    s.send("\r");
     ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Top_Text(v).find(question) == 0; })) << s.dump();
     s.send("y");
     ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s));

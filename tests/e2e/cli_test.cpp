@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -276,6 +277,23 @@ TEST_F(Workspace, ResolveShowsControlCharactersOnATerminalAndKeepsThemInAPipe) {
               (dir_.path / "x\\x1B]52;c;aGk=\\x07").string() + "\n");
 }
 
+// A script that writes a command's output to a full disk is told so: one
+// line on standard error and status 2, as ls says it, never a silent 0.
+TEST_F(Workspace, AWriteErrorOnStandardOutputIsNoSuccess) {
+    const char* const commands[] = {
+        "types", "--help", "info --json ROMS/GAME.BIN", "types --json", "settings --json", "resolve 'C:\\ROMS\\GAME.BIN'",
+    };
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        const Shell fine = Run_Shell(dir_.path, kTolvane + " " + command);
+        EXPECT_EQ(fine.status, 0) << fine.err;
+        EXPECT_NE(fine.out, "");
+        const Shell full = Run_Shell(dir_.path, kTolvane + " " + command + " >/dev/full");
+        EXPECT_EQ(full.status, 2);
+        EXPECT_EQ(full.err, "tolvane: write error: No space left on device\n");
+    }
+}
+
 // Ctrl+C at the terminal reaches the whole foreground group: the tool answers
 // it, and Tolvane lives on to end with the tool's status.
 TEST_F(Workspace, AnInterruptIsTheToolsToAnswer) {
@@ -294,19 +312,28 @@ TEST_F(Workspace, AnInterruptIsTheToolsToAnswer) {
 
 // make build checks the Debian packages by name only where dpkg and apt are; on
 // another distribution it goes on to CMake, whose REQUIRED checks name what is missing.
+// What make run installs is what running needs; make test installs the
+// suites' tools as well. A DIR that is no directory is said before a build.
 TEST(Shipped, TheBuildChecksPackagesOnlyWhereDpkgIs) {
     struct Case {
         const char* machine;
         std::vector<std::pair<const char*, const char*>> commands;  // name, script body
+        const char* target;
         int status;  // make's own: 2 when a recipe fails
         const char* says;
+        std::vector<const char*> not_asked;  // packages the line must not name
     };
+    const std::vector<std::pair<const char*, const char*>> missing_all = {
+        {"dpkg-query", "exit 1"}, {"grep", "exit 1"}, {"apt-get", "exit 0"}, {"id", "echo 1000"}};
     const std::vector<Case> cases = {
-        {"without dpkg", {}, 0, "CMake names any library"},
-        {"with dpkg missing packages, not root",
-         {{"dpkg-query", "exit 1"}, {"grep", "exit 1"}, {"apt-get", "exit 0"}, {"id", "echo 1000"}},
-         2,
-         "sudo apt-get install cmake"},
+        {"without dpkg", {}, "deps", 0, "CMake names any library", {}},
+        {"with dpkg missing packages, not root", missing_all, "deps", 2, "sudo apt-get install cmake",
+         {"libgtest-dev", "libvterm-dev", "lintian", "strace", "stella", "dasm"}},
+        {"make run, the same", missing_all, "run", 2, "sudo apt-get install cmake", {"libgtest-dev", "lintian", "stella"}},
+        {"make test, the suites' tools too", missing_all, "test", 2,
+         "libvterm-dev libgtest-dev libgmock-dev groff-base dpkg-dev file lintian dasm strace stella dosbox\n", {}},
+        {"make run with a DIR that is not there", {}, "run DIR=/nonexistent", 2,
+         "make run: DIR=/nonexistent is no directory", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine);
@@ -317,9 +344,11 @@ TEST(Shipped, TheBuildChecksPackagesOnlyWhereDpkgIs) {
             ::chmod((bin.path / name).c_str(), 0755);
         }
         const Shell r = Run_Shell(bin.path, "PATH='" + bin.path.string() + "' \"$(command -v make)\" -s -C '" +
-                                                TOLVANE_SOURCE_DIR + "' deps");
+                                                TOLVANE_SOURCE_DIR + "' " + c.target);
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        const std::string asked = r.out.substr(0, r.out.find('\n', r.out.find("apt-get install")));
+        for (const char* package : c.not_asked) EXPECT_EQ(asked.find(std::string(" ") + package), std::string::npos) << package;
     }
 }
 
@@ -337,6 +366,21 @@ TEST(Shipped, InstallHonoursPrefixAndDestdir) {
     r = Run_Shell(prefix.path, "'" + (prefix.path / "bin/tolvane").string() + "' --version");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, Version_Line());
+    // Every picture and page the installed README links to, and they to others, is installed beside it.
+    const fs::path doc = prefix.path / "share/doc/tolvane";
+    const std::regex link(R"(\]\(([^)#:]+)\))");
+    std::vector<fs::path> pages = {doc / "README.md"};
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::string text = Read_File(pages[i]);
+        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+            const fs::path target = (pages[i].parent_path() / (*it)[1].str()).lexically_normal();
+            EXPECT_TRUE(fs::is_regular_file(target)) << pages[i].filename() << " links to " << (*it)[1];
+            if (target.extension() == ".md" && std::find(pages.begin(), pages.end(), target) == pages.end()) {
+                pages.push_back(target);
+            }
+        }
+    }
+    EXPECT_GE(pages.size(), 3u);
 
     r = Run_Shell(root.path, "DESTDIR='" + root.path.string() + "' " + install + " --prefix /opt/tolvane");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -362,7 +406,8 @@ TEST(Shipped, TheDebianPackageHoldsTheProgramAndNamesItsLibraries) {
     for (const char* file : {"./usr/bin/tolvane", "./usr/bin/tolvane-cart", "./usr/share/man/man1/tolvane.1.gz",
                              "./usr/share/man/man1/tolvane-cart.1.gz",
                              "./usr/share/doc/tolvane/README.md", "./usr/share/doc/tolvane/copyright",
-                             "./usr/share/doc/tolvane/changelog.gz",
+                             "./usr/share/doc/tolvane/changelog.gz", "./usr/share/doc/tolvane/docs/main.svg",
+                             "./usr/share/doc/tolvane/docs/transfer.svg",
                              "./usr/share/bash-completion/completions/tolvane"}) {
         EXPECT_NE(r.out.find(std::string(file) + "\n"), std::string::npos) << file << "\n" << r.out;
     }
@@ -465,6 +510,15 @@ TEST(Shipped, BashCompletionOffersCommandsOptionsAndValues) {
         {"tolvane --write-addr c", "custom"},
         {"tolvane --port 2 send RO", "ROMS"},
         {"tolvane resolve \"\"", ""},
+        // A setting where it changes the transfer, and watch --try as a command of its own.
+        {"tolvane send --rea", ""},
+        {"tolvane dump --rea", "--read-mode"},
+        {"tolvane send --dou", "--double"},
+        {"tolvane dump --dou", ""},
+        {"tolvane watch --ty", ""},
+        {"tolvane watch --try --e", "--emulator"},
+        {"tolvane --try watch --to", ""},
+        {"tolvane watch --try RO", "ROMS"},
     };
     TempDir dir{"cli-completion"};
     ASSERT_FALSE(dir.path.empty());

@@ -102,8 +102,8 @@ TEST_F(EditBuildFlash, TheTargetsRunTolvaneOnlyOnAnImageThatAssembled) {
         const char* runs;
     };
     const Case cases[] = {
-        {"flash", "--type 264K send hello.bin"},
-        {"watch", "--type 264K watch hello.bin"},
+        {"flash", "send hello.bin"},
+        {"watch", "watch hello.bin"},
         {"try", "try hello.bin"},
         {"watch-try", "watch --try hello.bin"},
     };
@@ -148,7 +148,7 @@ TEST_F(EditBuildFlash, EachAssemblyOfTheExampleReachesTheCartridgeOnce) {
     ASSERT_EQ(fs::file_size(project / "hello.bin"), 4096u);
 
     VtermSession s;
-    ASSERT_TRUE(s.start({TOLVANE_BINARY, "--type", "264K", "watch", "hello.bin"},
+    ASSERT_TRUE(s.start({TOLVANE_BINARY, "watch", "hello.bin"},
                         {{"TOLVANE_TOOL", TOLVANE_CART_BINARY}, {"TOLVANE_CART_SPEED", "0"}}, project.string()));
     // The first send goes at once.
     ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Count(v.output(), ": sent") == 1; }, Ms(10000)))

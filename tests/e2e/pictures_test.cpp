@@ -37,6 +37,8 @@ TEST(Pictures, TheCommittedPicturesMatchTheProgram) {
             << "docs/" << name << " no longer shows the program: run build/tools/snapshot docs and commit it";
         EXPECT_NE(readme.find(std::string("(docs/") + name + ")"), std::string::npos) << "the README shows it";
     }
+    // The transfer tool is the virtual cartridge, as in the demo workspace.
+    EXPECT_NE(Read_File(docs / "transfer.svg").find(">Tolvane virtual cartridge: "), std::string::npos);
     // The prompt blinks: drawn in its lit phase, white on black, not on grey paper.
     const std::string transfer = Read_File(out.path / "transfer.svg");
     EXPECT_NE(transfer.find("fill=\"#FFFFFF\">*** Press a Key to Continue ***<"),

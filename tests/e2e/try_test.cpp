@@ -63,6 +63,26 @@ std::string Rows(const VtermSession& v) {
 
 bool Process_Gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
+// Gone, or a zombie its new parent has not reaped yet: an orphan's end.
+bool Ended_Or_Zombie(pid_t pid) {
+    if (Process_Gone(pid)) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t paren = text.rfind(')');
+    return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
+}
+
+// A launcher that starts the emulator `child` as its own child and waits for
+// it, as flatpak, a desktop launcher or the user's own script does.
+std::string Launcher_Of(const std::string& child) { return "#!/bin/sh\n'" + child + "' \"$@\" &\nwait\n"; }
+// The emulator under it: notes its start with its process id, and runs until
+// it is ended; deaf to SIGTERM or to a hangup when asked.
+std::string Launched_Emulator(bool deaf_to_term, bool deaf_to_hangup) {
+    return std::string("#!/bin/sh\n") + (deaf_to_term ? "trap '' TERM\n" : "") + (deaf_to_hangup ? "trap '' HUP\n" : "") +
+           "echo \"start $$ $*\" >> \"$FAKE_LOG\"\n"
+           "while :; do sleep 0.02; done\n";
+}
+
 const fs::perms kExecutable = fs::perms::owner_all;
 
 // Tolvane on a drive C: with ROMS\GAME.BIN, the fixture tool and an emulator
@@ -88,6 +108,7 @@ protected:
                               {"TOLVANE_EMULATOR", Emulator().string()},
                               {"FAKE_LOG", Args_Path().string()},
                               {"FAKE_HOLD", Hold().string()},
+                              {"SDL_VIDEODRIVER", "dummy"},  // a display, where the machine may have none
                               {"FIXTURE_TOOL_LOG", (logs_.path / "tool.txt").string()}},
                              drive_c_.path.string()));
         ASSERT_TRUE(s_.wait_for(At_Main_Screen)) << s_.dump();
@@ -148,6 +169,23 @@ TEST_F(TryOnScreen, TheMainScreensKeyTriesTheFileLastSent) {
     ASSERT_NO_FATAL_FAILURE(Quit_From_Main_Screen(s_));
 }
 
+// The emulator started through a launcher: asked to end while it runs,
+// Tolvane ends the launcher's child too, even one deaf to the hangup.
+TEST_F(TryOnScreen, AnEndWhileTheEmulatorRunsEndsWhatItStarted) {
+    ASSERT_NO_FATAL_FAILURE(Cursor_On_Game());
+    const fs::path child = logs_.path / "child";
+    Write(child, Launched_Emulator(false, true), kExecutable);
+    Write(Emulator(), Launcher_Of(child.string()), kExecutable);
+    fs::remove(Args_Path());
+    s_.send("T");
+    ASSERT_TRUE(Wait_Until([&] { return !Lines(Args_Path()).empty(); })) << s_.dump();
+    const std::string start = Lines(Args_Path()).at(0);
+    const pid_t launched = static_cast<pid_t>(std::stoi(start.substr(start.find(' ') + 1)));
+    ::kill(s_.pid(), SIGTERM);
+    EXPECT_TRUE(s_.wait_exit(10s).has_value()) << s_.dump();
+    EXPECT_TRUE(Wait_Until([&] { return Ended_Or_Zombie(launched); })) << "the launcher's child is left running";
+}
+
 // An emulator that is not there is one line, and a key goes back.
 TEST_F(TryOnScreen, AMissingEmulatorIsOneLine) {
     ASSERT_NO_FATAL_FAILURE(Cursor_On_Game());
@@ -155,10 +193,14 @@ TEST_F(TryOnScreen, AMissingEmulatorIsOneLine) {
     fs::remove(Emulator());
     s_.send("T");
     ASSERT_NO_FATAL_FAILURE(Wait_For_Prompt(s_));
-    // Under the emulator's command line, on as many rows as it takes.
+    // Under the emulator's command line, on as many rows as it takes, broken at blanks.
     const std::string missing = "TOLVANE_EMULATOR names " + Emulator().string() + ", which was not found";
     std::string shown;
-    for (int row = 0; row < 25; ++row) shown += s_.row_text(row);
+    for (int row = 0; row < 25; ++row) {
+        std::string text = s_.row_text(row);
+        text.erase(text.find_last_not_of(' ') + 1);
+        shown += (row > 0 ? " " : "") + text;
+    }
     EXPECT_NE(shown.find(missing), std::string::npos) << s_.dump();
     s_.send(" ");
     ASSERT_TRUE(s_.wait_for([&](const VtermSession& v) { return Rows(v) == before; })) << s_.dump();
@@ -220,6 +262,7 @@ protected:
     }
     void Start_Watch(std::vector<std::string> env = {}) {
         env.push_back("FAKE_LOG=" + Log().string());
+        env.push_back("SDL_VIDEODRIVER=dummy");
         Start({"--emulator", Emulator().string(), "watch", "--try", "game.bin"}, env, dir_.path, logs_.path / "out");
     }
 
@@ -232,7 +275,7 @@ protected:
 TEST_F(WatchTry, EachWriteRestartsTheEmulatorOnceAndNoneIsLeft) {
     struct Ending {
         const char* what;
-        bool whole_group;  // Ctrl+C in the terminal reaches the emulator too
+        bool whole_group;  // Ctrl+C in the terminal: to Tolvane's whole group, which the emulator is not in
         int signal;
         std::vector<std::string> env;
     };
@@ -276,6 +319,46 @@ TEST_F(WatchTry, EachWriteRestartsTheEmulatorOnceAndNoneIsLeft) {
     }
 }
 
+// The emulator started through a launcher: each restart and the watch's end
+// end the launcher's child with it, and a second Ctrl+C, which ends Tolvane
+// at once, while a child deaf to SIGTERM is being ended.
+TEST_F(WatchTry, ALaunchersChildGoesWithItAtEachRestartAndAtTheEnd) {
+    struct Ending {
+        const char* what;
+        bool deaf;
+        size_t builds;
+        std::vector<int> signals;  // to Tolvane, 200 ms apart
+        int status;
+        std::chrono::milliseconds gone_within;  // of the last signal
+    };
+    const Ending endings[] = {
+        {"SIGTERM", false, 3, {SIGTERM}, 0, 5s},
+        {"a second Ctrl+C while a deaf child is being ended", true, 1, {SIGINT, SIGINT}, 130, 1s},
+    };
+    const fs::path child = logs_.path / "child";
+    Write(Emulator(), Launcher_Of(child.string()), kExecutable);
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.what);
+        Write(child, Launched_Emulator(e.deaf, false), kExecutable);
+        fs::remove(Log());
+        Build(4096, 1);
+        Start_Watch();
+        ASSERT_TRUE(Wait_Until([&] { return Starts().size() == 1; })) << Read_File(logs_.path / "out");
+        for (size_t n = 0; n < e.builds; ++n) {
+            Build(8192 + 4096 * n, static_cast<std::uint32_t>(n + 2));
+            ASSERT_TRUE(Wait_Until([&] { return Starts().size() == n + 2; })) << Read_File(logs_.path / "out");
+            EXPECT_TRUE(Ended_Or_Zombie(Pid_Of(Starts()[n]))) << "the child of the emulator before is left running";
+        }
+        const pid_t last = Pid_Of(Starts().back());
+        for (size_t i = 0; i < e.signals.size(); ++i) {
+            if (i > 0) std::this_thread::sleep_for(200ms);
+            ::kill(pid_, e.signals[i]);
+        }
+        EXPECT_TRUE(Wait_Until([&] { return Ended_Or_Zombie(last); }, e.gone_within)) << "the last child is left running";
+        EXPECT_EQ(Ended(), e.status) << Read_File(logs_.path / "out");
+    }
+}
+
 // An emulator its user closed is noticed when it ends, not at the next write:
 // one line, the watch goes on, and the next write starts it again.
 TEST_F(WatchTry, AnEmulatorThatEndsByItselfIsOneLineAndTheNextWriteStartsItAgain) {
@@ -306,6 +389,40 @@ TEST_F(WatchTry, AnEmulatorThatEndsByItselfIsOneLineAndTheNextWriteStartsItAgain
     }
 }
 
+// What the emulator prints (an audio driver's complaints at each start) stays
+// out of the watch's lines; an emulator that fails has its last words shown
+// under the line that says so.
+TEST_F(WatchTry, TheEmulatorsOwnWordsShowOnlyWhenItFails) {
+    Write(Emulator(),
+          "#!/bin/sh\n"
+          "echo \"start $$ $*\" >> \"$FAKE_LOG\"\n"
+          "echo 'ALSA lib confmisc.c:855:(parse_card) cannot find card 0'\n"
+          "echo 'WARNING: Couldn'\"'\"'t open SDL audio device!' >&2\n"
+          "if [ -e \"$FAKE_LOG.fail\" ]; then echo 'ERROR: the ROM could not be loaded' >&2; exit 3; fi\n"
+          "while :; do sleep 0.02; done\n",
+          kExecutable);
+    Build(4096, 1);
+    Start_Watch();
+    ASSERT_TRUE(Wait_Until([&] { return Starts().size() == 1; })) << Read_File(logs_.path / "out");
+    Build(8192, 2);
+    ASSERT_TRUE(Wait_Until([&] { return Starts().size() == 2; })) << Read_File(logs_.path / "out");
+    Write(fs::path(Log().string() + ".fail"), "");
+    Build(2048, 3);
+    ASSERT_TRUE(Wait_Until([&] { return Lines(logs_.path / "out").size() >= 7; })) << Read_File(logs_.path / "out");
+    ::kill(pid_, SIGTERM);
+    EXPECT_EQ(Ended(), 0);
+    const std::vector<std::string> out = Lines(logs_.path / "out");
+    ASSERT_EQ(out.size(), 7u) << Read_File(logs_.path / "out");
+    for (size_t i = 0; i < 3; ++i) EXPECT_NE(out[i].find(" game.bin "), std::string::npos) << out[i];
+    EXPECT_NE(out[3].find("game.bin: emulator ended with status 3: it starts again at the next write"), std::string::npos)
+        << out[3];
+    EXPECT_EQ(std::vector<std::string>(out.begin() + 4, out.end()),
+              (std::vector<std::string>{"    ALSA lib confmisc.c:855:(parse_card) cannot find card 0",
+                                        "    WARNING: Couldn't open SDL audio device!",
+                                        "    ERROR: the ROM could not be loaded"}))
+        << Read_File(logs_.path / "out");
+}
+
 // --once: nothing starts before the next write; the emulator started then
 // runs to its end, and its status is the watch's.
 TEST_F(WatchTry, OnceStartsOnTheNextWriteAndEndsWithTheEmulatorsStatus) {
@@ -319,7 +436,8 @@ TEST_F(WatchTry, OnceStartsOnTheNextWriteAndEndsWithTheEmulatorsStatus) {
     Write(hold, "");
     Build(4096, 1);
     Start({"--once", "--emulator", Emulator().string(), "watch", "--try", "game.bin"},
-          {"FAKE_LOG=" + Log().string(), "FAKE_HOLD=" + hold.string()}, dir_.path, logs_.path / "out");
+          {"FAKE_LOG=" + Log().string(), "FAKE_HOLD=" + hold.string(), "SDL_VIDEODRIVER=dummy"}, dir_.path,
+          logs_.path / "out");
     std::this_thread::sleep_for(400ms);
     EXPECT_TRUE(Starts().empty()) << "nothing before the write";
     Build(8192, 2);
@@ -330,6 +448,25 @@ TEST_F(WatchTry, OnceStartsOnTheNextWriteAndEndsWithTheEmulatorsStatus) {
     EXPECT_EQ(Starts().size(), 1u) << "one run: a later write starts none";
     fs::remove(hold);
     EXPECT_EQ(Ended(), 3) << Read_File(logs_.path / "out");
+}
+
+// try through a launcher: ended by SIGTERM, Tolvane ends the launcher's
+// child with it.
+TEST_F(Spawned, TryEndsTheChildOfALauncher) {
+    TempDir dir{"try-launcher"};
+    ASSERT_FALSE(dir.path.empty());
+    Write(dir.path / "game.bin", Bytes(rom_images::Filler(4 * 1024)));
+    Write(dir.path / "child", Launched_Emulator(false, false), kExecutable);
+    Write(dir.path / "launcher", Launcher_Of((dir.path / "child").string()), kExecutable);
+    const fs::path log = dir.path / "starts";
+    Start({"--emulator", (dir.path / "launcher").string(), "try", "game.bin"},
+          {"FAKE_LOG=" + log.string(), "SDL_VIDEODRIVER=dummy"}, dir.path, dir.path / "out");
+    ASSERT_TRUE(Wait_Until([&] { return !Lines(log).empty(); })) << Read_File(dir.path / "out");
+    const std::string start = Lines(log).at(0);
+    const pid_t child = static_cast<pid_t>(std::stoi(start.substr(start.find(' ') + 1)));
+    ::kill(pid_, SIGTERM);
+    EXPECT_NE(Ended(), -1);
+    EXPECT_TRUE(Wait_Until([&] { return Ended_Or_Zombie(child); })) << "the launcher's child is left running";
 }
 
 // Where PATH finds `name`, or empty.
@@ -381,6 +518,27 @@ TEST_F(Spawned, TheRealStellaRunsTheImageWithItsScheme) {
     ::kill(pid_, SIGTERM);
     EXPECT_NE(Ended(), -1) << "Tolvane goes on after SIGTERM";
     EXPECT_TRUE(Wait_Until([&] { return Process_Gone(stella); })) << "stella is left running";
+}
+
+// Without a display the real stella would draw nowhere and never end: try
+// says so in one line and ends with 1 at once, and watch --try before it
+// watches, without starting it.
+TEST_F(Spawned, WithoutADisplayTheRealStellaIsNotStarted) {
+    if (Along_Path("stella").empty()) GTEST_SKIP() << "stella is not installed (apt-get install stella): not tried";
+    TempDir dir{"try-no-display"};
+    ASSERT_FALSE(dir.path.empty());
+    fs::create_directories(dir.path / "home" / ".config");
+    Write(dir.path / "game.bin", Bytes(rom_images::Filler(4 * 1024)));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"try", "game.bin"}, {"watch", "--try", "game.bin"}}) {
+        SCOPED_TRACE(args[0]);
+        Kill_Group(pid_);  // whatever the case before left running
+        // Empty, each hides the variable of the test's own environment.
+        Start(args, {"HOME=" + (dir.path / "home").string(), "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, dir.path,
+              dir.path / "out");
+        EXPECT_EQ(Ended(2s), 1) << Read_File(dir.path / "out").substr(0, 2000);
+        EXPECT_EQ(Read_File(dir.path / "out"),
+                  "tolvane: no display for stella: set DISPLAY or WAYLAND_DISPLAY (or SDL_VIDEODRIVER)\n");
+    }
 }
 
 }  // namespace

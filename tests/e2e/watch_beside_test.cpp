@@ -102,7 +102,9 @@ TEST_F(Watch, AKilledWatchLeavesNoCopyPastTheNextRun) {
     };
     const fs::path tmp = logs_.path / "tmp";
     const fs::path modes = logs_.path / "modes.txt";
-    const std::vector<std::string> env = {"TMPDIR=" + tmp.string(), "TOOL_MODES=" + modes.string()};
+    // A display for the emulator of the try, which is started only where there is one.
+    const std::vector<std::string> env = {"TMPDIR=" + tmp.string(), "TOOL_MODES=" + modes.string(),
+                                          "SDL_VIDEODRIVER=dummy"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.next);
         std::error_code ignored;

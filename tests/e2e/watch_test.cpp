@@ -94,11 +94,12 @@ TEST_F(Watch, AFailureIsOneLineAndTheWatchGoesOn) {
         const char* line_end;  // after "game.bin"
         bool sends;
         std::string (*image)(const std::string& mark);
+        bool stored_7832 = false;  // TOLVANE.CFG selects the 7800 type 7832
     };
     const Case cases[] = {
         {"a tool that fails", {}, {"TOOL_EXIT=1"}, R"( 4,096 bytes [0-9a-f]{8} 264K: 7800CTRL\.EXE ended with status 1)", true, Image},
-        {"a type the image is not: a send names none", {"--type", "7832"}, {}, R"( 4,096 bytes [0-9a-f]{8} 264K: sent)", true,
-         Image},
+        {"a type the image is not: a send names none", {}, {}, R"( 4,096 bytes [0-9a-f]{8} 264K: sent)", true, Image,
+         true},
         {"a scheme no type stands for", {}, {},
          R"( 8,192 bytes [0-9a-f]{8} 3F: game\.bin looks like 3F .*\. Add --force to send it anyway\.)", false, Tigervision},
         {"--force sends it anyway", {"--force"}, {}, R"( 8,192 bytes [0-9a-f]{8} 3F: sent)", true, Tigervision},
@@ -115,6 +116,9 @@ TEST_F(Watch, AFailureIsOneLineAndTheWatchGoesOn) {
         SCOPED_TRACE(c.name);
         std::error_code ignored;
         fs::remove(Sends_Path(), ignored);
+        fs::remove(dir_.path / "TOLVANE.CFG", ignored);
+        // Type, port 1, Fast on; Bank, Address and the selector's path; the command line shown.
+        if (c.stored_7832) std::ofstream(dir_.path / "TOLVANE.CFG", std::ios::binary) << std::string("\1\1\1\0\0\1\0\0", 8) << "00\rF000\rC:\\*.*\r\1";
         Write_In_Place(c.image("first"));
         std::vector<std::string> args = c.options;
         args.push_back("watch");

@@ -168,10 +168,11 @@ int Parse_Option(int argc, char** argv, int& at, WORD& bit) {
         }
         if (missing) return Cli_Usage_Error("a value is missing after ", arg);
     }
-    bit = Cli_Takes_Settings;
     for (BYTE id = 0; id < Opt_Count; ++id) {
         const Option_Word& word = kOptions[id].word;
         if (word.form == Form_None) continue;
+        bit = static_cast<WORD>(((word.changes & Changes_Send) ? Cli_Takes_Send_Settings : 0) |
+                                ((word.changes & Changes_Dump) ? Cli_Takes_Dump_Settings : 0));
         if (word.form == Form_Switch) {
             if (Is_Option(arg, "", word.name)) Given[id] = 1;
             else if (Is_Option(arg, "no-", word.name)) Given[id] = 0;
@@ -186,11 +187,23 @@ int Parse_Option(int argc, char** argv, int& at, WORD& bit) {
     return Cli_Usage_Error("unknown option ", arg);
 }
 
+// A form of another command ("watch --try") is never typed as one word.
 const Cli_Command* Command_Named(const char* name) {
+    if (std::strchr(name, ' ') != nullptr) return nullptr;
     for (BYTE i = 0; i < kCliCommandCount; ++i) {
         if (std::strcmp(name, kCliCommands[i].name) == 0) return &kCliCommands[i];
     }
     return nullptr;
+}
+
+// The command the word makes with the options given: watch with --try is
+// watch --try, a command of its own.
+const Cli_Command* Command_Meant(const Cli_Command* command) {
+    if (command == nullptr || command->run != Cli_Watch || Cli_Watch_Tries == 0) return command;
+    for (BYTE i = 0; i < kCliCommandCount; ++i) {
+        if (kCliCommands[i].run == Cli_Watch_Try) return &kCliCommands[i];
+    }
+    return command;
 }
 
 // Reads one option at `at` and notes it for the command's check.
@@ -205,7 +218,7 @@ int Take_Option(int argc, char** argv, int& at) {
 // The first option given that the chosen command does not take, refused by name.
 int Check_Options_Taken() {
     for (const Given_Option& given : Given_Options) {
-        if ((Cli_Chosen->options & given.bit) != 0) continue;
+        if (((Cli_Chosen->options | Cli_Chosen->form) & given.bit) != 0) continue;
         STRING option = "";
         Str_Add_Limit(option, 80, {given.arg, nullptr});
         if (char* equals = std::strchr(option, '=')) *equals = 0;
@@ -220,8 +233,10 @@ int Check_Options_Taken() {
 int Print_Help(int argc, char** argv, int at) {
     const Cli_Command* command = Cli_Chosen;
     for (int next = at + 1; command == nullptr && next < argc; ++next) {
-        if (argv[next][0] != '-') command = Command_Named(argv[next]);
+        if (argv[next][0] != '-') command = Command_Meant(Command_Named(argv[next]));
+        if (std::strcmp(argv[next], "--try") == 0) Cli_Watch_Tries = 1;
     }
+    command = Command_Meant(command);
     if (command != nullptr) {
         Cli_Print_Command_Usage(stdout, *command);
     } else {
@@ -262,7 +277,7 @@ int Cli_Parse(int argc, char** argv) {
             continue;
         }
         if (Cli_Chosen == nullptr) {
-            Cli_Chosen = Command_Named(arg);
+            Cli_Chosen = Command_Meant(Command_Named(arg));
             if (Cli_Chosen == nullptr) return Cli_Usage_Error("unknown command ", arg);
         } else if (Cli_Chosen->operand != nullptr && (Cli_Operand == nullptr || Cli_Chosen->many)) {
             if (Cli_Operand == nullptr) Cli_Operand = arg;
@@ -272,6 +287,7 @@ int Cli_Parse(int argc, char** argv) {
         }
     }
     if (Cli_Chosen == nullptr) return Cli_Usage_Error("no command given", "");
+    Cli_Chosen = Command_Meant(Cli_Chosen);
     if (const int status = Check_Options_Taken(); status != Cli_Go_On) return status;
     if (Cli_Operand == nullptr && Cli_Chosen->operand != nullptr) return Cli_Usage_Error(Cli_Chosen->operand_missing, "");
     return Cli_Go_On;

@@ -6,30 +6,34 @@
 #include "system/types.h"
 
 // Which options a command takes, as bits of Cli_Command::options: the
-// settings' options (--type, --port, ...) as one, and each option of the
-// command line itself by its own bit (Cli_Run_Option::bit). Any other option
-// is refused. -h/--help and --version go with every command.
+// settings' options (--type, --port, ...) by the transfer they change, and
+// each option of the command line itself by its own bit (Cli_Run_Option::bit).
+// Any other option is refused: it would change nothing the command does.
+// -h/--help and --version go with every command.
 enum Cli_Takes : WORD {
-    Cli_Takes_Settings = 1 << 0,
-    Cli_Takes_Tool = 1 << 1,
-    Cli_Takes_Dry_Run = 1 << 2,
-    Cli_Takes_Force = 1 << 3,
-    Cli_Takes_Json = 1 << 4,
-    Cli_Takes_Once = 1 << 5,
-    Cli_Takes_Emulator = 1 << 6,
-    Cli_Takes_Try = 1 << 7,
+    Cli_Takes_Send_Settings = 1 << 0,  // the options that change a send's tail
+    Cli_Takes_Dump_Settings = 1 << 1,  // those that change a dump's
+    Cli_Takes_Tool = 1 << 2,
+    Cli_Takes_Dry_Run = 1 << 3,
+    Cli_Takes_Force = 1 << 4,
+    Cli_Takes_Json = 1 << 5,
+    Cli_Takes_Once = 1 << 6,
+    Cli_Takes_Emulator = 1 << 7,
+    Cli_Takes_Try = 1 << 8,
 };
-// What a transfer takes: send and dump, and watch on top of them.
-constexpr WORD Cli_Takes_Transfer = Cli_Takes_Settings | Cli_Takes_Tool | Cli_Takes_Dry_Run | Cli_Takes_Force;
+constexpr WORD Cli_Takes_Settings = Cli_Takes_Send_Settings | Cli_Takes_Dump_Settings;
+// What a transfer takes beside its settings: send and dump, and watch on top of them.
+constexpr WORD Cli_Takes_Transfer = Cli_Takes_Tool | Cli_Takes_Dry_Run | Cli_Takes_Force;
 
 struct Cli_Command {
-    const char* name;
+    const char* name;             // as typed, or as the usage names a form of another ("watch --try")
     const char* operand;          // how the usage names the operand, or null for none
     const char* operand_missing;  // the line when the operand is missing
     WORD options;                 // the Cli_Takes bits of the options it takes
     const char* summary;
     int (*run)(const char* operand);  // returns the exit status
     BYTE many;  // 1: one operand or more, each run in turn; the worst status is the program's
+    WORD form = 0;  // the Cli_Takes bits of the options its name holds ("watch --try"): taken, never listed
 };
 
 extern const Cli_Command kCliCommands[];
@@ -60,6 +64,7 @@ int Cli_Dump(const char* file);
 int Cli_Resolve(const char* dos_path);
 int Cli_Info(const char* file);
 int Cli_Watch(const char* file);
+int Cli_Watch_Try(const char* file);  // watch --try
 int Cli_Try(const char* file);
 int Cli_Settings(const char*);
 int Cli_Types(const char*);

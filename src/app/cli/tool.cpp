@@ -24,9 +24,11 @@ namespace {
 
 // The words of a file the tool cannot take, after its name.
 int Not_A_File(const char* host_file, BYTE action, const char* kind) {
+    const char* nothing = action == 1 ? ", not a file: nothing was dumped"
+                          : action == Cli_Try_File ? ", not a file: nothing was tried"
+                                                   : ", not a file: nothing was sent";
     char detail[160] = "";
-    Str_Add_Limit(detail, sizeof detail - 1,
-                  {": is ", kind, action == 1 ? ", not a file: nothing was dumped" : ", not a file: nothing was sent", nullptr});
+    Str_Add_Limit(detail, sizeof detail - 1, {": is ", kind, nothing, nullptr});
     return Cli_Failure(host_file, detail);
 }
 
@@ -42,7 +44,7 @@ int Choose_File(BYTE action, const char* host_file, Image& image) {
     case Disk_Path_No_Directory: return Cli_Failure(host_file, ": no such directory");
     case Disk_Path_No_Dos_Name:
         // Only a file still to be made can lack a DOS name.
-        if (action == 2) return Cli_Failure(host_file, ": no such file");
+        if (action != 1) return Cli_Failure(host_file, ": no such file");
         return Cli_Failure(host_file, ": a new file needs a DOS name (8.3) of its own");
     default: return Cli_Failure(host_file, ": its DOS directory is longer than 80 characters");
     }

@@ -8,9 +8,11 @@
 // TOLVANE.CFG (or the defaults) with the options laid over it.
 int Cli_Take_Settings();
 // The image of a host file at its DOS path, as the screen takes it for the
-// action (1 Cart Dumping, 2 Send File): a send's read whole, a dump's looked
+// action (1 Cart Dumping, 2 Send File, or Cli_Try_File for the emulator,
+// which takes the file as a send does): a send's read whole, a dump's looked
 // at. Cli_Go_On when the tool may take it, or the status after the line that
 // says why not.
+constexpr BYTE Cli_Try_File = 3;
 int Cli_Choose_File(BYTE action, const char* host_file, Image& image);
 // Composes the tail for the file at the DOS path and runs the tool (or
 // prints the line of a dry run). `tool_file`, when not null, is the host file

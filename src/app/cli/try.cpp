@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/cli/arguments.h"
 #include "app/cli/commands.h"
@@ -31,7 +32,7 @@ std::string Base_Name(const char* host_file) {
 
 int Cli_Plan_Try(const char* host_file, Image& image, Try_Plan& plan) {
     // The same file as a send takes: there, not a directory, on a drive, read.
-    if (const int status = Cli_Choose_File(2, host_file, image); status != Cli_Go_On) return status;
+    if (const int status = Cli_Choose_File(Cli_Try_File, host_file, image); status != Cli_Go_On) return status;
     if (image.result == Image_Locked) return Cli_Try_Locked;
     // A file too large to read whole goes on to the plan, which runs a movie
     // cartridge and refuses what is no ROM image.
@@ -73,12 +74,37 @@ std::string Cli_Emulator_Line(const Try_Plan& plan) {
     return line;
 }
 
-int Cli_Start_Emulator(const Try_Plan& plan, platform::dos::HostProgram& emulator) {
+int Cli_Start_Emulator(const Try_Plan& plan, platform::dos::HostProgram& emulator,
+                       platform::dos::HostProgram::Output output) {
     std::fflush(stdout);
-    const platform::dos::Outcome started = emulator.start(Emulator_Program(), plan.args);
+    const platform::dos::Outcome started = emulator.start(Emulator_Program(), plan.args, output);
     if (started.ok()) return Cli_Go_On;
     Cli_Say(Emulator_Fault(started.error, started.words).c_str(), "");
     return started.error == platform::dos::kFileNotFound ? Status_Not_Found : Status_Not_Started;
+}
+
+void Cli_Print_Emulator_Output(const platform::dos::HostProgram& emulator) {
+    // Enough to say why it failed; a program that printed without end is cut to its last words.
+    constexpr size_t kMostBytes = 2000;
+    constexpr size_t kMostLines = 10;
+    const std::string text = emulator.kept_output(kMostBytes);
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+        at = end + 1;
+    }
+    const size_t from = lines.size() > kMostLines ? lines.size() - kMostLines : 0;
+    for (size_t i = from; i < lines.size(); ++i) {
+        std::fputs("    ", stdout);
+        Cli_Print_Shown(stdout, lines[i].c_str());
+        std::fputs("\n", stdout);
+    }
+    std::fflush(stdout);
 }
 
 int Cli_Emulator_Status(const platform::dos::HostProgram& emulator) {
@@ -97,9 +123,10 @@ int Cli_Try(const char* host_file) {
         std::fputs("\n", stdout);
         return 0;
     }
+    if (const std::string refusal = Emulator_No_Display(); !refusal.empty()) return Cli_Failure(refusal.c_str(), "");
     platform::remove_abandoned_private_copies();
-    // Ctrl+C reaches the emulator from the terminal; a stop asked of us alone
-    // (SIGTERM) is passed on to it, so that none is left running.
+    // The emulator's group is out of the terminal's reach: Ctrl+C, SIGTERM or a
+    // hangup comes to us, and we end that whole group, so that none is left running.
     platform::StopSignals stop;
     platform::dos::HostProgram emulator;
     if (const int status = Cli_Start_Emulator(plan, emulator); status != Cli_Go_On) return status;

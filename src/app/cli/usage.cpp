@@ -1,10 +1,54 @@
 #include "app/cli/usage.h"
 
+#include <cstring>
+#include <string>
+
 #include "app/cli/commands.h"
 #include "app/options.h"
 #include "system/strings.h"
 
 namespace {
+
+// Help and usage fit a terminal of 80 columns.
+constexpr size_t kWidth = 80;
+// Where an option's help starts, and a command's summary.
+constexpr size_t kOptionHelpColumn = 28;
+constexpr size_t kSummaryColumn = 41;
+
+// `left` from column `indent`, then `help` from column `column`, broken at
+// blanks so that no line passes the width; its continuations start at
+// `column`. A `left` that reaches the column puts the help on the next line.
+void Print_Row(std::FILE* stream, size_t indent, const char* left, size_t column, const char* help) {
+    std::string line(indent, ' ');
+    line += left;
+    if (left[0] != 0 && line.size() + 1 > column) {
+        std::fprintf(stream, "%s\n", line.c_str());
+        line.clear();
+    }
+    line.resize(column, ' ');
+    const std::string text = help;
+    size_t at = 0;
+    bool first_word = true;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (!first_word && line.size() + 1 + word.size() > kWidth) {
+            std::fprintf(stream, "%s\n", line.c_str());
+            line.assign(column, ' ');
+            first_word = true;
+        }
+        if (!first_word) line += ' ';
+        line += word;
+        first_word = false;
+        at = end + 1;
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    std::fprintf(stream, "%s\n", line.c_str());
+}
+
+// A paragraph from the first column.
+void Print_Paragraph(std::FILE* stream, const char* text) { Print_Row(stream, 0, "", 0, text); }
 
 // "--fast, --no-fast", "--port 1|2|3": an option as the usage shows it.
 void Option_Form_Text(char* text, const char* name, Option_Form form, const char* value) {
@@ -23,22 +67,33 @@ void Command_Form_Text(char* text, const Cli_Command& command) {
     if (command.operand) Str_Add_Limit(text, 80, {" ", command.operand, nullptr});
 }
 
-// " (send, dump, watch)": the commands that take the options of `bit`.
-void Takers_Text(char* text, WORD bit) {
+// " (send, dump, watch)": the commands that take the options of `bits`.
+void Takers_Text(char* text, WORD bits) {
     text[0] = 0;
     for (BYTE i = 0; i < kCliCommandCount; ++i) {
-        if ((kCliCommands[i].options & bit) == 0) continue;
-        Str_Add_Limit(text, 80, {text[0] ? ", " : " (", kCliCommands[i].name, nullptr});
+        if ((kCliCommands[i].options & bits) == 0) continue;
+        Str_Add_Limit(text, 120, {text[0] ? ", " : " (", kCliCommands[i].name, nullptr});
     }
-    if (text[0]) Str_Add_Limit(text, 80, {")", nullptr});
+    if (text[0]) Str_Add_Limit(text, 120, {")", nullptr});
 }
 
-void Print_Settings_Options(std::FILE* stream) {
+// The Cli_Takes bits a setting's option goes with: the transfers it changes.
+WORD Setting_Bits(const Option_Word& word) {
+    return static_cast<WORD>(((word.changes & Changes_Send) ? Cli_Takes_Send_Settings : 0) |
+                             ((word.changes & Changes_Dump) ? Cli_Takes_Dump_Settings : 0));
+}
+
+// The settings' options that `options` takes, each with the commands that
+// take it when `with_takers`.
+void Print_Settings_Options(std::FILE* stream, WORD options, BYTE with_takers) {
     STRING text;
+    char takers[128];
     for (const Option& option : kOptions) {
-        if (option.word.form == Form_None) continue;
+        if (option.word.form == Form_None || (Setting_Bits(option.word) & options) == 0) continue;
         Option_Form_Text(text, option.word.name, option.word.form, option.word.value);
-        std::fprintf(stream, "  %-25s%s\n", text, option.word.help);
+        takers[0] = 0;
+        if (with_takers) Takers_Text(takers, Setting_Bits(option.word));
+        Print_Row(stream, 2, text, kOptionHelpColumn, (std::string(option.word.help) + takers).c_str());
     }
 }
 
@@ -46,14 +101,14 @@ void Print_Settings_Options(std::FILE* stream) {
 // commands that take it when `with_takers`.
 void Print_Run_Options(std::FILE* stream, WORD options, BYTE with_takers) {
     STRING text;
-    STRING takers;
+    char takers[128];
     for (BYTE i = 0; i < kCliRunOptionCount; ++i) {
         const Cli_Run_Option& option = kCliRunOptions[i];
         if ((options & option.bit) == 0) continue;
         Option_Form_Text(text, option.name, Form_None, option.value);
         takers[0] = 0;
         if (with_takers) Takers_Text(takers, option.bit);
-        std::fprintf(stream, "  %-25s%s%s\n", text, option.help, takers);
+        Print_Row(stream, 2, text, kOptionHelpColumn, (std::string(option.help) + takers).c_str());
     }
 }
 
@@ -61,34 +116,39 @@ void Print_Run_Options(std::FILE* stream, WORD options, BYTE with_takers) {
 
 void Cli_Print_Usage(std::FILE* stream) {
     STRING text;
-    std::fprintf(stream, "Usage: %-34sopen the screen\n", "tolvane");
+    Print_Row(stream, 0, "Usage: tolvane", kSummaryColumn, "open the screen");
     for (BYTE i = 0; i < kCliCommandCount; ++i) {
         Command_Form_Text(text, kCliCommands[i]);
-        std::fprintf(stream, "       %-34s%s\n", text, kCliCommands[i].summary);
+        Print_Row(stream, 7, text, kSummaryColumn, kCliCommands[i].summary);
     }
-    Takers_Text(text, Cli_Takes_Settings);
-    std::fprintf(stream, "\nOptions change the settings of TOLVANE.CFG for this run only%s:\n", text);
-    Print_Settings_Options(stream);
-    std::fputs("Options of the command line itself, for the commands named:\n", stream);
+    std::fputs("\n", stream);
+    Print_Paragraph(stream,
+                    "Options that change the settings of TOLVANE.CFG for this run only, each with the commands "
+                    "that take it:");
+    Print_Settings_Options(stream, Cli_Takes_Settings, 1);
+    std::fputs("Options of the command line itself:\n", stream);
     Print_Run_Options(stream, 0xFFFF, 1);
-    std::fprintf(stream, "  %-25s%s\n", "-h, --help", "print this text; after a command, the options it takes");
-    std::fprintf(stream, "  %-25s%s\n", "--version", "print the version");
-    std::fputs("\nThe transfer tool is the host file --tool or TOLVANE_TOOL names, else 7800CTRL.EXE\n"
-               "in the current directory. The emulator of try is the host program --emulator or\n"
-               "TOLVANE_EMULATOR names, else stella along PATH. TOLVANE.CFG is read from the current directory (without\n"
-               "it the defaults hold) and never written by these commands.\n",
-               stream);
+    Print_Row(stream, 2, "-h, --help", kOptionHelpColumn, "print this text; after a command, the options it takes");
+    Print_Row(stream, 2, "--version", kOptionHelpColumn, "print the version");
+    std::fputs("\n", stream);
+    Print_Paragraph(stream,
+                    "The transfer tool is the host file --tool or TOLVANE_TOOL names, else 7800CTRL.EXE in the "
+                    "current directory. The emulator of try is the host program --emulator or TOLVANE_EMULATOR "
+                    "names, else stella along PATH. TOLVANE.CFG is read from the current directory (without it "
+                    "the defaults hold) and never written by these commands.");
 }
 
 void Cli_Print_Command_Usage(std::FILE* stream, const Cli_Command& command) {
     STRING text;
     Command_Form_Text(text, command);
-    std::fprintf(stream, "Usage: %s\n  %s\n", text, command.summary);
+    std::fprintf(stream, "Usage: %s\n", text);
+    Print_Row(stream, 2, "", 2, command.summary);
     if (command.options & Cli_Takes_Settings) {
-        std::fputs("\nOptions that change the settings of TOLVANE.CFG for this run only:\n", stream);
-        Print_Settings_Options(stream);
+        std::fputs("\n", stream);
+        Print_Paragraph(stream, "Options that change the settings of TOLVANE.CFG for this run only:");
+        Print_Settings_Options(stream, command.options, 0);
     }
     std::fputs("\nOptions:\n", stream);
     Print_Run_Options(stream, command.options, 0);
-    std::fprintf(stream, "  %-25s%s\n", "-h, --help", "print this text");
+    Print_Row(stream, 2, "-h, --help", kOptionHelpColumn, "print this text");
 }

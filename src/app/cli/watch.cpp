@@ -155,7 +155,6 @@ int Watch_Loop(platform::FileWatch& watch, const platform::StopSignals& stop, co
 }  // namespace
 
 int Cli_Watch(const char* file) {
-    if (Cli_Watch_Tries) return Cli_Watch_Try(file);
     if (const int status = Cli_Take_Settings(); status != Cli_Go_On) return status;
     platform::StopSignals stop;
     std::string error;

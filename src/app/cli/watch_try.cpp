@@ -53,32 +53,48 @@ int Run_Again(const char* host_file, platform::FileWatch& watch, platform::dos::
         Tried = true;
         return Cli_Go_On;
     }
-    if (const int status = Cli_Start_Emulator(plan, emulator); status != Cli_Go_On) return status;
+    // Its own words (an audio driver's, a renderer's) stay out of the watch's lines, unless it fails.
+    if (const int status = Cli_Start_Emulator(plan, emulator, platform::dos::HostProgram::Output::kept);
+        status != Cli_Go_On) {
+        return status;
+    }
     Cli_Say(Cli_Emulator_Line(plan).c_str(), "");
     Tried = true;
     return Cli_Go_On;
 }
 
-// The emulator ended by itself (the user closed it): one line, and the next
-// write starts it again.
+// The emulator ended by itself (the user closed it): one line, with what it
+// printed when it failed, and the next write starts it again.
 void Say_Ended(const char* host_file, const platform::dos::HostProgram& emulator) {
     std::string ending = Emulator_Ending(emulator.ended());
-    if (ending.empty()) ending = Emulator_Name() + " ended";
+    const bool failed = !ending.empty();
+    if (!failed) ending = Emulator_Name() + " ended";
     Cli_Watch_Lead(Cli_Clock_Text() + host_file + ": ");
     Cli_Say(ending.c_str(), ": it starts again at the next write");
+    if (failed) Cli_Print_Emulator_Output(emulator);
 }
 
 // --once: the emulator started on the next write runs to its end, and its
-// status is the watch's; a stop asked of us alone ends it too.
+// status is the watch's (with what it printed, when it failed); a stop asked
+// of us alone ends it too.
 int Run_To_End(const platform::StopSignals& stop, platform::dos::HostProgram& emulator) {
     if (Cli_Dry_Run) return 0;
-    if (!emulator.wait(stop.descriptor())) emulator.end(kEndGrace);
-    return Cli_Emulator_Status(emulator);
+    if (!emulator.wait(stop.descriptor())) {
+        emulator.end(kEndGrace);
+        return Cli_Emulator_Status(emulator);
+    }
+    const int status = Cli_Emulator_Status(emulator);
+    if (status != 0) Cli_Print_Emulator_Output(emulator);
+    return status;
 }
 
 }  // namespace
 
 int Cli_Watch_Try(const char* host_file) {
+    // Said once, before the watch: no write would bring a display.
+    if (const std::string refusal = Emulator_No_Display(); !refusal.empty() && !Cli_Dry_Run) {
+        return Cli_Failure(refusal.c_str(), "");
+    }
     if (!Cli_Dry_Run) platform::remove_abandoned_private_copies();
     platform::StopSignals stop;
     std::string error;

@@ -276,18 +276,21 @@ Outcome exec(const char* program, const char* tail, const Environment& environme
 namespace {
 
 // Runs in the forked child of exec_attached: only async-signal-safe calls until execve.
-[[noreturn]] void become_attached_program(int error_pipe, const char* cwd, const char* path, char* const* argv,
-                                          char* const* envp, int quiet_input, int quiet_output) {
+[[noreturn]] void become_attached_program(int error_pipe, const Launch& launch) {
     signals_as_for_a_new_program();
     int err = 0;
-    // A quiet program's streams are the files given, not the caller's.
-    if (quiet_output >= 0 &&
-        (::dup2(quiet_input, 0) < 0 || ::dup2(quiet_output, 1) < 0 || ::dup2(quiet_output, 2) < 0)) {
-        err = errno;
+    if (launch.own_group && ::setpgid(0, 0) != 0) err = errno;
+    if (err == 0 && launch.input >= 0 && ::dup2(launch.input, 0) < 0) err = errno;
+    if (err == 0 && launch.output >= 0 && (::dup2(launch.output, 1) < 0 || ::dup2(launch.output, 2) < 0)) err = errno;
+    // A stream given as the very descriptor it replaces keeps its close-on-exec: it goes now.
+    for (int stream = 0; stream < 3 && err == 0; ++stream) {
+        if ((stream == 0 ? launch.input : launch.output) >= 0) ::fcntl(stream, F_SETFD, 0);
     }
-    // The three streams stay; nothing else of ours reaches the program.
-    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-    if (err == 0) err = run_in(cwd, path, argv, envp);
+    if (err == 0) {
+        // The caller's three streams stay (or those given); nothing else of ours reaches the program.
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        err = run_in(launch.cwd.c_str(), launch.path.c_str(), launch.argv.data(), launch.envp.data());
+    }
     [[maybe_unused]] ssize_t n = ::write(error_pipe, &err, sizeof err);
     ::_exit(127);
 }
@@ -307,15 +310,9 @@ detail::InterruptsIgnored::~InterruptsIgnored() {
     ::sigaction(SIGQUIT, &saved_quit_, nullptr);
 }
 
-Outcome detail::start_attached(Launch& launch, pid_t& pid, const QuietStreams* quiet) {
-    const std::string& path = launch.path;
+Outcome detail::start_attached(Launch& launch, pid_t& pid) {
     int child_errno = 0;
-    const int quiet_input = quiet != nullptr ? quiet->input : -1;
-    const int quiet_output = quiet != nullptr ? quiet->output : -1;
-    const auto become = [&](int error_pipe) {
-        become_attached_program(error_pipe, launch.cwd.c_str(), path.c_str(), launch.argv.data(), launch.envp.data(),
-                                quiet_input, quiet_output);
-    };
+    const auto become = [&](int error_pipe) { become_attached_program(error_pipe, launch); };
     if (Outcome o = fork_program(become, pid, child_errno); !o.ok()) return o;
     if (child_errno != 0) {
         wait_for(pid);

@@ -35,6 +35,13 @@ struct Launch {
     std::vector<char*> argv;
     std::vector<char*> envp;
     std::string cwd;
+    // A host program on the caller's streams: with own_group in a process
+    // group of its own (the emulator), so that it and whatever it starts end
+    // together; `input` and `output`, when not -1, in place of the caller's
+    // standard input, and output and error.
+    bool own_group = false;
+    int input = -1;
+    int output = -1;
     void point();
 };
 
@@ -46,14 +53,10 @@ Outcome launch_failed(uint16_t dos_error, int err);
 // Runs the program in a pseudo-terminal until it ends, its output on the
 // active page, as exec does; how it ended goes to exit_status().
 Outcome run_in_pty(Launch& launch);
-// Starts the program on the caller's standard streams and returns at once;
-// `pid` is the running child, to be waited for by the caller. With `quiet`
-// its input is that descriptor instead and its output and errors the other.
-struct QuietStreams {
-    int input = -1;
-    int output = -1;
-};
-Outcome start_attached(Launch& launch, pid_t& pid, const QuietStreams* quiet = nullptr);
+// Starts the program on the caller's standard streams (or the launch's own
+// input and output) and returns at once; `pid` is the running child, to be
+// waited for by the caller.
+Outcome start_attached(Launch& launch, pid_t& pid);
 
 // Like system(3): while the program runs, the keyboard's interrupt and quit
 // are its to answer, and Tolvane lives on to report how it ended. A command

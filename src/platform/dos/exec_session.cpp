@@ -37,7 +37,8 @@ constexpr auto kHangupGrace = std::chrono::seconds(2);
 // One launched program: its pseudo-terminal, its output on the page, its input.
 class Session {
 public:
-    Session(Fd master, Fd slave, pid_t pid) : master_(std::move(master)), slave_(std::move(slave)), pid_(pid) {
+    Session(Fd master, Fd slave, pid_t pid)
+        : master_(std::move(master)), slave_(std::move(slave)), pid_(pid), group_(pid) {
         ::fcntl(master_.get(), F_SETFL, ::fcntl(master_.get(), F_GETFL) | O_NONBLOCK);
         pidfd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     }
@@ -83,12 +84,15 @@ public:
 
 private:
     // A program still there when the session ends (the wait for it failed) is
-    // ended with its whole group.
+    // ended with its whole group; asked to end (a hangup), whatever of its
+    // group outlived it goes too, deaf to the hangup or not.
     void end_program() {
         if (pid_ > 0) {
             ::kill(-pid_, SIGKILL);
             reap(true);
         }
+        if (hung_up_) ::kill(-group_, SIGKILL);
+        hung_up_ = false;  // once: the number may name another group later
     }
 
     // A program that never stops printing must not shut out the keys (Ctrl+C
@@ -161,6 +165,7 @@ private:
     Fd slave_;
     Fd pidfd_;
     pid_t pid_;
+    const pid_t group_;  // its session's one group: the program leads it (setsid)
     ExitStatus ended_;
     std::string to_child_;
     exec_output::Filter filter_;

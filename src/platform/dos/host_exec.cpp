@@ -5,16 +5,21 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/dos/exec.h"
+#include "platform/stop_signals.h"
 
 namespace platform::dos {
 
@@ -82,6 +87,14 @@ Outcome find_host_program(const std::string& program, std::string& path) {
     return {};
 }
 
+bool display_available() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != 0) return true;
+    }
+    return false;
+}
+
 Outcome exec_host(const std::string& program, const std::vector<std::string>& args) {
     detail::Launch launch;
     if (Outcome o = prepare(program, args, true, launch); !o.ok()) return o;
@@ -90,12 +103,22 @@ Outcome exec_host(const std::string& program, const std::vector<std::string>& ar
 
 HostProgram::~HostProgram() { end(std::chrono::seconds(2)); }
 
-Outcome HostProgram::start(const std::string& program, const std::vector<std::string>& args) {
+Outcome HostProgram::start(const std::string& program, const std::vector<std::string>& args, Output output) {
     end(std::chrono::seconds(2));
     ended_ = {};
+    output_.reset();
     detail::Launch launch;
     if (Outcome o = prepare(program, args, false, launch); !o.ok()) return o;
+    // In a group of its own it may not read the terminal: a read would stop it.
+    const Fd nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (!nothing.valid()) return detail::launch_failed(detail::launch_error(errno), errno);
+    if (output == Output::kept) output_.reset(::memfd_create("tolvane-program-output", MFD_CLOEXEC));
+    launch.own_group = true;
+    launch.input = nothing.get();
+    launch.output = output_.get();
     if (Outcome o = detail::start_attached(launch, pid_); !o.ok()) return o;
+    group_ = pid_;
+    note_child_group(group_);
     pidfd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
     return {};
 }
@@ -104,6 +127,7 @@ Outcome HostProgram::start_quiet(const std::string& program, const std::vector<s
                                  const Environment& added, const std::string& cwd, int output) {
     end(std::chrono::seconds(2));
     ended_ = {};
+    output_.reset();
     detail::Launch launch;
     if (Outcome o = find_host_program(program, launch.path); !o.ok()) return o;
     launch.args = {launch.path};
@@ -113,8 +137,9 @@ Outcome HostProgram::start_quiet(const std::string& program, const std::vector<s
     launch.cwd = cwd;
     const Fd nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     if (!nothing.valid()) return detail::launch_failed(detail::launch_error(errno), errno);
-    const detail::QuietStreams quiet{nothing.get(), output};
-    if (Outcome o = detail::start_attached(launch, pid_, &quiet); !o.ok()) return o;
+    launch.input = nothing.get();
+    launch.output = output;
+    if (Outcome o = detail::start_attached(launch, pid_); !o.ok()) return o;
     pidfd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
     return {};
 }
@@ -142,22 +167,89 @@ bool HostProgram::wait(int stop_fd) {
     return true;
 }
 
-void HostProgram::end(std::chrono::milliseconds grace) {
-    if (!running()) return;
-    ::kill(pid_, SIGTERM);
-    ::kill(pid_, SIGCONT);  // a stopped program could not take it
-    const auto deadline = std::chrono::steady_clock::now() + grace;
-    while (!reap(false)) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            ::kill(pid_, SIGKILL);
-            reap(true);
-            return;
-        }
-        pollfd fd = {pidfd_.get(), POLLIN, 0};
-        const int wait_ms = pidfd_.valid() ? static_cast<int>(left.count()) : 20;
-        ::poll(&fd, 1, wait_ms);
+namespace {
+
+// Whether a process of the group still runs: an orphan that has ended stays
+// a zombie until its new parent reaps it, which may take a while, and a
+// zombie needs no ending.
+bool runs_in_group(pid_t group) {
+    if (::kill(-group, 0) != 0 && errno == ESRCH) return false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        std::getline(in, stat);
+        // "pid (name) state ppid pgrp ...": the name may hold anything but ends at the last ')'.
+        const size_t paren = stat.rfind(')');
+        if (paren == std::string::npos) continue;
+        std::istringstream fields(stat.substr(paren + 1));
+        char state = 0;
+        long ppid = 0;
+        long pgrp = 0;
+        if (fields >> state >> ppid >> pgrp && pgrp == group && state != 'Z' && state != 'X') return true;
     }
+    // Without /proc the kernel's word stands: something is there.
+    return static_cast<bool>(error);
+}
+
+}  // namespace
+
+// Its leader reaped (an unreaped one, even ended, is still in the group) and,
+// for one started in a group of its own, no process of its group running.
+bool HostProgram::group_gone() {
+    reap(false);
+    if (pid_ > 0) return false;
+    if (group_ <= 0) return true;
+    if (runs_in_group(group_)) return false;
+    forget_child_group(group_);
+    group_ = -1;
+    return true;
+}
+
+bool HostProgram::wait_group_gone(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!group_gone()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        // The leader's end wakes the wait; the others are looked for now and then.
+        const bool leader_wakes = pid_ > 0 && pidfd_.valid();
+        pollfd fd = {leader_wakes ? pidfd_.get() : -1, POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(leader_wakes ? left.count() : std::min<long long>(left.count(), 10)));
+    }
+    return true;
+}
+
+// To the group, and to the leader itself, which may have left it.
+void HostProgram::signal(int sig) {
+    if (pid_ > 0) ::kill(pid_, sig);
+    if (group_ > 0) ::kill(-group_, sig);
+}
+
+void HostProgram::end(std::chrono::milliseconds grace) {
+    if (group_gone()) return;
+    signal(SIGTERM);
+    signal(SIGCONT);  // a stopped program could not take it
+    if (wait_group_gone(grace)) return;
+    signal(SIGKILL);
+    // A killed process ends at once; its last zombies go as they are reaped.
+    if (!wait_group_gone(std::chrono::seconds(1))) {
+        forget_child_group(group_);
+        group_ = -1;
+    }
+    reap(true);
+}
+
+std::string HostProgram::kept_output(size_t most) const {
+    struct stat st{};
+    if (!output_.valid() || ::fstat(output_.get(), &st) != 0) return {};
+    const size_t size = static_cast<size_t>(st.st_size);
+    const size_t from = size > most ? size - most : 0;
+    std::string text(size - from, '\0');
+    const ssize_t n = ::pread(output_.get(), text.data(), text.size(), static_cast<off_t>(from));
+    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return text;
 }
 
 }  // namespace platform::dos

@@ -139,4 +139,56 @@ TEST(HostProgram, AWaitEndsOnAStop) {
     EXPECT_NE(::kill(pid, 0), 0);
 }
 
+// The program leads a group of its own: ending it ends what it started, even
+// when it has already ended and left a child behind.
+TEST(HostProgram, EndingItEndsItsWholeGroup) {
+    LaunchDir dir;
+    // The child notes its process id and runs until it is ended.
+    dir.write_file("child", "#!/bin/sh\necho $$ > \"$0.pid\"\nwhile :; do sleep 0.02; done\n", 0755);
+    dir.write_file("waits", "#!/bin/sh\n'" + dir.path() + "/child' &\nwait\n", 0755);
+    dir.write_file("leaves", "#!/bin/sh\n'" + dir.path() + "/child' &\nexit 0\n", 0755);
+    for (const char* launcher : {"waits", "leaves"}) {
+        SCOPED_TRACE(launcher);
+        std::filesystem::remove(dir.path() + "/child.pid");
+        dos::HostProgram program;
+        ASSERT_TRUE(program.start(dir.path() + "/" + launcher, {}).ok());
+        EXPECT_EQ(::getpgid(program.pid()), program.pid());
+        pid_t child = 0;
+        for (int i = 0; i < 500 && child == 0; ++i) {
+            std::ifstream(dir.path() + "/child.pid") >> child;
+            if (child == 0) std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_GT(child, 0);
+        if (std::string(launcher) == "leaves") {
+            EXPECT_TRUE(program.wait(-1));
+        }
+        program.end(2s);
+        // Ended, and reaped by its new parent, or a zombie waiting for it.
+        bool gone = false;
+        for (int i = 0; i < 200 && !gone; ++i) {
+            std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+            std::string text;
+            std::getline(stat, text);
+            gone = text.empty() || text.substr(text.rfind(')') + 2, 1) == "Z";
+            if (!gone) std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_TRUE(gone) << "the child is left running";
+    }
+}
+
+// Kept, its output goes to a file of its own, read back from the end; its
+// input is never the caller's terminal.
+TEST(HostProgram, ItsOutputKeptAndItsInputEmpty) {
+    LaunchDir dir;
+    dir.write_file("talks", "#!/bin/sh\necho one\necho two >&2\nread line && echo \"read $line\"\necho three\n", 0755);
+    dos::HostProgram program;
+    ASSERT_TRUE(program.start(dir.path() + "/talks", {}, dos::HostProgram::Output::kept).ok());
+    EXPECT_TRUE(program.wait(-1));
+    EXPECT_EQ(program.ended().code, 0);
+    EXPECT_EQ(program.kept_output(1000), "one\ntwo\nthree\n");
+    EXPECT_EQ(program.kept_output(6), "three\n");
+    dos::HostProgram shared;
+    EXPECT_EQ(shared.kept_output(1000), "");
+}
+
 }  // namespace
