@@ -18,6 +18,7 @@ enum class Mark : std::uint8_t {
     parker,           // Parker Brothers' E0 hotspots
     sta_3e,           // STA $3E: Tigervision's RAM bank
     sta_3f_twice,     // STA $3F twice: Tigervision's ROM banks
+    sta_3e_lda_0,     // STA $3E, then LDA #0: a RAM bank picked, as 3E images past 64K do
     ua,               // UA Ltd's hotspots at $240 and $2C0
     fotomania,        // Fotomania's at $FC0
     f8_twice,         // STA $1FF9 twice: F8, not Activision

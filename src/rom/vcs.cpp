@@ -174,7 +174,10 @@ Scheme2600 ladder_large(const Seen& s) {
     // TV Boy's menu code comes before every other 512K scheme's evidence.
     if (n == 512 * K && s(Mark::tvboy)) return evidence(Scheme::TVBOY);
     if (tiger_3ex(s)) return evidence(Scheme::_3EX);
-    if (tiger_ram(s)) return evidence(Scheme::_3E);
+    // Past 64K a 3E image may write $3F only once in all its code; its STA
+    // $3E with LDA #0 after it still names it, where the size alone would
+    // make it a SUPERbank image.
+    if (tiger_ram(s) || s(Mark::sta_3e_lda_0)) return evidence(Scheme::_3E);
     if (n == 128 * K)
         if (const Scheme df = tagged_at_fff8(s.im, Scheme::DF, Scheme::DFSC); df != Scheme::none) return evidence(df);
     if (n == 256 * K)

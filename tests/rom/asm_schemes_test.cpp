@@ -24,8 +24,8 @@ struct Row {
     const char* scheme;
     const char* type;  // "" where no type stands for the scheme
     bool by_size;
-    // What the Stella of Debian 12 says where it knows no such scheme; null
-    // where it says the scheme.
+    // What the Stella of Debian 12 says where it knows no such scheme, or
+    // does not find it; null where it says the scheme.
     const char* stella = nullptr;
 };
 
@@ -51,6 +51,10 @@ const Row kRows[] = {
     {"mdm_512k", "MDM", "", false},     {"mvc_600k", "MVC", "", false},
     // An ARM program: the Stella of Debian 12 runs it by its size, as 4K.
     {"elf", "ELF", "", false, "4K"},
+    // A 3E image that writes $3F once: the Stella of Debian 12 takes it by
+    // its size, for SUPERbank, where the image's author and later Stellas
+    // say 3E.
+    {"3e_lda_128k", "3E", "", false, "SB"},
 };
 
 bool Have(const char* program) {
