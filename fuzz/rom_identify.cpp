@@ -3,7 +3,8 @@
 // image of a console and a scheme; a type stands for the scheme it is given
 // to; a scheme without a type is said; the question before a send is asked
 // exactly where the cartridge may not run the image; a dump's remarks fit a
-// row.
+// row. A file too large to read whole, of which these are the first bytes,
+// is a movie cartridge or no ROM image.
 //
 // Input: one byte choosing the file name, then the image.
 #include <cstdint>
@@ -46,6 +47,8 @@ void check_verdict(const rom::Verdict& v, std::size_t size) {
         if (!said) fail("a scheme without a type, unsaid");
     }
     if (v.superchip && v.console != rom::Console::vcs2600) fail("SuperChip RAM off the 2600");
+    if (v.bankset && (v.console != rom::Console::atari7800 || !v.type.empty())) fail("a bankset off the 7800, or with a type");
+    if (!v.title.empty() || !v.maker.empty()) fail("a name no database gave");
     if ((v.signature != rom::Signature::none) != (v.console == rom::Console::atari7800))
         fail("a signature state off the 7800");
     if (rom::describe(v).empty() || rom::row_text(v).empty()) fail("a verdict without words");
@@ -68,6 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const rom::Verdict v = rom::identify(name, image);
     check_verdict(v, image.size());
     check_concern(v);
+    // The same bytes as the first 8K of a file too large to read whole.
+    const rom::Verdict large = rom::identify_too_large(name, image, rom::kLargestImage + 1000);
+    if (large.size != rom::kLargestImage + 1000) fail("a file too large without its size");
+    if (large.not_rom.empty() == (large.console == rom::Console::unknown)) fail("a large file neither an image nor none");
+    if (!large.not_rom.empty() != large.scheme.empty()) fail("a large file with a scheme and no image");
     std::vector<const char*> codes = {kEmptySlot};
     for (const rom::CartType& t : rom::cart_types()) codes.push_back(t.code);
     for (const char* code : codes) {

@@ -3,7 +3,8 @@
 // processor time while idle, bytes sent, start-up, an alias looked up; key
 // latencies beside vim, less and dialog, sampled in turn (tools/bench/keys.cpp);
 // the watch's close-to-tool-start beside entr and an inotifywait loop
-// (tools/bench/watch_latency.cpp);
+// (tools/bench/watch_latency.cpp); tolvane info over 300 ROM images beside
+// md5sum (tools/bench/rom_info.cpp);
 // then directories of 1,000 to 500,000 entries opened beside ls, dialog and mc
 // (tools/bench/directories.cpp); a send to the DOS tool under dosbox
 // (tools/bench/dos_tool.cpp).
@@ -38,6 +39,7 @@
 #include "bench/directories.h"
 #include "bench/dos_tool.h"
 #include "bench/keys.h"
+#include "bench/rom_info.h"
 #include "bench/watch_latency.h"
 #include "bench/measure.h"
 #include "platform/dos/dos.h"
@@ -335,6 +337,7 @@ int main(int argc, char** argv) {
     bench::key_figures(o.program, root, o.key_samples);
     bench::watch_figures(o.program, (fs::absolute(argv[0]).parent_path() / "watch_bench").string(), root / "watch",
                          o.quick ? 20 : 60, o.idle_seconds);
+    bench::rom_info_figures(o.program, root / "rom-info", o.rounds);
     // The folders take a minute to make: kept between runs under TOLVANE_BENCH_FOLDERS when set.
     const char* kept = std::getenv("TOLVANE_BENCH_FOLDERS");
     const fs::path folders = kept && kept[0] ? fs::path(kept) : root / "directories";

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/mainloop.h"
+#include "dialogs/known_images.h"
 #include "platform/cp437.h"
 #include "platform/dos/dos.h"
 #include "platform/keymap.h"
@@ -234,6 +235,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The pictures are the same whether or not stella is installed: no
+    // database of known images names the workspace's files.
+    Known_Images_Take(nullptr, "the pictures ask stella for none");
     Frame main_screen, selector, transfer;
     platform::scripted::ScriptedHost& host = platform::scripted::install_fresh();
     auto take = [&host](Frame& frame) { return [&host, &frame] { frame = host.snapshot(platform::pc()); }; };

@@ -43,10 +43,13 @@ Try_Plan Try_Plan_For(const rom::Verdict& verdict, const char* shown_name, const
         plan.refusal = *concern;
         return plan;
     }
+    // The emulator is told a scheme that was found: by the image's bytes, its
+    // name or the reference's database. One that only the size chose is the
+    // emulator's to choose, with its own database of known images.
     const char* bs = rom::scheme_row(rom::scheme_named(verdict.scheme)).bs;
-    if (bs != nullptr && !verdict.size_of_no_scheme) {
+    if (bs != nullptr && verdict.source != rom::Source::size) {
         plan.args = {"-bs", bs};
-    } else {
+    } else if (bs == nullptr || verdict.size_of_no_scheme) {
         plan.note = std::string(shown_name) + ": its scheme cannot be told: " + Emulator_Name() +
                     " starts without -bs and decides";
     }

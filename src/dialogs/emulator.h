@@ -26,7 +26,8 @@ struct Try_Plan {
 // `shown_name` names the image in the lines, `host_name` is the host's own
 // name (whose tags tell the TV format) and `host_file` the path the emulator
 // opens. A 7800 image and a file that is no ROM are refused; an image whose
-// scheme cannot be told runs without -bs, with a note that the emulator decides.
+// scheme only its size chose runs without -bs, as does one whose scheme cannot
+// be told, with a note that the emulator decides.
 Try_Plan Try_Plan_For(const rom::Verdict& verdict, const char* shown_name, const char* host_name,
                       const char* host_file);
 

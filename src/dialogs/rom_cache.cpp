@@ -4,6 +4,7 @@
 
 #include "dialogs/romfile.h"
 #include "system/dirlist.h"
+#include "system/drives.h"
 #include "system/errors.h"
 #include "system/files.h"
 #include "system/strings.h"
@@ -22,6 +23,7 @@ struct Entry_Slot {
     BYTE Identified;  // Row_Text holds the image's
     STRING Host_Name;
     STRING Row_Text;
+    STRING Known;
 };
 
 constexpr WORD Entry_Slots = 1024;
@@ -76,18 +78,22 @@ void Entry_Host_Name(char* dest, const char* path, WORD entry) {
     slot->Named = 1;
 }
 
-BYTE Entry_Row_Text(char* dest, const char* path, WORD entry) {
+BYTE Entry_Row_Text(char* dest, char* known, const char* path, WORD entry) {
     dest[0] = 0;
+    known[0] = 0;
     Entry_Slot* slot = Slot_For(path, entry);
     if (slot != nullptr && slot->Identified) {
         Str_Copy(dest, slot->Row_Text);
+        Str_Copy(known, slot->Known);
         return 1;
     }
     const Image image = Read_Image(path);
     if (image.result != Image_File && image.result != Image_Too_Large) return 0;
     Image_Row_Text(dest, image);
+    Disk_Shown_Text(known, sizeof(STRING), rom::known_as(image.verdict).c_str());
     if (slot != nullptr) {
         Str_Copy(slot->Row_Text, dest);
+        Str_Copy(slot->Known, known);
         slot->Identified = 1;
     }
     return 1;

@@ -14,7 +14,8 @@ void Entry_Cache_Clear();
 void Entry_Host_Name(char* dest, const char* path, WORD entry);
 
 // dest = the row's size and type (Image_Row_Text) of the image of list entry
-// `entry`, whose DOS path is `path`, read once and kept for the entry's size
-// and time; 0 and dest empty when the file cannot be read, which is tried
-// again next time.
-BYTE Entry_Row_Text(char* dest, const char* path, WORD entry);
+// `entry`, whose DOS path is `path`, and known = the name the reference's
+// database gives the image, in code page 437 ("" for one it does not know),
+// read once and kept for the entry's size and time; 0 and both empty when
+// the file cannot be read, which is tried again next time.
+BYTE Entry_Row_Text(char* dest, char* known, const char* path, WORD entry);

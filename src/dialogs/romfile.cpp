@@ -1,9 +1,13 @@
 #include "dialogs/romfile.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "dialogs/known_images.h"
 #include "platform/digest.h"
+#include "platform/dos/host_read.h"
 #include "system/drives.h"
 #include "system/errors.h"
 #include "system/strings.h"
@@ -23,6 +27,28 @@ BYTE Names_One_File(const char* name) {
 // Where a read lands before it is known to fit: one byte past the limit, so
 // that a file that grew past it since it was looked at shows it.
 BYTE Rom_Buffer[Rom_File_Limit + 1];
+
+// The digests and the verdict of the bytes read whole, by the host's name.
+void Place_Read(Image& image, const char* host_name) {
+    platform::Digest digest;
+    digest.add(image.bytes.data(), image.bytes.size());
+    std::snprintf(image.md5, sizeof image.md5, "%s", digest.md5_hex().c_str());
+    std::snprintf(image.crc32, sizeof image.crc32, "%s", digest.crc32_hex().c_str());
+    image.verdict = rom::identify(host_name, image.bytes, Known_Image(image.md5));
+}
+
+// A file too large to read: its first bytes tell a movie cartridge. Its
+// size is the host's, past what a DOS size holds; one that grew past the
+// limit while it was read is one byte past it, for all that is known.
+void Place_Too_Large(Image& image, const char* host_name, const BYTE* head, DWORD head_size, std::uint64_t size) {
+    if (size == 0) size = Rom_File_Limit + 1;
+    image.verdict = rom::identify_too_large(host_name, {head, head_size}, static_cast<std::size_t>(size));
+}
+
+const char* Base_Name(const char* path, char separator) {
+    const char* last = std::strrchr(path, separator);
+    return last != nullptr ? last + 1 : path;
+}
 
 }  // namespace
 
@@ -74,26 +100,52 @@ Image Read_Image(const char* dos_path) {
             image.bytes.assign(Rom_Buffer, Rom_Buffer + read);
         }
     }
+    if (image.result != Image_File && image.result != Image_Too_Large) return image;
+    // The extension that may decide the scheme is the host name's: an
+    // alias (SUPERG~1.F8S) may have cut it short.
+    char host_path[4096];
+    const char* name = Base_Name(dos_path, '\\');
+    if (Disk_Host_Path(host_path, sizeof host_path, dos_path) == 1) name = Base_Name(host_path, '/');
     if (image.result == Image_File) {
-        // The extension that may decide the scheme is the host name's: an
-        // alias (SUPERG~1.F8S) may have cut it short.
-        char host_path[4096];
-        const char* name = std::strrchr(dos_path, '\\');
-        name = name != nullptr ? name + 1 : dos_path;
-        if (Disk_Host_Path(host_path, sizeof host_path, dos_path) == 1) {
-            const char* slash = std::strrchr(host_path, '/');
-            name = slash != nullptr ? slash + 1 : host_path;
-        }
-        platform::Digest digest;
-        digest.add(image.bytes.data(), image.bytes.size());
-        std::snprintf(image.md5, sizeof image.md5, "%s", digest.md5_hex().c_str());
-        std::snprintf(image.crc32, sizeof image.crc32, "%s", digest.crc32_hex().c_str());
-        image.verdict = rom::identify(name, image.bytes);
+        Place_Read(image, name);
+        return image;
     }
-    // No scheme takes a file too large: what counts is how large it is.
+    // A grown file's first bytes are in the buffer already; a file too large
+    // by its size gives them now.
+    DWORD head = image.size == 0 ? static_cast<DWORD>(rom::kHeadBytes) : 0;
+    if (image.size != 0) {
+        head = File_Read_Whole(dos_path, Rom_Buffer, static_cast<DWORD>(rom::kHeadBytes));
+        if (Error != 0) head = 0;
+        Error = 0;
+    }
+    Place_Too_Large(image, name, Rom_Buffer, head, image.size);
+    return image;
+}
+
+Image Read_Host_Image(const char* host_path) {
+    Image image;
+    using Result = platform::dos::HostFile::Result;
+    platform::dos::HostFile file = platform::dos::read_host_file(host_path, Rom_File_Limit, rom::kHeadBytes);
+    image.size = file.size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(file.size);
+    switch (file.result) {
+    case Result::file: image.result = Image_File; break;
+    case Result::too_large: image.result = Image_Too_Large; break;
+    case Result::missing: image.result = Image_No_File; return image;
+    case Result::directory: image.result = Image_Directory; return image;
+    case Result::not_a_file:
+        image.result = Image_Not_A_File;
+        Str_Left(image.kind, file.kind.c_str(), 80);
+        return image;
+    case Result::locked: image.result = Image_Locked; return image;
+    case Result::failed: image.result = Image_Failed; return image;
+    }
+    const char* name = Base_Name(host_path, '/');
     if (image.result == Image_Too_Large) {
-        image.verdict = rom::identify_too_large(image.size != 0 ? image.size : Rom_File_Limit + 1);
+        Place_Too_Large(image, name, file.bytes.data(), static_cast<DWORD>(file.bytes.size()), file.size);
+        return image;
     }
+    image.bytes = std::move(file.bytes);
+    Place_Read(image, name);
     return image;
 }
 

@@ -36,8 +36,9 @@ struct Image {
     // grew past the limit while it was read and how large it is is not known.
     DWORD size = 0;
     std::vector<BYTE> bytes;  // the file whole, once read
-    // What the rom library makes of it, by the host's own name and the bytes;
-    // a file too large is no ROM image by its size.
+    // What the rom library makes of it, by the host's own name, the bytes and
+    // the reference's database; a file too large is told by its first bytes
+    // (a movie cartridge) or else is no ROM image, by its size.
     rom::Verdict verdict;
     char md5[33] = "";  // lower-case hexadecimal; empty when nothing was read
     char crc32[9] = "";
@@ -52,6 +53,11 @@ Image Look_At_Image(const char* dos_path);
 // grows past the limit while it is read is too large too. The extension that
 // may decide the scheme is the host name's.
 Image Read_Image(const char* dos_path);
+
+// Reads the host file at `host_path` as Read_Image reads the file at a DOS
+// path, wherever it is, on a drive or not: for the command line's info, which
+// names files as the host does. Its DOS path is left empty.
+Image Read_Host_Image(const char* host_path);
 
 // The DOS name at the end of the image's path, as the lines name it.
 const char* Image_Name(const Image& image);

@@ -46,7 +46,8 @@ void read_entry(WORD entry) {
     if (Error != 0 || host_name[0] == 0) return;
     if ((attributes & Attr_Directory) || Dir_List_Found > Dir_List_Num) return;
     STRING label;
-    Entry_Row_Text(label, path, entry);
+    STRING known;
+    Entry_Row_Text(label, known, path, entry);
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // The file selector's drawing phase: what a pass changed goes onto the screen.
+#include <cctype>
+#include <cstring>
+
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/window.h"
@@ -128,12 +131,21 @@ BYTE is_dot_entry(const char* name) {
 // be read. Only this one file is read, once for as long as the list gives it
 // the same size and time, and only once the keys typed ahead are taken: while
 // they still move the cursor on, the row shows the name alone.
-void entry_type(WORD entry, const char* path, char* label) {
+void entry_type(WORD entry, const char* path, char* label, char* known) {
     label[0] = 0;
+    known[0] = 0;
     if (Get_Dir_List_Attr(entry) & Attr_Directory) return;
     if (Dir_List_Found > Dir_List_Num) return;  // the row tells of the cut list instead
     if (platform::pc().keyboard.available()) return;
-    Entry_Row_Text(label, path, entry);
+    Entry_Row_Text(label, known, path, entry);
+}
+
+// Letters and digits: what a name says, its extension left out.
+BYTE said_by(const char* name, BYTE with_extension) {
+    const char* dot = with_extension ? nullptr : std::strrchr(name, '.');
+    BYTE count = 0;
+    for (const char* c = name; *c != 0 && c != dot; ++c) count += std::isalnum(static_cast<unsigned char>(*c)) ? 1 : 0;
+    return count;
 }
 
 void show_host_name(Selector& s, WORD entry) {
@@ -141,6 +153,7 @@ void show_host_name(Selector& s, WORD entry) {
     Get_Dir_List_Name(name, entry);
     STRING host_name;
     STRING label = "";
+    STRING known = "";
     if (is_dot_entry(name)) {
         Str_Copy(host_name, name);
     } else {
@@ -149,8 +162,11 @@ void show_host_name(Selector& s, WORD entry) {
         Entry_Host_Name(host_name, path, entry);
         // Gone since the list was read: its DOS name is all there is.
         if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, name);
-        entry_type(entry, path, label);
+        entry_type(entry, path, label, known);
     }
+    // PITFALL.BIN says less than "Pitfall! (1982) (Activision)": the name the
+    // reference's database gives the image stands in its place.
+    if (known[0] != 0 && said_by(host_name, 0) < said_by(known, 1)) Str_Copy(host_name, known);
     // The name is cut with ".." to leave the label its cells and one blank.
     const BYTE room = label[0] == 0 ? kHostNameCells : static_cast<BYTE>(kHostNameCells - Str_Len(label) - 1);
     if (Str_Len(host_name) > room) {

@@ -52,9 +52,10 @@ const char* scheme_of_mapper(std::uint8_t mapper) {
     return mapper < std::size(kMappers) ? scheme_row(kMappers[mapper]).name : nullptr;
 }
 
+// A pair of POKEYs is named lower address first, whichever word names it.
 std::string pokey_of_cart_type(std::uint16_t word) {
     struct Bit { int bit; const char* where; };
-    static const Bit kBits[] = {{0, "$4000"}, {6, "$450"}, {10, "$440"}, {15, "$800"}};
+    static const Bit kBits[] = {{10, "$440"}, {6, "$450"}, {15, "$800"}, {0, "$4000"}};
     std::string out;
     for (const Bit& b : kBits)
         if (word & (1u << b.bit)) out += (out.empty() ? "" : "+") + std::string(b.where);
@@ -84,6 +85,26 @@ void flags_of_cart_type(Header& h) {
     add_flag(h.flags, w & (1u << 14), "halt bank RAM");
 }
 
+// Which chips interrupt the CPU, by the version-3 byte: bit by bit, the
+// POKEY at $4000, at $450, at $440, the YM2151, the POKEY at $800.
+void flags_of_irq(Header& h) {
+    static const char* const kSources[] = {"IRQ from the POKEY at $4000", "IRQ from the POKEY at $450",
+                                           "IRQ from the POKEY at $440", "IRQ from the YM2151",
+                                           "IRQ from the POKEY at $800"};
+    for (unsigned bit = 0; bit < std::size(kSources); ++bit) add_flag(h.flags, h.irq & (1u << bit), kSources[bit]);
+}
+
+// The same by the version-4 interrupt word: the first POKEY (at $450, $800 or
+// $4000), the second (at $440), the YM2151.
+void flags_of_interrupt(Header& h) {
+    const std::string& pokey = h.pokey;
+    const std::size_t plus = pokey.find('+');
+    const std::string first = plus != std::string::npos ? pokey.substr(plus + 1) : pokey;
+    if (h.interrupt & 1u) h.flags.push_back("IRQ from the POKEY at " + (first.empty() ? std::string("?") : first));
+    add_flag(h.flags, h.interrupt & 2u, "IRQ from the POKEY at $440");
+    add_flag(h.flags, h.interrupt & 4u, "IRQ from the YM2151");
+}
+
 // The board's needs by the version-4 mapper options and audio word.
 void flags_of_v4(Header& h) {
     static const char* const kAt4000[] = {nullptr,       "RAM at $4000",  "EXRAM/A8 at $4000", "EXRAM/M2 at $4000",
@@ -111,6 +132,7 @@ Header read_header(Bytes b, std::vector<std::string>& warnings) {
     h.controllers[1] = b[56];
     h.tv = b[57];
     h.save = b[58];
+    h.irq = b[62];
     h.expansion = b[63];
     const bool cart_type_on = h.cart_type != 0xFFFF;
     const bool v4 = h.version >= 4;
@@ -118,6 +140,7 @@ Header read_header(Bytes b, std::vector<std::string>& warnings) {
         h.mapper = b[64];
         h.mapper_options = b[65];
         h.audio = be16(b, 66);
+        h.interrupt = be16(b, 68);
     }
     if (v4) {
         const char* mapper = scheme_of_mapper(h.mapper);
@@ -145,6 +168,8 @@ Header read_header(Bytes b, std::vector<std::string>& warnings) {
     } else if (cart_type_on) {
         h.pokey = pokey_of_cart_type(h.cart_type);
     }
+    if (v4) flags_of_interrupt(h);
+    else if (cart_type_on) flags_of_irq(h);
     return h;
 }
 
@@ -191,7 +216,8 @@ void identify_7800_header(Verdict& v, Bytes bytes) {
     v.data_size = data.size();
     // A bankset image holds the CPU's banks first, then Maria's: the footer
     // is the CPU half's.
-    v.signature = signature_of(v.header->bankset ? data.first(data.size() / 2) : data);
+    v.bankset = v.header->bankset;
+    v.signature = signature_of(v.bankset ? data.first(data.size() / 2) : data);
     if (v.header->rom_size != data.size())
         v.warnings.push_back("the header says " + grouped(v.header->rom_size) + " bytes, " +
                              grouped(data.size()) + " follow it");
@@ -205,16 +231,31 @@ void identify_7800_header(Verdict& v, Bytes bytes) {
     }
 }
 
+// A bankset image without a header: the CPU's half, first, is an image the
+// signing tool signed (its footer passes, its signature's bytes are written
+// and $FFF8 is $FF, as the tool leaves it), while the end of Maria's half,
+// where a plain image keeps its own, is not signed.
+bool headerless_bankset(Bytes bytes) {
+    const std::size_t n = bytes.size();
+    if (n < 32 * K || n % (32 * K) != 0) return false;
+    const Bytes cpu = bytes.first(n / 2);
+    return signature_of(cpu) == Signature::unverified && cpu[cpu.size() - 8] == 0xFF &&
+           signature_of(bytes) != Signature::unverified;
+}
+
 // Headerless images are placed by size as the 7800 emulators do: up to 48K
 // in one piece at the top of memory, more as SuperGame banks of 16K.
 bool identify_7800_headerless(Verdict& v, Bytes bytes) {
     const std::size_t n = bytes.size();
-    if (n == 0 || n % (16 * K) != 0 || !footer_passes(bytes)) return false;
+    if (n == 0 || n % (16 * K) != 0) return false;
+    v.bankset = headerless_bankset(bytes);
+    if (!v.bankset && !footer_passes(bytes)) return false;
+    const Bytes cpu = v.bankset ? bytes.first(n / 2) : bytes;
     v.console = Console::atari7800;
     v.source = Source::content;
-    v.signature = signature_of(bytes);
-    v.scheme = scheme_row(comes_in(Scheme::linear, n) ? Scheme::linear : Scheme::supergame).name;
-    if (const char* type = type_7800(v.scheme, false, n, v.warnings)) v.type = type;
+    v.signature = signature_of(cpu);
+    v.scheme = scheme_row(comes_in(Scheme::linear, cpu.size()) ? Scheme::linear : Scheme::supergame).name;
+    if (const char* type = type_7800(v.scheme, v.bankset, cpu.size(), v.warnings)) v.type = type;
     return true;
 }
 

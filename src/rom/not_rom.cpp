@@ -54,9 +54,14 @@ bool printable(std::uint8_t b) { return (b >= 0x20 && b < 0x7F) || b == '\t' || 
 // write. An image may hold a title or a few tables of letters; not 95% of it.
 bool text_in_lines(Bytes bytes) {
     const Bytes head = bytes.first(std::min<std::size_t>(bytes.size(), 64 * K));
-    const auto shown = static_cast<std::size_t>(std::count_if(head.begin(), head.end(), printable));
-    if (shown * 100 < head.size() * 95) return false;
-    const auto lines = static_cast<std::size_t>(std::count(head.begin(), head.end(), '\n'));
+    // An image gives itself away within its first bytes: the count stops as
+    // soon as more than 5% of the head cannot be text.
+    const std::size_t most_unshown = head.size() * 5 / 100;
+    std::size_t unshown = 0, lines = 0;
+    for (const std::uint8_t b : head) {
+        if (!printable(b) && ++unshown > most_unshown) return false;
+        lines += b == '\n';
+    }
     return lines > 0 && lines * 256 >= head.size();
 }
 

@@ -66,12 +66,14 @@ std::string describe(const Verdict& v) {
         const char* words = scheme_row(scheme_named(v.scheme)).words;
         return v.scheme + " (" + (*words ? words : "2600") + ", " + size + ")";
     }
-    if (v.console == Console::atari7800)
-        return (v.scheme.empty() ? std::string("a 7800 image") : v.scheme) + " (7800, " + size + ")";
+    if (v.console == Console::atari7800) {
+        const std::string what = v.scheme.empty() ? std::string("a 7800 image") : v.scheme;
+        return what + (v.bankset ? " bankset" : "") + " (7800, " + size + ")";
+    }
     return size;
 }
 
-Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes) {
+Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes, const KnownImage* known) {
     Verdict v;
     v.size = v.data_size = bytes.size();
     v.source = Source::file_name;
@@ -85,6 +87,15 @@ Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes
         }
         v.not_rom = too_large_reason(bytes.size());
         return v;
+    }
+    if (known != nullptr) {
+        v.title = known->name;
+        v.maker = known->maker;
+        if (known->scheme != Scheme::none) {
+            v.source = Source::database;
+            set_2600(v, known->scheme, bytes.size());
+            return v;
+        }
     }
     v.not_rom = not_rom_by_content(bytes);
     if (!v.not_rom.empty()) return v;
@@ -103,12 +114,28 @@ Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes
     return v;
 }
 
-Verdict identify_too_large(std::size_t size) {
+std::span<const std::uint8_t> cartridge_data(std::span<const std::uint8_t> image) {
+    return has_a78_header(image) ? image.subspan(kHeaderSize) : image;
+}
+
+Verdict identify_too_large(std::string_view file_name, std::span<const std::uint8_t> head, std::size_t size) {
     Verdict v;
     v.size = v.data_size = size;
+    v.source = Source::file_name;
+    v.not_rom = not_rom_by_name(file_name);
+    if (!v.not_rom.empty()) return v;
+    v.source = Source::content;
+    head = head.first(std::min(head.size(), kHeadBytes));
+    // A movie's first 8K are its game, weighed as the whole image would be.
+    if (head.size() == kHeadBytes && size > head.size() && holds_movie_mark(head)) {
+        set_2600(v, scheme_2600(head).scheme, size);
+        return v;
+    }
     v.not_rom = too_large_reason(size);
     return v;
 }
+
+Verdict identify_too_large(std::size_t size) { return identify_too_large("", {}, size); }
 
 std::string controller_name(std::uint8_t code) {
     static const char* const kControllers[] = {"none",         "7800 joystick", "lightgun",    "paddle",
@@ -146,6 +173,7 @@ std::string_view source_name(Source source) {
         case Source::file_name: return "file name";
         case Source::header: return "header";
         case Source::size: return "size";
+        case Source::database: return "database";
         default: return "content";
     }
 }
@@ -162,7 +190,13 @@ std::string_view signature_name(Signature signature) {
 std::string kind_word(const Verdict& v) {
     if (!v.not_rom.empty()) return "no ROM";
     if (!v.type.empty()) return v.type;
+    if (v.bankset) return "bankset";
     return v.scheme.empty() ? "unknown" : v.scheme;
+}
+
+std::string known_as(const Verdict& v) {
+    if (v.title.empty() || v.maker.empty() || v.title.find(v.maker) != std::string::npos) return v.title;
+    return v.title + " (" + v.maker + ")";
 }
 
 std::string row_text(const Verdict& v) {
@@ -177,8 +211,10 @@ std::optional<std::string> send_concern(const Verdict& v, std::string_view shown
         const std::string& why = !v.not_rom.empty() ? v.not_rom : v.warnings.empty() ? std::string() : v.warnings[0];
         return name + " is no ROM image" + (why.empty() ? "" : ": " + why) + ".";
     }
-    if (v.header && v.header->bankset && v.type.empty())
+    if (v.bankset && v.type.empty())
         return name + " is a bankset image, which no type of the Cart field takes.";
+    if (v.scheme == scheme_row(Scheme::MVC).name)
+        return name + " is a movie cartridge of " + size_text(v.size) + ", which no cartridge holds.";
     if (v.type.empty()) return name + " looks like " + describe(v) + ", which no type of the Cart field stands for.";
     if (v.signature == Signature::fails)
         return name + "'s bytes at $FFF8/$FFF9 fail the console's check: a 7800 does not start it.";

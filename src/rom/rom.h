@@ -14,11 +14,12 @@
 //     kind of file, an empty file, an A78 file or another too large for any
 //     scheme, text in lines;
 //  2. an A78 header ("ATARI7800" at byte 1): a 7800 image, by its header;
-//  3. an extension that names a 2600 scheme (.F8 .FE .3F .P2 ..., any case):
+//  3. the reference's database, where it names a scheme for the image's md5;
+//  4. an extension that names a 2600 scheme (.F8 .FE .3F .P2 ..., any case):
 //     that scheme, by the file name;
-//  4. no .a26 extension, a size of 16K steps and the console's footer at
+//  5. no .a26 extension, a size of 16K steps and the console's footer at
 //     $FFF8/$FFF9 of the last bank: a headerless 7800 image, by content;
-//  5. the 2600 schemes by the hotspots the code touches and the tags the
+//  6. the 2600 schemes by the hotspots the code touches and the tags the
 //     drivers carry, by content, or where nothing tells, by size.
 // Schemes are named as the Stella emulator's -bs option names them, so that
 // the name can be handed to it.
@@ -33,11 +34,13 @@
 #include <vector>
 
 #include "rom/cart_types.h"
+#include "rom/known_images.h"
 
 namespace rom {
 
-// How the verdict was reached: `size` when only the image's size told.
-enum class Source { file_name, header, content, size };
+// How the verdict was reached: `size` when only the image's size told,
+// `database` when the reference's database of known images named the scheme.
+enum class Source { file_name, header, content, size, database };
 
 // What a 7800 image's footer and signature say. No signature is verified here:
 // `unverified` only says that the bytes where it lives are not empty.
@@ -58,16 +61,18 @@ struct Header {
     std::uint8_t controllers[2] = {0, 0};  // bytes 55 and 56
     std::uint8_t tv = 0;                // byte 57: bit 0 PAL
     std::uint8_t save = 0;              // byte 58: bit 0 High Score Cart, bit 1 SaveKey
+    std::uint8_t irq = 0;               // byte 62 (version 3): the chips that interrupt the CPU
     std::uint8_t mapper = 0;            // byte 64 (version 4)
     std::uint8_t mapper_options = 0;    // byte 65 (version 4): bit 7 bankset
     std::uint16_t audio = 0;            // bytes 66-67 (version 4), big-endian
+    std::uint16_t interrupt = 0;        // bytes 68-69 (version 4), big-endian
     std::uint8_t expansion = 0;         // byte 63: bit 0 the XM
 
     std::string scheme;  // "linear", "supergame", "activision", "absolute", "souper"; "" unknown
     bool bankset = false;
     std::string pokey;   // "$4000", "$450", "$440", "$800", "$440+$450"; "" none
     // What the board must provide besides its ROM: "RAM at $4000", "bank RAM",
-    // "ROM at $4000", "XM", ...
+    // "ROM at $4000", "XM", "IRQ from the YM2151", ...
     std::vector<std::string> flags;
 };
 
@@ -79,12 +84,20 @@ struct Verdict {
     std::string scheme;
     std::string type;        // the grid's code ("26F8", "78SG"), "" when none stands for the scheme
     bool superchip = false;  // cartridge RAM of the SuperChip kind (F8SC, EFSC, 4KSC, ...)
+    // A 7800 bankset image: the CPU's banks, then as many for Maria, by its
+    // header or, without one, by the CPU half's own signature.
+    bool bankset = false;
     std::optional<Header> header;
     Signature signature = Signature::none;
     Source source = Source::content;
     // A 2600 image of a size no scheme has: its scheme is the last rule's
     // guess (4K, as the reference has it), not a finding.
     bool size_of_no_scheme = false;
+    // The image's name and maker as the reference's database knows them
+    // ("Pitfall! (1982) (Activision)", "Activision"); "" for an image it
+    // does not know.
+    std::string title;
+    std::string maker;
     // Why the file is no ROM image ("it is text in lines"), "" for an image.
     std::string not_rom;
     std::vector<std::string> warnings;  // sentences without a final stop
@@ -92,8 +105,22 @@ struct Verdict {
     std::size_t data_size = 0;  // the cartridge's bytes: size less the header
 };
 
-Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes);
-// The verdict on a file too large to read: no ROM image, by its size.
+// `known` is the database's entry for the image's md5, or null: where it
+// names a scheme, that scheme is the image's, as the reference has it.
+Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes, const KnownImage* known = nullptr);
+
+// What the console reads of an image file: its bytes after the A78 header
+// where it has one, else all of them.
+std::span<const std::uint8_t> cartridge_data(std::span<const std::uint8_t> image);
+
+// What a reader keeps of a file too large to read whole: enough to tell a
+// movie cartridge, which runs its first 8K as a game and streams the rest.
+constexpr std::size_t kHeadBytes = 8 * 1024;
+// The verdict on a file of `size` bytes too large to read whole, from its
+// name and its first bytes (`head`, kHeadBytes of them): a movie cartridge by
+// its mark, else no ROM image, by its size.
+Verdict identify_too_large(std::string_view file_name, std::span<const std::uint8_t> head, std::size_t size);
+// The same for a file whose first bytes were not read.
 Verdict identify_too_large(std::size_t size);
 
 // The A78 header's codes in words: "7800 joystick", "Mega7800" ("unknown (13)" for a
@@ -106,19 +133,25 @@ std::string save_name(std::uint8_t save);
 std::string size_text(std::size_t bytes);
 // "2600", "7800" or "" for unknown.
 std::string_view console_name(Console console);
-// "file name", "header", "content", "size".
+// "file name", "header", "content", "size", "database".
 std::string_view source_name(Source source);
 // "absent", "present, not verified", "fails the console's check"; "" for none.
 std::string_view signature_name(Signature signature);
 
 // The verdict in a few words, for one line: "26P2 (Pitfall II, 10K)",
-// "26F8 (F8SC, 8K)", "FE (Activision, 8K)", "supergame (7800, 96K)", or
-// only the size for a file that is no image.
+// "26F8 (F8SC, 8K)", "FE (Activision, 8K)", "supergame (7800, 96K)",
+// "linear bankset (7800, 64K)", or only the size for a file that is no image.
 std::string describe(const Verdict& verdict);
 
-// One word for a line: the type, else the scheme where no type stands for
-// it, "no ROM" for a file that is no ROM image, "unknown" otherwise.
+// One word for a line: the type, else "bankset" for a 7800 bankset image,
+// else the scheme where no type stands for it, "no ROM" for a file that is no
+// ROM image, "unknown" otherwise.
 std::string kind_word(const Verdict& verdict);
+
+// How the reference's database names the image, for one line: its name,
+// and its maker where the name does not carry it already ("Pitfall! (1982)
+// (Activision)", "Combat (Atari)"); "" for an image it does not know.
+std::string known_as(const Verdict& verdict);
 
 // The selector row's size and type: "8K 26F8", "8K FE" for a scheme no type
 // stands for, only the size for a file that is no ROM image.
@@ -162,6 +195,8 @@ struct Scheme2600 {
     bool size_of_no_scheme = false;
 };
 Scheme2600 scheme_2600(Bytes image);
+// Whether a movie cartridge's mark stands in these first 8K of a file.
+bool holds_movie_mark(Bytes first_8k);
 // The upper-case extension of a file name, "" for none.
 std::string extension_of(std::string_view file_name);
 // Why a file is no ROM image by its name alone, or "".

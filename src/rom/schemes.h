@@ -115,7 +115,8 @@ inline constexpr SchemeRow kRows[] = {
     vcs(Scheme::E7, "E7", "M-Network", from_to(8 * K, 16 * K, 4 * K)),
     vcs(Scheme::EF, "EF", "Homestar", exactly(64 * K)),
     vcs(Scheme::EFSC, "EFSC", "Homestar with RAM", exactly(64 * K)),
-    vcs(Scheme::ELF, "ELF", "ELF program, ARM", from_to(1, 512 * K)),
+    // A program for the cartridge's ARM, from its 52-byte header on.
+    vcs(Scheme::ELF, "ELF", "ARM program", from_to(52, kUnbounded)),
     vcs(Scheme::F0, "F0", "Megaboy", exactly(64 * K)),
     vcs(Scheme::F4, "F4", "Atari", exactly(32 * K)),
     vcs(Scheme::F4SC, "F4SC", "Atari with RAM", exactly(32 * K)),

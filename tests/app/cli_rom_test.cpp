@@ -15,6 +15,7 @@
 #include "app/app_support.h"
 #include "app/cli.h"
 #include "app/cli_support.h"
+#include "dialogs/known_images.h"
 #include "platform/dos/exec_fixture.h"
 #include "rom/cart_types.h"
 #include "rom/rom.h"
@@ -242,14 +243,20 @@ TEST_F(RomCommandLine, InfoShowsTheControlBytesOfTitlesAndNames) {
 TEST_F(RomCommandLine, InfoInLines) {
     const std::string drift = Put("drift.a78", Drift());
     const std::string pitfall = Put("Pitfall II.a26", Pitfall());
+    const std::string md5 = Json_Line(Cli({"--json", "info", pitfall}).out)["md5"].get<std::string>();
+    // The reference's database knows one of them.
+    Known_Images_Take(("Cart_MD5|Cart_Name|Cart_Manufacturer|Cart_Type\n" + md5 +
+                       "|Pitfall II - Lost Caverns (1984)|Activision|AUTO\n").c_str(), "");
     const Outcome o = Cli({"info", pitfall, drift});
     EXPECT_EQ(o.status, 0);
     const std::vector<std::string> lines = Lines(o.out);
     const std::vector<std::string> want_pitfall = {
         pitfall,
         "  size        10,495 bytes",
-        "  md5         " + Json_Line(Cli({"--json", "info", pitfall}).out)["md5"].get<std::string>(),
+        "  md5         " + md5,
         "  crc32       " + Json_Line(Cli({"--json", "info", pitfall}).out)["crc32"].get<std::string>(),
+        "  known as    Pitfall II - Lost Caverns (1984)",
+        "  maker       Activision",
         "  console     2600",
         "  scheme      DPC",
         "  type        26P2 Pitfall II",
@@ -267,32 +274,67 @@ TEST_F(RomCommandLine, InfoInLines) {
                               "  save        High Score Cartridge\n", "  signature   present, not verified\n"}) {
         EXPECT_NE(rest.find(piece), std::string::npos) << piece << rest;
     }
+    // Known to a database or not, an image it does not hold says nothing of it.
+    EXPECT_EQ(rest.find("known as"), std::string::npos) << rest;
+    EXPECT_EQ(rest.find("database"), std::string::npos) << rest;
+    // Without one, each file says that there is none, and why.
+    Known_Images_Take(nullptr, "stella was not found");
+    EXPECT_NE(Cli({"info", drift}).out.find("  database    none was found: stella was not found\n"), std::string::npos);
 }
 
-// Each file that can be read is told; one that cannot makes a line and status 1.
+// A bankset image without a header is named one: its CPU half, signed, and
+// Maria's after it.
+TEST_F(RomCommandLine, InfoNamesAHeaderlessBanksetImage) {
+    Image image = Filler(64 * K);
+    image[32 * K - 8] = 0xFF;
+    image[32 * K - 7] = 0xF7;
+    const Outcome o = Cli({"info", Put("BANKSET.BIN", image)});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("  console     7800\n  scheme      linear (bankset)\n  type        none\n"), std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("  signature   present, not verified\n"), std::string::npos) << o.out;
+}
+
+// What the database knows of an image is in its JSON line, null where it
+// knows nothing; the scheme it names is the image's.
+TEST_F(RomCommandLine, InfoInJsonNamesTheImageAsTheDatabaseDoes) {
+    const std::string two = Put("TWO.BIN", Filler(32 * K));
+    const std::string plain = Put("PLAIN.BIN", Filler(16 * K));
+    const std::string md5 = Json_Line(Cli({"--json", "info", two}).out)["md5"].get<std::string>();
+    Known_Images_Take(("Cart_MD5|Cart_Name|Cart_Manufacturer|Cart_Type\n" + md5 + "|2 Games in 1 (Unknown)||2IN1\n").c_str(),
+                      "");
+    const std::vector<std::string> lines = Lines(Cli({"--json", "info", two, plain}).out);
+    ASSERT_EQ(lines.size(), 2u);
+    const nlohmann::json known = Json_Line(lines[0]);
+    EXPECT_EQ(known["title"], "2 Games in 1 (Unknown)");
+    EXPECT_TRUE(known["maker"].is_null());
+    EXPECT_EQ(known["scheme"], "2IN1");
+    EXPECT_TRUE(known["type"].is_null()) << "no type stands for a multicart";
+    EXPECT_EQ(known["source"], "database");
+    EXPECT_EQ(known["decided_by_size"], false);
+    const nlohmann::json unknown = Json_Line(lines[1]);
+    EXPECT_TRUE(unknown["title"].is_null());
+    EXPECT_TRUE(unknown["maker"].is_null());
+    EXPECT_EQ(unknown["scheme"], "F6");
+}
+
+// Every file that can be read has its row, in the order named, whatever its
+// size; a name that cannot be read has a line on standard error and makes
+// the status 1, and the rows of the others stand.
 TEST_F(RomCommandLine, InfoOfFilesThatCannotBeRead) {
     const std::string good = Put("GOOD.BIN", Filler(4 * K));
     fs::create_directory(dir_ / "ROMS");
+    ::mkfifo(At("PIPE.BIN").c_str(), 0644);
     struct Case {
         std::string file;
         std::string line;
     };
-    // Larger than any image: refused from its size. The sparse one would take
-    // seconds to read, and the unreadable one shows that nothing opened it.
-    std::error_code failed;
-    fs::resize_file(Put("HUGE.BIN", {}), 4ull * 1024 * 1024 * 1024, failed);
-    ASSERT_FALSE(failed) << failed.message();
-    fs::resize_file(Put("SHUT.BIN", {}), 1024 * K + 129, failed);
-    fs::permissions(At("SHUT.BIN"), fs::perms::none);
-    ::mkfifo(At("PIPE.BIN").c_str(), 0644);
     const Case cases[] = {
         {At("NONE.BIN"), "tolvane: " + At("NONE.BIN") + ": no such file\n"},
         {At("ROMS"), "tolvane: " + At("ROMS") + ": is a directory\n"},
-        {"/", "tolvane: /: on no drive\n"},
+        {"/", "tolvane: /: is a directory\n"},
         {At("PIPE.BIN"), "tolvane: " + At("PIPE.BIN") + ": is a FIFO, not a file\n"},
         {"/dev/zero", "tolvane: /dev/zero: is a character device, not a file\n"},
-        {At("HUGE.BIN"), "tolvane: " + At("HUGE.BIN") + ": 4,294,967,295 bytes or more, more than any ROM image\n"},
-        {At("SHUT.BIN"), "tolvane: " + At("SHUT.BIN") + ": 1,048,705 bytes, more than any ROM image\n"},
     };
     for (const Case& c : cases) {
         for (const char* json : {"", "--json"}) {
@@ -306,7 +348,41 @@ TEST_F(RomCommandLine, InfoOfFilesThatCannotBeRead) {
         }
     }
     EXPECT_EQ(Cli({"info"}).status, 2);
-    fs::permissions(At("SHUT.BIN"), fs::perms::owner_all);
+}
+
+// A file too large to read whole has its row, by its size and its first 8K:
+// a movie cartridge of any size by its mark, anything else no ROM image.
+// A sparse file of gigabytes is not read through.
+TEST_F(RomCommandLine, InfoOfFilesTooLargeToReadWhole) {
+    const std::string good = Put("GOOD.BIN", Filler(4 * K));
+    std::error_code failed;
+    fs::resize_file(Put("HUGE.BIN", {}), 5ull * 1024 * 1024 * 1024, failed);
+    ASSERT_FALSE(failed) << failed.message();
+    Image movie = Filler(8 * K);
+    Plant(movie, 0, {'M', 'V', 'C', 0});
+    fs::resize_file(Put("MOVIE.BIN", movie), 40 * 1024 * K, failed);
+    ASSERT_FALSE(failed) << failed.message();
+    fs::resize_file(Put("JUST.BIN", {}), 1024 * K + 129, failed);
+    const Outcome o = Cli({"--json", "info", At("HUGE.BIN"), good, At("MOVIE.BIN"), At("JUST.BIN")});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    const std::vector<std::string> lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 4u) << o.out;
+    const nlohmann::json huge = Json_Line(lines[0]);
+    EXPECT_EQ(huge["path"], At("HUGE.BIN"));
+    EXPECT_EQ(huge["size"], 5ull * 1024 * 1024 * 1024) << "the host's size, past what a DOS size holds";
+    EXPECT_EQ(huge["rom"], false);
+    EXPECT_TRUE(huge["md5"].is_null()) << "not read through";
+    EXPECT_EQ(Json_Line(lines[1])["path"], good);
+    const nlohmann::json m = Json_Line(lines[2]);
+    EXPECT_EQ(m["scheme"], "MVC");
+    EXPECT_EQ(m["console"], "2600");
+    EXPECT_EQ(m["size"], 40 * 1024 * K);
+    EXPECT_EQ(m["rom"], true);
+    EXPECT_EQ(Json_Line(lines[3])["not_rom"], "its 1,048,705 bytes are more than any scheme takes");
+    const Outcome text = Cli({"info", At("MOVIE.BIN")});
+    EXPECT_NE(text.out.find("  scheme      MVC\n"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("md5"), std::string::npos) << text.out;
 }
 
 // A TOLVANE.CFG with the type `code` selected and every other setting at its default.

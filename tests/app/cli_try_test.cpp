@@ -15,6 +15,8 @@
 #include "app/app_support.h"
 #include "app/cli_support.h"
 #include "dialogs/emulator.h"
+#include "dialogs/known_images.h"
+#include "platform/digest.h"
 #include "platform/keymap.h"
 #include "rom/cart_types.h"
 #include "rom/rom.h"
@@ -130,9 +132,10 @@ const std::vector<std::function<Image()>> kSchemeImages = {
 };
 
 // Every scheme a 2600 type of the Cart field stands for goes to the emulator
-// by name, as -bs.
-TEST_F(TryCommand, EachSchemeOfTheCartTypesGoesAsBs) {
-    int tried = 0;
+// by name, as -bs, where the image's bytes showed it; where its size alone
+// chose it, the emulator chooses, with its own database of known images.
+TEST_F(TryCommand, EachSchemeOfTheCartTypesGoesAsBsUnlessOnlyTheSizeChoseIt) {
+    int tried = 0, by_size = 0;
     for (const rom::CartType& type : rom::cart_types()) {
         if (type.console != rom::Console::vcs2600) continue;
         for (const rom::Scheme id : type.schemes) {
@@ -144,15 +147,19 @@ TEST_F(TryCommand, EachSchemeOfTheCartTypesGoesAsBs) {
                 if (rom::identify("game.bin", make()).scheme == scheme) image = make();
             }
             ASSERT_TRUE(image.has_value()) << "no test image is detected as " << scheme;
+            const bool sized = rom::identify("game.bin", *image).source == rom::Source::size;
             const std::string file = Put("game.bin", *image);
             const Outcome o = Try(file);
             EXPECT_EQ(o.status, 0) << o.err;
             EXPECT_EQ(o.err, "");
-            EXPECT_EQ(Arguments(), (Args{"-bs", scheme, file}));
+            EXPECT_EQ(Arguments(), sized ? Args{file} : (Args{"-bs", scheme, file}));
             ++tried;
+            by_size += sized;
         }
     }
     EXPECT_GT(tried, 10);
+    EXPECT_GT(by_size, 3);
+    EXPECT_LT(by_size, tried);
 }
 
 // What the emulator is given beside the scheme, and when it is given none.
@@ -166,9 +173,10 @@ TEST_F(TryCommand, ArgumentsForTheImage) {
     };
     const Case cases[] = {
         {"a scheme no Cart type stands for still runs as itself", "miner.bin", Tigervision, {"-bs", "3F"}, ""},
-        {"a PAL tag", "Game (PAL).bin", [] { return Sized(4 * K); }, {"-bs", "4K", "-format", "PAL"}, ""},
-        {"Europe's country tag", "Game (E).a26", [] { return Sized(8 * K); }, {"-bs", "F8", "-format", "PAL"}, ""},
-        {"a build's suffix", "game_ntsc.bin", [] { return Sized(4 * K); }, {"-bs", "4K", "-format", "NTSC"}, ""},
+        {"a PAL tag", "Game (PAL).bin", Tigervision, {"-bs", "3F", "-format", "PAL"}, ""},
+        {"Europe's country tag", "Game (E).a26", [] { return Sized(8 * K); }, {"-format", "PAL"}, ""},
+        {"a build's suffix", "game_ntsc.bin", [] { return Sized(4 * K); }, {"-format", "NTSC"}, ""},
+        {"a scheme the name gives", "game.f8", [] { return Sized(8 * K); }, {"-bs", "F8"}, ""},
         {"no scheme: the emulator decides", "odd.bin", [] { return Sized(10239); }, {},
          ": its scheme cannot be told: emulator starts without -bs and decides"},
     };
@@ -183,6 +191,26 @@ TEST_F(TryCommand, ArgumentsForTheImage) {
         EXPECT_EQ(o.err, *c.error ? "tolvane: " + file + c.error + "\n" : "");
         fs::remove(file);
     }
+}
+
+// The scheme the reference's database gives an image goes as -bs, whatever
+// its size alone would say; a movie cartridge of any size runs as one.
+TEST_F(TryCommand, TheDatabasesSchemeAndAMovieOfAnySize) {
+    const Image two = Sized(32 * K);
+    platform::Digest digest;
+    digest.add(two.data(), two.size());
+    Known_Images_Take(("Cart_MD5|Cart_Name|Cart_Type\n" + digest.md5_hex() + "|Two in One|2IN1\n").c_str(), "");
+    const std::string file = Put("two.bin", two);
+    EXPECT_EQ(Try(file).status, 0);
+    EXPECT_EQ(Arguments(), (Args{"-bs", "2IN1", file}));
+
+    Image movie = Sized(8 * K);
+    Plant(movie, 0, {'M', 'V', 'C', 0});
+    const std::string film = Put("film.bin", movie);
+    fs::resize_file(film, 3 * 1024 * K);
+    const Outcome o = Try(film);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(Arguments(), (Args{"-bs", "MVC", film}));
 }
 
 // A 7800 image, and what is no ROM image or no file, never reach the emulator.
@@ -351,11 +379,11 @@ TEST_F(TryCommand, WithoutADisplayNothingIsStarted) {
 
 // A dry run prints the line as a shell would take it back, and starts nothing.
 TEST_F(TryCommand, ADryRunPrintsTheEmulatorsLine) {
-    const std::string file = Put("Star Drift (PAL).bin", Sized(8 * K));
+    const std::string file = Put("Star Drift (PAL).bin", Tigervision());
     const Outcome o = Try(file, {"--dry-run"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(Arguments(), std::nullopt);
-    EXPECT_EQ(o.out, fake_ + " -bs F8 -format PAL '" + file + "'\n");
+    EXPECT_EQ(o.out, fake_ + " -bs 3F -format PAL '" + file + "'\n");
 }
 
 }  // namespace

@@ -131,6 +131,51 @@ TEST_F(CartridgeTest, TheLargestCartridgeIsSentWholeAndADumpWithoutOneIsRefused)
     EXPECT_EQ(cartridge(), pattern(144 * K, 7));
 }
 
+// The cartridge holds what the console reads: an A78 file's header stays
+// behind, and a dump gives back an image that starts with the cartridge's
+// first byte. The largest SuperGame image fits with its header.
+TEST_F(CartridgeTest, AnA78FileIsSentWithoutItsHeader) {
+    auto a78 = [](const std::string& data) {
+        std::string header(128, '\0');
+        header[0] = 3;
+        header.replace(1, 9, "ATARI7800");
+        return header + data;
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string stored;  // "" for a refusal
+        const char* says;
+    };
+    const std::string sg144 = pattern(144 * K, 3);
+    const Case cases[] = {
+        {"144K SuperGame and its header", a78(sg144), sg144, "147456 bytes after its A78 header"},
+        {"16K and its header", a78(pattern(16 * K, 4)), pattern(16 * K, 4), "16384 bytes after its A78 header"},
+        {"no header: all of it", pattern(16 * K, 5), pattern(16 * K, 5), "16384 bytes\n"},
+        {"the magic one byte off is no header", " " + a78(pattern(100, 6)).substr(0, 227), " " + a78(pattern(100, 6)).substr(0, 227),
+         "228 bytes\n"},
+        {"a header and nothing after it", a78(""), "", "holds nothing after its A78 header"},
+        {"more than 144K after the header", a78(pattern(144 * K + 1, 8)), "", "larger than the largest cartridge"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fs::remove(c.path / "CARTRIDGE.BIN");
+        write_all(c.path / "ROMS" / "GAME.A78", k.file);
+        const ToolRun r = tool("-tSEND C:\\ROMS\\GAME.A78");
+        EXPECT_EQ(r.status, k.stored.empty() ? 1 : 0) << r.err;
+        EXPECT_NE((r.out + r.err).find(k.says), std::string::npos) << r.out << r.err;
+        if (k.stored.empty()) {
+            EXPECT_FALSE(fs::exists(c.path / "CARTRIDGE.BIN"));
+            continue;
+        }
+        EXPECT_EQ(cartridge(), k.stored);
+    }
+    write_all(c.path / "ROMS" / "GAME.A78", a78(sg144));
+    ASSERT_EQ(tool("-tSEND C:\\ROMS\\GAME.A78").status, 0);
+    ASSERT_EQ(tool("-t78S9 C:\\DUMP.BIN").status, 0);
+    EXPECT_EQ(read_all(c.path / "DUMP.BIN"), sg144);
+}
+
 TEST_F(CartridgeTest, TolvaneFileNamesTheHostFileBeforeTheDriveMap) {
     TempDir elsewhere{"cart-file"};
     ASSERT_FALSE(elsewhere.path.empty());

@@ -2,13 +2,17 @@
 // whole with its digests and verdict, and each image a value of its own.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "dialogs/known_images.h"
 #include "dialogs/romfile.h"
 #include "platform/dos/dos.h"
 #include "support/fresh.h"
@@ -107,6 +111,86 @@ TEST_F(Reader, EachImageKeepsItsOwnBytes) {
     EXPECT_EQ(a.md5, a_md5);
     EXPECT_NE(a_md5, std::string(b.md5));
     EXPECT_EQ(b.bytes.size(), 8192u);
+}
+
+// The reader asks the reference's database by the image's md5: where it
+// names a scheme, that is the image's, and it names the image.
+TEST_F(Reader, AKnownImageIsAsTheDatabaseHasIt) {
+    Put("TWO.BIN", rom_images::Filler(32768));
+    const std::string md5 = Read_Image("C:\\TWO.BIN").md5;
+    Known_Images_Take(("Cart_MD5|Cart_Name|Cart_Manufacturer|Cart_Type\n" + md5 + "|Two in One|Someone|2IN1\n").c_str(), "");
+    const Image image = Read_Image("C:\\TWO.BIN");
+    EXPECT_EQ(image.verdict.scheme, "2IN1");
+    EXPECT_EQ(image.verdict.source, rom::Source::database);
+    EXPECT_EQ(image.verdict.title, "Two in One");
+    EXPECT_EQ(image.verdict.maker, "Someone");
+}
+
+// A file too large to read whole is told by its first 8K, on both roads: a
+// movie cartridge, whatever its size, else no ROM image.
+TEST_F(Reader, AFileTooLargeIsToldByItsFirstBytes) {
+    rom_images::Image movie = rom_images::Filler(8192);
+    rom_images::Plant(movie, 0, {'M', 'V', 'C', 0});
+    Put("MOVIE.BIN", movie);
+    fs::resize_file(drive_.path / "MOVIE.BIN", 5u << 20);
+    Put("NOISE.BIN", rom_images::Filler(8192));
+    fs::resize_file(drive_.path / "NOISE.BIN", 5u << 20);
+    for (const bool by_host : {false, true}) {
+        SCOPED_TRACE(by_host ? "by its host path" : "by its DOS path");
+        const Image m = by_host ? Read_Host_Image((drive_.path / "MOVIE.BIN").c_str()) : Read_Image("C:\\MOVIE.BIN");
+        EXPECT_EQ(m.result, Image_Too_Large);
+        EXPECT_EQ(m.verdict.scheme, "MVC");
+        EXPECT_EQ(m.verdict.size, 5u << 20);
+        EXPECT_TRUE(m.bytes.empty());
+        EXPECT_STREQ(m.md5, "");
+        const Image n = by_host ? Read_Host_Image((drive_.path / "NOISE.BIN").c_str()) : Read_Image("C:\\NOISE.BIN");
+        EXPECT_EQ(n.result, Image_Too_Large);
+        EXPECT_EQ(n.verdict.not_rom, "its 5,242,880 bytes are more than any scheme takes");
+    }
+}
+
+// The host path's reader tells what stands there as the DOS path's does.
+TEST_F(Reader, AHostPathIsReadAsADosPathIs) {
+    Put("GAME.BIN", rom_images::Filler(4096));
+    fs::create_directory(drive_.path / "ROMS");
+    ASSERT_EQ(::mkfifo((drive_.path / "PIPE").c_str(), 0644), 0);
+    fs::create_symlink(drive_.path / "GONE", drive_.path / "DANGLING");
+    struct Case {
+        const char* name;
+        BYTE result;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"GAME.BIN", Image_File, ""},
+        {"NONE.BIN", Image_No_File, ": no such file"},
+        {"ROMS", Image_Directory, ": is a directory"},
+        {"PIPE", Image_Not_A_File, ": is a FIFO, not a file"},
+        {"DANGLING", Image_Not_A_File, ": is a link to nothing, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image image = Read_Host_Image((drive_.path / c.name).c_str());
+        EXPECT_EQ(image.result, c.result);
+        STRING fault;
+        Image_Fault(fault, image);
+        EXPECT_STREQ(fault, c.fault);
+    }
+    // A writer's lock, as the DOS layer's writers take theirs: not read.
+    Put("BUSY.BIN", rom_images::Filler(4096));
+    const int writer = ::open((drive_.path / "BUSY.BIN").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    const Image busy = Read_Host_Image((drive_.path / "BUSY.BIN").c_str());
+    EXPECT_EQ(busy.result, Image_Locked);
+    EXPECT_EQ(busy.result, Read_Image("C:\\BUSY.BIN").result);
+    ::close(writer);
+    EXPECT_EQ(Read_Host_Image((drive_.path / "BUSY.BIN").c_str()).result, Image_File);
+    const Image by_host = Read_Host_Image((drive_.path / "GAME.BIN").c_str());
+    const Image by_dos = Read_Image("C:\\GAME.BIN");
+    EXPECT_EQ(by_host.bytes, by_dos.bytes);
+    EXPECT_STREQ(by_host.md5, by_dos.md5);
+    EXPECT_STREQ(by_host.crc32, by_dos.crc32);
+    EXPECT_EQ(by_host.verdict.scheme, by_dos.verdict.scheme);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <chrono>
 
+#include "dialogs/known_images.h"
 #include "dialogs/selector_fixture.h"
+#include "platform/digest.h"
 #include "support/rom_images.h"
 
 namespace selector_test {
@@ -31,11 +33,11 @@ void Replace(const fs::path& p, const Image& bytes, std::chrono::seconds later) 
     fs::rename(next, p);
 }
 
-// The row for the image, its label right-aligned.
-std::string Row(const std::string& label) {
-    const std::string name = "Star Drift (USA).a78";
+// The row for a name, its label right-aligned.
+std::string Row_Of(const std::string& name, const std::string& label) {
     return name + std::string(45 - name.size() - label.size(), ' ') + label;
 }
+std::string Row(const std::string& label) { return Row_Of("Star Drift (USA).a78", label); }
 
 TEST_F(SelectorTest, TheTypeIsReadOncePerEntryWhileItsSizeAndTimeStand) {
     // The same size as the first image: a 7800 image without its header.
@@ -112,6 +114,37 @@ TEST_F(SelectorTest, TheEntriesAKeyShowsNextAreReadWhileTheUserWaits) {
     }
     EXPECT_LE(polls, 3) << "nothing left to read: no polls while idle";
     EXPECT_EQ(input_sleeps, 1);
+}
+
+// Where the reference's database knows an image and its host name says less,
+// the row shows the name the database gives it, in the PC's characters.
+TEST_F(SelectorTest, TheRowNamesAKnownImageWhereItsOwnNameSaysLess) {
+    const Image combat = Filler(2 * K, 77);
+    platform::Digest digest;
+    digest.add(combat.data(), combat.size());
+    Known_Images_Take(("Cart_MD5|Cart_Name|Cart_Manufacturer|Cart_Type\n" + digest.md5_hex() +
+                       "|Combat (1977) (Atari) \xC3\xA9|Atari|AUTO\n").c_str(),
+                      "");
+    struct Case {
+        const char* name;
+        std::string row;
+    };
+    const Case cases[] = {
+        {"COMBAT.BIN", Row_Of("Combat (1977) (Atari) \x82", "2K 262K")},
+        {"combat_1977_atari_cx2601_final.bin", Row_Of("combat_1977_atari_cx2601_final.bin", "2K 262K")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write_Bytes(root_ / "c" / c.name, combat);
+        Make_File("ZZ.BIN", 3);
+        std::string row;
+        script().key(keys::Tab).idle(1);
+        Then([&] { row = Trimmed(Text(X + 3, Y + 16, 45)); });
+        script().key(keys::Esc).idle(1);
+        Open();
+        EXPECT_EQ(row, c.row);
+        fs::remove(root_ / "c" / c.name);
+    }
 }
 
 }  // namespace

@@ -78,6 +78,9 @@ protected:
         more.push_back("PATH=/usr/bin:/bin");
         more.push_back("XDG_RUNTIME_DIR=" + runtime_.path.string());
         more.push_back("HOME=" + runtime_.path.string());
+        // The emulator's database of known images is kept in the cache
+        // directory, apart from the runtime tree the tests look at.
+        more.push_back("XDG_CACHE_HOME=" + (logs_.path / "cache").string());
         return more;
     }
     // tolvane with `args` in the workspace; its status, and its output and errors in out.txt.

@@ -93,9 +93,11 @@ protected:
         ASSERT_FALSE(drive_c_.path.empty());
         ASSERT_FALSE(logs_.path.empty());
         fs::create_directories(drive_c_.path / "ROMS");
-        const rom_images::Image image = rom_images::Filler(8 * 1024);
+        // SuperChip RAM in every bank: a scheme its bytes show, which goes as -bs.
+        rom_images::Image image = rom_images::Filler(8 * 1024);
+        rom_images::WithSuperChip(image);
         const std::string scheme = rom::identify("GAME.BIN", image).scheme;
-        ASSERT_FALSE(scheme.empty());
+        ASSERT_EQ(scheme, "F8SC");
         Write(drive_c_.path / "ROMS" / "GAME.BIN", Bytes(image));
         expected_ = {"-bs", scheme, (drive_c_.path / "ROMS" / "GAME.BIN").string()};
         fs::copy_file(TOLVANE_TOOLS_DIR "/fixture_tool", drive_c_.path / "7800CTRL.EXE");
@@ -250,8 +252,12 @@ protected:
     }
     static pid_t Pid_Of(const std::string& line) { return static_cast<pid_t>(std::stoi(line.substr(line.find(' ') + 1))); }
     // A new build of the game, renamed over the old one as an assembler writes it.
-    void Build(size_t size, std::uint32_t seed) {
-        Write(dir_.path / "game.tmp", Bytes(rom_images::Filler(size, seed)));
+    static rom_images::Image Built(size_t size, std::uint32_t seed, bool superchip) {
+        rom_images::Image image = rom_images::Filler(size, seed);
+        return superchip ? rom_images::WithSuperChip(image) : image;
+    }
+    void Build(size_t size, std::uint32_t seed, bool superchip = false) {
+        Write(dir_.path / "game.tmp", Bytes(Built(size, seed, superchip)));
         fs::rename(dir_.path / "game.tmp", dir_.path / "game.bin");
     }
     void Start_Watch(std::vector<std::string> env = {}) {
@@ -285,14 +291,19 @@ TEST_F(WatchTry, EachWriteRestartsTheEmulatorOnceAndNoneIsLeft) {
         Build(4096, 1);
         Start_Watch(e.env);
         ASSERT_TRUE(Wait_Until([&] { return Starts().size() == 1; })) << Read_File(logs_.path / "out");
+        // The last with SuperChip RAM, a scheme its bytes show.
         const std::vector<size_t> sizes = {8192, 2048, 16384};
         for (size_t n = 0; n < sizes.size(); ++n) {
-            Build(sizes[n], static_cast<std::uint32_t>(n + 2));
+            const bool superchip = n == 2;
+            Build(sizes[n], static_cast<std::uint32_t>(n + 2), superchip);
             ASSERT_TRUE(Wait_Until([&] { return Starts().size() == n + 2; })) << Read_File(logs_.path / "out");
             const std::vector<std::string> starts = Starts();
-            const auto built = rom_images::Filler(sizes[n], static_cast<std::uint32_t>(n + 2));
-            const std::string scheme = rom::identify("game.bin", built).scheme;
-            EXPECT_EQ(starts.back().substr(starts.back().rfind(" -bs")), " -bs " + scheme + " " + file);
+            const auto built = Built(sizes[n], static_cast<std::uint32_t>(n + 2), superchip);
+            // A scheme only the size chose goes without -bs: the emulator chooses.
+            const rom::Verdict v = rom::identify("game.bin", built);
+            const std::string args = v.source == rom::Source::size ? " " + file : " -bs " + v.scheme + " " + file;
+            EXPECT_TRUE(starts.back().ends_with(args)) << starts.back();
+            EXPECT_EQ(starts.back().find(" -bs") == std::string::npos, v.source == rom::Source::size) << starts.back();
             // The emulator on the old image is gone before the new one starts.
             EXPECT_TRUE(Process_Gone(Pid_Of(starts[n])));
         }
@@ -485,7 +496,8 @@ TEST_F(Spawned, TheRealStellaRunsTheImageWithItsScheme) {
     TempDir dir{"try-stella"};
     ASSERT_FALSE(dir.path.empty());
     fs::create_directories(dir.path / "home" / ".config");
-    const rom_images::Image image = rom_images::Filler(8 * 1024);
+    rom_images::Image image = rom_images::Filler(8 * 1024);
+    rom_images::WithSuperChip(image);  // a scheme its bytes show: F8SC
     Write(dir.path / "game.bin", Bytes(image));
     Start({"try", "game.bin"},
           {"HOME=" + (dir.path / "home").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "e2e/watch_fixture.h"
+#include "platform/digest.h"
 
 namespace {
 
@@ -185,6 +186,28 @@ TEST_F(Watch, OnceSendsTheNextWriteAndEndsWithItsStatus) {
         ASSERT_EQ(Sends().size(), 1u);
         EXPECT_EQ(Sends()[0], "sent " + Mark("new"));
     }
+}
+
+// The name the reference's database gives the image stands in the line of its
+// send; the database is the stella's along PATH, here a script's.
+TEST_F(Watch, AKnownImageIsNamedInItsLine) {
+    const std::string bytes = Image("known");
+    platform::Digest digest;
+    digest.add(bytes.data(), bytes.size());
+    const fs::path bin = logs_.path / "bin";
+    fs::create_directories(bin);
+    std::ofstream(bin / "stella") << "#!/bin/sh\necho 'Cart_MD5|Cart_Name|Cart_Manufacturer|Cart_Type'\necho '"
+                                  << digest.md5_hex() << "|Known Game (2026)|Tolvane|AUTO'\n";
+    ::chmod((bin / "stella").c_str(), 0755);
+    Write_In_Place(Image("old"));
+    Start({"--once", "watch", "game.bin"}, {"PATH=" + bin.string() + ":/usr/bin:/bin"});
+    std::this_thread::sleep_for(400ms);
+    Write_And_Rename(bytes);
+    EXPECT_EQ(Ended(), 0);
+    ASSERT_FALSE(Out().empty());
+    EXPECT_TRUE(std::regex_match(
+        Out().back(), std::regex(R"re(\d\d:\d\d:\d\d game\.bin 4,096 bytes [0-9a-f]{8} 264K "Known Game \(2026\) \(Tolvane\)": sent)re")))
+        << Out().back();
 }
 
 // Ctrl+C (to the whole group, as a terminal sends it), SIGTERM, a hangup or

@@ -24,6 +24,9 @@ struct Row {
     const char* scheme;
     const char* type;  // "" where no type stands for the scheme
     bool by_size;
+    // What the Stella of Debian 12 says where it knows no such scheme, or
+    // does not find it; null where it says the scheme.
+    const char* stella = nullptr;
 };
 
 const Row kRows[] = {
@@ -44,7 +47,14 @@ const Row kRows[] = {
     {"wdsw", "WDSW", "", true},         {"mvc", "MVC", "", false},        {"e7_12k", "E7", "26E7", false},
     {"3e_128k", "3E", "", false},       {"odd_5000", "4K", "264K", true}, {"4k_halves", "2K", "262K", true},
     {"sb_128k", "SB", "", false},       {"cdf_64k", "CDF", "", false},    {"dpcp_29k", "DPC+", "", true},
-    {"3ex", "3EX", "", false},
+    {"3ex", "3EX", "", false},          {"tvboy", "TVBOY", "", false},    {"mdm_256k", "MDM", "", false},
+    {"mdm_512k", "MDM", "", false},     {"mvc_600k", "MVC", "", false},
+    // An ARM program: the Stella of Debian 12 runs it by its size, as 4K.
+    {"elf", "ELF", "", false, "4K"},
+    // A 3E image that writes $3F once: the Stella of Debian 12 takes it by
+    // its size, for SUPERbank, where the image's author and later Stellas
+    // say 3E.
+    {"3e_lda_128k", "3E", "", false, "SB"},
 };
 
 bool Have(const char* program) {
@@ -139,7 +149,7 @@ TEST_F(AsmSchemes, StellaPlacesEachImageAlike) {
         ASSERT_TRUE(fs::exists(Image(r)));
         const rom::Verdict v = rom::identify(std::string(r.source) + ".bin", Read(Image(r)));
         const std::string stella = Stella_Scheme(home.path, Image(r));
-        EXPECT_EQ(v.scheme, stella);
+        EXPECT_EQ(r.stella ? r.stella : v.scheme, stella);
         if (v.scheme == stella) ++agree;
     }
     std::printf("%d of %zu images placed alike by stella -rominfo\n", agree, std::size(kRows));

@@ -206,18 +206,20 @@ TEST(Header7800, CartFlagsAndControllers) {
         A78Fields fields;
         std::vector<std::string> flags;
     };
-    auto v3 = [](std::uint16_t word, std::uint8_t expansion = 0) {
+    auto v3 = [](std::uint16_t word, std::uint8_t expansion = 0, std::uint8_t irq = 0) {
         A78Fields f;
         f.cart_type = word;
         f.expansion = expansion;
+        f.irq = irq;
         return f;
     };
-    auto v4 = [](std::uint8_t mapper, std::uint8_t options, std::uint16_t audio = 0) {
+    auto v4 = [](std::uint8_t mapper, std::uint8_t options, std::uint16_t audio = 0, std::uint16_t interrupt = 0) {
         A78Fields f;
         f.version = 4;
         f.mapper = mapper;
         f.mapper_options = options;
         f.audio = audio;
+        f.interrupt = interrupt;
         return f;
     };
     const Row rows[] = {
@@ -235,6 +237,19 @@ TEST(Header7800, CartFlagsAndControllers) {
         {"v4 SuperGame EXFIX, bankset", v4(1, 0x85), {"EXFIX at $4000"}},
         {"v4 Souper EXRAM", v4(4, 1), {"EXRAM at $4000"}},
         {"v4 audio chips", v4(0, 0, 0x0038), {"YM2151 at $460", "COVOX at $430", "ADPCM stream at $420"}},
+        // The chips that interrupt the CPU, said alike whichever version's field tells.
+        {"v3 IRQ from the YM2151", v3(0x0800, 0, 0x08), {"YM2151 at $460", "IRQ from the YM2151"}},
+        {"v3 IRQ from each POKEY", v3(0x0440, 0, 0x17),
+         {"IRQ from the POKEY at $4000", "IRQ from the POKEY at $450", "IRQ from the POKEY at $440",
+          "IRQ from the POKEY at $800"}},
+        {"v4 IRQ from the YM2151", v4(0, 0, 0x0008, 0x0004), {"YM2151 at $460", "IRQ from the YM2151"}},
+        {"v4 IRQ from both POKEYs of a pair", v4(0, 0, 0x0003, 0x0003),
+         {"IRQ from the POKEY at $450", "IRQ from the POKEY at $440"}},
+        {"v4 interrupts win over v3's",
+         [&] { A78Fields f = v4(0, 0, 0x0004, 0x0001); f.cart_type = 0; f.irq = 0x08; return f; }(),
+         {"IRQ from the POKEY at $800"}},
+        {"a v4 header's interrupts are its own", [&] { A78Fields f = v4(0, 0, 0x0008); f.irq = 0x08; return f; }(),
+         {"YM2151 at $460"}},
     };
     for (const Row& r : rows) {
         const rom::Verdict v = rom::identify("x.a78", Header(Signed(64 * K), r.fields));

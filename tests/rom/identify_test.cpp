@@ -259,6 +259,59 @@ TEST(Identify7800, HeaderlessBySignatureAndSize) {
     for (const Case& c : cases) Expect(c);
 }
 
+// A bankset image without a header is told by its CPU half, the first: an
+// image the signing tool signed, while the whole image's end is not.
+TEST(Identify7800, AHeaderlessBanksetImageByItsSignedCpuHalf) {
+    // The half signed as the tool leaves it: $FF at $FFF8, a footer that
+    // passes, the filler's bytes where the signature goes.
+    auto signed_half = [](std::size_t size) {
+        Image i = Filler(size);
+        i[size / 2 - 8] = 0xFF;
+        i[size / 2 - 7] = 0xF7;
+        return i;
+    };
+    auto unsigned_end = [](Image i) {
+        std::fill(i.end() - 128, i.end() - 8, std::uint8_t{0xFF});
+        return Signed7800(i);
+    };
+    struct Row {
+        const char* what;
+        Image image;
+        Console console;
+        const char* scheme;
+        const char* type;
+        bool bankset;
+        rom::Signature signature;
+    };
+    const Row rows[] = {
+        {"64K: two halves of 32K", signed_half(64 * K), Console::atari7800, "linear", "", true,
+         rom::Signature::unverified},
+        {"its end passes the check, unsigned", unsigned_end(signed_half(64 * K)), Console::atari7800, "linear", "",
+         true, rom::Signature::unverified},
+        {"256K: SuperGame halves", signed_half(256 * K), Console::atari7800, "supergame", "", true,
+         rom::Signature::unverified},
+        {"the whole image signed too: a SuperGame one", [&] { Image i = signed_half(64 * K); return Signed7800(i); }(),
+         Console::atari7800, "supergame", "78S4", false, rom::Signature::unverified},
+        {"the half's $FFF8 is not the tool's", [&] { Image i = signed_half(64 * K); i[32 * K - 8] = 0xF1; return i; }(),
+         Console::vcs2600, "F0", "26F0", false, rom::Signature::none},
+        {"48K has no halves of 16K steps", signed_half(48 * K), Console::vcs2600, "4K", "264K", false,
+         rom::Signature::none},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const rom::Verdict v = rom::identify("game.bin", r.image);
+        EXPECT_EQ(v.console, r.console);
+        EXPECT_EQ(v.scheme, r.scheme);
+        EXPECT_EQ(v.type, r.type);
+        EXPECT_EQ(v.bankset, r.bankset);
+        EXPECT_EQ(v.signature, r.signature);
+        if (!r.bankset) continue;
+        EXPECT_EQ(rom::kind_word(v), "bankset");
+        EXPECT_EQ(rom::send_concern(v, "GAME.BIN"), "GAME.BIN is a bankset image, which no type of the Cart field takes.");
+        EXPECT_NE(rom::describe(v).find(" bankset (7800, "), std::string::npos) << rom::describe(v);
+    }
+}
+
 TEST(Identify7800, TheConsolesSignatureCheck) {
     struct Row {
         std::uint8_t fff8, fff9;
@@ -322,6 +375,9 @@ TEST(Identify7800, ByHeader) {
         {"v3 Souper", 128 * K, v3(0x1000), "souper", "", false, "", 1},
         {"v3 bankset SuperGame", 128 * K, v3(0x2002), "supergame", "", true, "", 1},
         {"v3 POKEY at $440 and $800", 32 * K, v3(0x8400), "linear", "7832", false, "$440+$800", 0},
+        // A pair is written one way, whichever version's field names it.
+        {"v3 POKEYs at $440 and $450", 32 * K, v3(0x0440), "linear", "7832", false, "$440+$450", 0},
+        {"v4 POKEYs at $440 and $450", 32 * K, v4(0, 0xFFFF, 0, 0x0003), "linear", "7832", false, "$440+$450", 0},
         {"FF FF: the v3 word is off", 32 * K, v3(0xFFFF), "linear", "7832", false, "", 0},
         {"v4 SuperGame, v3 off", 128 * K, v4(1), "supergame", "78SG", false, "", 0},
         {"v4 Activision wins over a v3 SuperGame", 128 * K, v4(2, 0x0002), "activision", "78AC", false, "", 1},

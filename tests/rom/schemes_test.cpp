@@ -31,6 +31,11 @@ struct Row {
 Bytes Text(const char* s) { return Bytes(s, s + std::char_traits<char>::length(s)); }
 
 const Bytes STA_3E = {0x85, 0x3E}, STA_3F = {0x85, 0x3F};
+// TV Boy's menu code, found where the reference finds it: anywhere in 512K.
+const Bytes TV_BOY = {0x91, 0x82, 0x6C, 0xFC, 0xFF};
+// A 32-bit little-endian ELF file's first bytes; machine 40 (the ARM) at 18.
+const Bytes ELF_HEAD = {0x7F, 'E', 'L', 'F', 1, 1};
+const Bytes ARM = {40, 0};
 
 Image Build(const Row& r) {
     Image image = Filler(r.size);
@@ -99,6 +104,12 @@ TEST(Schemes2600, EachByItsEvidence) {
         {"TJ3E in 2K", 2 * K, {{100, Text("TJ3E")}}, "3E+"},
         {"TJ3E in 128K over DF", 128 * K, {{100, Text("TJ3E")}, {-8, Text("DFDF")}}, "3E+"},
         {"MDMC in the first 8K", 128 * K, {{100, Text("MDMC")}}, "MDM"},
+        {"MDMC in 256K", 256 * K, {{100, Text("MDMC")}}, "MDM"},
+        {"MDMC in 512K", 512 * K, {{7000, Text("MDMC")}}, "MDM"},
+        {"TV Boy's menu code at 0x403", 512 * K, {{0x403, TV_BOY}}, "TVBOY"},
+        {"TV Boy's menu code near the end", 512 * K, {{-6, TV_BOY}}, "TVBOY"},
+        {"an ELF program for the ARM", 85348, {{0, ELF_HEAD}, {18, ARM}}, "ELF"},
+        {"an ELF program of 8K", 8 * K, {{0, ELF_HEAD}, {18, ARM}, {1000, {0x8D, 0xE0, 0x1F}}}, "ELF"},
         {"a movie cartridge", 5 * 1024 * K, {{0, {'M', 'V', 'C', 0}}}, "MVC"},
         {"a movie cartridge's mark inside its first 8K: those 8K alone", 16 * K,
          {{100, {'M', 'V', 'C', 0}}, {5000, {0x8D, 0xE0, 0x1F}}}, "E0"},
@@ -150,6 +161,12 @@ TEST(Schemes2600, WhichEvidenceWins) {
         {"4A50 over SB", 128 * K, {{-6, {0x50, 0x4A}}, {100, {0xBD, 0x00, 0x08}}}, "4A50"},
         {"3E over BF", 256 * K, {{-8, Text("BFSC")}, {100, STA_3E}, {200, STA_3F}, {300, STA_3F}}, "3E"},
         {"BF over 3F", 256 * K, {{-8, Text("BFBF")}, {1200, STA_3F}, {1300, STA_3F}}, "BF"},
+        {"TV Boy over 3E in 512K", 512 * K, {{0x403, TV_BOY}, {100, STA_3E}, {200, STA_3F}, {300, STA_3F}}, "TVBOY"},
+        {"TV Boy over 3EX", 512 * K, {{0x403, TV_BOY}, {1000, Text("3EX")}, {2000, Text("3EX")}}, "TVBOY"},
+        {"TV Boy over CDF", 512 * K,
+         {{0x403, TV_BOY}, {500, Text("CDF")}, {600, Text("CDF")}, {700, Text("CDF")}}, "TVBOY"},
+        {"MDM over TV Boy", 512 * K, {{0x403, TV_BOY}, {100, Text("MDMC")}}, "MDM"},
+        {"3E+ over TV Boy", 512 * K, {{0x403, TV_BOY}, {100, Text("TJ3E")}}, "3E+"},
         {"3E over CDF in 512K", 512 * K,
          {{500, Text("CDF")}, {600, Text("CDF")}, {700, Text("CDF")}, {100, STA_3E}, {200, STA_3F}, {300, STA_3F}},
          "3E"},
@@ -188,6 +205,12 @@ TEST(Schemes2600, BySizeAlone) {
         {"SuperChip RAM in 64K", 64 * K, {}, "F0"},
         {"CommaVid's STA under 2K", 1 * K, {{100, {0x9D, 0xFF, 0xF3}}}, "2K"},
         {"CommaVid's STA in 3K", 3 * K, {{100, {0x9D, 0xFF, 0xF3}}}, "4K"},
+        // As the reference has it: one STA $3F is one bank, and no Tigervision.
+        {"STA $3E and one STA $3F in 128K", 128 * K, {{900, STA_3E}, {1000, STA_3F}}, "SB"},
+        {"TV Boy's code in 256K is no TV Boy", 256 * K, {{0x403, TV_BOY}}, "SB"},
+        {"TV Boy's code ending the image is not sought", 512 * K, {{-5, TV_BOY}}, "4K"},
+        {"an ELF file for another machine", 8 * K, {{0, ELF_HEAD}, {18, {3, 0}}}, "F8"},
+        {"an ELF file of 64-bit words", 8 * K, {{0, {0x7F, 'E', 'L', 'F', 2, 1}}, {18, ARM}}, "F8"},
         {"FE with two STA $1FF9 is F8's", 8 * K,
          {{100, {0x20, 0x00, 0xD0, 0xC6, 0xC5}}, {200, {0x8D, 0xF9, 0x1F}}, {300, {0x8D, 0xF9, 0x1F}}}, "F8"},
     };
@@ -213,6 +236,45 @@ TEST(Schemes2600, ASizeNoSchemeHasIsMarked) {
             EXPECT_EQ(v.scheme, "4K") << size;
         }
     }
+}
+
+// A file too large to read whole is told by its first 8K, as the reference
+// runs a movie cartridge's: a movie by its mark at the start, else no image.
+TEST(Schemes2600, AMovieCartridgeOfAnySizeByItsFirst8K) {
+    struct Row {
+        const char* what;
+        const char* name;
+        std::vector<Plant_At> plants;
+        std::size_t head;  // bytes of the head handed in
+        const char* scheme;  // "" for no ROM image
+    };
+    const std::size_t size = 40 * 1024 * K;
+    const Bytes mark = {'M', 'V', 'C', 0};
+    const Row rows[] = {
+        {"the mark at the start", "movie.bin", {{0, mark}}, 8 * K, "MVC"},
+        {"the mark inside the first 8K: those 8K as a game", "movie.bin", {{100, mark}, {3000, {0x8D, 0xE0, 0x1F}}},
+         8 * K, "E0"},
+        {"no mark", "movie.bin", {}, 8 * K, ""},
+        {"a mark without its zero", "movie.bin", {{0, {'M', 'V', 'C', 1}}}, 8 * K, ""},
+        {"a head too short to tell", "movie.bin", {{0, mark}}, 100, ""},
+        {"a name that says it is something else", "movie.txt", {{0, mark}}, 8 * K, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Image head = Build({r.what, 8 * K, r.plants, ""});
+        head.resize(r.head);
+        const rom::Verdict v = rom::identify_too_large(r.name, head, size);
+        EXPECT_EQ(v.scheme, r.scheme);
+        EXPECT_EQ(v.size, size);
+        EXPECT_EQ(v.not_rom.empty(), *r.scheme != 0) << v.not_rom;
+    }
+    Image head = Build({"movie", 8 * K, {{0, mark}}, ""});
+    const rom::Verdict movie = rom::identify_too_large("movie.bin", head, size);
+    EXPECT_EQ(movie.console, rom::Console::vcs2600);
+    EXPECT_EQ(movie.type, "");
+    EXPECT_EQ(rom::send_concern(movie, "MOVIE.BIN"), "MOVIE.BIN is a movie cartridge of 40960K, which no cartridge holds.");
+    EXPECT_EQ(rom::send_concern(rom::identify("movie.bin", Build({"movie", 64 * K, {{0, mark}}, ""})), "MOVIE.BIN"),
+              "MOVIE.BIN is a movie cartridge of 64K, which no cartridge holds.");
 }
 
 TEST(Schemes2600, AnExtensionNamesAnyScheme) {

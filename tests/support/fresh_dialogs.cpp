@@ -1,5 +1,6 @@
 // Fresh_Program for the dialogs' suite: the floors up to the dialogs.
 #include "console/input.h"
+#include "dialogs/known_images.h"
 #include "dialogs/selector.h"
 #include "platform/dos/dos.h"
 #include "support/fresh.h"
@@ -11,5 +12,8 @@ platform::scripted::ScriptedHost& Fresh_Program() {
     System_Reset_State();
     Console_Reset_State();
     Selector_Reset_State();
+    Known_Images_Reset();
+    // The tests ask no emulator for its database; those that want one hand it in.
+    Known_Images_Take(nullptr, "the tests ask stella for none");
     return host;
 }

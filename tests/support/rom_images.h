@@ -79,10 +79,12 @@ struct A78Fields {
     std::uint8_t controllers[2] = {1, 1};
     std::uint8_t tv = 0;
     std::uint8_t save = 0;
+    std::uint8_t irq = 0;        // byte 62
     std::uint8_t expansion = 0;  // byte 63
     std::uint8_t mapper = 0;
     std::uint8_t mapper_options = 0;
     std::uint16_t audio = 0;
+    std::uint16_t interrupt = 0;  // bytes 68-69
 };
 
 // The 128-byte A78 header, then the data.
@@ -99,11 +101,14 @@ inline Image WithA78Header(const Image& data, const A78Fields& f) {
     image[56] = f.controllers[1];
     image[57] = f.tv;
     image[58] = f.save;
+    image[62] = f.irq;
     image[63] = f.expansion;
     image[64] = f.mapper;
     image[65] = f.mapper_options;
     image[66] = static_cast<std::uint8_t>(f.audio >> 8);
     image[67] = static_cast<std::uint8_t>(f.audio);
+    image[68] = static_cast<std::uint8_t>(f.interrupt >> 8);
+    image[69] = static_cast<std::uint8_t>(f.interrupt);
     std::memcpy(&image[100], "ACTUAL CART DATA STARTS HERE", 28);
     std::copy(data.begin(), data.end(), image.begin() + 128);
     return image;

@@ -25,27 +25,6 @@ std::vector<std::string> pinned_if(bool pinned, std::vector<std::string> argv) {
     return argv;
 }
 
-// Wall time of a command run to its end, its output to /dev/null. Started
-// by posix_spawn, which does not copy the bench's own memory as a fork
-// would: that copy is no part of the peer's time.
-std::optional<double> run_ms(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto t0 = Clock::now();
-    pid_t pid = 0;
-    const int failed = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed) return std::nullopt;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return ms_since(t0);
-}
-
 void add(Spread& spread, std::optional<double> ms) {
     if (ms) spread.ms.push_back(*ms);
 }
@@ -173,6 +152,27 @@ void drop_caches() {
 }
 
 }  // namespace
+
+// Wall time of a command run to its end, its output to /dev/null. Started
+// by posix_spawn, which does not copy the bench's own memory as a fork
+// would: that copy is no part of the peer's time.
+std::optional<double> run_ms(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto t0 = Clock::now();
+    pid_t pid = 0;
+    const int failed = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) return std::nullopt;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return ms_since(t0);
+}
 
 namespace {
 

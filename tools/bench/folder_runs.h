@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct Figures {
     Spread started, started_less_tiny, open, reopen_soon, reopen_later, peak_mb, dialog_peak_mb, floor;
     PeerRuns ls_names, ls_unsorted, dialog, mc;
 };
+
+// Wall time of a command run to its end, its output to /dev/null; nothing
+// when it failed.
+std::optional<double> run_ms(const std::vector<std::string>& argv);
 
 // Every program once on one folder and once on the start directory, in the
 // same order each round; the floor (tools/bench/floor.h) on the same processors.

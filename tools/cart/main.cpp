@@ -3,7 +3,8 @@
 // behaves as the transfer tool would:
 //
 //   -f -tSEND C:\ROMS\GAME.BIN   copies the ROM into CARTRIDGE.BIN (and notes
-//                                the send's options in CARTRIDGE.TXT)
+//                                the send's options in CARTRIDGE.TXT): what
+//                                the console reads, an A78 header left out
 //   -f -t26F6 C:\DUMP.BIN        writes the cartridge's bytes into the file, in
 //                                the size of the type (TEST: the size sent)
 //
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "files.h"
 #include "platform/digest.h"
 #include "platform/dos/dos.h"
+#include "rom/rom.h"
 #include "tail.h"
 #include "types.h"
 
@@ -120,7 +123,7 @@ void print_header(const cart::Tail& tail, double kilobytes_per_second) {
 
 // For tests of what reaches the cartridge: with TOLVANE_CART_STORE_LOG set,
 // each image stored is one line there, its MD5 and its size.
-void note_stored_image(const cart::Bytes& rom) {
+void note_stored_image(std::span<const uint8_t> rom) {
     const char* log = std::getenv("TOLVANE_CART_STORE_LOG");
     if (log == nullptr || log[0] == '\0') return;
     platform::Digest digest;
@@ -129,13 +132,17 @@ void note_stored_image(const cart::Bytes& rom) {
 }
 
 int send(const cart::Tail& tail, const std::string& host_path, double bytes_per_second) {
-    cart::Bytes rom;
+    cart::Bytes file;
     mode_t mode = 0;
     std::string problem;
-    if (!cart::read_regular_file(host_path, cart::kLargestCartridge, rom, mode, problem)) {
+    if (!cart::read_regular_file(host_path, cart::kLargestCartridge + rom::kA78HeaderBytes, file, mode, problem)) {
         return complain(kRefused, tail.path + ": " + problem + ": nothing was sent");
     }
-    if (rom.empty()) return complain(kRefused, tail.path + " is empty: nothing was sent");
+    if (file.empty()) return complain(kRefused, tail.path + " is empty: nothing was sent");
+    // The cartridge holds what the console reads: an A78 file's header stays behind.
+    const std::span<const uint8_t> rom = rom::cartridge_data(file);
+    const bool header = rom.size() != file.size();
+    if (rom.empty()) return complain(kRefused, tail.path + " holds nothing after its A78 header: nothing was sent");
     if (rom.size() > cart::kLargestCartridge) {
         return complain(kRefused, tail.path + " is larger than the largest cartridge (" +
                                       std::to_string(cart::kLargestCartridge) + " bytes, 78S9): nothing was sent");
@@ -143,7 +150,8 @@ int send(const cart::Tail& tail, const std::string& host_path, double bytes_per_
     char address[8] = "auto";
     if (tail.has_address) std::snprintf(address, sizeof address, "%04X", tail.address);
     std::printf("Type:   SEND, write address %s%s\n", address, tail.double_write ? ", double write" : "");
-    std::printf("File:   %s, %zu bytes\n", printable(tail.path).c_str(), rom.size());
+    std::printf("File:   %s, %zu bytes%s\n", printable(tail.path).c_str(), rom.size(),
+                header ? " after its A78 header" : "");
     std::fflush(stdout);
     cart::show_progress(stdout, "Sending", rom.size(), bytes_per_second);
     const std::string_view bytes(reinterpret_cast<const char*>(rom.data()), rom.size());

@@ -34,5 +34,7 @@ int Cli_Check_Image(const Image& image) {
 
 std::string Cli_Image_Words(const char* file, const Image& image) {
     const std::string digest = image.md5[0] == 0 ? "" : std::string(image.md5, 8) + " ";
-    return std::string(file) + " " + rom::grouped(image.verdict.size) + " bytes " + digest + rom::kind_word(image.verdict) + ": ";
+    const std::string known = rom::known_as(image.verdict);
+    return std::string(file) + " " + rom::grouped(image.verdict.size) + " bytes " + digest + rom::kind_word(image.verdict) +
+           (known.empty() ? "" : " \"" + known + "\"") + ": ";
 }

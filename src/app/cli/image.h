@@ -16,5 +16,7 @@ int Cli_Check_Read(const char* host_file, const Image& image);
 int Cli_Check_Image(const Image& image);
 
 // What a watch line says of the image before its outcome: "game.bin 4,096
-// bytes d438657e 264K: ", the digest left out for a file too large to read.
+// bytes d438657e 264K: ", the digest left out for a file too large to read,
+// the name the reference's database gives it after the type
+// ("... 264K "Combat (1977) (Atari)": ").
 std::string Cli_Image_Words(const char* file, const Image& image);

@@ -1,5 +1,9 @@
 // tolvane info [--json] FILE...: what each ROM image is, as Send File will
-// judge it against the chosen type, with the digests the field quotes.
+// judge it against the chosen type, with the digests the field quotes and
+// what the reference's database knows of it. Each file read has a row, in
+// the order named; a name that could not be read has a line on standard
+// error instead, and the status 1.
+#include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -9,39 +13,29 @@
 #include "app/cli/commands.h"
 #include "app/cli/json_path.h"
 #include "app/cli/report.h"
+#include "dialogs/known_images.h"
 #include "dialogs/romfile.h"
 #include "rom/cart_types.h"
 #include "rom/rom.h"
-#include "system/drives.h"
 #include "system/strings.h"
 
 namespace {
 
-// Reads the file through its DOS path; why not, or null when it was read.
+// Reads the file by its host path, on a drive or not; why not, or null when
+// it has a row: every file read, and every file too large to read whole.
 const char* Info_Read(const char* host_file, Image& info) {
-    // A FIFO or a device is named by what it is, whether or not a drive holds it.
     static STRING why;
-    STRING kind;
-    Disk_Host_Kind(kind, host_file);
-    if (kind[0] != 0) {
-        Str_Copy(why, ": is ");
-        Str_Add(why, {kind, ", not a file", nullptr});
-        return why;
-    }
-    // A directory within a STRING, a backslash and an 8.3 name.
-    char dos_path[96];
-    switch (Disk_Dos_Path(dos_path, sizeof dos_path, host_file)) {
-    case Disk_Path_Named:
-        info = Read_Image(dos_path);
-        if (info.result == Image_File) return nullptr;
-        Image_Fault(why, info);
-        return why;
-    case Disk_Path_On_No_Drive: return ": on no drive";
-    case Disk_Path_No_Directory:
-    case Disk_Path_No_Dos_Name: return ": no such file";
-    default: return ": its DOS directory is longer than 80 characters";
-    }
+    info = Read_Host_Image(host_file);
+    if (info.result == Image_File || info.result == Image_Too_Large) return nullptr;
+    Image_Fault(why, info);
+    return why;
 }
+
+// A file that grew past the limit while it was read has no size to tell;
+// one too large to read whole has the host's, which may be past 4 GB, and no
+// digests.
+bool Info_Size_Known(const Image& info) { return info.result == Image_File || info.size != 0; }
+std::uint64_t Info_Size(const Image& info) { return info.result == Image_Too_Large ? info.verdict.size : info.size; }
 
 nlohmann::json Or_Null(const std::string& text) { return text.empty() ? nlohmann::json() : nlohmann::json(text); }
 
@@ -49,9 +43,11 @@ void Info_Print_Json(const char* host_file, const Image& info) {
     const rom::Verdict& v = info.verdict;
     nlohmann::json j;
     Cli_Json_Host_Path(j, "path", host_file);
-    j["size"] = info.size;
-    j["md5"] = std::string(info.md5);
-    j["crc32"] = std::string(info.crc32);
+    j["size"] = Info_Size_Known(info) ? nlohmann::json(Info_Size(info)) : nlohmann::json();
+    j["md5"] = Or_Null(info.md5);
+    j["crc32"] = Or_Null(info.crc32);
+    j["title"] = Or_Null(v.title);
+    j["maker"] = Or_Null(v.maker);
     j["console"] = Or_Null(std::string(rom::console_name(v.console)));
     j["scheme"] = Or_Null(v.scheme);
     j["type"] = Or_Null(v.type);
@@ -95,11 +91,18 @@ void Info_Print_Lines(const char* host_file, const Image& info) {
     const rom::Verdict& v = info.verdict;
     Cli_Print_Shown(stdout, host_file);
     std::fputs("\n", stdout);
-    Line("size", rom::grouped(info.size) + " bytes");
-    Line("md5", std::string(info.md5));
-    Line("crc32", std::string(info.crc32));
+    Line("size", Info_Size_Known(info) ? rom::grouped(Info_Size(info)) + " bytes" : std::string("more than any ROM image"));
+    if (info.md5[0] != 0) Line("md5", std::string(info.md5));
+    if (info.crc32[0] != 0) Line("crc32", std::string(info.crc32));
+    if (!v.title.empty()) {
+        Line("known as", v.title);
+        if (!v.maker.empty()) Line("maker", v.maker);
+    } else if (!Known_Images_Found()) {
+        Line("database", std::string("none was found: ") + Known_Images_Missing());
+    }
     Line("console", v.console == rom::Console::unknown ? "unknown" : std::string(rom::console_name(v.console)));
-    Line("scheme", v.scheme.empty() ? "unknown" : v.scheme + (v.superchip ? " (SuperChip RAM)" : ""));
+    Line("scheme", v.scheme.empty() ? "unknown"
+                                    : v.scheme + (v.superchip ? " (SuperChip RAM)" : "") + (v.bankset ? " (bankset)" : ""));
     const rom::CartType* type = rom::cart_type(v.type);
     Line("type", type == nullptr ? "none" : v.type + " " + type->label);
     if (!v.not_rom.empty()) Line("not a ROM", v.not_rom);

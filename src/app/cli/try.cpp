@@ -34,7 +34,9 @@ int Cli_Plan_Try(const char* host_file, Image& image, Try_Plan& plan) {
     // The same file as a send takes: there, not a directory, on a drive, read.
     if (const int status = Cli_Choose_File(Cli_Try_File, host_file, image); status != Cli_Go_On) return status;
     if (image.result == Image_Locked) return Cli_Try_Locked;
-    if (image.result != Image_File) {
+    // A file too large to read whole goes on to the plan, which runs a movie
+    // cartridge and refuses what is no ROM image.
+    if (image.result != Image_File && image.result != Image_Too_Large) {
         STRING fault;
         Image_Fault(fault, image);
         return Cli_Failure(host_file, fault);
