@@ -3,9 +3,9 @@
 // (links, and file systems that give no kind), then the sort, the DOS names
 // and the index.
 #include <dirent.h>
-#include <malloc.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <malloc.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
