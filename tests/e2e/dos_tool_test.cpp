@@ -285,6 +285,29 @@ TEST_F(DosTool, AMissingEmulatorIsOneLineAndNoRun) {
     EXPECT_NE(Out().find("none of dosemu, dosbox-x and dosbox is on the PATH"), std::string::npos) << Out();
 }
 
+// A run killed outright leaves its private tree (the tool and a copy of the
+// image in it): the next run removes it, and leaves another run's alone.
+TEST_F(DosTool, AKilledRunLeavesNoTreePastTheNextRun) {
+    Install("WAITER.EXE");
+    pid_ = Spawn({TOLVANE_BINARY, "send", "ROMS/Star Drift v2.a26"}, Env(), dir_.path, logs_.path / "out.txt");
+    ASSERT_TRUE(Wait_Until([&] { return Out().find("WAITING") != std::string::npos; }, 20s)) << Out();
+    Kill_Group(pid_);
+    ASSERT_FALSE(fs::is_empty(runtime_.path)) << "the killed run's tree";
+    const fs::path killed = fs::directory_iterator(runtime_.path)->path();
+    // One that is no run's tree, and a live run's (this test's own process).
+    const fs::path foreign = runtime_.path / "tolvane-dos.kept";
+    const fs::path live = runtime_.path / ("tolvane-dos." + std::to_string(::getpid()) + ".LiVe00");
+    fs::create_directories(foreign / "drives");
+    fs::create_directories(live / "drives");
+    Install("TAILECHO.EXE");
+    EXPECT_EQ(Run({"send", "ROMS/Star Drift v2.a26"}), 0) << Out();
+    EXPECT_FALSE(fs::exists(killed)) << "the killed run's tree is still there";
+    EXPECT_TRUE(fs::exists(foreign / "drives"));
+    EXPECT_TRUE(fs::exists(live / "drives"));
+    fs::remove_all(foreign);
+    fs::remove_all(live);
+}
+
 // The watch hands the DOS tool the bytes it checked, under the DOS path of the tail.
 TEST_F(DosTool, WatchSendsTheBytesItCheckedEachTimeTheFileIsWritten) {
     Install("DIGEST.EXE");

@@ -13,6 +13,7 @@
 
 #include "platform/dos/internal.h"
 #include "platform/fd.h"
+#include "platform/private_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -68,19 +69,24 @@ mode_t new_file_mode() {
 
 }  // namespace
 
-Stage::Stage(std::string root, bool utf8_names)
-    : root_(std::move(root)), control_(root_ + "/control"), home_(root_ + "/home"), utf8_names_(utf8_names) {}
+Stage::Stage(std::string root, Fd held, bool utf8_names)
+    : root_(std::move(root)),
+      control_(root_ + "/control"),
+      home_(root_ + "/home"),
+      held_(std::move(held)),
+      utf8_names_(utf8_names) {}
 
 std::unique_ptr<Stage> Stage::create(bool utf8_names, std::string& error) {
-    std::string pattern = base_directory() + "/tolvane-dos.XXXXXX";
-    std::vector<char> text(pattern.begin(), pattern.end());
-    text.push_back('\0');
-    // mkdtemp makes it mode 700: nobody else reads the files or puts others in their place.
-    if (::mkdtemp(text.data()) == nullptr) {
-        error = pattern + ": " + std::strerror(errno);
+    const std::string base = base_directory();
+    std::string root;
+    Fd held;
+    // A run killed outright leaves its tree, the tool and the image in it:
+    // the next run removes it.
+    if (!make_run_directory(base, "tolvane-dos.", root, held)) {
+        error = base + "/tolvane-dos.*: " + std::strerror(errno);
         return nullptr;
     }
-    std::unique_ptr<Stage> stage(new Stage(text.data(), utf8_names));
+    std::unique_ptr<Stage> stage(new Stage(std::move(root), std::move(held), utf8_names));
     for (const char* dir : {"/drives", "/control", "/home"}) {
         if (!make_directory(stage->root_ + dir, error)) return nullptr;
     }

@@ -1,11 +1,14 @@
 // The private tree a DOS program's run stands on (see dos_emulator.h): made
 // mode 700 where the host keeps the user's runtime files, removed with
-// everything in it when the run is over.
+// everything in it when the run is over, or by the next run when this one
+// was killed.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/fd.h"
 
 namespace platform::dos::detail {
 
@@ -34,9 +37,10 @@ public:
     static bool write_file(const std::string& path, std::string_view bytes, std::string& error);
 
 private:
-    Stage(std::string root, bool utf8_names);
+    Stage(std::string root, Fd held, bool utf8_names);
     std::string host_name(std::string_view dos_name) const;
     std::string root_, control_, home_;
+    Fd held_;  // the tree, locked while this run lives
     bool utf8_names_;
 };
 
