@@ -267,6 +267,51 @@ TEST_F(DosTool, DumpWritesANewFileOrOneThatIsThereWithForce) {
     EXPECT_EQ(Read_File(dir_.path / "DUMPS" / "Star Drift (2K demo).a26"), "the demo's dump");
 }
 
+// Tolvane puts the DOS tool's dump in place itself: a link another user left
+// in /tmp must not hand root's files to it, as the virtual cartridge refuses.
+TEST_F(DosTool, AsRootADumpFollowsNoLinkAnotherUserLeftInAStickyFolderAnyoneWrites) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make links of other users: run the suite as root";
+    constexpr uid_t kOther = 1234;
+    const struct {
+        const char* name;
+        unsigned folder_bits;
+        uid_t folder_owner, link_owner;
+        bool followed;
+    } cases[] = {
+        {"another user's link in a sticky folder anyone writes", 01777, 0, kOther, false},
+        {"root's own link there", 01777, 0, 0, true},
+        {"a link of the sticky folder's owner", 01777, kOther, kOther, true},
+        {"another user's link in a folder without the sticky bit", 0777, 0, kOther, true},
+    };
+    Install("DUMPER.EXE");
+    const fs::path precious = dir_.path / "private" / "precious";
+    fs::create_directories(precious.parent_path());
+    fs::permissions(precious.parent_path(), fs::perms(0700));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::ofstream(precious, std::ios::binary | std::ios::trunc) << "root's own";
+        const fs::path shared = dir_.path / "shared", link = shared / "TARGET.BIN";
+        fs::create_directories(shared);
+        ::chmod(shared.c_str(), k.folder_bits);
+        ASSERT_EQ(::chown(shared.c_str(), k.folder_owner, 0), 0);
+        fs::create_symlink(precious, link);
+        ASSERT_EQ(::lchown(link.c_str(), k.link_owner, k.link_owner), 0);
+        const int status = Run({"dump", "--force", "shared/TARGET.BIN"});
+        if (k.followed) {
+            EXPECT_EQ(status, 0) << Out();
+            EXPECT_TRUE(Read_File(precious) == dos_programs::Dump_Bytes()) << Out();
+        } else {
+            EXPECT_NE(status, 0) << Out();
+            EXPECT_TRUE(Read_File(precious) == "root's own") << "the file the link names was written";
+            EXPECT_NE(Out().find("TARGET.BIN cannot be written: a link another user made in a folder anyone writes"),
+                      std::string::npos)
+                << Out();
+            EXPECT_EQ(Out().find("DUMPED"), std::string::npos) << "refused before the tool ran: " << Out();
+        }
+        fs::remove_all(shared);
+    }
+}
+
 // A reader of the output that goes away ends the output, not Tolvane: the
 // tool runs to its end and its status is the command's.
 TEST_F(DosTool, AReaderThatGoesAwayEndsTheOutputNotTheRun) {

@@ -156,7 +156,23 @@ bool Stage::write_file(const std::string& path, std::string_view bytes, std::str
     return false;
 }
 
+bool may_place_at(const std::string& target, std::string& error) {
+    struct stat link{};
+    if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+    const fs::path folder_path = fs::path(target).parent_path();
+    struct stat folder{};
+    if (::stat(folder_path.empty() ? "." : folder_path.c_str(), &folder) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    if (!shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid) return true;
+    error = "a link another user made in a folder anyone writes";
+    return false;
+}
+
 bool put_in_place(const std::string& staged, const std::string& target, std::string& error) {
+    if (!may_place_at(target, error)) return false;
     std::string into = target;
     struct stat link{};
     struct stat file{};
