@@ -18,6 +18,7 @@
 #include "support/dos_programs.h"
 #include "support/e2e_views.h"
 #include "support/spawned.h"
+#include "support/sticky_links.h"
 #include "support/temp_dir.h"
 #include "support/vterm_session.h"
 
@@ -271,23 +272,11 @@ TEST_F(DosTool, DumpWritesANewFileOrOneThatIsThereWithForce) {
 // in /tmp must not hand root's files to it, as the virtual cartridge refuses.
 TEST_F(DosTool, AsRootADumpFollowsNoLinkAnotherUserLeftInAStickyFolderAnyoneWrites) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can make links of other users: run the suite as root";
-    constexpr uid_t kOther = 1234;
-    const struct {
-        const char* name;
-        unsigned folder_bits;
-        uid_t folder_owner, link_owner;
-        bool followed;
-    } cases[] = {
-        {"another user's link in a sticky folder anyone writes", 01777, 0, kOther, false},
-        {"root's own link there", 01777, 0, 0, true},
-        {"a link of the sticky folder's owner", 01777, kOther, kOther, true},
-        {"another user's link in a folder without the sticky bit", 0777, 0, kOther, true},
-    };
     Install("DUMPER.EXE");
     const fs::path precious = dir_.path / "private" / "precious";
     fs::create_directories(precious.parent_path());
     fs::permissions(precious.parent_path(), fs::perms(0700));
-    for (const auto& k : cases) {
+    for (const sticky_links::Case& k : sticky_links::kCases) {
         SCOPED_TRACE(k.name);
         std::ofstream(precious, std::ios::binary | std::ios::trunc) << "root's own";
         const fs::path shared = dir_.path / "shared", link = shared / "TARGET.BIN";
