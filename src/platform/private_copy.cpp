@@ -1,5 +1,6 @@
 #include "platform/private_copy.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
 #include <string_view>
 #include <vector>
@@ -20,8 +20,6 @@
 namespace platform {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // What an abrupt end removes, written before the slot is armed, so that a
 // handler reads only whole names.
@@ -55,10 +53,10 @@ std::string Temporary_Directory() {
     return tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp";
 }
 
-// The run that made a directory named as a copy's, else 0.
-pid_t Maker_Of(std::string_view entry) {
-    if (entry.substr(0, kHead.size()) != kHead) return 0;
-    entry.remove_prefix(kHead.size());
+// The run that made a directory named HEAD PID ".XXXXXX", else 0.
+pid_t Maker_Of(std::string_view entry, std::string_view head) {
+    if (entry.substr(0, head.size()) != head) return 0;
+    entry.remove_prefix(head.size());
     const size_t dot = entry.find('.');
     if (dot == std::string_view::npos || dot == 0 || dot > 9 || entry[0] == '0') return 0;
     const std::string_view pid = entry.substr(0, dot);
@@ -71,42 +69,48 @@ pid_t Maker_Of(std::string_view entry) {
     return static_cast<pid_t>(std::atol(std::string(pid).c_str()));
 }
 
-// Whether the directory `entry` of `parent` is a copy's this user made in a
-// run that is gone: its process is not there, and no run holds its lock
-// (which a run in another process namespace with the same number would).
+// Whether the directory `entry` of `parent` is a run directory this user
+// made in a run that is gone: its process is not there, and no run holds its
+// lock (which a run in another process namespace with the same number would).
 // Returns its descriptor, locked, or an invalid one.
-Fd Abandoned(int parent, const char* entry) {
-    const pid_t maker = Maker_Of(entry);
+Fd Abandoned(int parent, const std::string& entry, std::string_view head) {
+    const pid_t maker = Maker_Of(entry, head);
     if (maker <= 0 || maker == ::getpid() || ::kill(maker, 0) == 0 || errno != ESRCH) return Fd();
-    Fd dir(::openat(parent, entry, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Fd dir(::openat(parent, entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!dir.valid() || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid()) return Fd();
     if (::flock(dir.get(), LOCK_EX | LOCK_NB) != 0) return Fd();
     return dir;
 }
 
-// The names in a directory; none when it cannot be read.
-std::vector<std::string> Names_In(const std::string& dir) {
+// The names in the directory open at `dir`; none when it cannot be read.
+std::vector<std::string> Names_At(int dir) {
     std::vector<std::string> names;
-    std::error_code failed;
-    for (fs::directory_iterator it(dir, failed), end; !failed && it != end; it.increment(failed)) {
-        names.push_back(it->path().filename().string());
+    const DirStream stream(Fd(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+    if (!stream.valid()) return names;
+    while (const dirent* entry = ::readdir(stream.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
     }
     return names;
 }
 
-// Removes the files of this user in the directory, then the directory, which
-// stays when anything else is in it. The names are looked at and removed
-// through the directory that was checked, whatever took its name since.
-void Remove_Copy(int parent, const std::string& path, const std::string& entry, const Fd& dir) {
-    for (const std::string& name : Names_In(path)) {
+// Removes this user's entries in the directory open at `dir`, at any depth:
+// each is looked at and removed through the directory that holds it, never
+// through a link, whatever took a name since. A directory that still holds
+// anything stays.
+void Remove_Contents(int dir) {
+    for (const std::string& name : Names_At(dir)) {
         struct stat st {};
-        if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == ::geteuid()) {
-            ::unlinkat(dir.get(), name.c_str(), 0);
+        if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::geteuid()) continue;
+        if (!S_ISDIR(st.st_mode)) {
+            ::unlinkat(dir, name.c_str(), 0);
+            continue;
         }
+        const Fd inner(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (inner.valid()) Remove_Contents(inner.get());
+        ::unlinkat(dir, name.c_str(), AT_REMOVEDIR);
     }
-    ::unlinkat(parent, entry.c_str(), AT_REMOVEDIR);
 }
 
 }  // namespace
@@ -119,34 +123,44 @@ void remove_private_copies_now() {
     }
 }
 
-void remove_abandoned_private_copies() {
-    const std::string tmp = Temporary_Directory();
-    Fd parent(::open(tmp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parent.valid()) return;
-    for (const std::string& entry : Names_In(tmp)) {
-        if (Maker_Of(entry) <= 0) continue;
-        const Fd dir = Abandoned(parent.get(), entry.c_str());
-        if (dir.valid()) Remove_Copy(parent.get(), tmp + "/" + entry, entry, dir);
+void remove_abandoned_run_directories(const std::string& parent, std::string_view head) {
+    const Fd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) return;
+    for (const std::string& entry : Names_At(dir.get())) {
+        if (Maker_Of(entry, head) <= 0) continue;
+        const Fd abandoned = Abandoned(dir.get(), entry, head);
+        if (!abandoned.valid()) continue;
+        Remove_Contents(abandoned.get());
+        ::unlinkat(dir.get(), entry.c_str(), AT_REMOVEDIR);
     }
+}
+
+void remove_abandoned_private_copies() { remove_abandoned_run_directories(Temporary_Directory(), kHead); }
+
+bool make_run_directory(const std::string& parent, std::string_view head, std::string& path, Fd& held) {
+    remove_abandoned_run_directories(parent, head);
+    const std::string pattern = parent + "/" + std::string(head) + std::to_string(::getpid()) + ".XXXXXX";
+    std::vector<char> text(pattern.begin(), pattern.end());
+    text.push_back('\0');
+    // mkdtemp makes it mode 700: nobody else reads what it holds or puts another file in its place.
+    if (::mkdtemp(text.data()) == nullptr) return false;
+    path = text.data();
+    // Held while this run lives: a later run removes the directory only once the lock is free.
+    held.reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (held.valid()) ::flock(held.get(), LOCK_EX | LOCK_NB);
+    return true;
 }
 
 PrivateCopy::PrivateCopy(std::string dir, std::string path, Fd held)
     : dir_(std::move(dir)), path_(std::move(path)), held_(std::move(held)), slot_(Arm_Slot(dir_, path_)) {}
 
 std::unique_ptr<PrivateCopy> PrivateCopy::create(const std::string& name, std::string& error) {
-    remove_abandoned_private_copies();
-    const std::string pattern = Temporary_Directory() + "/" + std::string(kHead) + std::to_string(::getpid()) + ".XXXXXX";
-    std::vector<char> text(pattern.begin(), pattern.end());
-    text.push_back('\0');
-    // mkdtemp makes it mode 700: nobody else reads the copy or puts another in its place.
-    if (::mkdtemp(text.data()) == nullptr) {
+    std::string dir;
+    Fd held;
+    if (!make_run_directory(Temporary_Directory(), kHead, dir, held)) {
         error = "no private directory for a copy: " + std::string(std::strerror(errno));
         return nullptr;
     }
-    const std::string dir(text.data());
-    // Held while this run lives: a later run removes the copy only once the lock is free.
-    Fd held(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (held.valid()) ::flock(held.get(), LOCK_EX | LOCK_NB);
     return std::unique_ptr<PrivateCopy>(new PrivateCopy(dir, dir + "/" + name, std::move(held)));
 }
 

@@ -1,12 +1,14 @@
 // A file of the program's own, in a directory only its user can enter under
 // the host's place for temporary files: the copy of bytes that were checked,
 // which a tool then takes instead of a file someone may be writing. A run
-// that was killed cannot remove its copy: the next run does.
+// that was killed cannot remove its copy: the next run does, and so for any
+// directory of a run's own made here.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/fd.h"
 
@@ -36,9 +38,19 @@ private:
 // Removes every copy still there, for an end that leaves no time for the
 // destructors (a second Ctrl+C): it makes only async-signal-safe calls.
 void remove_private_copies_now();
-// Removes the copies of runs that are gone: only directories named as this
-// program names them, only this user's, only once no run holds them, and in
-// them only this user's files.
+// Removes the copies of runs that are gone, as below, under the host's
+// place for temporary files.
 void remove_abandoned_private_copies();
+
+// A directory of this run's own in `parent`, mode 700, named HEAD PID
+// ".XXXXXX", made once what runs that are gone left there under such names is
+// removed; `held` keeps it locked while this run lives, so that no later run
+// takes it for a gone one's. False with the errno when it cannot be made.
+bool make_run_directory(const std::string& parent, std::string_view head, std::string& path, Fd& held);
+// Removes what runs that are gone left in `parent` under directories named
+// as make_run_directory names them: only this user's, only once no run holds
+// them, and in them, at any depth, only this user's entries, never through a
+// link.
+void remove_abandoned_run_directories(const std::string& parent, std::string_view head);
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "cart/cart_run.h"
+#include "support/sticky_links.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -200,21 +201,8 @@ TEST_F(DumpReplace, AsRootADumpKeepsTheOwnerAndGroupOfTheFileItReplaces) {
 // a link is followed as the kernel would follow it on an open.
 TEST_F(DumpReplace, AsRootADumpFollowsNoLinkAnotherUserLeftInAStickyFolderAnyoneWrites) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can make links of other users: run the suite as root";
-    constexpr uid_t kOther = 1234;
-    struct Case {
-        const char* name;
-        unsigned folder_bits;
-        uid_t folder_owner, link_owner;
-        bool followed;
-    };
-    const Case cases[] = {
-        {"another user's link in a sticky folder anyone writes", 01777, 0, kOther, false},
-        {"root's own link there", 01777, 0, 0, true},
-        {"a link of the sticky folder's owner", 01777, kOther, kOther, true},
-        {"another user's link in a folder without the sticky bit", 0777, 0, kOther, true},
-    };
     const fs::path precious = folder("private", 0700) / "precious";
-    for (const Case& k : cases) {
+    for (const sticky_links::Case& k : sticky_links::kCases) {
         SCOPED_TRACE(k.name);
         write_all(precious, "root's own");
         const fs::path shared = folder("shared", k.folder_bits), link = shared / "TARGET.BIN";

@@ -415,7 +415,8 @@ TEST(Shipped, TheDebianPackageHoldsTheProgramAndNamesItsLibraries) {
     r = Run_Shell(out.path, "dpkg-deb -x '" + deb.string() + "' root && root/usr/bin/tolvane --version");
     EXPECT_EQ(r.out, Version_Line()) << r.err;
     // Debian's own checks find no error (the warnings left are the README's).
-    r = Run_Shell(out.path, "lintian --no-cfg --fail-on error '" + deb.string() + "'");
+    // Lintian leaves its ELF caches in TMPDIR: here, not in /tmp.
+    r = Run_Shell(out.path, "TMPDIR='" + out.path.string() + "' lintian --no-cfg --fail-on error '" + deb.string() + "'");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 

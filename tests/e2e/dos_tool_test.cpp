@@ -18,6 +18,7 @@
 #include "support/dos_programs.h"
 #include "support/e2e_views.h"
 #include "support/spawned.h"
+#include "support/sticky_links.h"
 #include "support/temp_dir.h"
 #include "support/vterm_session.h"
 
@@ -267,6 +268,39 @@ TEST_F(DosTool, DumpWritesANewFileOrOneThatIsThereWithForce) {
     EXPECT_EQ(Read_File(dir_.path / "DUMPS" / "Star Drift (2K demo).a26"), "the demo's dump");
 }
 
+// Tolvane puts the DOS tool's dump in place itself: a link another user left
+// in /tmp must not hand root's files to it, as the virtual cartridge refuses.
+TEST_F(DosTool, AsRootADumpFollowsNoLinkAnotherUserLeftInAStickyFolderAnyoneWrites) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make links of other users: run the suite as root";
+    Install("DUMPER.EXE");
+    const fs::path precious = dir_.path / "private" / "precious";
+    fs::create_directories(precious.parent_path());
+    fs::permissions(precious.parent_path(), fs::perms(0700));
+    for (const sticky_links::Case& k : sticky_links::kCases) {
+        SCOPED_TRACE(k.name);
+        std::ofstream(precious, std::ios::binary | std::ios::trunc) << "root's own";
+        const fs::path shared = dir_.path / "shared", link = shared / "TARGET.BIN";
+        fs::create_directories(shared);
+        ::chmod(shared.c_str(), k.folder_bits);
+        ASSERT_EQ(::chown(shared.c_str(), k.folder_owner, 0), 0);
+        fs::create_symlink(precious, link);
+        ASSERT_EQ(::lchown(link.c_str(), k.link_owner, k.link_owner), 0);
+        const int status = Run({"dump", "--force", "shared/TARGET.BIN"});
+        if (k.followed) {
+            EXPECT_EQ(status, 0) << Out();
+            EXPECT_TRUE(Read_File(precious) == dos_programs::Dump_Bytes()) << Out();
+        } else {
+            EXPECT_NE(status, 0) << Out();
+            EXPECT_TRUE(Read_File(precious) == "root's own") << "the file the link names was written";
+            EXPECT_NE(Out().find("TARGET.BIN cannot be written: a link another user made in a folder anyone writes"),
+                      std::string::npos)
+                << Out();
+            EXPECT_EQ(Out().find("DUMPED"), std::string::npos) << "refused before the tool ran: " << Out();
+        }
+        fs::remove_all(shared);
+    }
+}
+
 // A reader of the output that goes away ends the output, not Tolvane: the
 // tool runs to its end and its status is the command's.
 TEST_F(DosTool, AReaderThatGoesAwayEndsTheOutputNotTheRun) {
@@ -283,6 +317,29 @@ TEST_F(DosTool, AMissingEmulatorIsOneLineAndNoRun) {
                      "/nonexistent/dosbox, which was not found\n");
     EXPECT_EQ(Run({"send", "ROMS/Star Drift v2.a26"}, {"PATH=/nonexistent"}), 126);
     EXPECT_NE(Out().find("none of dosemu, dosbox-x and dosbox is on the PATH"), std::string::npos) << Out();
+}
+
+// A run killed outright leaves its private tree (the tool and a copy of the
+// image in it): the next run removes it, and leaves another run's alone.
+TEST_F(DosTool, AKilledRunLeavesNoTreePastTheNextRun) {
+    Install("WAITER.EXE");
+    pid_ = Spawn({TOLVANE_BINARY, "send", "ROMS/Star Drift v2.a26"}, Env(), dir_.path, logs_.path / "out.txt");
+    ASSERT_TRUE(Wait_Until([&] { return Out().find("WAITING") != std::string::npos; }, 20s)) << Out();
+    Kill_Group(pid_);
+    ASSERT_FALSE(fs::is_empty(runtime_.path)) << "the killed run's tree";
+    const fs::path killed = fs::directory_iterator(runtime_.path)->path();
+    // One that is no run's tree, and a live run's (this test's own process).
+    const fs::path foreign = runtime_.path / "tolvane-dos.kept";
+    const fs::path live = runtime_.path / ("tolvane-dos." + std::to_string(::getpid()) + ".LiVe00");
+    fs::create_directories(foreign / "drives");
+    fs::create_directories(live / "drives");
+    Install("TAILECHO.EXE");
+    EXPECT_EQ(Run({"send", "ROMS/Star Drift v2.a26"}), 0) << Out();
+    EXPECT_FALSE(fs::exists(killed)) << "the killed run's tree is still there";
+    EXPECT_TRUE(fs::exists(foreign / "drives"));
+    EXPECT_TRUE(fs::exists(live / "drives"));
+    fs::remove_all(foreign);
+    fs::remove_all(live);
 }
 
 // The watch hands the DOS tool the bytes it checked, under the DOS path of the tail.

@@ -133,7 +133,8 @@ void Cli_Print_Usage(std::FILE* stream) {
     std::fputs("\n", stream);
     Print_Paragraph(stream,
                     "The transfer tool is the host file --tool or TOLVANE_TOOL names, else 7800CTRL.EXE in the "
-                    "current directory. The emulator of try is the host program --emulator or TOLVANE_EMULATOR "
+                    "current directory; a DOS program runs under the DOS emulator --dos or TOLVANE_DOS names, else "
+                    "the first of dosemu, dosbox-x and dosbox along PATH. The emulator of try is the host program --emulator or TOLVANE_EMULATOR "
                     "names, else stella along PATH. TOLVANE.CFG is read from the current directory (without it "
                     "the defaults hold) and never written by these commands.");
 }

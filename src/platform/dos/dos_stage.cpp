@@ -13,6 +13,7 @@
 
 #include "platform/dos/internal.h"
 #include "platform/fd.h"
+#include "platform/private_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -68,19 +69,24 @@ mode_t new_file_mode() {
 
 }  // namespace
 
-Stage::Stage(std::string root, bool utf8_names)
-    : root_(std::move(root)), control_(root_ + "/control"), home_(root_ + "/home"), utf8_names_(utf8_names) {}
+Stage::Stage(std::string root, Fd held, bool utf8_names)
+    : root_(std::move(root)),
+      control_(root_ + "/control"),
+      home_(root_ + "/home"),
+      held_(std::move(held)),
+      utf8_names_(utf8_names) {}
 
 std::unique_ptr<Stage> Stage::create(bool utf8_names, std::string& error) {
-    std::string pattern = base_directory() + "/tolvane-dos.XXXXXX";
-    std::vector<char> text(pattern.begin(), pattern.end());
-    text.push_back('\0');
-    // mkdtemp makes it mode 700: nobody else reads the files or puts others in their place.
-    if (::mkdtemp(text.data()) == nullptr) {
-        error = pattern + ": " + std::strerror(errno);
+    const std::string base = base_directory();
+    std::string root;
+    Fd held;
+    // A run killed outright leaves its tree, the tool and the image in it:
+    // the next run removes it.
+    if (!make_run_directory(base, "tolvane-dos.", root, held)) {
+        error = base + "/tolvane-dos.*: " + std::strerror(errno);
         return nullptr;
     }
-    std::unique_ptr<Stage> stage(new Stage(text.data(), utf8_names));
+    std::unique_ptr<Stage> stage(new Stage(std::move(root), std::move(held), utf8_names));
     for (const char* dir : {"/drives", "/control", "/home"}) {
         if (!make_directory(stage->root_ + dir, error)) return nullptr;
     }
@@ -150,7 +156,23 @@ bool Stage::write_file(const std::string& path, std::string_view bytes, std::str
     return false;
 }
 
+bool may_place_at(const std::string& target, std::string& error) {
+    struct stat link{};
+    if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+    const fs::path folder_path = fs::path(target).parent_path();
+    struct stat folder{};
+    if (::stat(folder_path.empty() ? "." : folder_path.c_str(), &folder) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    if (!shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid) return true;
+    error = "a link another user made in a folder anyone writes";
+    return false;
+}
+
 bool put_in_place(const std::string& staged, const std::string& target, std::string& error) {
+    if (!may_place_at(target, error)) return false;
     std::string into = target;
     struct stat link{};
     struct stat file{};

@@ -1,11 +1,14 @@
 // The private tree a DOS program's run stands on (see dos_emulator.h): made
 // mode 700 where the host keeps the user's runtime files, removed with
-// everything in it when the run is over.
+// everything in it when the run is over, or by the next run when this one
+// was killed.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/fd.h"
 
 namespace platform::dos::detail {
 
@@ -34,13 +37,21 @@ public:
     static bool write_file(const std::string& path, std::string_view bytes, std::string& error);
 
 private:
-    Stage(std::string root, bool utf8_names);
+    Stage(std::string root, Fd held, bool utf8_names);
     std::string host_name(std::string_view dos_name) const;
     std::string root_, control_, home_;
+    Fd held_;  // the tree, locked while this run lives
     bool utf8_names_;
 };
 
-// A file the program wrote in the tree, put at `target` whole: renamed there
+// Whether what a program writes may be put at `target`: a link there is
+// followed as the kernel's protected links would follow it on an open, since
+// the file it names is replaced by name, not opened through the link: in a
+// sticky folder anyone writes, only a link of this user's or of the folder's
+// owner. False with the reason otherwise.
+bool may_place_at(const std::string& target, std::string& error);
+// A file the program wrote in the tree, put at `target` whole (where
+// may_place_at allows it): renamed there
 // when both are on one file system, else copied beside it and renamed over
 // it. A target that is a link to a file is written through, as the program
 // would have written it.
