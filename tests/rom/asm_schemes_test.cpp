@@ -128,16 +128,26 @@ TEST_F(AsmSchemes, EachImageIsPlacedAsItsRowSays) {
 }
 
 // "  Bankswitch Type: F8* (8K) ": the scheme's -bs name, its star saying
-// that the emulator detected it.
-std::string Stella_Scheme(const fs::path& home, const fs::path& image) {
-    const std::string out = Run("HOME='" + home.string() + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                                "timeout -s KILL 30 stella -rominfo '" + image.string() + "' 2>/dev/null");
+// that the emulator detected it. A machine under load may see stella end
+// before it answers (killed by the timeout, or its start refused): that one
+// run is made again, and what it printed goes with any disagreement.
+struct Stella_Answer {
+    std::string scheme, printed;
+};
+Stella_Answer Stella_Scheme(const fs::path& home, const fs::path& image) {
     const std::string key = "Bankswitch Type:";
-    const size_t at = out.find(key);
-    if (at == std::string::npos) return "(no answer)";
-    size_t from = out.find_first_not_of(' ', at + key.size());
-    size_t to = out.find_first_of("* (\n", from);
-    return out.substr(from, to - from);
+    Stella_Answer answer{"(no answer)", ""};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        answer.printed = Run("HOME='" + home.string() + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                             "timeout -s KILL 60 stella -rominfo '" + image.string() + "' 2>&1");
+        const size_t at = answer.printed.find(key);
+        if (at == std::string::npos) continue;
+        const size_t from = answer.printed.find_first_not_of(' ', at + key.size());
+        const size_t to = answer.printed.find_first_of("* (\n", from);
+        answer.scheme = answer.printed.substr(from, to - from);
+        break;
+    }
+    return answer;
 }
 
 TEST_F(AsmSchemes, StellaPlacesEachImageAlike) {
@@ -148,9 +158,9 @@ TEST_F(AsmSchemes, StellaPlacesEachImageAlike) {
         SCOPED_TRACE(r.source);
         ASSERT_TRUE(fs::exists(Image(r)));
         const rom::Verdict v = rom::identify(std::string(r.source) + ".bin", Read(Image(r)));
-        const std::string stella = Stella_Scheme(home.path, Image(r));
-        EXPECT_EQ(r.stella ? r.stella : v.scheme, stella);
-        if (v.scheme == stella) ++agree;
+        const Stella_Answer stella = Stella_Scheme(home.path, Image(r));
+        EXPECT_EQ(r.stella ? r.stella : v.scheme, stella.scheme) << "stella printed:\n" << stella.printed;
+        if (v.scheme == stella.scheme) ++agree;
     }
     std::printf("%d of %zu images placed alike by stella -rominfo\n", agree, std::size(kRows));
 }
