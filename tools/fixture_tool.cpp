@@ -25,7 +25,9 @@
 //     an end of input appends "input=eof" and stops reading.
 //  5. FIXTURE_TOOL_SLEEP_MS=N: sleeps N milliseconds.
 //  6. FIXTURE_TOOL_AFTER: written to stdout like FIXTURE_TOOL_OUTPUT, after the sleep.
-//  7. Appends "end" to the record and exits with FIXTURE_TOOL_EXIT (default 0),
+//  7. FIXTURE_TOOL_DUMP: for a dump (TOLVANE_ACTION=dump), writes this text,
+//     unescaped as above, into TOLVANE_FILE, as a tool that read a cartridge.
+//  8. Appends "end" to the record and exits with FIXTURE_TOOL_EXIT (default 0),
 //     or, with FIXTURE_TOOL_SIGNAL=N, ends itself by signal N.
 // Without any of these it only records its start and prints "Fixture tool\n".
 #include <fcntl.h>
@@ -169,6 +171,18 @@ bool play(FILE* log) {
     return played;
 }
 
+// The dump a tool that read a cartridge writes, where Tolvane names it.
+void dump_if_asked() {
+    const char* bytes = std::getenv("FIXTURE_TOOL_DUMP");
+    const char* action = std::getenv("TOLVANE_ACTION");
+    const char* file = std::getenv("TOLVANE_FILE");
+    if (bytes == nullptr || action == nullptr || file == nullptr || std::string(action) != "dump") return;
+    const int fd = ::open(file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return;
+    write_all(fd, unescape(bytes));
+    ::close(fd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,6 +192,7 @@ int main(int argc, char** argv) {
     std::fputs(start_record(argc, argv, log).c_str(), log);
     std::fflush(log);
     if (!play(log)) write_all(STDOUT_FILENO, "Fixture tool\n");
+    dump_if_asked();
     std::fputs("end\n", log);
     std::fclose(log);
     if (const long sig = number("FIXTURE_TOOL_SIGNAL", 0); sig > 0) {

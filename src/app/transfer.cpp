@@ -174,16 +174,25 @@ BYTE Transfer_Chosen_File(const char* file, BYTE repeated) {
         Print_Host_File(image);
     }
     Print_Dos_Notes();
+    const File_Stamp before = File_Get_Stamp(file);
     // A send's image was read whole; a dump's was only looked at.
     Transfer_Launch(0, file, nullptr, TolvaneCtrl != 1 && image.result == Image_File ? &image.bytes : nullptr);
     if (Error == 0) std::snprintf(Last_File, sizeof Last_File, "%s", file);
     const BYTE landed = Error == 0 && Exec_Return_Code() == 0 ? 1 : 0;
     Report_Launch();
-    if (landed == 1) Print_Dump_Lines(file);
+    if (landed == 1 && TolvaneCtrl == 1 && Check_Same_Stamp(before, File_Get_Stamp(file)) == 1) {
+        Say({Transfer_Unwritten_Dump(file, image.result != Image_No_File ? 1 : 0).c_str(), nullptr});
+    } else if (landed == 1) {
+        Print_Dump_Lines(file);
+    }
     return 1;
 }
 
 }  // namespace
+
+std::string Transfer_Unwritten_Dump(const char* name, BYTE existed) {
+    return std::string(Transfer_Tool_Name) + " wrote no dump: " + name + (existed == 1 ? " is as it was" : " was not made");
+}
 
 void Transfer_Tool_At(const char* host_path, const char* named_by) {
     const BYTE named = host_path != nullptr && host_path[0] != 0 ? 1 : 0;

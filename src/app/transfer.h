@@ -1,6 +1,7 @@
 // The transfer tool's command tail and its launch.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "system/files.h"
@@ -51,3 +52,8 @@ BYTE Transfer_Launch(BYTE attached, const char* file, const char* host_file,
 // port, the keys), one line each, said before it runs. Returns how many.
 BYTE Transfer_Dos_Notes(char lines[2][160]);
 
+// What a dump comes to when its tool ended well but left its file as it was
+// before the run (`existed`), or made none: one sentence that says so, given
+// instead of the old file's lines, which would read as the cartridge's.
+// `name` is the file as the lines name it.
+std::string Transfer_Unwritten_Dump(const char* name, BYTE existed);

@@ -47,6 +47,18 @@ void File_Delete(const char* name) {
     File_Set_Error(dos::remove(name));
 }
 
+File_Stamp File_Get_Stamp(const char* name) {
+    const dos::FileStamp stamp = dos::file_stamp(name);
+    return {stamp.device, stamp.inode, stamp.size, stamp.changed};
+}
+
+BYTE Check_Same_Stamp(const File_Stamp& before, const File_Stamp& after) {
+    return before.device == after.device && before.inode == after.inode && before.size == after.size &&
+                   before.changed == after.changed
+               ? 1
+               : 0;
+}
+
 BYTE File_Is_Link(const char* name) { return dos::is_link(name) ? 1 : 0; }
 
 // One DOS write of `count` bytes: 1 when it took them all; else 0 with Error

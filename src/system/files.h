@@ -49,6 +49,15 @@ BYTE File_Is_Console(WORD handle);
 // "a socket", "a link to nothing"), cut at 80; empty when the name is free or
 // names a file or a directory. Opens nothing.
 void File_Unlisted_Kind(char* dest, const char* name);
+// What changes each time a file is written or replaced: a stamp taken before
+// a program runs and one taken after it are the same when the program left the
+// file alone, or when no file had the name before nor after. Error is left as
+// it was.
+struct File_Stamp {
+    unsigned long long device, inode, size, changed;
+};
+File_Stamp File_Get_Stamp(const char* name);
+BYTE Check_Same_Stamp(const File_Stamp& before, const File_Stamp& after);
 // The attributes of a file or directory; 0 with Error set when it is absent.
 BYTE File_Attributes(const char* name);
 // The size of a file as a directory search gives it (4 GB - 1 at most); 0 with

@@ -36,7 +36,8 @@ using Outcome = app_test::CliOutcome;
 class CommandLine : public app_test::Front {
 protected:
     void TearDown() override {
-        for (const char* name : {"FIXTURE_TOOL_LOG", "FIXTURE_TOOL_OUTPUT", "FIXTURE_TOOL_EXIT"}) ::unsetenv(name);
+        for (const char* name : {"FIXTURE_TOOL_LOG", "FIXTURE_TOOL_OUTPUT", "FIXTURE_TOOL_EXIT", "FIXTURE_TOOL_DUMP"})
+            ::unsetenv(name);
         app_test::Front::TearDown();
     }
 
@@ -662,6 +663,7 @@ TEST_F(CommandLine, ATransferRunsTheToolAndEndsWithItsStatus) {
     }
     // A dump names the file it will make.
     ::setenv("FIXTURE_TOOL_EXIT", "0", 1);
+    ::setenv("FIXTURE_TOOL_DUMP", "\\x01", 1);
     EXPECT_EQ(Cli({"dump", At("ROMS/NEW.BIN")}).status, 0);
     const exec_fixture::Record r = exec_fixture::read_record(record);
     EXPECT_EQ(r.values.at("tolvane_file"), At("ROMS/NEW.BIN"));
@@ -687,6 +689,7 @@ TEST_F(CommandLine, ADumpIntoAFileThatExistsNeedsForce) {
         {"--force replaces it", {"--force"}, "OLD.BIN", 0, true},
         {"a new file needs no --force", {}, "NEW.BIN", 0, true},
     };
+    ::setenv("FIXTURE_TOOL_DUMP", "\\x07", 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::error_code ignored;
@@ -703,6 +706,44 @@ TEST_F(CommandLine, ADumpIntoAFileThatExistsNeedsForce) {
             EXPECT_EQ(o.err, "tolvane: " + At(c.file) + " exists: add --force to replace it\n");
             EXPECT_EQ(Read_File(dir_ / "OLD.BIN"), (app_test::Bytes{1, 2, 3}));
         }
+    }
+}
+
+// A tool that ends with 0 but writes nothing has dumped nothing: a script is
+// told so with status 1, never the old file's lines as the cartridge's. A
+// dump that gives back the bytes the file held is a dump all the same.
+TEST_F(CommandLine, ADumpTheToolNeverWroteIsAFailureNotTheOldFile) {
+    TempDir logs{"cli-logs"};
+    ASSERT_FALSE(logs.path.empty());
+    Install_Tool((logs.path / "record.txt").string());
+    struct Case {
+        const char* what;
+        bool file_there;
+        const char* dump;  // what the tool writes; null for nothing
+        int status;
+        const char* said;  // the first line on standard error, after "tolvane: " and the file
+    };
+    const Case cases[] = {
+        {"over a file, nothing written", true, nullptr, 1, " is as it was"},
+        {"a new name, nothing written", false, nullptr, 1, " was not made"},
+        {"over a file, its own bytes written again", true, "\\x01\\x02\\x03", 0, ": 3 bytes, "},
+        {"a new name, written", false, "\\x01\\x02\\x03", 0, ": 3 bytes, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ignored;
+        fs::remove(dir_ / "BACK.BIN", ignored);
+        if (c.file_there) Touch("BACK.BIN");
+        if (c.dump != nullptr) {
+            ::setenv("FIXTURE_TOOL_DUMP", c.dump, 1);
+        } else {
+            ::unsetenv("FIXTURE_TOOL_DUMP");
+        }
+        const Outcome o = Cli({"--force", "--type", "264K", "dump", At("BACK.BIN")});
+        EXPECT_EQ(o.status, c.status) << o.err;
+        const std::string lead = c.status == 0 ? "tolvane: BACK.BIN" : "tolvane: 7800CTRL.EXE wrote no dump: " + At("BACK.BIN");
+        EXPECT_EQ(o.err.rfind(lead + c.said, 0), 0u) << o.err;
+        EXPECT_EQ(fs::exists(dir_ / "BACK.BIN"), c.file_there || c.dump != nullptr);
     }
 }
 

@@ -135,7 +135,7 @@ protected:
     }
     void TearDown() override {
         for (const char* name : {"FIXTURE_TOOL_LOG", "FIXTURE_TOOL_OUTPUT", "FIXTURE_TOOL_LINES", "FIXTURE_TOOL_EXIT",
-                                 "FIXTURE_TOOL_SIGNAL"})
+                                 "FIXTURE_TOOL_SIGNAL", "FIXTURE_TOOL_DUMP"})
             ::unsetenv(name);
         std::error_code ignored;
         std::filesystem::remove(Record_Path(), ignored);
@@ -410,8 +410,9 @@ TEST_F(TransferScreen, ThePromptFollowsWhateverTheToolPrinted) {
     host().key(keys::Enter);
     Run_Transfer();
     EXPECT_EQ(Tool_Tail(), "-l3 -n1F -wF000 -t78SG C:\\DUMP.BIN");
-    // The last line of the tool, four line pairs, the prompt, one more pair: the page scrolled.
-    EXPECT_EQ(Text(0, 18, 7), "Line 30");
+    // The last line of the tool, the line that says no dump was made, then the prompt.
+    EXPECT_EQ(Text(0, 17, 7), "Line 30");
+    EXPECT_EQ(Text(0, 18, 27), "7800CTRL.EXE wrote no dump:");
     EXPECT_EQ(Text(0, 23, 56), std::string(25, ' ') + "*** Press a Key to Continue ***");
     EXPECT_EQ(Attr(25, 23), 0x8F);
 }
@@ -616,6 +617,7 @@ TEST_F(TransferScreen, ADumpOverAFileThatIsThereAsksFirst) {
         Restart();
         std::filesystem::remove(Record_Path());
         Install_Tool();
+        ::setenv("FIXTURE_TOOL_DUMP", "\\x09\\x08\\x07\\x06", 1);
         std::filesystem::create_directory(dir_ / "ROMS");
         Write_File(dir_ / "ROMS" / "COMBAT.BIN", {1, 2, 3});
         Apply({}, 1, "C:\\ROMS", "COMBAT.BIN");
@@ -624,8 +626,8 @@ TEST_F(TransferScreen, ADumpOverAFileThatIsThereAsksFirst) {
         if (c.runs) {
             EXPECT_EQ(Tool_Tail(), "-f -tTEST C:\\ROMS\\COMBAT.BIN");
             EXPECT_EQ(Text(0, 0, 13), "Fixture tool ") << "the question is cleared away before the tool runs";
-            // The fixture tool leaves the file as it was: what came back is those bytes.
-            EXPECT_EQ(Text(0, 1, 21), "COMBAT.BIN: 3 bytes, ");
+            // What the tool wrote is what came back.
+            EXPECT_EQ(Text(0, 1, 21), "COMBAT.BIN: 4 bytes, ");
             EXPECT_EQ(Text(25, 6, 31), "*** Press a Key to Continue ***");
         } else {
             EXPECT_EQ(Tool_Tail(), "(not run)");
@@ -633,6 +635,47 @@ TEST_F(TransferScreen, ADumpOverAFileThatIsThereAsksFirst) {
             EXPECT_EQ(Attr(0, 0), 0x0F);
             EXPECT_EQ(Text(0, 5, 80), std::string(80, ' ')) << "no prompt: back to the main screen at once";
             EXPECT_EQ(Read_File(dir_ / "ROMS" / "COMBAT.BIN"), (app_test::Bytes{1, 2, 3}));
+        }
+    }
+}
+
+// A tool that ends well but writes nothing has dumped nothing: the screen says
+// so in red, and never shows the old file's lines as what the cartridge held.
+// A dump that gives back the bytes the file held is a dump all the same.
+TEST_F(TransferScreen, ADumpTheToolNeverWroteIsSaidNotTakenForTheOldFile) {
+    struct Case {
+        const char* what;
+        bool file_there;
+        const char* dump;  // what the tool writes; null for nothing
+        const char* row;   // under the tool's own line
+        BYTE attr;
+    };
+    const Case cases[] = {
+        {"over a file, nothing written", true, nullptr, "7800CTRL.EXE wrote no dump: C:\\ROMS\\COMBAT.BIN is as it was", 0x0C},
+        {"a new name, nothing written", false, nullptr, "7800CTRL.EXE wrote no dump: C:\\ROMS\\COMBAT.BIN was not made", 0x0C},
+        {"over a file, its own bytes written again", true, "\\x01\\x02\\x03", "COMBAT.BIN: 3 bytes, ", 0x0F},
+        {"a new name, written", false, "\\x01\\x02\\x03", "COMBAT.BIN: 3 bytes, ", 0x0F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        Install_Tool();
+        if (c.dump != nullptr) {
+            ::setenv("FIXTURE_TOOL_DUMP", c.dump, 1);
+        } else {
+            ::unsetenv("FIXTURE_TOOL_DUMP");
+        }
+        std::filesystem::create_directory(dir_ / "ROMS");
+        if (c.file_there) Write_File(dir_ / "ROMS" / "COMBAT.BIN", {1, 2, 3});
+        Apply({}, 1, "C:\\ROMS", "COMBAT.BIN");
+        CommandLine = 0;
+        host().key(keys::for_char('y')).key(keys::for_char('z'));
+        Run_Transfer();
+        ASSERT_EQ(Tool_Tail(), "-f -tTEST C:\\ROMS\\COMBAT.BIN");
+        EXPECT_EQ(Text(0, 1, static_cast<int>(std::strlen(c.row))), c.row);
+        EXPECT_EQ(Attr(0, 1), c.attr);
+        if (c.dump == nullptr) {
+            EXPECT_EQ(Text(0, 2, 80), std::string(80, ' ')) << "no line of the old file follows";
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "app/cli/report.h"
 #include "app/cli/tool.h"
 #include "app/settings.h"
+#include "app/transfer.h"
 #include "dialogs/romfile.h"
 
 int Cli_Dump(const char* file) {
@@ -17,8 +18,15 @@ int Cli_Dump(const char* file) {
     // a dry run runs nothing and shows the line as it would run.
     const bool exists = image.result != Image_No_File;
     if (exists && !Cli_Force && !Cli_Dry_Run) return Cli_Failure(file, " exists: add --force to replace it");
+    const File_Stamp before = File_Get_Stamp(image.path);
     const int status = Cli_Run_Tool(1, file, image.path);
+    if (!Cli_Tool_Ran || status != 0 || Cli_Dry_Run) return status;
+    // A tool that ended well but wrote nothing has dumped nothing: a script is
+    // not told that the old file came from the cartridge.
+    if (Check_Same_Stamp(before, File_Get_Stamp(image.path)) == 1) {
+        return Cli_Failure(Transfer_Unwritten_Dump(file, exists ? 1 : 0).c_str(), "");
+    }
     // What came back, as the screen shows it under the tool's output.
-    if (Cli_Tool_Ran && status == 0 && !Cli_Dry_Run) Cli_Tell_Dump(Read_Image(image.path));
+    Cli_Tell_Dump(Read_Image(image.path));
     return status;
 }

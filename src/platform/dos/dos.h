@@ -160,6 +160,14 @@ uint16_t rename(const char* from, const char* to);
 // Whether the name is a link on the host (to anything, or to nothing): what
 // DOS shows as the file is the one it leads to.
 bool is_link(const char* dos_path);
+// What changes each time the file a DOS path names is written or replaced,
+// whoever does it: the host's device, inode, size and change time (ctime,
+// which no program can set back). All 0 when no file is there.
+struct FileStamp {
+    uint64_t device = 0, inode = 0, size = 0, changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp file_stamp(const char* dos_path);
 // Deletes a file (function 41h); directories and roots are refused with kAccessDenied.
 // A link is removed itself, whatever it points to, even nothing.
 uint16_t remove(const char* path);

@@ -323,6 +323,14 @@ bool is_link(const char* dos_path) {
     return (found == 0 || found == kFileNotFound) && is_link(host_path);
 }
 
+FileStamp file_stamp(const char* dos_path) {
+    std::string host_path;
+    struct stat st {};
+    if (resolve(dos_path, host_path) != 0 || ::stat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+            static_cast<uint64_t>(st.st_ctim.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(st.st_ctim.tv_nsec)};
+}
+
 std::string unlisted_kind(const char* dos_path) {
     std::string host_path;
     const uint16_t found = resolve(dos_path, host_path);
