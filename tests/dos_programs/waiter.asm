@@ -1,5 +1,9 @@
-; Prints "WAITING", then waits about two seconds of the BIOS clock before it
-; prints "DONE": what it printed first must show while it still runs.
+; Prints "WAITING", then waits WAIT_TICKS of the BIOS clock (18.2 a second;
+; about two seconds unless told) before it prints "DONE": what it printed
+; first must show while it still runs.
+%ifndef WAIT_TICKS
+%define WAIT_TICKS 36
+%endif
 %include "program.inc"
 
 main:
@@ -11,7 +15,7 @@ main:
 .wait:  xor     ax, ax
         int     1Ah
         sub     dx, bx
-        cmp     dx, 36
+        cmp     dx, WAIT_TICKS
         jb      .wait
         mov     dx, done
         call    put_text

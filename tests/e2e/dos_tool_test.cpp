@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -49,6 +51,32 @@ std::string Dos_Path(const fs::path& drive_c, const fs::path& file) {
     platform::dos::dos_path_for(file.string(), dos_path);
     platform::dos::configure_drives(nullptr);
     return dos_path;
+}
+
+// The processes whose parent is `parent`, as /proc tells them.
+std::vector<pid_t> Children_Of(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // "PID (COMMAND) STATE PPID ...": the command may hold blanks and parentheses.
+        const std::string stat = Read_File(entry.path() / "stat");
+        const size_t after = stat.rfind(')');
+        if (after == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str() + after + 1, " %c %d", &state, &ppid) == 2 && ppid == parent) {
+            children.push_back(static_cast<pid_t>(std::stoi(name)));
+        }
+    }
+    return children;
+}
+
+// Whether the process is there and not only waiting to be reaped.
+bool Running(pid_t pid) {
+    const std::string stat = Read_File("/proc/" + std::to_string(pid) + "/stat");
+    const size_t after = stat.rfind(')');
+    return after != std::string::npos && after + 2 < stat.size() && stat[after + 2] != 'Z';
 }
 
 class DosTool : public ::testing::Test {
@@ -322,10 +350,18 @@ TEST_F(DosTool, AMissingEmulatorIsOneLineAndNoRun) {
 // A run killed outright leaves its private tree (the tool and a copy of the
 // image in it): the next run removes it, and leaves another run's alone.
 TEST_F(DosTool, AKilledRunLeavesNoTreePastTheNextRun) {
-    Install("WAITER.EXE");
+    // Long enough that an emulator left running would still be running.
+    Install("LONGWAIT.EXE");
     pid_ = Spawn({TOLVANE_BINARY, "send", "ROMS/Star Drift v2.a26"}, Env(), dir_.path, logs_.path / "out.txt");
     ASSERT_TRUE(Wait_Until([&] { return Out().find("WAITING") != std::string::npos; }, 20s)) << Out();
-    Kill_Group(pid_);
+    const std::vector<pid_t> emulators = Children_Of(pid_);
+    ASSERT_FALSE(emulators.empty()) << "the emulator runs as Tolvane's child";
+    // Tolvane alone, killed outright: the emulator, which ran the tool for it, goes too.
+    ::kill(pid_, SIGKILL);
+    EXPECT_EQ(Wait_Ended(pid_, 10s), 128 + SIGKILL);
+    for (const pid_t emulator : emulators) {
+        EXPECT_TRUE(Wait_Until([&] { return !Running(emulator); }, 10s)) << "the emulator outlived Tolvane";
+    }
     ASSERT_FALSE(fs::is_empty(runtime_.path)) << "the killed run's tree";
     const fs::path killed = fs::directory_iterator(runtime_.path)->path();
     // One that is no run's tree, and a live run's (this test's own process).

@@ -2,8 +2,8 @@
 // time) and what they print: TAILECHO.EXE its tail in hexadecimal and exit 0
 // (TAIL3.EXE exit 3, TAILECHO.COM the same as a .COM), DIGEST.EXE the CRC-32
 // and size of the file its tail names, DUMPER.EXE a dump written there,
-// WAITER.EXE a line, two seconds, another line. They run under Debian's
-// dosbox, which the tests need on PATH.
+// WAITER.EXE a line, two seconds, another line (LONGWAIT.EXE thirty
+// seconds). They run under Debian's dosbox, which the tests need on PATH.
 #pragma once
 
 #include <cctype>

@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -279,6 +280,11 @@ namespace {
 [[noreturn]] void become_attached_program(int error_pipe, const Launch& launch) {
     signals_as_for_a_new_program();
     int err = 0;
+    if (launch.ends_with != 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The parent may have gone before the death signal was asked for.
+        if (::getppid() != launch.ends_with) ::_exit(127);
+    }
     if (launch.own_group && ::setpgid(0, 0) != 0) err = errno;
     if (err == 0 && launch.input >= 0 && ::dup2(launch.input, 0) < 0) err = errno;
     if (err == 0 && launch.output >= 0 && (::dup2(launch.output, 1) < 0 || ::dup2(launch.output, 2) < 0)) err = errno;

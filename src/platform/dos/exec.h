@@ -42,6 +42,9 @@ struct Launch {
     bool own_group = false;
     int input = -1;
     int output = -1;
+    // Not 0: the program is killed when this process, its parent, is gone,
+    // however it went (SIGKILL included): it has nothing to do without us.
+    pid_t ends_with = 0;
     void point();
 };
 

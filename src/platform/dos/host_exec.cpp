@@ -139,6 +139,7 @@ Outcome HostProgram::start_quiet(const std::string& program, const std::vector<s
     if (!nothing.valid()) return detail::launch_failed(detail::launch_error(errno), errno);
     launch.input = nothing.get();
     launch.output = output;
+    launch.ends_with = ::getpid();
     if (Outcome o = detail::start_attached(launch, pid_); !o.ok()) return o;
     pidfd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
     return {};

@@ -51,7 +51,8 @@ public:
     // Started in `cwd` with `added` in its environment, reading nothing
     // (/dev/null) and writing its output and errors to the file `output`: a
     // program whose own words are not for the user's terminal. It stays in
-    // the caller's process group.
+    // the caller's process group, and is killed when we are gone, however we
+    // went: what it does, it does for us alone.
     Outcome start_quiet(const std::string& program, const std::vector<std::string>& args, const Environment& added,
                         const std::string& cwd, int output);
     bool running();  // reaps it once it has ended
