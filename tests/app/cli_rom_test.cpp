@@ -280,6 +280,8 @@ TEST_F(RomCommandLine, InfoInLines) {
     // Without one, each file says that there is none, and why.
     Known_Images_Take(nullptr, "stella was not found");
     EXPECT_NE(Cli({"info", drift}).out.find("  database    none was found: stella was not found\n"), std::string::npos);
+    // One byte is a byte.
+    EXPECT_NE(Cli({"info", Put("one.bin", {0xEA})}).out.find("  size        1 byte\n"), std::string::npos);
 }
 
 // A bankset image without a header is named one: its CPU half, signed, and

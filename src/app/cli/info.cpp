@@ -91,7 +91,8 @@ void Info_Print_Lines(const char* host_file, const Image& info) {
     const rom::Verdict& v = info.verdict;
     Cli_Print_Shown(stdout, host_file);
     std::fputs("\n", stdout);
-    Line("size", Info_Size_Known(info) ? rom::grouped(Info_Size(info)) + " bytes" : std::string("more than any ROM image"));
+    const auto size = Info_Size(info);
+    Line("size", Info_Size_Known(info) ? rom::grouped(size) + (size == 1 ? " byte" : " bytes") : std::string("more than any ROM image"));
     if (info.md5[0] != 0) Line("md5", std::string(info.md5));
     if (info.crc32[0] != 0) Line("crc32", std::string(info.crc32));
     if (!v.title.empty()) {
