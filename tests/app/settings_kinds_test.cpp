@@ -149,7 +149,8 @@ TEST_F(SettingsKinds, WhatIsNoFileIsLeftAloneAndSaidOnce) {
                              ", not a file: the screen leaves it alone and saves no settings\n"),
                   std::string::npos)
             << o.out;
-        EXPECT_NE(o.out.find("The defaults: no TOLVANE.CFG to read in "), std::string::npos) << o.out;
+        // There is a TOLVANE.CFG, only no file: the first line does not say there is none.
+        EXPECT_EQ(o.out.rfind("The defaults in ", 0), 0u) << o.out;
     }
 }
 

@@ -108,12 +108,15 @@ int Cli_Settings(const char*) {
         return 0;
     }
 
-    std::fputs(from_file ? "From TOLVANE.CFG in " : "The defaults: no TOLVANE.CFG to read in ", stdout);
+    // A TOLVANE.CFG that is no file is there all the same: the line below says what it is.
+    const bool unlisted = Settings_File_Kind()[0] != 0;
+    std::fputs(from_file ? "From TOLVANE.CFG in " : unlisted ? "The defaults in " : "The defaults: no TOLVANE.CFG to read in ",
+               stdout);
     Cli_Print_Host_Text(stdout, dir);
     std::fputs(" (", stdout);
     Cli_Print_Shown(stdout, host_dir);
     std::printf(")%s\n", Cli_Options_Given() ? ", with the options given" : "");
-    if (Settings_File_Kind()[0] != 0) {
+    if (unlisted) {
         std::printf("TOLVANE.CFG is %s, not a file: the screen leaves it alone and saves no settings\n", Settings_File_Kind());
     }
     if (Settings_File_Damaged() == 1) {
