@@ -50,9 +50,7 @@ main:
         jmp     exit_with
 .cannot:
         mov     dx, cannot
-        call    put_text
-        mov     al, 2
-        jmp     exit_with
+        jmp     fail_with
 
 lead_crc        db 'CRC32 $'
 lead_size       db ' SIZE $'

@@ -33,9 +33,7 @@ main:
         jmp     exit_with
 .cannot:
         mov     dx, cannot
-        call    put_text
-        mov     al, 2
-        jmp     exit_with
+        jmp     fail_with
 
 dumped          db 'DUMPED', 13, 10, '$'
 cannot          db 'CANNOT WRITE', 13, 10, '$'

@@ -135,22 +135,6 @@ protected:
     pid_t pid_ = -1;
 };
 
-// Opens the selector with `key` and accepts `dos_path` typed into its path field.
-void Choose(VtermSession& s, const char* key, const std::string& dos_path) {
-    s.send(key);
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v).find("*.*") != std::string::npos; }))
-        << s.dump();
-    s.send("p");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cursor().visible; })) << s.dump();
-    s.send("\x1bOP");  // F1 empties the field
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v).empty(); })) << s.dump();
-    s.paste(dos_path);
-    ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Path_Field(v) == dos_path; })) << s.dump();
-    s.send("\r");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return !v.cursor().visible; })) << s.dump();
-    s.send("o");
-}
-
 // The row on which `text` begins, or -1.
 int Row_Of(const VtermSession& s, const std::string& text) {
     for (int row = 0; row < 25; ++row) {
@@ -164,7 +148,7 @@ TEST_F(DosTool, OnTheScreenItsOutputAndStatusShowAndWhatCannotReachItIsSaid) {
     const std::string tail = "-f -tSEND " + Dos_Path(dir_.path, dir_.path / "ROMS" / "Star Drift v2.a26");
     VtermSession s;
     ASSERT_NO_FATAL_FAILURE(Start_Screen(s));
-    ASSERT_NO_FATAL_FAILURE(Choose(s, "s", tail.substr(10)));
+    ASSERT_NO_FATAL_FAILURE(Choose_By_Path(s, "s", tail.substr(10)));
     ASSERT_TRUE(s.wait_contains(kPrompt, 20s)) << s.dump();
     // The notes before the run in yellow, the tool's own line, its status in red.
     const int port = Row_Of(s, kNoPort), keys = Row_Of(s, kNoKeys), echo = Row_Of(s, Tail_Line(tail)),
@@ -188,7 +172,7 @@ TEST_F(DosTool, OnTheScreenTheFileChosenIsTheFileTheToolReads) {
     ASSERT_NO_FATAL_FAILURE(Start_Screen(s));
     for (const char* name : {"Star Drift v2.a26", "Star Drift (2K demo).a26"}) {
         SCOPED_TRACE(name);
-        ASSERT_NO_FATAL_FAILURE(Choose(s, "s", Dos_Path(dir_.path, dir_.path / "ROMS" / name)));
+        ASSERT_NO_FATAL_FAILURE(Choose_By_Path(s, "s", Dos_Path(dir_.path, dir_.path / "ROMS" / name)));
         ASSERT_TRUE(s.wait_contains(kPrompt, 20s)) << s.dump();
         EXPECT_GE(Row_Of(s, Digest_Line(Read_File(dir_.path / "ROMS" / name))), 0) << s.dump();
         s.send(" ");
@@ -204,7 +188,7 @@ TEST_F(DosTool, OnTheScreenADumpReplacesTheFileAfterYes) {
     std::ofstream(dir_.path / "DUMPS" / "Star Drift (2K demo).a26", std::ios::binary) << "the demo's dump";
     VtermSession s;
     ASSERT_NO_FATAL_FAILURE(Start_Screen(s));
-    ASSERT_NO_FATAL_FAILURE(Choose(s, "c", Dos_Path(dir_.path, dump)));
+    ASSERT_NO_FATAL_FAILURE(Choose_By_Path(s, "c", Dos_Path(dir_.path, dump)));
     ASSERT_TRUE(s.wait_contains("exists. Replace it? (Y/N)")) << s.dump();
     s.send("y");
     ASSERT_TRUE(s.wait_contains(kPrompt, 20s)) << s.dump();
@@ -242,7 +226,7 @@ TEST_F(DosTool, OnTheScreenAnEmulatorThatFailsOrIsEndedGetsOneRedLine) {
         VtermSession::Env env;
         if (!c.emulator.empty()) env["TOLVANE_DOS"] = c.emulator;
         ASSERT_NO_FATAL_FAILURE(Start_Screen(s, env));
-        ASSERT_NO_FATAL_FAILURE(Choose(s, "s", Dos_Path(dir_.path, dir_.path / "ROMS" / "Star Drift v2.a26")));
+        ASSERT_NO_FATAL_FAILURE(Choose_By_Path(s, "s", Dos_Path(dir_.path, dir_.path / "ROMS" / "Star Drift v2.a26")));
         if (c.interrupt) {
             ASSERT_TRUE(s.wait_contains("WAITING", 20s)) << s.dump();
             s.send("\x03");

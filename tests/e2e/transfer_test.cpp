@@ -40,16 +40,6 @@ void Start_With_Fixture_Tool(VtermSession& s, const fs::path& drive_c, const std
     ASSERT_TRUE(s.wait_for(At_Main_Screen)) << s.dump();
 }
 
-// In the open selector: `dos_path` typed afresh into the path field, not yet accepted.
-void Type_Path(VtermSession& s, const std::string& dos_path) {
-    s.send("p");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cursor().visible; })) << s.dump();
-    s.send("\x1bOP");  // F1 empties the field
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v).empty(); })) << s.dump();
-    s.paste(dos_path);
-    ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Path_Field(v) == dos_path; })) << s.dump();
-}
-
 TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
     TempDir drive_c{"transfer"}, logs{"transfer"};
     ASSERT_FALSE(drive_c.path.empty());
@@ -100,18 +90,6 @@ TEST(Transfers, SendFileAndCartDumpingReachTheToolAndThePathIsRemembered) {
     ASSERT_GE(cfg.size(), 16u);
     // Eight option bytes, Bank and Address with their carriage returns, then Path.
     EXPECT_EQ(cfg.substr(16, 12), "C:\\ROMS\\*.*\r");
-}
-
-// Opens the selector with `key` and accepts `dos_path` typed into its path field.
-void Choose_By_Path(VtermSession& s, const char* key, const std::string& dos_path) {
-    s.send(key);
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
-        return v.text(kX + 3, kY + 15, 9) == "File Size" && Path_Field(v).find("*.*") != std::string::npos;
-    })) << s.dump();
-    ASSERT_NO_FATAL_FAILURE(Type_Path(s, dos_path));
-    s.send("\r");
-    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return !v.cursor().visible; })) << s.dump();
-    s.send("o");
 }
 
 // A tool that failed, and one that is not there, are told apart from a success.

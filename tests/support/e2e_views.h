@@ -58,6 +58,30 @@ inline std::string Path_Field(const VtermSession& v) {
     return s;
 }
 
+// In the open selector: `dos_path` typed afresh into the path field, not yet
+// accepted. Wrap it in ASSERT_NO_FATAL_FAILURE.
+inline void Type_Path(VtermSession& s, const std::string& dos_path) {
+    s.send("p");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return v.cursor().visible; })) << s.dump();
+    s.send("\x1bOP");  // F1 empties the field
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return Path_Field(v).empty(); })) << s.dump();
+    s.paste(dos_path);
+    ASSERT_TRUE(s.wait_for([&](const VtermSession& v) { return Path_Field(v) == dos_path; })) << s.dump();
+}
+
+// Opens the selector with `key`, accepts `dos_path` typed into its path field
+// and presses Ok. Wrap it in ASSERT_NO_FATAL_FAILURE.
+inline void Choose_By_Path(VtermSession& s, const char* key, const std::string& dos_path) {
+    s.send(key);
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) {
+        return v.text(kX + 3, kY + 15, 9) == "File Size" && Path_Field(v).find("*.*") != std::string::npos;
+    })) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(Type_Path(s, dos_path));
+    s.send("\r");
+    ASSERT_TRUE(s.wait_for([](const VtermSession& v) { return !v.cursor().visible; })) << s.dump();
+    s.send("o");
+}
+
 // Send File opened by its key on a root that lists 7800CTRL.EXE, then ROMS,
 // and ROMS entered with Tab, Down and Enter. Wrap it in ASSERT_NO_FATAL_FAILURE.
 inline void Enter_Roms_In_Send_File(VtermSession& s) {

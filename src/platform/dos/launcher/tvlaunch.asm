@@ -90,6 +90,15 @@ make_path:
         mov     dx, path_buffer
         ret
 
+; SI: a file name; creates that file in the control directory (function 3Ch):
+; AX its handle, or CF set.
+create_in_control:
+        call    make_path
+        mov     ah, 3Ch
+        xor     cx, cx
+        int     21h
+        ret
+
 ; CF set when the control file is missing or short.
 read_control:
         mov     si, name_control
@@ -132,10 +141,7 @@ redirect_handles:
         test    byte [control_flags], FLAG_LOG
         jz      .done
         mov     si, name_log
-        call    make_path
-        mov     ah, 3Ch
-        xor     cx, cx
-        int     21h
+        call    create_in_control
         jc      .done
         mov     bx, ax
         mov     cx, 1
@@ -212,10 +218,7 @@ restore_int21:
 
 write_status:
         mov     si, name_status
-        call    make_path
-        mov     ah, 3Ch
-        xor     cx, cx
-        int     21h
+        call    create_in_control
         jc      .done
         mov     bx, ax
         mov     ah, 40h
