@@ -29,6 +29,23 @@ const char Transfer_Tool_Name[] = "7800CTRL.EXE";
 
 const char* Transfer_Tool_Named_By = nullptr;
 
+std::string Transfer_Ending_Words() {
+    const WORD code = Exec_Return_Code();
+    const std::string status = std::to_string(code & 0xFF);
+    if ((code >> 8) == Exec_Ended_By_Signal) {
+        STRING name;
+        Exec_Signal_Name(name, static_cast<BYTE>(code & 0xFF));
+        return std::string(Transfer_Tool_Name) + " was ended by signal " + status + " (" + name + ")";
+    }
+    if ((code >> 8) == Exec_Ended_In_Emulator) {
+        char words[Exec_Words_Size];
+        Exec_Ending_Words(words, sizeof words);
+        return std::string(Transfer_Tool_Name) + " " + words;
+    }
+    if (code == 0) return "";
+    return std::string(Transfer_Tool_Name) + " ended with status " + status;
+}
+
 namespace {
 
 // Error after Exec when the loader found no program (DOS error 2).
@@ -127,28 +144,17 @@ void Print_Dos_Notes() {
 
 // A tool that ran and ended with status 0 needs no words; anything else does.
 void Report_Launch() {
-    STRING text;
     if (Error != 0) {
         char fault[1200];
         Transfer_Launch_Fault(fault, sizeof fault);
         Say({fault, nullptr});
-    } else {
-        const WORD code = Exec_Return_Code();
-        if (code == 0) return;
-        Num_To_String(TEXT, code & 0xFF);
-        if ((code >> 8) == Exec_Ended_By_Signal) {
-            Exec_Signal_Name(text, static_cast<BYTE>(code & 0xFF));
-            Say({Transfer_Tool_Name, " was ended by signal ", TEXT, " (", text, ")", nullptr});
-        } else if ((code >> 8) == Exec_Ended_In_Emulator) {
-            char words[Exec_Words_Size];
-            char shown[Exec_Words_Size];
-            Exec_Ending_Words(words, sizeof words);
-            Disk_Shown_Text(shown, sizeof shown, words);
-            Say({Transfer_Tool_Name, " ", shown, nullptr});
-        } else {
-            Say({Transfer_Tool_Name, " ended with status ", TEXT, nullptr});
-        }
+        return;
     }
+    const std::string words = Transfer_Ending_Words();
+    if (words.empty()) return;
+    char shown[Exec_Words_Size + 80];
+    Disk_Shown_Text(shown, sizeof shown, words.c_str());
+    Say({shown, nullptr});
 }
 
 // The checks, the question and the run of the tool for the chosen file, read

@@ -48,6 +48,10 @@ void Run_Transfer();
 // that to the tool, as it always has.
 BYTE Transfer_Launch(BYTE attached, const char* file, const char* host_file,
                      const std::vector<BYTE>* sent = nullptr);
+// How the tool that last ran ended, after Exec_Return_Code, as one sentence in
+// host text: its status, the signal that ended it, or what its DOS emulator
+// says of it. Empty for status 0, which needs no words.
+std::string Transfer_Ending_Words();
 // When the tool is a DOS program: what its emulator cannot pass on to it (the
 // port, the keys), one line each, said before it runs. Returns how many.
 BYTE Transfer_Dos_Notes(char lines[2][160]);

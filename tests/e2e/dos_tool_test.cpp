@@ -260,6 +260,40 @@ TEST_F(DosTool, SendHandsTheToolTheFileMeantAndItsStatusIsTolvanes) {
         << Out();
 }
 
+// An emulator that ends before the tool does: send and watch say so in one
+// line each, with status 1, as the screen does in its red line.
+TEST_F(DosTool, AToolItsEmulatorEndedIsOneLineInSendAndWatch) {
+    TempDir bin{"dos-tool-bin"};
+    // The launcher's status file as it stands once the tool has started: the
+    // emulator ends there, before the tool could end.
+    const fs::path ending = bin.path / "dosbox";
+    std::ofstream(ending) << "#!/bin/sh\nprintf 'TVS\\000\\000' > STATUS.DAT\n";
+    ::chmod(ending.c_str(), 0755);
+    Install("DIGEST.EXE");
+    const std::string line = "7800CTRL.EXE did not end: dosbox ended first";
+    const fs::path game = dir_.path / "ROMS" / "Star Drift v2.a26";
+    for (const bool watch : {false, true}) {
+        SCOPED_TRACE(watch ? "watch" : "send");
+        int status = -1;
+        if (watch) {
+            pid_ = Spawn({TOLVANE_BINARY, "watch", "--once", "ROMS/Star Drift v2.a26"},
+                         Env({"TOLVANE_DOS=" + ending.string()}), dir_.path, logs_.path / "out.txt");
+            ASSERT_GT(pid_, 0);
+            std::this_thread::sleep_for(500ms);
+            std::ofstream(game, std::ios::binary | std::ios::trunc) << Image("build 3");
+            status = Wait_Ended(pid_, 30s);
+        } else {
+            status = Run({"send", "ROMS/Star Drift v2.a26"}, {"TOLVANE_DOS=" + ending.string()});
+        }
+        EXPECT_EQ(status, 1) << Out();
+        const std::string out = Out();
+        const size_t first = out.find(line);
+        ASSERT_NE(first, std::string::npos) << out;
+        EXPECT_EQ(out.find(line, first + 1), std::string::npos) << "said once: " << out;
+        EXPECT_EQ(out.find(": sent"), std::string::npos) << out;
+    }
+}
+
 TEST_F(DosTool, DumpWritesANewFileOrOneThatIsThereWithForce) {
     Install("DUMPER.EXE");
     const fs::path dumps = dir_.path / "DUMPS" / "Star Drift v2";

@@ -101,7 +101,8 @@ int Cli_Choose_File(BYTE action, const char* host_file, Image& image) {
 
 BYTE Cli_Tool_Ran = 0;
 
-int Cli_Run_Tool(BYTE action, const char* host_file, const char* dos_path, const char* tool_file, const Image* sent) {
+int Cli_Run_Tool(BYTE action, const char* host_file, const char* dos_path, const char* tool_file, const Image* sent,
+                 BYTE say_emulator_ending) {
     Cli_Tool_Ran = 0;
     TolvaneCtrl = action;
     if (Build_Command(dos_path) == 0) {
@@ -128,9 +129,7 @@ int Cli_Run_Tool(BYTE action, const char* host_file, const char* dos_path, const
     if ((code >> 8) == Exec_Ended_By_Signal) return 128 + (code & 0xFF);
     if ((code >> 8) == Exec_Ended_In_Emulator) {
         // Nothing the tool printed says it: its emulator ended it, or what it wrote went nowhere.
-        char words[Exec_Words_Size];
-        Exec_Ending_Words(words, sizeof words);
-        Cli_Say(Transfer_Tool_Name, (std::string(" ") + words).c_str());
+        if (say_emulator_ending == 1) Cli_Say(Transfer_Ending_Words().c_str(), "");
         return 1;
     }
     return code & 0xFF;

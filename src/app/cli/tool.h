@@ -19,9 +19,10 @@ int Cli_Choose_File(BYTE action, const char* host_file, Image& image);
 // the tool is told to take (a copy of what was checked). Returns the tool's
 // status as a shell gives it.
 // `sent`, when not null, is a send's image as read and checked, whose bytes a
-// DOS tool reads.
+// DOS tool reads. A tool its DOS emulator ended gives 1, with a line that says
+// how unless the caller says every ending itself (`say_emulator_ending` 0).
 int Cli_Run_Tool(BYTE action, const char* host_file, const char* dos_path, const char* tool_file = nullptr,
-                 const Image* sent = nullptr);
+                 const Image* sent = nullptr, BYTE say_emulator_ending = 1);
 extern BYTE Cli_Dos_Notes_Said;  // 1 once this command has said what a DOS tool's emulator cannot pass on
 extern BYTE Cli_Tool_Ran;  // 1 once the tool has run; 0 when it was not started (and a line said why)
 // After a dump that landed, read back: what came back, a line each on

@@ -20,31 +20,12 @@
 #include "platform/file_watch.h"
 #include "platform/private_copy.h"
 #include "platform/stop_signals.h"
-#include "system/launch.h"
-#include "system/strings.h"
 
 namespace {
 
 // A file created while the watch could not see its writer counts once it has
 // been left alone this long; a lock is looked at again at least this often.
 constexpr std::chrono::milliseconds kQuiet{200};
-
-// How a tool that ran ended, in the transfer screen's words.
-std::string Ending() {
-    const WORD code = Exec_Return_Code();
-    if ((code >> 8) == Exec_Ended_By_Signal) {
-        STRING name;
-        Exec_Signal_Name(name, static_cast<BYTE>(code & 0xFF));
-        return std::string(Transfer_Tool_Name) + " was ended by signal " + std::to_string(code & 0xFF) + " (" + name + ")";
-    }
-    if ((code >> 8) == Exec_Ended_In_Emulator) {
-        char words[Exec_Words_Size];
-        Exec_Ending_Words(words, sizeof words);
-        return std::string(Transfer_Tool_Name) + " " + words;
-    }
-    if ((code & 0xFF) == 0) return "sent";
-    return std::string(Transfer_Tool_Name) + " ended with status " + std::to_string(code & 0xFF);
-}
 
 // The copy of the bytes checked, which the tool takes: a writer of the file
 // cannot change what is sent after it was checked and named.
@@ -100,7 +81,7 @@ int Send_Once(const char* file) {
     }
     const char* sent = Cli_Dry_Run ? nullptr : Snapshot_Of(image, file);
     if (sent != nullptr && sent[0] == 0) return 1;
-    const int status = Cli_Run_Tool(2, file, image.path, sent, &image);
+    const int status = Cli_Run_Tool(2, file, image.path, sent, &image, 0);
     if (!Cli_Tool_Ran) return status;
     if (Cli_Dry_Run) {
         Cli_Say("dry run", "");
@@ -109,7 +90,9 @@ int Send_Once(const char* file) {
         Cli_Say("changed during the send: sent again once quiet", "");
         return 1;
     } else {
-        Cli_Say(Ending().c_str(), "");
+        // How the tool ended, in the transfer screen's words.
+        const std::string ending = Transfer_Ending_Words();
+        Cli_Say(ending.empty() ? "sent" : ending.c_str(), "");
     }
     return status;
 }
