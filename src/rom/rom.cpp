@@ -35,6 +35,13 @@ void set_2600(Verdict& v, Scheme scheme, std::size_t n) {
     else v.warnings.push_back(describe(v) + ": no type of the Cart field");
 }
 
+// A scheme the bytes found, or where nothing told, the size chose.
+void place_2600(Verdict& v, const Scheme2600& found, std::size_t n) {
+    v.source = found.by_size ? Source::size : Source::content;
+    v.size_of_no_scheme = found.size_of_no_scheme;
+    set_2600(v, found.scheme, n);
+}
+
 // A name that says F8 of a 16K image: the name wins, the size is worth a word.
 void check_named_size(Verdict& v, Scheme scheme, std::size_t n) {
     const GridType* type = grid_type(v.type);
@@ -107,10 +114,7 @@ Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes
         return v;
     }
     if (ext != "A26" && identify_7800_headerless(v, bytes)) return v;
-    const Scheme2600 found = scheme_2600(bytes);
-    v.source = found.by_size ? Source::size : Source::content;
-    v.size_of_no_scheme = found.size_of_no_scheme;
-    set_2600(v, found.scheme, bytes.size());
+    place_2600(v, scheme_2600(bytes), bytes.size());
     return v;
 }
 
@@ -128,7 +132,7 @@ Verdict identify_too_large(std::string_view file_name, std::span<const std::uint
     head = head.first(std::min(head.size(), kHeadBytes));
     // A movie's first 8K are its game, weighed as the whole image would be.
     if (head.size() == kHeadBytes && size > head.size() && holds_movie_mark(head)) {
-        set_2600(v, scheme_2600(head).scheme, size);
+        place_2600(v, scheme_2600(head), size);
         return v;
     }
     v.not_rom = too_large_reason(size);

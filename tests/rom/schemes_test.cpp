@@ -247,6 +247,9 @@ TEST(Schemes2600, AMovieCartridgeOfAnySizeByItsFirst8K) {
         std::vector<Plant_At> plants;
         std::size_t head;  // bytes of the head handed in
         const char* scheme;  // "" for no ROM image
+        // For an image: whether its 8K told the scheme or only their size
+        // did, which decides whether the emulator is told it.
+        rom::Source source = rom::Source::content;
     };
     const std::size_t size = 40 * 1024 * K;
     const Bytes mark = {'M', 'V', 'C', 0};
@@ -254,6 +257,8 @@ TEST(Schemes2600, AMovieCartridgeOfAnySizeByItsFirst8K) {
         {"the mark at the start", "movie.bin", {{0, mark}}, 8 * K, "MVC"},
         {"the mark inside the first 8K: those 8K as a game", "movie.bin", {{100, mark}, {3000, {0x8D, 0xE0, 0x1F}}},
          8 * K, "E0"},
+        {"the mark inside 8K that tell nothing: their size chose", "movie.bin", {{100, mark}}, 8 * K, "F8",
+         rom::Source::size},
         {"no mark", "movie.bin", {}, 8 * K, ""},
         {"a mark without its zero", "movie.bin", {{0, {'M', 'V', 'C', 1}}}, 8 * K, ""},
         {"a head too short to tell", "movie.bin", {{0, mark}}, 100, ""},
@@ -267,6 +272,9 @@ TEST(Schemes2600, AMovieCartridgeOfAnySizeByItsFirst8K) {
         EXPECT_EQ(v.scheme, r.scheme);
         EXPECT_EQ(v.size, size);
         EXPECT_EQ(v.not_rom.empty(), *r.scheme != 0) << v.not_rom;
+        if (*r.scheme != 0) {
+            EXPECT_EQ(rom::source_name(v.source), rom::source_name(r.source));
+        }
     }
     Image head = Build({"movie", 8 * K, {{0, mark}}, ""});
     const rom::Verdict movie = rom::identify_too_large("movie.bin", head, size);
