@@ -28,17 +28,17 @@ BYTE Transfer_Fits(BYTE action, const Image& image) {
 
 void Transfer_Concern(char* dest, WORD size, const Image& image) {
     dest[0] = 0;
-    if (image.result == Image_Too_Large) {
-        // No scheme takes it, and it was not read to see.
+    if (image.result != Image_File && image.result != Image_Too_Large) return;  // the tool says why it cannot read it
+    const std::optional<std::string> concern = rom::send_concern(image.verdict, Image_Name(image));
+    if (image.result == Image_Too_Large && (image.verdict.console == rom::Console::unknown || !concern)) {
+        // No cartridge holds it, whatever its first 8K are; only what they
+        // tell (a movie cartridge) has words of its own.
         STRING fault;
         Image_Fault(fault, image);
         std::snprintf(dest, size, "%s%s.", Image_Name(image), fault);
         return;
     }
-    if (image.result != Image_File) return;  // the tool says why it cannot read it
-    if (const std::optional<std::string> concern = rom::send_concern(image.verdict, Image_Name(image))) {
-        std::snprintf(dest, size, "%s", concern->c_str());
-    }
+    if (concern) std::snprintf(dest, size, "%s", concern->c_str());
 }
 
 std::vector<std::string> Transfer_Dump_Lines(const Image& dump, const char* chosen) {

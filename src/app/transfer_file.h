@@ -26,7 +26,8 @@ BYTE Transfer_Fits(BYTE action, const Image& image);
 // Why the cartridge may not run a send's image, as one sentence that names
 // it by its DOS name; empty when it may. The one check before a send: the
 // screen asks (Y/N), the command line refuses. The Cart field is never part
-// of it, since a send's tail names no type.
+// of it, since a send's tail names no type. A file too large to read whole
+// is named by its size, or by what its first 8K make it (a movie cartridge).
 void Transfer_Concern(char* dest, WORD size, const Image& image);
 
 // After a dump that landed, read back: the lines that say what came back,

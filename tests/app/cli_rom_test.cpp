@@ -425,6 +425,18 @@ TEST_F(RomCommandLine, ASendOfAnImageTheCartridgeMayNotRunIsRefused) {
     const std::string drift = Put("drift.a78", Drift());
     const std::string four = Put("FOUR.BIN", Filler(4 * K));
     const std::string huge = Put("HUGE.BIN", Filler(1024 * K + 129));
+    // Files too large to read whole, told by their first 8K: a movie
+    // cartridge, and 8K that are a game of their own.
+    std::error_code failed;
+    Image head = Filler(8 * K);
+    Plant(head, 0, {'M', 'V', 'C', 0});
+    const std::string movie = Put("MOVIE.BIN", head);
+    fs::resize_file(movie, 40 * 1024 * K, failed);
+    Plant(head, 0, {0, 0, 0, 0});
+    Plant(head, 100, {'M', 'V', 'C', 0});
+    const std::string game = Put("GAME8K.BIN", head);
+    fs::resize_file(game, 40 * 1024 * K, failed);
+    ASSERT_FALSE(failed) << failed.message();
     // Extensions of four letters, which the DOS names (8.3) cut short: the
     // host's name says what the image is, as on the screen and for info.
     const std::string plus = Put("stars.dpcp", Pitfall());
@@ -442,6 +454,10 @@ TEST_F(RomCommandLine, ASendOfAnImageTheCartridgeMayNotRunIsRefused) {
          "tolvane: " + *concern + " Add --force to send it anyway.\n"},
         {"more bytes than any image", "TEST", {}, huge, 1, false,
          "tolvane: HUGE.BIN: 1,048,705 bytes, more than any ROM image. Add --force to send it anyway.\n"},
+        {"a movie cartridge too large to read whole", "TEST", {}, movie, 1, false,
+         "tolvane: MOVIE.BIN is a movie cartridge of 40960K, which no cartridge holds. Add --force to send it anyway.\n"},
+        {"a game in the first 8K of a file too large for any", "TEST", {}, game, 1, false,
+         "tolvane: GAME8K.BIN: 41,943,040 bytes, more than any ROM image. Add --force to send it anyway.\n"},
         {"a four-letter extension that no type stands for", "TEST", {}, plus, 1, false,
          "tolvane: " + *plus_concern + " Add --force to send it anyway.\n"},
         {"a four-letter extension that a type stands for", "TEST", {}, named_f8, 0, true, ""},
