@@ -371,10 +371,17 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
         {{"--port", "2", "dump", "-h"}, "Usage: tolvane [OPTION]... dump FILE\n"},
         {{"-h", "info"}, "Usage: tolvane [OPTION]... info FILE...\n"},
         {{"resolve", "-h"}, "Usage: tolvane resolve DOSPATH\n"},
+        // --try makes the watch watch --try wherever it stands; after "--" it is a file's name.
+        {{"--try", "watch", "-h"}, "Usage: tolvane [OPTION]... watch --try FILE\n"},
+        {{"watch", "--help", "--try"}, "Usage: tolvane [OPTION]... watch --try FILE\n"},
+        {{"--help", "watch", "--try"}, "Usage: tolvane [OPTION]... watch --try FILE\n"},
+        {{"--help", "watch", "--", "--try"}, "Usage: tolvane [OPTION]... watch FILE\n"},
         {{"--version"}, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+        std::string trace;
+        for (const std::string& a : c.args) trace += a + " ";
+        SCOPED_TRACE(trace);
         const Outcome o = Cli(c.args);
         EXPECT_EQ(o.status, 0);
         EXPECT_EQ(o.err, "");

@@ -229,12 +229,14 @@ int Check_Options_Taken() {
     return Cli_Go_On;
 }
 
-// --help: the usage of the command chosen or named after it, else the whole usage.
+// --help: the usage of the command chosen or named after it, else the whole
+// usage. --try makes a watch watch --try before the command word or after
+// it, and after --help too; past "--" it is a file's name.
 int Print_Help(int argc, char** argv, int at) {
     const Cli_Command* command = Cli_Chosen;
-    for (int next = at + 1; command == nullptr && next < argc; ++next) {
-        if (argv[next][0] != '-') command = Command_Meant(Command_Named(argv[next]));
+    for (int next = 1; next < argc && std::strcmp(argv[next], "--") != 0; ++next) {
         if (std::strcmp(argv[next], "--try") == 0) Cli_Watch_Tries = 1;
+        else if (command == nullptr && next > at && argv[next][0] != '-') command = Command_Named(argv[next]);
     }
     command = Command_Meant(command);
     if (command != nullptr) {
@@ -277,7 +279,8 @@ int Cli_Parse(int argc, char** argv) {
             continue;
         }
         if (Cli_Chosen == nullptr) {
-            Cli_Chosen = Command_Meant(Command_Named(arg));
+            // Which form it is (watch --try) waits for every option: --try may follow.
+            Cli_Chosen = Command_Named(arg);
             if (Cli_Chosen == nullptr) return Cli_Usage_Error("unknown command ", arg);
         } else if (Cli_Chosen->operand != nullptr && (Cli_Operand == nullptr || Cli_Chosen->many)) {
             if (Cli_Operand == nullptr) Cli_Operand = arg;
