@@ -171,8 +171,7 @@ int Parse_Option(int argc, char** argv, int& at, WORD& bit) {
     for (BYTE id = 0; id < Opt_Count; ++id) {
         const Option_Word& word = kOptions[id].word;
         if (word.form == Form_None) continue;
-        bit = static_cast<WORD>(((word.changes & Changes_Send) ? Cli_Takes_Send_Settings : 0) |
-                                ((word.changes & Changes_Dump) ? Cli_Takes_Dump_Settings : 0));
+        bit = Cli_Setting_Bits(word);
         if (word.form == Form_Switch) {
             if (Is_Option(arg, "", word.name)) Given[id] = 1;
             else if (Is_Option(arg, "no-", word.name)) Given[id] = 0;
@@ -248,6 +247,11 @@ int Print_Help(int argc, char** argv, int at) {
 }
 
 }  // namespace
+
+WORD Cli_Setting_Bits(const Option_Word& word) {
+    return static_cast<WORD>(((word.changes & Changes_Send) ? Cli_Takes_Send_Settings : 0) |
+                             ((word.changes & Changes_Dump) ? Cli_Takes_Dump_Settings : 0));
+}
 
 void Cli_Choice_Word(char* word, const char* text) {
     BYTE n = 0;

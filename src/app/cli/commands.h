@@ -25,6 +25,10 @@ constexpr WORD Cli_Takes_Settings = Cli_Takes_Send_Settings | Cli_Takes_Dump_Set
 // What a transfer takes beside its settings: send and dump, and watch on top of them.
 constexpr WORD Cli_Takes_Transfer = Cli_Takes_Tool | Cli_Takes_Dry_Run | Cli_Takes_Force;
 
+// The Cli_Takes bits a setting's option goes with: the transfers it changes.
+struct Option_Word;
+WORD Cli_Setting_Bits(const Option_Word& word);
+
 struct Cli_Command {
     const char* name;             // as typed, or as the usage names a form of another ("watch --try")
     const char* operand;          // how the usage names the operand, or null for none

@@ -77,22 +77,16 @@ void Takers_Text(char* text, WORD bits) {
     if (text[0]) Str_Add_Limit(text, 120, {")", nullptr});
 }
 
-// The Cli_Takes bits a setting's option goes with: the transfers it changes.
-WORD Setting_Bits(const Option_Word& word) {
-    return static_cast<WORD>(((word.changes & Changes_Send) ? Cli_Takes_Send_Settings : 0) |
-                             ((word.changes & Changes_Dump) ? Cli_Takes_Dump_Settings : 0));
-}
-
 // The settings' options that `options` takes, each with the commands that
 // take it when `with_takers`.
 void Print_Settings_Options(std::FILE* stream, WORD options, BYTE with_takers) {
     STRING text;
     char takers[128];
     for (const Option& option : kOptions) {
-        if (option.word.form == Form_None || (Setting_Bits(option.word) & options) == 0) continue;
+        if (option.word.form == Form_None || (Cli_Setting_Bits(option.word) & options) == 0) continue;
         Option_Form_Text(text, option.word.name, option.word.form, option.word.value);
         takers[0] = 0;
-        if (with_takers) Takers_Text(takers, Setting_Bits(option.word));
+        if (with_takers) Takers_Text(takers, Cli_Setting_Bits(option.word));
         Print_Row(stream, 2, text, kOptionHelpColumn, (std::string(option.word.help) + takers).c_str());
     }
 }
