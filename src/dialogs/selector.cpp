@@ -11,6 +11,7 @@
 #include "platform/runtime.h"
 #include "system/dirlist.h"
 #include "system/errors.h"
+#include "system/files.h"
 #include "system/strings.h"
 
 STRING Path = "C:\\*.*";  // Default_Path
@@ -46,6 +47,43 @@ void ask_for_size(Selector& s) {
 void entry_path(char* path, const char* name) {
     Str_Get_Path(path, File_Path);
     Str_Add(path, {"\\", name});
+}
+
+namespace {
+
+BYTE is_dot_entry(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
+
+// The end of the host-name row for a file: its size and type ("10K 26P2", "?"
+// for an image nobody can place), empty for a directory or a file that cannot
+// be read. Only this one file is read, once for as long as the list gives it
+// the same size and time, and only once the keys typed ahead are taken: while
+// they still move the cursor on, the row shows the name alone.
+void entry_type(WORD entry, const char* path, char* label, char* known) {
+    label[0] = 0;
+    known[0] = 0;
+    if (Get_Dir_List_Attr(entry) & Attr_Directory) return;
+    if (Dir_List_Found > Dir_List_Num) return;  // the row tells of the cut list instead
+    if (platform::pc().keyboard.available()) return;
+    Entry_Row_Text(label, known, path, entry);
+}
+
+}  // namespace
+
+void look_up_entry(WORD entry, char* host_name, char* label, char* known) {
+    STRING name;
+    Get_Dir_List_Name(name, entry);
+    label[0] = 0;
+    known[0] = 0;
+    if (is_dot_entry(name)) {
+        Str_Copy(host_name, name);
+        return;
+    }
+    STRING path;
+    entry_path(path, name);
+    Entry_Host_Name(host_name, path, entry);
+    // Gone since the list was read: its DOS name is all there is.
+    if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, name);
+    entry_type(entry, path, label, known);
 }
 
 void blank_marks(const Selector& s, WORD row) {

@@ -5,13 +5,10 @@
 // input, so that a key that moves onto one of them finds it seen. Once they
 // are read, nothing runs until the next key: the selector sleeps as before.
 #include "console/input.h"
-#include "dialogs/rom_cache.h"
 #include "dialogs/selector_state.h"
 #include "platform/bios.h"
 #include "system/dirlist.h"
 #include "system/errors.h"
-#include "system/files.h"
-#include "system/strings.h"
 
 namespace selector {
 
@@ -31,25 +28,6 @@ bool step_entry(const Selector& s, BYTE step, WORD& entry) {
     return true;
 }
 
-BYTE is_dot_name(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
-
-// What the host-name row asks of an entry, asked now and kept.
-void read_entry(WORD entry) {
-    STRING name;
-    Get_Dir_List_Name(name, entry);
-    const BYTE attributes = Get_Dir_List_Attr(entry);
-    if (is_dot_name(name)) return;
-    STRING path;
-    entry_path(path, name);
-    STRING host_name;
-    Entry_Host_Name(host_name, path, entry);
-    if (Error != 0 || host_name[0] == 0) return;
-    if ((attributes & Attr_Directory) || Dir_List_Found > Dir_List_Num) return;
-    STRING label;
-    STRING known;
-    Entry_Row_Text(label, known, path, entry);
-}
-
 }  // namespace
 
 void read_ahead_phase(Selector& s) {
@@ -67,7 +45,10 @@ void read_ahead_phase(Selector& s) {
         WORD entry = 0;
         if (!step_entry(s, s.RS, entry)) continue;
         if (!platform::bios::idle_now()) break;
-        read_entry(entry);
+        STRING host_name;
+        STRING label;
+        STRING known;
+        look_up_entry(entry, host_name, label, known);
     }
     Error = error;
 }

@@ -5,10 +5,8 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/window.h"
-#include "dialogs/rom_cache.h"
 #include "dialogs/selector.h"
 #include "dialogs/selector_state.h"
-#include "platform/runtime.h"
 #include "rom/cart_types.h"
 #include "system/dirlist.h"
 #include "system/drives.h"
@@ -122,24 +120,6 @@ void redraw_list(Selector& s) {
     if (list_has_focus(s)) ask_for_size(s);
 }
 
-BYTE is_dot_entry(const char* name) {
-    return (name[0] == '.' && name[1] == 0) || (name[0] == '.' && name[1] == '.' && name[2] == 0);
-}
-
-// The end of the host-name row for a file: its size and type ("10K 26P2", "?"
-// for an image nobody can place), empty for a directory or a file that cannot
-// be read. Only this one file is read, once for as long as the list gives it
-// the same size and time, and only once the keys typed ahead are taken: while
-// they still move the cursor on, the row shows the name alone.
-void entry_type(WORD entry, const char* path, char* label, char* known) {
-    label[0] = 0;
-    known[0] = 0;
-    if (Get_Dir_List_Attr(entry) & Attr_Directory) return;
-    if (Dir_List_Found > Dir_List_Num) return;  // the row tells of the cut list instead
-    if (platform::pc().keyboard.available()) return;
-    Entry_Row_Text(label, known, path, entry);
-}
-
 // Letters and digits: what a name says, its extension left out.
 BYTE said_by(const char* name, BYTE with_extension) {
     const char* dot = with_extension ? nullptr : std::strrchr(name, '.');
@@ -149,21 +129,10 @@ BYTE said_by(const char* name, BYTE with_extension) {
 }
 
 void show_host_name(Selector& s, WORD entry) {
-    STRING name;
-    Get_Dir_List_Name(name, entry);
     STRING host_name;
-    STRING label = "";
-    STRING known = "";
-    if (is_dot_entry(name)) {
-        Str_Copy(host_name, name);
-    } else {
-        STRING path;
-        entry_path(path, name);
-        Entry_Host_Name(host_name, path, entry);
-        // Gone since the list was read: its DOS name is all there is.
-        if (Error != 0 || host_name[0] == 0) Str_Copy(host_name, name);
-        entry_type(entry, path, label, known);
-    }
+    STRING label;
+    STRING known;
+    look_up_entry(entry, host_name, label, known);
     // PITFALL.BIN says less than "Pitfall! (1982) (Activision)": the name the
     // reference's database gives the image stands in its place.
     if (known[0] != 0 && said_by(host_name, 0) < said_by(known, 1)) Str_Copy(host_name, known);

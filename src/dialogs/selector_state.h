@@ -124,6 +124,12 @@ void blank_marks(const Selector& s, WORD row);
 void cancel(Selector& s);
 // path = the DOS path of a list entry: the list's directory and the entry's name.
 void entry_path(char* path, const char* name);
+// What the host-name row shows of list entry `entry`, each STRING: its host
+// name (its DOS name when it has none, "." and ".." as they are), and for a
+// file the row's size and type and the name the reference's database gives
+// it (label and known, empty where there are none). What it reads is kept
+// (rom_cache), so that asking again reads nothing.
+void look_up_entry(WORD entry, char* host_name, char* label, char* known);
 
 // Draws what this pass changed: the list, the buttons, the size and name rows.
 void drawing_phase(Selector& s);
