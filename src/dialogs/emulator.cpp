@@ -46,7 +46,9 @@ Try_Plan Try_Plan_For(const rom::Verdict& verdict, const char* shown_name, const
     // The emulator is told a scheme that was found: by the image's bytes, its
     // name or the reference's database. One that only the size chose is the
     // emulator's to choose, with its own database of known images.
-    const char* bs = rom::scheme_row(rom::scheme_named(verdict.scheme)).bs;
+    const rom::SchemeRow& row = rom::scheme_row(rom::scheme_named(verdict.scheme));
+    // Its -bs takes a 2600 scheme by the name every line shows, and no 7800 one.
+    const char* bs = row.console == rom::Console::vcs2600 ? row.name : nullptr;
     if (bs != nullptr && verdict.source != rom::Source::size) {
         plan.args = {"-bs", bs};
     } else if (bs == nullptr || verdict.size_of_no_scheme) {

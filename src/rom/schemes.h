@@ -48,7 +48,6 @@ struct SchemeRow {
     Console console;
     Sizes sizes;
     Takes takes;
-    const char* bs;  // the emulator's -bs name; null where it runs none of the console's
     std::array<const char*, 3> extensions;  // upper case, without the dot; unused places null
 };
 
@@ -66,19 +65,19 @@ constexpr Sizes from_to(std::size_t least, std::size_t most, std::size_t step = 
 }
 constexpr Sizes doubling(std::size_t least, std::size_t most) { return from_to(least, most, 0); }
 
-// A 2600 scheme: the emulator takes it by its own name, as does an extension.
+// A 2600 scheme: the emulator's -bs takes it by its own name, as does an extension.
 constexpr SchemeRow vcs(Scheme s, const char* name, const char* words, Sizes sizes,
                         std::array<const char*, 3> extensions = {}) {
     if (extensions[0] == nullptr) extensions[0] = name;
-    return {s, name, words, Console::vcs2600, sizes, Takes::any_size, name, extensions};
+    return {s, name, words, Console::vcs2600, sizes, Takes::any_size, extensions};
 }
 constexpr SchemeRow a7800(Scheme s, const char* name, const char* words, Sizes sizes, Takes takes) {
-    return {s, name, words, Console::atari7800, sizes, takes, nullptr, {}};
+    return {s, name, words, Console::atari7800, sizes, takes, {}};
 }
 
 // One row per scheme, in the enum's order.
 inline constexpr SchemeRow kRows[] = {
-    {Scheme::none, "", "", Console::unknown, {}, Takes::any_size, nullptr, {}},
+    {Scheme::none, "", "", Console::unknown, {}, Takes::any_size, {}},
     vcs(Scheme::_0840, "0840", "EconoBanking", exactly(8 * K)),
     vcs(Scheme::_0FA0, "0FA0", "Fotomania", exactly(8 * K)),
     vcs(Scheme::_2IN1, "2IN1", "multicart", doubling(4 * K, 128 * K)),

@@ -23,12 +23,9 @@ TEST(SchemeTable, EachNameAndExtensionLeadsBackToItsRow) {
         EXPECT_NE(std::string(row.words), "");
         EXPECT_NE(row.sizes[0].least, 0u) << "a scheme without a size";
         if (row.console == rom::Console::vcs2600) {
-            // The emulator is handed the name every line shows.
-            EXPECT_STREQ(row.bs, row.name);
             EXPECT_STREQ(row.extensions[0], row.name);
         } else {
             EXPECT_EQ(row.console, rom::Console::atari7800);
-            EXPECT_EQ(row.bs, nullptr) << "no 7800 scheme goes to the emulator";
             EXPECT_EQ(row.extensions[0], nullptr) << "a 7800 image says its scheme in its header";
         }
         for (const char* ext : row.extensions) {
