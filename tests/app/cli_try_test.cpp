@@ -21,6 +21,7 @@
 #include "rom/cart_types.h"
 #include "rom/rom.h"
 #include "support/rom_images.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -38,33 +39,10 @@ const char kFakeEmulator[] =
     "if [ -n \"$FAKE_SIGNAL\" ]; then kill -\"$FAKE_SIGNAL\" $$; fi\n"
     "exit ${FAKE_EXIT:-0}\n";
 
-// Sets (or with null unsets) a variable of the environment, and puts it back as it was when it goes.
-class Env_Set {
-public:
-    Env_Set(const char* name, const char* value) : name_(name) {
-        const char* before = ::getenv(name);
-        had_ = before != nullptr;
-        if (had_) before_ = before;
-        if (value != nullptr) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~Env_Set() {
-        if (had_) ::setenv(name_, before_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
-    Env_Set(const Env_Set&) = delete;
-    Env_Set& operator=(const Env_Set&) = delete;
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string before_;
-};
-
 class TryCommand : public app_test::Front {
 protected:
     // The emulator runs where a display is, a dummy one here.
-    Env_Set display_{"SDL_VIDEODRIVER", "dummy"};
+    ScopedEnv display_{"SDL_VIDEODRIVER", "dummy"};
 
     void SetUp() override {
         app_test::Front::SetUp();
@@ -303,9 +281,9 @@ TEST_F(TryCommand, TheEmulatorsStatusOrWhyItDidNotStart) {
         {"stella along a PATH without it", {"PATH=" + logs_.path.string()}, {"--emulator", "stella"}, 127,
          "tolvane: --emulator names stella, which was not found\n"},
     };
-    const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const ScopedEnv path("PATH", ::getenv("PATH"));
         for (const std::string& e : c.env) ::putenv(const_cast<char*>(e.c_str()));
         fs::remove(Log());
         std::vector<std::string> args = {"--emulator", fake_};
@@ -313,7 +291,6 @@ TEST_F(TryCommand, TheEmulatorsStatusOrWhyItDidNotStart) {
         args.insert(args.end(), {"try", file});
         const Outcome o = app_test::Run_Cli(args);
         for (const char* name : {"FAKE_EXIT", "FAKE_SIGNAL"}) ::unsetenv(name);
-        ::setenv("PATH", path.c_str(), 1);
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.err, c.error);
     }
@@ -323,10 +300,10 @@ TEST_F(TryCommand, TheEmulatorsStatusOrWhyItDidNotStart) {
 // how to get it.
 TEST_F(TryCommand, AMissingStellaSaysHowToGetIt) {
     const std::string file = Put("game.bin", Sized(4 * K));
-    const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
-    ::setenv("PATH", logs_.path.c_str(), 1);
-    const Outcome o = app_test::Run_Cli({"try", file});
-    ::setenv("PATH", path.c_str(), 1);
+    const Outcome o = [&] {
+        const ScopedEnv path("PATH", logs_.path.string());
+        return app_test::Run_Cli({"try", file});
+    }();
     EXPECT_EQ(o.status, 127);
     EXPECT_EQ(o.err, "tolvane: stella was not found: install it (apt-get install stella) or set TOLVANE_EMULATOR\n");
 }
@@ -355,7 +332,7 @@ TEST_F(TryCommand, WithoutADisplayNothingIsStarted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto value = [&](const char* name) { return c.variable && std::string(c.variable) == name ? ":0" : nullptr; };
-        Env_Set x11("DISPLAY", value("DISPLAY")), wayland("WAYLAND_DISPLAY", value("WAYLAND_DISPLAY")),
+        ScopedEnv x11("DISPLAY", value("DISPLAY")), wayland("WAYLAND_DISPLAY", value("WAYLAND_DISPLAY")),
             sdl("SDL_VIDEODRIVER", value("SDL_VIDEODRIVER"));
         fs::remove(Log());
         std::vector<std::string> args = {"--emulator", fake_};
@@ -366,7 +343,7 @@ TEST_F(TryCommand, WithoutADisplayNothingIsStarted) {
         EXPECT_EQ(fs::exists(Log()), c.status == 0 && c.args[0] != "--dry-run") << "the emulator ran";
     }
     // The screen's T and t: the line, a key, and the screen back.
-    Env_Set x11("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), sdl("SDL_VIDEODRIVER", nullptr);
+    ScopedEnv x11("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), sdl("SDL_VIDEODRIVER", nullptr);
     Emulator_At(fake_.c_str(), "TOLVANE_EMULATOR");
     fs::remove(Log());
     std::string shown;

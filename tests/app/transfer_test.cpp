@@ -19,6 +19,7 @@
 #include "platform/keymap.h"
 #include "rom/rom.h"
 #include "support/rom_images.h"
+#include "support/scoped_env.h"
 #include "support/special_files.h"
 #include "support/temp_dir.h"
 #include "system/files.h"
@@ -703,13 +704,10 @@ TEST_F(TransferScreen, MessagesOnTheScreenBreakAtWordsAndKeepTheQuestionOnItsRow
         {"stella missing: the line is one character wider than the screen",
          [](TransferScreen& t) {
              t.Write_File(t.dir_ / "A.BIN", std::vector<uint8_t>(4096, 0xEA));
-             const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
-             ::setenv("PATH", t.dir_.c_str(), 1);  // no stella along it
-             ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+             const ScopedEnv path("PATH", t.dir_.string());  // no stella along it
+             const ScopedEnv display("SDL_VIDEODRIVER", "dummy");
              t.host().key(keys::Enter);
              Try_On_Screen("C:\\A.BIN");
-             ::setenv("PATH", path.c_str(), 1);
-             ::unsetenv("SDL_VIDEODRIVER");
          },
          {"stella was not found: install it (apt-get install stella) or set", "TOLVANE_EMULATOR"}, 1},
     };

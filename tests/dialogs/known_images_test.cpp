@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -22,22 +23,14 @@ const char kMd5[] = "0123456789abcdef0123456789abcdef";
 class KnownImagesRun : public ::testing::Test {
 protected:
     TempDir dir{"known-images"};
-    std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    const char* saved_cache = std::getenv("XDG_CACHE_HOME");
-    std::string saved_cache_text = saved_cache ? saved_cache : "";
+    ScopedEnv path_{"PATH", (dir.path / "bin").string()};
+    ScopedEnv cache_{"XDG_CACHE_HOME", (dir.path / "cache").string()};
 
     void SetUp() override {
         fs::create_directories(dir.path / "bin");
-        setenv("PATH", (dir.path / "bin").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (dir.path / "cache").c_str(), 1);
         Known_Images_Reset();
     }
-    void TearDown() override {
-        setenv("PATH", saved_path.c_str(), 1);
-        if (saved_cache) setenv("XDG_CACHE_HOME", saved_cache_text.c_str(), 1);
-        else unsetenv("XDG_CACHE_HOME");
-        Known_Images_Reset();
-    }
+    void TearDown() override { Known_Images_Reset(); }
     void Stella(const std::string& body) {
         const fs::path script = dir.path / "bin" / "stella";
         std::ofstream(script) << "#!/bin/sh\n" << body << "\n";

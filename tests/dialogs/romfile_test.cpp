@@ -105,11 +105,9 @@ TEST_F(Reader, EachImageKeepsItsOwnBytes) {
     Put("A.BIN", first);
     Put("B.BIN", rom_images::Filler(8192, 2));
     const Image a = Read_Image("C:\\A.BIN");
-    const std::string a_md5 = a.md5;
     const Image b = Read_Image("C:\\B.BIN");
     EXPECT_EQ(a.bytes, first);
-    EXPECT_EQ(a.md5, a_md5);
-    EXPECT_NE(a_md5, std::string(b.md5));
+    EXPECT_STRNE(a.md5, b.md5);
     EXPECT_EQ(b.bytes.size(), 8192u);
 }
 

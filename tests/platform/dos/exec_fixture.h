@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "support/scoped_env.h"
 
 namespace exec_fixture {
 
@@ -84,28 +85,7 @@ inline Record read_record(const std::string& path) {
     return r;
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            had_ = true;
-            old_ = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_) ::setenv(name_.c_str(), old_.c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::string old_;
-    bool had_ = false;
-};
+using ::ScopedEnv;
 
 // A fresh temporary directory as drive C: and the current directory; the
 // record of the fixture tool goes to "record.txt" in it.
