@@ -139,8 +139,6 @@ Verdict identify_too_large(std::string_view file_name, std::span<const std::uint
     return v;
 }
 
-Verdict identify_too_large(std::size_t size) { return identify_too_large("", {}, size); }
-
 std::string controller_name(std::uint8_t code) {
     static const char* const kControllers[] = {"none",         "7800 joystick", "lightgun",    "paddle",
                                                "trakball",     "2600 joystick", "2600 driving", "2600 keypad",

@@ -120,8 +120,6 @@ constexpr std::size_t kHeadBytes = 8 * 1024;
 // name and its first bytes (`head`, kHeadBytes of them): a movie cartridge by
 // its mark, else no ROM image, by its size.
 Verdict identify_too_large(std::string_view file_name, std::span<const std::uint8_t> head, std::size_t size);
-// The same for a file whose first bytes were not read.
-Verdict identify_too_large(std::size_t size);
 
 // The A78 header's codes in words: "7800 joystick", "Mega7800" ("unknown (13)" for a
 // code none knows), "NTSC" or "PAL", "none" or the save devices.

@@ -76,7 +76,7 @@ TEST(NotARom, ByNameSizeAndContent) {
             EXPECT_EQ(rom::row_text(v), rom::size_text(r.bytes.size())) << r.name << ": no type on the row";
         }
     }
-    EXPECT_EQ(rom::identify_too_large(2 * 1024 * K).not_rom, "its 2,097,152 bytes are more than any scheme takes");
+    EXPECT_EQ(rom::identify_too_large("", {}, 2 * 1024 * K).not_rom, "its 2,097,152 bytes are more than any scheme takes");
 }
 
 TEST(SendConcern, OnlyWhereTheCartridgeMayNotRunTheImage) {
