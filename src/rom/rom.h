@@ -10,16 +10,20 @@
 //   if (auto why = rom::send_concern(v, "PITFAL~1.A26")) puts(why->c_str());
 //
 // How an image is placed, first rule that applies:
-//  1. no ROM image: the system's own files, an extension that names another
-//     kind of file, an empty file, an A78 file or another too large for any
-//     scheme, text in lines;
-//  2. an A78 header ("ATARI7800" at byte 1): a 7800 image, by its header;
+//  1. no ROM image by its name: the system's own files, an extension that
+//     names another kind of file;
+//  2. an A78 header ("ATARI7800" at byte 1): a 7800 image, by its header, or
+//     no ROM image when it holds more than any 7800 scheme takes;
 //  3. the reference's database, where it names a scheme for the image's md5;
-//  4. an extension that names a 2600 scheme (.F8 .FE .3F .P2 ..., any case):
+//  4. no ROM image by its bytes: an empty file, one too large for any scheme,
+//     text in lines;
+//  5. an extension that names a 2600 scheme (.F8 .FE .3F .P2 ..., any case):
 //     that scheme, by the file name;
-//  5. no .a26 extension, a size of 16K steps and the console's footer at
-//     $FFF8/$FFF9 of the last bank: a headerless 7800 image, by content;
-//  6. the 2600 schemes by the hotspots the code touches and the tags the
+//  6. no .a26 extension, a size of 16K steps, and the console's footer at
+//     $FFF8/$FFF9 of the last bank, or in 32K steps a bankset's halves (the
+//     CPU's half signed, the end of Maria's not): a headerless 7800 image, by
+//     content;
+//  7. the 2600 schemes by the hotspots the code touches and the tags the
 //     drivers carry, by content, or where nothing tells, by size.
 // Schemes are named as the Stella emulator's -bs option names them, so that
 // the name can be handed to it.
@@ -183,7 +187,9 @@ namespace rom::detail {
 using Bytes = std::span<const std::uint8_t>;
 constexpr std::size_t K = 1024;
 constexpr std::size_t kHeaderSize = 128;  // an A78 header, before the cartridge's data
-constexpr std::size_t kLargest2600 = 512 * K;  // 3E, 3F, CDF; only a movie cartridge takes more
+// The most a banked 2600 scheme takes (3E, 3F, CDF). An ARM program (ELF)
+// and a movie cartridge take any size: they are told before this cap.
+constexpr std::size_t kLargest2600 = 512 * K;
 constexpr std::size_t kLargest7800 = kLargestImage;
 
 // A 2600 scheme and whether only the size chose it; Scheme::none for none.
