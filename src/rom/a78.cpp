@@ -243,13 +243,18 @@ bool headerless_bankset(Bytes bytes) {
            signature_of(bytes) != Signature::unverified;
 }
 
+bool headerless_7800(Bytes bytes) {
+    const std::size_t n = bytes.size();
+    if (n == 0 || n % (16 * K) != 0 || n > kLargest7800) return false;
+    return footer_passes(bytes) || headerless_bankset(bytes);
+}
+
 // Headerless images are placed by size as the 7800 emulators do: up to 48K
 // in one piece at the top of memory, more as SuperGame banks of 16K.
 bool identify_7800_headerless(Verdict& v, Bytes bytes) {
+    if (!headerless_7800(bytes)) return false;
     const std::size_t n = bytes.size();
-    if (n == 0 || n % (16 * K) != 0) return false;
     v.bankset = headerless_bankset(bytes);
-    if (!v.bankset && !footer_passes(bytes)) return false;
     const Bytes cpu = v.bankset ? bytes.first(n / 2) : bytes;
     v.console = Console::atari7800;
     v.source = Source::content;

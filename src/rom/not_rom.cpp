@@ -88,9 +88,11 @@ std::string too_large_reason(std::size_t size) {
     return "its " + grouped(size) + " bytes are more than any scheme takes";
 }
 
-std::string not_rom_by_content(Bytes bytes) {
+std::string not_rom_by_content(Bytes bytes, bool may_be_7800) {
     if (bytes.empty()) return "it is empty";
-    if (bytes.size() > kLargest2600 && scheme_2600(bytes).scheme == Scheme::none)
+    // A headerless SuperGame image runs to 1024K, past the banked 2600 schemes.
+    if (bytes.size() > kLargest2600 && scheme_2600(bytes).scheme == Scheme::none &&
+        !(may_be_7800 && headerless_7800(bytes)))
         return too_large_reason(bytes.size());
     if (text_in_lines(bytes)) return "it is text in lines";
     return "";

@@ -104,9 +104,9 @@ Verdict identify(std::string_view file_name, std::span<const std::uint8_t> bytes
             return v;
         }
     }
-    v.not_rom = not_rom_by_content(bytes);
-    if (!v.not_rom.empty()) return v;
     const std::string ext = extension_of(file_name);
+    v.not_rom = not_rom_by_content(bytes, ext != "A26");
+    if (!v.not_rom.empty()) return v;
     if (const Scheme scheme = scheme_of_extension(ext); scheme != Scheme::none) {
         v.source = Source::file_name;
         set_2600(v, scheme, bytes.size());

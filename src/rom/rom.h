@@ -208,11 +208,15 @@ std::string not_rom_by_name(std::string_view file_name);
 // Why a file of `size` bytes is no ROM image: more than any scheme takes.
 std::string too_large_reason(std::size_t size);
 // Why a file without an A78 header is no ROM image by its bytes, or "".
-std::string not_rom_by_content(Bytes bytes);
+// `may_be_7800`: its name leaves it the 7800's too (it is no .a26 file).
+std::string not_rom_by_content(Bytes bytes, bool may_be_7800);
 
 bool has_a78_header(Bytes bytes);
 // The verdict of an image with an A78 header, from its fields and its data.
 void identify_7800_header(Verdict& v, Bytes bytes);
+// Whether an image without a header is a 7800 one: a size of 16K steps up to
+// the largest 7800 image, and the console's footer or a bankset's halves.
+bool headerless_7800(Bytes bytes);
 // Whether an image without a header is a 7800 one, and if so its verdict.
 bool identify_7800_headerless(Verdict& v, Bytes bytes);
 

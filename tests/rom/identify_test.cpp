@@ -251,6 +251,13 @@ TEST(Identify7800, HeaderlessBySignatureAndSize) {
         {"128K", signed_image(128 * K), "game.a78", C7800, "supergame", "78SG", false, CONTENT},
         {"144K", signed_image(144 * K), "a.bin", C7800, "supergame", "78S9", false, CONTENT},
         {"80K", signed_image(80 * K), "a.bin", C7800, "supergame", "", false, CONTENT},
+        // Past the largest 2600 scheme a SuperGame image still goes to 1024K.
+        {"768K", signed_image(768 * K), "a.bin", C7800, "supergame", "", false, CONTENT},
+        {"1024K", signed_image(1024 * K), "a.bin", C7800, "supergame", "", false, CONTENT},
+        {"768K named .a26 is more than a 2600 scheme takes", signed_image(768 * K), "a.a26", Console::unknown, "", "",
+         false, CONTENT},
+        {"768K unsigned is more than a 2600 scheme takes", [] { return Sized(768 * K); }, "a.bin", Console::unknown, "",
+         "", false, CONTENT},
         {"16K named .a26 stays a 2600 image", signed_image(16 * K), "a.A26", C2600, "F6", "26F6", false, SIZE},
         {"8K is no 7800 size", signed_image(8 * K), "a.bin", C2600, "F8", "26F8", false, SIZE},
         {"16K unsigned", [] { return Sized(16 * K); }, "a.bin", C2600, "F6", "26F6", false, SIZE},
