@@ -53,6 +53,14 @@ std::string Dos_Path(const fs::path& drive_c, const fs::path& file) {
     return dos_path;
 }
 
+// A shell script in `dir` that stands in for dosbox, for TOLVANE_DOS.
+fs::path Fake_Dosbox(const fs::path& dir, const std::string& script) {
+    const fs::path emulator = dir / "dosbox";
+    std::ofstream(emulator) << "#!/bin/sh\n" << script;
+    ::chmod(emulator.c_str(), 0755);
+    return emulator;
+}
+
 // The processes whose parent is `parent`, as /proc tells them.
 std::vector<pid_t> Children_Of(pid_t parent) {
     std::vector<pid_t> children;
@@ -205,9 +213,7 @@ TEST_F(DosTool, OnTheScreenADumpReplacesTheFileAfterYes) {
 // each, never a tool that ran and ended well.
 TEST_F(DosTool, OnTheScreenAnEmulatorThatFailsOrIsEndedGetsOneRedLine) {
     TempDir bin{"dos-tool-bin"};
-    const fs::path failing = bin.path / "dosbox";
-    std::ofstream(failing) << "#!/bin/sh\necho 'Unable to init SDL: No available video device' >&2\nexit 1\n";
-    ::chmod(failing.c_str(), 0755);
+    const fs::path failing = Fake_Dosbox(bin.path, "echo 'Unable to init SDL: No available video device' >&2\nexit 1\n");
     Install("WAITER.EXE");
     const struct {
         const char* name;
@@ -266,9 +272,7 @@ TEST_F(DosTool, AToolItsEmulatorEndedIsOneLineInSendAndWatch) {
     TempDir bin{"dos-tool-bin"};
     // The launcher's status file as it stands once the tool has started: the
     // emulator ends there, before the tool could end.
-    const fs::path ending = bin.path / "dosbox";
-    std::ofstream(ending) << "#!/bin/sh\nprintf 'TVS\\000\\000' > STATUS.DAT\n";
-    ::chmod(ending.c_str(), 0755);
+    const fs::path ending = Fake_Dosbox(bin.path, "printf 'TVS\\000\\000' > STATUS.DAT\n");
     Install("DIGEST.EXE");
     const std::string line = "7800CTRL.EXE did not end: dosbox ended first";
     const fs::path game = dir_.path / "ROMS" / "Star Drift v2.a26";
