@@ -102,7 +102,7 @@ Outcome lay_out(Stage& stage, const std::string& program_path, std::string_view 
         }
         if (written) {
             // Refused before the run, not once the cartridge has been read.
-            if (!may_place_at(source, error)) return failed(cp437_to_host(dos_path) + " cannot be written: " + error);
+            if (!may_follow(source)) return failed(cp437_to_host(dos_path) + " cannot be written: " + kForeignLink);
             out.written.push_back({staged, source});
         } else if (bytes) {
             if (!Stage::write_file(staged, {reinterpret_cast<const char*>(bytes->data()), bytes->size()}, error)) {

@@ -160,9 +160,18 @@ TEST_F(DosEmulator, TheTailsPathOpensTheHostFileMeantWhereLongNamesCollide) {
     }
 }
 
+// The mode bits a new file is made with here: 666 less the process's mask.
+mode_t New_File_Mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 // A new file in one of two folders whose long names collide, and over one of
 // two files whose long names collide; from a run's tree on the same file
 // system (renamed into place) and on another (copied beside it, then renamed).
+// The file replaced keeps its mode and, where this process may give it, its
+// owner: a private dump stays private.
 TEST_F(DosEmulator, ADumpLandsAtTheHostPathNamedAndNothingElseChanges) {
     Install("DUMPER.EXE");
     fs::create_directories(At("DUMPS/Star Drift (2K demo)"));
@@ -178,6 +187,9 @@ TEST_F(DosEmulator, ADumpLandsAtTheHostPathNamedAndNothingElseChanges) {
         SCOPED_TRACE(runtime + " " + target);
         ScopedEnv tree("XDG_RUNTIME_DIR", runtime);
         Write(At("DUMPS/Star Drift v2.a26"), "an older dump");
+        ::chmod(At("DUMPS/Star Drift v2.a26").c_str(), 0600);
+        const uid_t owner = ::geteuid() == 0 ? 65534 : ::geteuid();  // as root, nobody's file
+        ASSERT_EQ(::chown(At("DUMPS/Star Drift v2.a26").c_str(), owner, static_cast<gid_t>(-1)), 0);
         fs::remove(At("DUMPS/Star Drift v2/cart.bin"));
         const std::vector<std::string> before = Tree(dir_.path());
         std::string dos_path;
@@ -187,6 +199,11 @@ TEST_F(DosEmulator, ADumpLandsAtTheHostPathNamedAndNothingElseChanges) {
         EXPECT_EQ(Run("-f -tTEST " + dos_path, dos), "DUMPED\n");
         EXPECT_EQ(outcome_.error, 0) << outcome_.words;
         EXPECT_TRUE(Read(At(target)) == dos_programs::Dump_Bytes());
+        struct stat st {};
+        ASSERT_EQ(::stat(At(target).c_str(), &st), 0);
+        const bool replaced = target == "DUMPS/Star Drift v2.a26";
+        EXPECT_EQ(st.st_mode & 07777, replaced ? 0600u : New_File_Mode()) << std::oct << st.st_mode;
+        EXPECT_EQ(st.st_uid, replaced ? owner : ::geteuid());
         const auto without_target = [&](std::vector<std::string> entries) {
             std::erase_if(entries, [&](const std::string& e) { return e.rfind(target + "=", 0) == 0; });
             return entries;
