@@ -192,7 +192,7 @@ TEST_F(DosTool, OnTheScreenAnEmulatorThatFailsOrIsEndedGetsOneRedLine) {
         {"cannot start", failing.string(), false,
          "7800CTRL.EXE could not be started: dosbox ended with status 1 before it ran the program: Unable to init SDL: "
          "No available video device"},
-        {"Ctrl+C", "", true, "7800CTRL.EXE did not end: dosbox ended first"},
+        {"Ctrl+C", "", true, "7800CTRL.EXE was ended by Ctrl+C"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -83,8 +83,10 @@ unsigned port_base(uint8_t port);
 
 // Waits for a headless emulator to end, its program's output followed from
 // OUTPUT.LOG of the launcher's directory onto the active page, or with
-// `attached` onto the caller's standard output.
-void follow_emulator(HostProgram& emulator, const std::string& control_dir, bool attached);
+// `attached` onto the caller's standard output. True when it ended the
+// emulator itself on a request to stop: Ctrl+C on the screen, or a stop the
+// session asked for (termination_requested).
+bool follow_emulator(HostProgram& emulator, const std::string& control_dir, bool attached);
 
 // Runs the DOS program at `program_path` under the emulator, as exec runs a
 // host program: its output on the active page, or with `attached` on the

@@ -2,6 +2,7 @@
 // launcher's control file, the emulator started and followed, the launcher's
 // status read back, and what the program wrote put where Tolvane named it.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -180,8 +181,9 @@ std::string ending_words(const char* emulator, ExitStatus ended) {
 
 // A headless emulator, its words into a file of the tree and the program's
 // output followed from the launcher's file.
+// `stopped`: it was ended on a request to stop.
 Outcome run_headless(const Emulator& emulator, const EmulatorStart& start, const Stage& stage, bool attached,
-                     ExitStatus& ended, std::string& log) {
+                     ExitStatus& ended, bool& stopped, std::string& log) {
     log = stage.root() + "/emulator.log";
     const Fd words(::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     HostProgram program;
@@ -189,7 +191,7 @@ Outcome run_headless(const Emulator& emulator, const EmulatorStart& start, const
         !o.ok()) {
         return o;
     }
-    follow_emulator(program, stage.control(), attached);
+    stopped = follow_emulator(program, stage.control(), attached);
     ended = program.ended();
     return {};
 }
@@ -237,8 +239,14 @@ void end_otherwise(uint8_t code, const std::string& words) {
     state().last_exit_words = words;
 }
 
-// What the launcher said, as how the program ended.
-Outcome take_status(const Status& status, const char* emulator, ExitStatus ended, const std::string& log) {
+// What the launcher said, as how the program ended. A program that had not
+// ended when its emulator was stopped (`stopped`) was ended by the user.
+Outcome take_status(const Status& status, const char* emulator, ExitStatus ended, bool stopped,
+                    const std::string& log) {
+    if (stopped && status.state != kEnded && status.state != kRefused && status.state != kNoControl) {
+        end_otherwise(kByCtrlC, "was ended by Ctrl+C");
+        return {};
+    }
     switch (status.state) {
     case kEnded:
         if (status.second == kByCtrlC) end_otherwise(kByCtrlC, "was ended by Ctrl+C");
@@ -274,15 +282,18 @@ Outcome run_dos_program(const std::string& program_path, std::string_view progra
     if (Outcome o = write_control(*stage, layout, *emulator.row, start, tail); !o.ok()) return o;
 
     ExitStatus ended;
+    bool stopped = false;
     std::string log;
     const Outcome ran = emulator.row->in_terminal ? run_in_terminal(emulator, start, *stage, attached, ended)
-                                                  : run_headless(emulator, start, *stage, attached, ended, log);
+                                                  : run_headless(emulator, start, *stage, attached, ended, stopped, log);
     if (!ran.ok()) {
         return failed("a DOS program, and " + emulator.path + " could not be started: " +
                       (ran.words.empty() ? std::string("it was not found") : ran.words));
     }
     const Status status = read_status(stage->control() + "/STATUS.DAT");
-    if (Outcome o = take_status(status, name, ended, log); !o.ok()) return o;
+    // An emulator the keyboard's interrupt ended was stopped by the user too.
+    stopped = stopped || (ended.how == kEndedBySignal && ended.code == SIGINT);
+    if (Outcome o = take_status(status, name, ended, stopped, log); !o.ok()) return o;
     // What it wrote lands where Tolvane named it, whatever the exit code said.
     for (const Written& file : layout.written) {
         struct stat st{};
