@@ -294,7 +294,11 @@ Outcome run_dos_program(const std::string& program_path, std::string_view progra
     // An emulator the keyboard's interrupt ended was stopped by the user too.
     stopped = stopped || (ended.how == kEndedBySignal && ended.code == SIGINT);
     if (Outcome o = take_status(status, name, ended, stopped, log); !o.ok()) return o;
-    // What it wrote lands where Tolvane named it, whatever the exit code said.
+    // A program that did not end by itself (its emulator ended first, Ctrl+C,
+    // a critical error) may have written part of a file: what it was named
+    // for stays as it was. One that ended has its files put where Tolvane
+    // named them, whatever its exit code said.
+    if (status.state != kEnded || status.second == kByCtrlC || status.second == kByCriticalError) return {};
     for (const Written& file : layout.written) {
         struct stat st{};
         if (::lstat(file.staged.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

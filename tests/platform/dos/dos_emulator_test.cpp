@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,13 +17,16 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_emulator.h"
 #include "platform/dos/exec_fixture.h"
+#include "platform/runtime.h"
 #include "support/dos_programs.h"
 #include "support/fresh_machine.h"
+#include "support/spawned.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -32,6 +37,7 @@ using exec_fixture::ScopedEnv;
 using platform::dos::DosRun;
 using platform::dos::NamedFile;
 using platform::dos::Outcome;
+using namespace std::chrono_literals;
 
 std::string Read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -212,6 +218,59 @@ TEST_F(DosEmulator, ADumpLandsAtTheHostPathNamedAndNothingElseChanges) {
         EXPECT_TRUE(fs::is_empty(runtime));
     }
     fs::remove(other_fs);
+}
+
+// The file a run's tree holds under `name` once it has `size` bytes, or an empty path.
+fs::path Staged_File(const fs::path& runtime, const std::string& name, uintmax_t size) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(runtime, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->path().filename() == name && fs::file_size(it->path(), ec) == size) return it->path();
+    }
+    return {};
+}
+
+// A tool that never ended may have written part of its file: the file named
+// stays as it was, whether the emulator was killed or stopped on the
+// session's request, and the run says how it ended.
+TEST_F(DosEmulator, AToolThatDidNotEndLeavesTheFileNamedAsItWas) {
+    Install("HALFDUMP.EXE");
+    const struct {
+        const char* name;
+        std::function<void(pid_t emulator)> end;
+        const char* words;
+    } cases[] = {
+        {"the emulator killed", [](pid_t emulator) { ::kill(emulator, SIGKILL); }, "did not end: dosbox ended first"},
+        // As a stop signal comes: its handler notes the request, and the wait it breaks looks at it.
+        {"a stop asked for", [main = ::pthread_self()](pid_t) { ::pthread_kill(main, SIGUSR1); }, "was ended by Ctrl+C"},
+    };
+    struct sigaction stop {}, saved {};
+    stop.sa_handler = [](int) { platform::request_termination(); };
+    ::sigaction(SIGUSR1, &stop, &saved);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(At("CART.BIN"), "an older dump");
+        DosRun dos;
+        dos.files.push_back({"C:\\CART.BIN", At("CART.BIN").string(), true, std::nullopt});
+        bool ended = false;
+        std::thread ender([&] {
+            // Half the dump written and closed in the run's tree: the tool is waiting.
+            if (!Wait_Until([&] { return !Staged_File(runtime_.path, "CART.BIN", 2048).empty(); }, 20s)) return;
+            for (const pid_t child : Children_Of(::getpid())) {
+                if (Proc_Stat(child).field(2) == "dosbox") c.end(child);
+            }
+            ended = true;
+        });
+        EXPECT_EQ(Run("-f -tTEST C:\\CART.BIN", dos), "WAITING\n");
+        ender.join();
+        platform::clear_termination_request();
+        ASSERT_TRUE(ended) << "the tool never wrote its first half";
+        EXPECT_EQ(outcome_.error, 0) << outcome_.words;
+        EXPECT_TRUE(Read(At("CART.BIN")) == "an older dump") << Read(At("CART.BIN")).size() << " bytes";
+        EXPECT_EQ(platform::dos::exit_status().how, platform::dos::kEndedInEmulator);
+        EXPECT_EQ(platform::dos::exit_words(), c.words);
+    }
+    ::sigaction(SIGUSR1, &saved, nullptr);
 }
 
 // A stand-in emulator: a shell script under the name of a row.
