@@ -314,6 +314,19 @@ TEST_F(DosEmulator, AnEmulatorMissingOrFailingIsSaidAndNothingRuns) {
     }
 }
 
+// The keyboard's interrupt reaches an emulator on the caller's terminal as it
+// reaches Tolvane: one it ends, before or while the tool runs, was ended by
+// the user, not a failure to start.
+TEST_F(DosEmulator, AnEmulatorEndedBySigintWasEndedByCtrlC) {
+    Install("TAILECHO.EXE");
+    TempDir bin{"dos-bin"};
+    platform::dos::set_dos_emulator(Fake_Emulator(bin.path, "dosbox", "kill -INT $$\n").string(), "TOLVANE_DOS");
+    EXPECT_EQ(Run("-f"), "");
+    EXPECT_EQ(outcome_.error, 0) << outcome_.words;
+    EXPECT_EQ(platform::dos::exit_status().how, platform::dos::kEndedInEmulator);
+    EXPECT_EQ(platform::dos::exit_words(), "was ended by Ctrl+C");
+}
+
 // On the screen the output shows as it comes, not only once the program has ended.
 TEST_F(DosEmulator, OnTheScreenTheOutputShowsWhileTheProgramRuns) {
     auto& host = Fresh_Dos();
