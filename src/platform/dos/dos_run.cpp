@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -207,17 +206,10 @@ Outcome run_in_terminal(const Emulator& emulator, const EmulatorStart& start, co
     launch.env = environment_for_child(start.environment, !attached);
     launch.point();
     launch.cwd = stage.control();
-    if (!attached) {
-        if (Outcome o = run_in_pty(launch); !o.ok()) return o;
-        ended = state().last_exit;
-        return {};
-    }
-    InterruptsIgnored interrupts_ignored;
-    pid_t pid = -1;
-    if (Outcome o = start_attached(launch, pid); !o.ok()) return o;
-    int wait_status = 0;
-    retry_on_signal([&] { return ::waitpid(pid, &wait_status, 0); });
-    ended = exit_status_of(wait_status);
+    if (Outcome o = attached ? run_attached(launch) : run_in_pty(launch); !o.ok()) return o;
+    // The emulator's end; the program's is the launcher's to tell.
+    ended = state().last_exit;
+    state().last_exit = {};
     return {};
 }
 

@@ -328,17 +328,22 @@ Outcome detail::start_attached(Launch& launch, pid_t& pid) {
     return {};
 }
 
+Outcome detail::run_attached(Launch& launch) {
+    detail::state().last_exit = {};
+    InterruptsIgnored interrupts_ignored;
+    pid_t pid = -1;
+    if (Outcome o = start_attached(launch, pid); !o.ok()) return o;
+    detail::state().last_exit = exit_status_of(wait_for(pid));
+    return {};
+}
+
 Outcome exec_attached(const char* program, const char* tail, const Environment& environment, const DosRun& dos) {
     Launch launch;
     if (Outcome o = prepare_launch(program, tail, detail::environment_for_child(environment, false), launch); !o.ok()) {
         return o;
     }
     if (detail::is_dos_program(launch.path)) return detail::run_dos_program(launch.path, program, tail, dos, true);
-    detail::InterruptsIgnored interrupts_ignored;
-    pid_t pid = -1;
-    if (Outcome o = detail::start_attached(launch, pid); !o.ok()) return o;
-    detail::state().last_exit = detail::exit_status_of(wait_for(pid));
-    return {};
+    return detail::run_attached(launch);
 }
 
 ExitStatus detail::exit_status_of(int wait_status) {
