@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -185,6 +187,8 @@ Outcome run_headless(const Emulator& emulator, const EmulatorStart& start, const
                      ExitStatus& ended, bool& stopped, std::string& log) {
     log = stage.root() + "/emulator.log";
     const Fd words(::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    // Without it the emulator's words would go onto the caller's streams: the screen.
+    if (!words.valid()) return failed("its log " + log + " could not be made: " + std::strerror(errno));
     HostProgram program;
     if (Outcome o = program.start_quiet(emulator.path, start.args, start.environment, stage.control(), words.get());
         !o.ok()) {
