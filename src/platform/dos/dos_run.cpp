@@ -95,7 +95,7 @@ Outcome lay_out(Stage& stage, const std::string& program_path, std::string_view 
     std::map<std::string, std::string> sources;  // by the path in the tree: the host file it holds
     std::string error;
     auto stage_one = [&](const std::string& dos_path, const std::string& source, bool written,
-                         const std::optional<std::vector<uint8_t>>& bytes) -> Outcome {
+                         const std::optional<std::span<const uint8_t>>& bytes) -> Outcome {
         std::string staged;
         if (!stage.place(dos_path, staged, error)) return failed(error);
         const auto [at, fresh] = sources.emplace(staged, source);
