@@ -14,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,7 +63,6 @@ struct EmulatorRow {
     bool utf8_names;      // reads host names as UTF-8; else as DOS's own bytes
     EmulatorStart (*start)(const EmulatorSetup& setup);
 };
-std::span<const EmulatorRow> emulator_rows();
 // The row of an emulator's command by the name of its file ("dosbox-x",
 // "/opt/bin/dosbox"); null when it is none of the table's.
 const EmulatorRow* emulator_row_for(std::string_view command);

@@ -158,8 +158,6 @@ std::string row_names() {
 
 }  // namespace
 
-std::span<const detail::EmulatorRow> detail::emulator_rows() { return kRows; }
-
 const detail::EmulatorRow* detail::emulator_row_for(std::string_view command) {
     const size_t slash = command.rfind('/');
     const std::string_view name = command.substr(slash == std::string_view::npos ? 0 : slash + 1);
