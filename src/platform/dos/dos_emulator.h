@@ -31,8 +31,8 @@ namespace platform::dos::detail {
 extern const unsigned char kLauncher[];
 extern const std::size_t kLauncher_size;
 
-// An MZ executable, or a file named .COM; whether it may be executed does not
-// matter (a tool copied from DOS media has no such bit).
+// An MZ executable that is no Windows program, or a file named .COM; whether
+// it may be executed does not matter (a tool copied from DOS media has no such bit).
 bool is_dos_program(const std::string& host_path);
 
 // What an emulator's row is handed: the drives of the run's tree under their

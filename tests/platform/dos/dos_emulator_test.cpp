@@ -361,6 +361,44 @@ TEST_F(DosEmulator, ThePlanSaysWhichEmulatorAndWhatReachesTheProgram) {
     EXPECT_FALSE(platform::dos::dos_plan("7800CTRL.EXE ").dos);
 }
 
+// A DOS program by its first bytes, or by a .COM name; a Windows program
+// begins as a DOS one does, but says "PE" where its header's 32-bit offset at
+// 3Ch points: the host runs it (binfmt, wine), never a DOS emulator.
+TEST(DosProgram, AnMzFileOrADotComIsOneAndAWindowsProgramIsNot) {
+    // 64 bytes of an MZ header (or what `mark` says) with `offset` at 3Ch, and `tail` after them.
+    const auto header = [](const char* mark, uint32_t offset, const std::string& tail) {
+        std::string bytes(64, '\0');
+        bytes.replace(0, 2, mark);
+        for (int i = 0; i < 4; ++i) bytes[0x3C + i] = static_cast<char>(offset >> (8 * i));
+        return bytes + tail;
+    };
+    const std::string pe("PE\0\0", 4);
+    const struct {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        bool dos;
+    } cases[] = {
+        {"a DOS executable", "TOOL.EXE", header("MZ", 0, "code"), true},
+        {"its mark the other way round", "TOOL.EXE", header("ZM", 0, "code"), true},
+        {"one whose 3Ch points past its end", "TOOL.EXE", header("MZ", 0x1000, "code"), true},
+        {"one shorter than a header", "TOOL.EXE", "MZ", true},
+        {"a Windows program", "7800CTRL.EXE", header("MZ", 0x40, pe + "more"), false},
+        {"a Windows program further on", "7800CTRL.EXE", header("MZ", 0x80, std::string(0x40, 'x') + pe), false},
+        {"a Windows program named .COM", "FLASH.COM", header("MZ", 0x40, pe), false},
+        {"a .COM by its name", "FLASH.COM", "\xEB\x01" "code", true},
+        {"a host program", "7800CTRL.EXE", "\x7F" "ELF\x02\x01\x01", false},
+    };
+    TempDir dir{"dos-program"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir.path / c.file;
+        Write(file, c.bytes);
+        EXPECT_EQ(platform::dos::detail::is_dos_program(file.string()), c.dos);
+        fs::remove(file);
+    }
+}
+
 // The rows that cannot be run here: LPTn reaches the host's port as each
 // emulator takes it (DOSBox-X its parport device and base address, dosemu2
 // the range of the port's addresses).
