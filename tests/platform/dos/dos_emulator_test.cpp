@@ -407,22 +407,26 @@ TEST(EmulatorRows, ThePortGoesAsEachEmulatorTakesIt) {
     setup.drives = {{'C', "/stage/drives/C"}};
     setup.control_dir = "/stage/control";
     setup.current_directory = "\\";
-    for (uint8_t port : {1, 2, 3}) {
-        SCOPED_TRACE(static_cast<int>(port));
-        setup.port = port;
-        char base[8];
-        std::snprintf(base, sizeof base, "%X", platform::dos::detail::port_base(port));
+    // The PC's usual addresses; a host whose kernel has the port gives its own.
+    const struct {
+        uint8_t port;
+        const char* base;
+        const char* last;
+    } ports[] = {{1, "378", "37F"}, {2, "278", "27F"}, {3, "3BC", "3C3"}};
+    for (const auto& p : ports) {
+        SCOPED_TRACE(static_cast<int>(p.port));
+        setup.port = p.port;
+        const bool kernels = fs::exists("/proc/sys/dev/parport/parport" + std::to_string(p.port - 1) + "/base-addr");
         const auto* dosbox_x = platform::dos::detail::emulator_row_for("/opt/bin/dosbox-x");
         ASSERT_NE(dosbox_x, nullptr);
         const auto x = dosbox_x->start(setup);
         ASSERT_EQ(x.files.size(), 1u);
-        EXPECT_NE(x.files[0].second.find("parallel" + std::to_string(port) + "=reallpt realport:/dev/parport" +
-                                         std::to_string(port - 1) + " realbase:" + base + "\n"),
-                  std::string::npos);
+        const std::string parallel = "parallel" + std::to_string(p.port) + "=reallpt realport:/dev/parport" +
+                                     std::to_string(p.port - 1) + " realbase:";
+        EXPECT_NE(x.files[0].second.find(kernels ? parallel : parallel + p.base + "\n"), std::string::npos)
+            << x.files[0].second;
         const auto emu = platform::dos::detail::emulator_row_for("dosemu")->start(setup);
-        const unsigned last = platform::dos::detail::port_base(port) + 7;
-        char range[40];
-        std::snprintf(range, sizeof range, "range 0x%s,0x%X", base, last);
+        const std::string range = kernels ? "range 0x" : std::string("range 0x") + p.base + ",0x" + p.last;
         EXPECT_NE(std::find_if(emu.args.begin(), emu.args.end(),
                                [&](const std::string& a) { return a.find(range) != std::string::npos; }),
                   emu.args.end());
