@@ -220,6 +220,67 @@ TEST_F(DosEmulator, ADumpLandsAtTheHostPathNamedAndNothingElseChanges) {
     fs::remove(other_fs);
 }
 
+// A tool that ended, whose file cannot be put where it was named (its folder
+// gone while it ran, a directory in its place): the run says so after the
+// tool's name, and leaves nothing half made beside the target.
+TEST_F(DosEmulator, AFileThatCannotBePutInPlaceIsSaid) {
+    Install("DUMPER.EXE");
+    fs::create_directories(At("CART.BIN"));
+    const struct {
+        const char* name;
+        const char* dos_path;
+        fs::path target;
+        const char* why;
+    } cases[] = {
+        {"its folder gone", "C:\\GONE\\CART.BIN", At("GONE/CART.BIN"), "No such file or directory"},
+        {"a directory in its place", "C:\\CART.BIN", At("CART.BIN"), "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> before = Tree(dir_.path());
+        DosRun dos;
+        dos.files.push_back({c.dos_path, c.target.string(), true, std::nullopt});
+        EXPECT_EQ(Run(std::string("-f -tTEST ") + c.dos_path, dos), "DUMPED\n");
+        EXPECT_EQ(outcome_.error, 0) << outcome_.words;
+        EXPECT_EQ(platform::dos::exit_status().how, platform::dos::kEndedInEmulator);
+        EXPECT_EQ(platform::dos::exit_words(),
+                  "ran, but what it wrote could not be put at " + c.target.string() + ": " + c.why);
+        EXPECT_EQ(Tree(dir_.path()), before);
+    }
+}
+
+// Two DOS paths that are one to DOS, standing for two host files (two files
+// of the tail, or a file and the tool itself), would open one file in the
+// emulator: refused before anything runs. The same host file twice is one.
+TEST_F(DosEmulator, TwoHostFilesUnderOneDosPathAreRefused) {
+    Install("DIGEST.EXE");
+    Write(At("one.bin"), "one");
+    Write(At("two.bin"), "two");
+    const auto file = [&](const char* dos_path, const char* host) {
+        return NamedFile{dos_path, At(host).string(), false, std::nullopt};
+    };
+    const struct {
+        const char* name;
+        std::vector<NamedFile> files;
+        std::string words;
+    } cases[] = {
+        {"two files of the tail", {file("C:\\GAME.BIN", "one.bin"), file("c:\\game.bin", "two.bin")},
+         "c:\\game.bin would stand for two files in dosbox"},
+        {"a file and the tool", {file("c:\\7800ctrl.exe", "one.bin")},
+         "c:\\7800ctrl.exe would stand for two files in dosbox"},
+        {"one file twice", {file("C:\\GAME.BIN", "one.bin"), file("c:\\game.bin", "one.bin")}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosRun dos;
+        dos.files = c.files;
+        const std::string out = Run("-f -tSEND C:\\GAME.BIN", dos);
+        EXPECT_EQ(outcome_.words, c.words);
+        EXPECT_EQ(outcome_.error != 0, !c.words.empty());
+        EXPECT_EQ(out, c.words.empty() ? dos_programs::Digest_Line("one") + "\n" : "");
+    }
+}
+
 // The file a run's tree holds under `name` once it has `size` bytes, or an empty path.
 fs::path Staged_File(const fs::path& runtime, const std::string& name, uintmax_t size) {
     std::error_code ec;
