@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -235,11 +236,12 @@ void end_otherwise(uint8_t code, const std::string& words) {
     state().last_exit_words = words;
 }
 
-// What the launcher said, as how the program ended. A program that had not
-// ended when its emulator was stopped (`stopped`) was ended by the user.
+// What the launcher said, as how the program ended. A program that was
+// running, or not yet started, when its emulator was stopped (`stopped`) was
+// ended by the user.
 Outcome take_status(const Status& status, const char* emulator, ExitStatus ended, bool stopped,
                     const std::string& log) {
-    if (stopped && status.state != kEnded && status.state != kRefused && status.state != kNoControl) {
+    if (stopped && (status.state == kStarting || status.state == 0)) {
         end_otherwise(kByCtrlC, "was ended by Ctrl+C");
         return {};
     }
