@@ -1,111 +1,36 @@
 // DOS programs run under a DOS emulator: Debian's dosbox, headless, with DOS
-// programs of our own. The tail arrives byte for byte, the DOS path opens the
-// host file meant, a dump lands where it was named, the exit code comes back,
-// and an emulator that is missing or fails says so. Every run's private tree
-// is gone afterwards (checked after each test).
+// programs of our own. What a DOS program is; the tail arrives byte for byte,
+// the DOS path opens the host file meant, a dump lands where it was named,
+// the exit code comes back, and an emulator that is missing or fails says so.
+// Every run's private tree is gone afterwards (checked after each test).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_emulator.h"
+#include "platform/dos/dos_emulator_fixture.h"
 #include "platform/dos/exec_fixture.h"
-#include "platform/runtime.h"
 #include "support/dos_programs.h"
 #include "support/fresh_machine.h"
-#include "support/spawned.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using exec_fixture::LaunchDir;
+using dos_emulator_fixture::DosEmulator;
+using dos_emulator_fixture::Fake_Emulator;
+using dos_emulator_fixture::Read;
+using dos_emulator_fixture::Tree;
+using dos_emulator_fixture::Write;
 using exec_fixture::ScopedEnv;
 using platform::dos::DosRun;
-using platform::dos::NamedFile;
-using platform::dos::Outcome;
-using namespace std::chrono_literals;
-
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void Write(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
-
-// What the calls in `run` wrote to standard output.
-std::string Standard_Output_Of(const std::function<void()>& run) {
-    std::fflush(stdout);
-    TempDir capture{"dos-out"};
-    const fs::path file = capture.path / "out";
-    const int saved = ::dup(STDOUT_FILENO);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(fd, STDOUT_FILENO);
-    ::close(fd);
-    run();
-    std::fflush(stdout);
-    ::dup2(saved, STDOUT_FILENO);
-    ::close(saved);
-    return Read(file);
-}
-
-// The names and contents of every file under `dir`, to see that nothing else changed.
-std::vector<std::string> Tree(const fs::path& dir) {
-    std::vector<std::string> entries;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        entries.push_back(fs::relative(e.path(), dir).string() + (e.is_regular_file() ? "=" + Read(e.path()) : "/"));
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
-class DosEmulator : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dos_programs::Dosbox_On_Path()) << "dosbox is a test dependency: make deps installs it";
-        ASSERT_FALSE(runtime_.path.empty());
-        platform::dos::set_dos_emulator("", "");
-    }
-    void TearDown() override {
-        platform::dos::set_dos_emulator("", "");
-        platform::dos::set_program_path("7800CTRL.EXE", "");
-        // Each run's tree went with it.
-        EXPECT_TRUE(fs::is_empty(runtime_.path)) << Tree(runtime_.path).size();
-    }
-
-    void Install(const char* program, const std::string& as = "7800CTRL.EXE") const {
-        fs::copy_file(dos_programs::Program(program), fs::path(dir_.path()) / as, fs::copy_options::overwrite_existing);
-        // Copied from DOS media, it has no execute bit.
-        ::chmod((fs::path(dir_.path()) / as).c_str(), 0644);
-    }
-    fs::path At(const std::string& name) const { return fs::path(dir_.path()) / name; }
-
-    // The tool run on the caller's streams; what it printed.
-    std::string Run(const std::string& tail, const DosRun& dos = {}) {
-        std::string out = Standard_Output_Of([&] { outcome_ = platform::dos::exec_attached("7800CTRL.EXE ", tail.c_str(), {}, dos); });
-        return out;
-    }
-
-    TempDir runtime_{"dos-runtime"};
-    ScopedEnv runtime_env_{"XDG_RUNTIME_DIR", runtime_.path.string()};
-    LaunchDir dir_;
-    Outcome outcome_;
-};
 
 TEST_F(DosEmulator, TheTailArrivesAtPspByteForByte) {
     Install("TAILECHO.EXE");
@@ -220,128 +145,6 @@ TEST_F(DosEmulator, ADumpLandsAtTheHostPathNamedAndNothingElseChanges) {
     fs::remove(other_fs);
 }
 
-// A tool that ended, whose file cannot be put where it was named (its folder
-// gone while it ran, a directory in its place): the run says so after the
-// tool's name, and leaves nothing half made beside the target.
-TEST_F(DosEmulator, AFileThatCannotBePutInPlaceIsSaid) {
-    Install("DUMPER.EXE");
-    fs::create_directories(At("CART.BIN"));
-    const struct {
-        const char* name;
-        const char* dos_path;
-        fs::path target;
-        const char* why;
-    } cases[] = {
-        {"its folder gone", "C:\\GONE\\CART.BIN", At("GONE/CART.BIN"), "No such file or directory"},
-        {"a directory in its place", "C:\\CART.BIN", At("CART.BIN"), "Is a directory"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<std::string> before = Tree(dir_.path());
-        DosRun dos;
-        dos.files.push_back({c.dos_path, c.target.string(), true, std::nullopt});
-        EXPECT_EQ(Run(std::string("-f -tTEST ") + c.dos_path, dos), "DUMPED\n");
-        EXPECT_EQ(outcome_.error, 0) << outcome_.words;
-        EXPECT_EQ(platform::dos::exit_status().how, platform::dos::kEndedInEmulator);
-        EXPECT_EQ(platform::dos::exit_words(),
-                  "ran, but what it wrote could not be put at " + c.target.string() + ": " + c.why);
-        EXPECT_EQ(Tree(dir_.path()), before);
-    }
-}
-
-// Two DOS paths that are one to DOS, standing for two host files (two files
-// of the tail, or a file and the tool itself), would open one file in the
-// emulator: refused before anything runs. The same host file twice is one.
-TEST_F(DosEmulator, TwoHostFilesUnderOneDosPathAreRefused) {
-    Install("DIGEST.EXE");
-    Write(At("one.bin"), "one");
-    Write(At("two.bin"), "two");
-    const auto file = [&](const char* dos_path, const char* host) {
-        return NamedFile{dos_path, At(host).string(), false, std::nullopt};
-    };
-    const struct {
-        const char* name;
-        std::vector<NamedFile> files;
-        std::string words;
-    } cases[] = {
-        {"two files of the tail", {file("C:\\GAME.BIN", "one.bin"), file("c:\\game.bin", "two.bin")},
-         "c:\\game.bin would stand for two files in dosbox"},
-        {"a file and the tool", {file("c:\\7800ctrl.exe", "one.bin")},
-         "c:\\7800ctrl.exe would stand for two files in dosbox"},
-        {"one file twice", {file("C:\\GAME.BIN", "one.bin"), file("c:\\game.bin", "one.bin")}, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        DosRun dos;
-        dos.files = c.files;
-        const std::string out = Run("-f -tSEND C:\\GAME.BIN", dos);
-        EXPECT_EQ(outcome_.words, c.words);
-        EXPECT_EQ(outcome_.error != 0, !c.words.empty());
-        EXPECT_EQ(out, c.words.empty() ? dos_programs::Digest_Line("one") + "\n" : "");
-    }
-}
-
-// The file a run's tree holds under `name` once it has `size` bytes, or an empty path.
-fs::path Staged_File(const fs::path& runtime, const std::string& name, uintmax_t size) {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(runtime, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (it->path().filename() == name && fs::file_size(it->path(), ec) == size) return it->path();
-    }
-    return {};
-}
-
-// A tool that never ended may have written part of its file: the file named
-// stays as it was, whether the emulator was killed or stopped on the
-// session's request, and the run says how it ended.
-TEST_F(DosEmulator, AToolThatDidNotEndLeavesTheFileNamedAsItWas) {
-    Install("HALFDUMP.EXE");
-    const struct {
-        const char* name;
-        std::function<void(pid_t emulator)> end;
-        const char* words;
-    } cases[] = {
-        {"the emulator killed", [](pid_t emulator) { ::kill(emulator, SIGKILL); }, "did not end: dosbox ended first"},
-        // As a stop signal comes: its handler notes the request, and the wait it breaks looks at it.
-        {"a stop asked for", [main = ::pthread_self()](pid_t) { ::pthread_kill(main, SIGUSR1); }, "was ended by Ctrl+C"},
-    };
-    struct sigaction stop {}, saved {};
-    stop.sa_handler = [](int) { platform::request_termination(); };
-    ::sigaction(SIGUSR1, &stop, &saved);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Write(At("CART.BIN"), "an older dump");
-        DosRun dos;
-        dos.files.push_back({"C:\\CART.BIN", At("CART.BIN").string(), true, std::nullopt});
-        bool ended = false;
-        std::thread ender([&] {
-            // Half the dump written and closed in the run's tree: the tool is waiting.
-            if (!Wait_Until([&] { return !Staged_File(runtime_.path, "CART.BIN", 2048).empty(); }, 20s)) return;
-            for (const pid_t child : Children_Of(::getpid())) {
-                if (Proc_Stat(child).field(2) == "dosbox") c.end(child);
-            }
-            ended = true;
-        });
-        EXPECT_EQ(Run("-f -tTEST C:\\CART.BIN", dos), "WAITING\n");
-        ender.join();
-        platform::clear_termination_request();
-        ASSERT_TRUE(ended) << "the tool never wrote its first half";
-        EXPECT_EQ(outcome_.error, 0) << outcome_.words;
-        EXPECT_TRUE(Read(At("CART.BIN")) == "an older dump") << Read(At("CART.BIN")).size() << " bytes";
-        EXPECT_EQ(platform::dos::exit_status().how, platform::dos::kEndedInEmulator);
-        EXPECT_EQ(platform::dos::exit_words(), c.words);
-    }
-    ::sigaction(SIGUSR1, &saved, nullptr);
-}
-
-// A stand-in emulator: a shell script under the name of a row.
-fs::path Fake_Emulator(const fs::path& dir, const std::string& name, const std::string& script) {
-    const fs::path file = dir / name;
-    std::ofstream(file) << "#!/bin/sh\n" << script;
-    ::chmod(file.c_str(), 0755);
-    return file;
-}
-
 TEST_F(DosEmulator, AnEmulatorMissingOrFailingIsSaidAndNothingRuns) {
     Install("TAILECHO.EXE");
     TempDir bin{"dos-bin"}, quiet_bin{"dos-bin"};
@@ -373,19 +176,6 @@ TEST_F(DosEmulator, AnEmulatorMissingOrFailingIsSaidAndNothingRuns) {
         EXPECT_NE(outcome_.error, 0);
         EXPECT_EQ(outcome_.words, c.words);
     }
-}
-
-// The keyboard's interrupt reaches an emulator on the caller's terminal as it
-// reaches Tolvane: one it ends, before or while the tool runs, was ended by
-// the user, not a failure to start.
-TEST_F(DosEmulator, AnEmulatorEndedBySigintWasEndedByCtrlC) {
-    Install("TAILECHO.EXE");
-    TempDir bin{"dos-bin"};
-    platform::dos::set_dos_emulator(Fake_Emulator(bin.path, "dosbox", "kill -INT $$\n").string(), "TOLVANE_DOS");
-    EXPECT_EQ(Run("-f"), "");
-    EXPECT_EQ(outcome_.error, 0) << outcome_.words;
-    EXPECT_EQ(platform::dos::exit_status().how, platform::dos::kEndedInEmulator);
-    EXPECT_EQ(platform::dos::exit_words(), "was ended by Ctrl+C");
 }
 
 // On the screen the output shows as it comes, not only once the program has ended.
