@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -67,8 +68,10 @@ private:
         uint8_t attributes = 0;
         bool there = false;
     };
-    void index();
-    void index_part(unsigned part, std::vector<uint32_t>& later_same_names);
+    // How many DOS names each part's table takes, counted as they are given.
+    using NamesInPart = std::array<size_t, NameBlocks::kMostBlocks>;
+    void index(const NamesInPart& names_in_part);
+    void index_part(unsigned part, size_t names, std::vector<uint32_t>& later_same_names);
     size_t slots_bytes() const;
 
     std::string host_dir_;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -100,6 +101,7 @@ private:
     std::shared_ptr<Listing> listing_;
     // The names as read, then sorted: the only array of them besides the records.
     std::vector<NameToSort> items_;
+    Listing::NamesInPart names_in_part_{};
 };
 
 namespace {
@@ -273,6 +275,12 @@ void ListingReader::give_dos_names() {
     // Sorted order jumps about the names as read: asked for well ahead, they
     // come from memory while the names before them are given.
     constexpr size_t kAhead = 16;
+    // The names each part's table takes, counted as they are given: each
+    // thread a row of its own, on a cache line of its own.
+    struct alignas(64) Counted {
+        Listing::NamesInPart in_part{};
+    };
+    std::array<Counted, NameBlocks::kMostBlocks> counted{};
     assign_dos_names(
         records.size(),
         [&](size_t i) {
@@ -280,6 +288,7 @@ void ListingReader::give_dos_names() {
             return std::string_view(names.at(records[i].host), records[i].host_length);
         },
         [&](unsigned part, size_t i, std::string_view dos_name) {
+            ++counted[part].in_part[dos_name_part(dos_name, parts)];
             Listing::Record& record = records[i];
             record.dos_length = static_cast<uint8_t>(dos_name.size());
             record.alias = dos_name != std::string_view(names.at(record.host), record.host_length);
@@ -292,12 +301,15 @@ void ListingReader::give_dos_names() {
             }
         },
         kept_names(listing_->host_dir_), parts);
+    for (const Counted& row : counted) {
+        for (unsigned p = 0; p < parts; ++p) names_in_part_[p] += row.in_part[p];
+    }
 }
 
 std::shared_ptr<Listing> ListingReader::finish() {
     struct statvfs vfs {};
     listing_->read_only_mount_ = ::fstatvfs(fd_, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
-    listing_->index();
+    listing_->index(names_in_part_);
     return std::move(listing_);
 }
 
