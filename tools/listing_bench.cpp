@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         listing.reset();
         floors.push_back(bench::floor_ms(dir));
     }
-    std::printf("| Entries | reading | floor (4 parts, one sort) | ÷ floor | listing holds | peak memory, first reading |\n"
+    std::printf("| Entries | reading | floor (the reader's parts, one sort) | ÷ floor | listing holds | peak memory, first reading |\n"
                 "|---|---|---|---|---|---|\n");
     std::printf("| %zu | %.1f ms | %.1f ms | ×%.2f | %.1f MB (%.0f bytes an entry) | %.1f MB (%.1f MB before) |\n", entries,
                 median(reads), median(floors), median(reads) / median(floors), static_cast<double>(bytes) / 1048576.0,

@@ -134,6 +134,9 @@ ListingCache& listings();
 
 // Reads one directory whole (listing_read.cpp); 0 or the errno.
 int read_listing(int dir_fd, const std::string& host_dir, std::shared_ptr<Listing>& out);
+// Into how many parts of its hash range read_listing reads the directory,
+// each on a thread of its own; 1 when it reads it in one.
+unsigned read_parts(int dir_fd);
 // Whether the links of a listing still lead where they led when it was read.
 bool links_unchanged(int dir_fd, const Listing& listing);
 

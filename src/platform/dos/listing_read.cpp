@@ -368,4 +368,9 @@ int read_listing(int dir_fd, const std::string& host_dir, std::shared_ptr<Listin
 
 bool links_unchanged(int dir_fd, const Listing& listing) { return ListingReader::links_unchanged(dir_fd, listing); }
 
+unsigned read_parts(int dir_fd) {
+    struct stat st {};
+    return ::fstat(dir_fd, &st) == 0 ? static_cast<unsigned>(parts_for(dir_fd, st)) : 1;
+}
+
 }  // namespace platform::dos::detail
