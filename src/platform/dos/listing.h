@@ -80,7 +80,7 @@ private:
     NameBlocks aliases_;  // the DOS names that differ from their host names
     std::vector<Record> records_;
     // Open addressing over the upper-case DOS names, one table for each part
-    // of them (dos_part): record index + 1, 0 empty.
+    // of them (dos_name_part): record index + 1, 0 empty.
     unsigned parts_ = 1;
     std::vector<uint32_t> slots_[NameBlocks::kMostBlocks];
     // Records whose upper-case name an earlier record has ("game.bin" after "GAME.BIN").
