@@ -113,16 +113,8 @@ void Remove_Contents(int dir) {
     }
 }
 
-}  // namespace
-
-void remove_private_copies_now() {
-    for (AbruptSlot& slot : g_slots) {
-        if (!slot.armed.load()) continue;
-        ::unlink(slot.file);
-        ::rmdir(slot.dir);
-    }
-}
-
+// Removes what runs that are gone left in `parent` under directories named
+// as make_run_directory names them.
 void remove_abandoned_run_directories(const std::string& parent, std::string_view head) {
     const Fd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid()) return;
@@ -132,6 +124,16 @@ void remove_abandoned_run_directories(const std::string& parent, std::string_vie
         if (!abandoned.valid()) continue;
         Remove_Contents(abandoned.get());
         ::unlinkat(dir.get(), entry.c_str(), AT_REMOVEDIR);
+    }
+}
+
+}  // namespace
+
+void remove_private_copies_now() {
+    for (AbruptSlot& slot : g_slots) {
+        if (!slot.armed.load()) continue;
+        ::unlink(slot.file);
+        ::rmdir(slot.dir);
     }
 }
 

@@ -43,14 +43,11 @@ void remove_private_copies_now();
 void remove_abandoned_private_copies();
 
 // A directory of this run's own in `parent`, mode 700, named HEAD PID
-// ".XXXXXX", made once what runs that are gone left there under such names is
-// removed; `held` keeps it locked while this run lives, so that no later run
-// takes it for a gone one's. False with the errno when it cannot be made.
+// ".XXXXXX"; `held` keeps it locked while this run lives, so that no later run
+// takes it for a gone one's. What runs that are gone left there under such
+// names goes first: only this user's, only once no run holds it, and in it,
+// at any depth, only this user's entries, never through a link. False with
+// the errno when it cannot be made.
 bool make_run_directory(const std::string& parent, std::string_view head, std::string& path, Fd& held);
-// Removes what runs that are gone left in `parent` under directories named
-// as make_run_directory names them: only this user's, only once no run holds
-// them, and in them, at any depth, only this user's entries, never through a
-// link.
-void remove_abandoned_run_directories(const std::string& parent, std::string_view head);
 
 }  // namespace platform

@@ -47,17 +47,9 @@ void File_Delete(const char* name) {
     File_Set_Error(dos::remove(name));
 }
 
-File_Stamp File_Get_Stamp(const char* name) {
-    const dos::FileStamp stamp = dos::file_stamp(name);
-    return {stamp.device, stamp.inode, stamp.size, stamp.changed};
-}
+File_Stamp File_Get_Stamp(const char* name) { return dos::file_stamp(name); }
 
-BYTE Check_Same_Stamp(const File_Stamp& before, const File_Stamp& after) {
-    return before.device == after.device && before.inode == after.inode && before.size == after.size &&
-                   before.changed == after.changed
-               ? 1
-               : 0;
-}
+BYTE Check_Same_Stamp(const File_Stamp& before, const File_Stamp& after) { return before == after ? 1 : 0; }
 
 BYTE File_Is_Link(const char* name) { return dos::is_link(name) ? 1 : 0; }
 

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "platform/dos/dos.h"
 #include "system/errors.h"
 #include "system/types.h"
 
@@ -53,9 +54,7 @@ void File_Unlisted_Kind(char* dest, const char* name);
 // a program runs and one taken after it are the same when the program left the
 // file alone, or when no file had the name before nor after. Error is left as
 // it was.
-struct File_Stamp {
-    unsigned long long device, inode, size, changed;
-};
+using File_Stamp = platform::dos::FileStamp;
 File_Stamp File_Get_Stamp(const char* name);
 BYTE Check_Same_Stamp(const File_Stamp& before, const File_Stamp& after);
 // The attributes of a file or directory; 0 with Error set when it is absent.

@@ -1,6 +1,7 @@
 #include "system/launch.h"
 
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "platform/dos/dos.h"
@@ -16,9 +17,9 @@ static BYTE Exec_Tail_Block[1 + Exec_Max_Tail + 1];
 static char Exec_Fault[Exec_Words_Size] = "";
 
 // What the next launch names to its program beside the tail, and hands to a
-// DOS tool's emulator: the file, the port.
-static platform::dos::Environment Exec_Tool_Environment;
+// DOS tool's emulator: the file, what is done with it, the port.
 static platform::dos::DosRun Exec_Tool_Dos;
+static std::string Exec_Tool_Action;
 
 // The handler that was in force before Error_Driver_On.
 static platform::dos::CriticalHandler Error_Driver_Previous = nullptr;
@@ -30,8 +31,8 @@ typedef platform::dos::Outcome (*Exec_Loader)(const char* program, const char* t
 
 // Only the launch they were named for has them.
 static void Exec_Forget_Tool() {
-    Exec_Tool_Environment.clear();
     Exec_Tool_Dos = {};
+    Exec_Tool_Action.clear();
 }
 
 static void Exec_With(Exec_Loader loader, const char* program, const char* tail) {
@@ -54,7 +55,11 @@ static void Exec_With(Exec_Loader loader, const char* program, const char* tail)
     for (int i = 0; i < length; ++i) text[i] = static_cast<char>(Exec_Tail_Block[1 + i]);
     text[length] = 0;
 
-    const platform::dos::Outcome outcome = loader(program, text, Exec_Tool_Environment, Exec_Tool_Dos);
+    platform::dos::Environment environment;
+    if (!Exec_Tool_Dos.files.empty()) {
+        environment = platform::dos::tool_environment(Exec_Tool_Dos.files.front(), Exec_Tool_Action.c_str());
+    }
+    const platform::dos::Outcome outcome = loader(program, text, environment, Exec_Tool_Dos);
     Exec_Forget_Tool();
     std::snprintf(Exec_Fault, sizeof Exec_Fault, "%s", outcome.words.c_str());
     const WORD dos_error = outcome.error;
@@ -70,18 +75,15 @@ void Exec_Attached(const char* program, const char* tail) { Exec_With(platform::
 void Exec_Tool_File(const char* file, const char* action) {
     Error = 0;
     Exec_Forget_Tool();
-    File_Set_Error(platform::dos::tool_environment(file, action, Exec_Tool_Environment));
-    if (Error != 0) return;
-    // A dump is the one file a tool writes.
     platform::dos::NamedFile named;
-    platform::dos::tool_file(file, std::string(action) == "dump", named);
+    // A dump is the one file a tool writes.
+    File_Set_Error(platform::dos::tool_file(file, std::string(action) == "dump", named));
+    if (Error != 0) return;
     Exec_Tool_Dos.files.push_back(named);
+    Exec_Tool_Action = action;
 }
 
 void Exec_Tool_Host_File(const char* host_path) {
-    for (std::string& entry : Exec_Tool_Environment) {
-        if (entry.rfind("TOLVANE_FILE=", 0) == 0) entry = std::string("TOLVANE_FILE=") + host_path;
-    }
     for (platform::dos::NamedFile& named : Exec_Tool_Dos.files) {
         if (!named.written) named.host_path = host_path;
     }
@@ -89,7 +91,7 @@ void Exec_Tool_Host_File(const char* host_path) {
 
 void Exec_Tool_Bytes(const BYTE* bytes, DWORD count) {
     for (platform::dos::NamedFile& named : Exec_Tool_Dos.files) {
-        if (!named.written) named.bytes.emplace(bytes, bytes + count);
+        if (!named.written) named.bytes = std::span<const uint8_t>(bytes, count);
     }
 }
 

@@ -17,13 +17,16 @@ void Exec_Attached(const char* program, const char* tail);
 // TOLVANE_ACTION and TOLVANE_DRIVES beside them; only that one launch has them.
 // Error is 3 when the file's directory does not exist, and nothing is named.
 void Exec_Tool_File(const char* file, const char* action);
-// After Exec_Tool_File: TOLVANE_FILE names this host file instead, such as a
-// private copy of the bytes that were checked; the tail keeps its DOS path. A
-// DOS tool under its emulator opens these bytes under that DOS path.
+// After Exec_Tool_File of a file the tool reads: TOLVANE_FILE names this host
+// file instead, such as a private copy of the bytes that were checked; the
+// tail keeps its DOS path. A DOS tool under its emulator opens these bytes
+// under that DOS path.
 void Exec_Tool_Host_File(const char* host_path);
-// After Exec_Tool_File: a DOS tool under its emulator reads these bytes (the
-// file as read and checked) under the tail's DOS path, not the file as it
-// stands when it runs. A host tool still reads its file itself.
+// After Exec_Tool_File of a file the tool reads: a DOS tool under its emulator
+// reads these bytes (the file as read and checked) under the tail's DOS path,
+// not the file as it stands when it runs. A host tool still reads its file
+// itself. They are the caller's, not copied: they stay as they are until the
+// next Exec has run.
 void Exec_Tool_Bytes(const BYTE* bytes, DWORD count);
 // The port (1 to 3) the next Exec hands to a DOS emulator, for its tool.
 void Exec_Tool_Port(BYTE lpt);

@@ -9,14 +9,8 @@
 main:
         mov     dx, waiting
         call    put_text
-        xor     ax, ax
-        int     1Ah
-        mov     bx, dx
-.wait:  xor     ax, ax
-        int     1Ah
-        sub     dx, bx
-        cmp     dx, WAIT_TICKS
-        jb      .wait
+        mov     cx, WAIT_TICKS
+        call    wait_ticks
         mov     dx, done
         call    put_text
         mov     al, 0

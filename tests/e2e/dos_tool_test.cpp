@@ -53,32 +53,6 @@ std::string Dos_Path(const fs::path& drive_c, const fs::path& file) {
     return dos_path;
 }
 
-// The processes whose parent is `parent`, as /proc tells them.
-std::vector<pid_t> Children_Of(pid_t parent) {
-    std::vector<pid_t> children;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        // "PID (COMMAND) STATE PPID ...": the command may hold blanks and parentheses.
-        const std::string stat = Read_File(entry.path() / "stat");
-        const size_t after = stat.rfind(')');
-        if (after == std::string::npos) continue;
-        char state = 0;
-        int ppid = 0;
-        if (std::sscanf(stat.c_str() + after + 1, " %c %d", &state, &ppid) == 2 && ppid == parent) {
-            children.push_back(static_cast<pid_t>(std::stoi(name)));
-        }
-    }
-    return children;
-}
-
-// Whether the process is there and not only waiting to be reaped.
-bool Running(pid_t pid) {
-    const std::string stat = Read_File("/proc/" + std::to_string(pid) + "/stat");
-    const size_t after = stat.rfind(')');
-    return after != std::string::npos && after + 2 < stat.size() && stat[after + 2] != 'Z';
-}
-
 class DosTool : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -218,7 +192,7 @@ TEST_F(DosTool, OnTheScreenAnEmulatorThatFailsOrIsEndedGetsOneRedLine) {
         {"cannot start", failing.string(), false,
          "7800CTRL.EXE could not be started: dosbox ended with status 1 before it ran the program: Unable to init SDL: "
          "No available video device"},
-        {"Ctrl+C", "", true, "7800CTRL.EXE did not end: dosbox ended first"},
+        {"Ctrl+C", "", true, "7800CTRL.EXE was ended by Ctrl+C"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,7 +318,7 @@ TEST_F(DosTool, AKilledRunLeavesNoTreePastTheNextRun) {
     ::kill(pid_, SIGKILL);
     EXPECT_EQ(Wait_Ended(pid_, 10s), 128 + SIGKILL);
     for (const pid_t emulator : emulators) {
-        EXPECT_TRUE(Wait_Until([&] { return !Running(emulator); }, 10s)) << "the emulator outlived Tolvane";
+        EXPECT_TRUE(Wait_Until([&] { return !Process_Running(emulator); }, 10s)) << "the emulator outlived Tolvane";
     }
     ASSERT_FALSE(fs::is_empty(runtime_.path)) << "the killed run's tree";
     const fs::path killed = fs::directory_iterator(runtime_.path)->path();

@@ -19,22 +19,17 @@
 #include <string>
 #include <thread>
 
+#include "support/spawned.h"
+
 namespace {
 
 using namespace std::chrono;
 
 // The child's user and system time, in seconds, while it runs.
 double Cpu_Seconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t paren = text.rfind(')');
-    if (paren == std::string::npos) return -1;
-    std::istringstream fields(text.substr(paren + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i) fields >> skip;  // state to cmajflt
-    long utime = 0, stime = 0;
-    fields >> utime >> stime;
-    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    const ProcStat stat = Proc_Stat(pid);
+    if (stat.gone()) return -1;
+    return static_cast<double>(stat.number(14) + stat.number(15)) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 // Reads what the program writes for a while, so that it never blocks on the terminal.

@@ -64,13 +64,7 @@ std::string Rows(const VtermSession& v) {
 bool Process_Gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 // Gone, or a zombie its new parent has not reaped yet: an orphan's end.
-bool Ended_Or_Zombie(pid_t pid) {
-    if (Process_Gone(pid)) return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t paren = text.rfind(')');
-    return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
-}
+bool Ended_Or_Zombie(pid_t pid) { return !Process_Running(pid); }
 
 // A launcher that starts the emulator `child` as its own child and waits for
 // it, as flatpak, a desktop launcher or the user's own script does.

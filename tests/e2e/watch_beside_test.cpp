@@ -168,17 +168,8 @@ struct Costs {
 };
 Costs Costs_Of(pid_t pid) {
     Costs c;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t after_name = text.rfind(')');
-    if (after_name != std::string::npos) {
-        std::istringstream fields(text.substr(after_name + 2));
-        std::string field;
-        // utime and stime are fields 14 and 15; the fields read here start at field 3.
-        for (int i = 3; i <= 15 && fields >> field; ++i) {
-            if (i == 14 || i == 15) c.ticks += std::stol(field);
-        }
-    }
+    const ProcStat stat = Proc_Stat(pid);
+    c.ticks = stat.number(14) + stat.number(15);
     for (const std::string& line : Lines("/proc/" + std::to_string(pid) + "/status")) {
         if (line.rfind("voluntary_ctxt_switches:", 0) == 0) c.wakes = std::stol(line.substr(24));
     }

@@ -1,9 +1,9 @@
 // The DOS programs of the tests (tests/dos_programs, assembled by nasm at test
 // time) and what they print: TAILECHO.EXE its tail in hexadecimal and exit 0
 // (TAIL3.EXE exit 3, TAILECHO.COM the same as a .COM), DIGEST.EXE the CRC-32
-// and size of the file its tail names, DUMPER.EXE a dump written there,
-// WAITER.EXE a line, two seconds, another line (LONGWAIT.EXE thirty
-// seconds). They run under Debian's dosbox, which the tests need on PATH.
+// and size of the file its tail names, DUMPER.EXE a dump written there
+// (HALFDUMP.EXE its first half, then thirty seconds' wait), WAITER.EXE a
+// line, two seconds, another line (LONGWAIT.EXE thirty seconds). They run under Debian's dosbox, which the tests need on PATH.
 #pragma once
 
 #include <cctype>

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +68,52 @@ inline int Wait_Ended(pid_t& pid, std::chrono::milliseconds limit = std::chrono:
 }
 
 inline bool Still_Running(pid_t pid) { return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0; }
+
+// A process as /proc/PID/stat tells it, its fields numbered from 1 as proc(5)
+// numbers them: 3 its state, 4 its parent, 14 and 15 its user and system
+// time in clock ticks. No fields once it is gone.
+struct ProcStat {
+    std::vector<std::string> fields;
+    bool gone() const { return fields.empty(); }
+    std::string field(size_t number) const { return number - 1 < fields.size() ? fields[number - 1] : std::string(); }
+    long number(size_t number) const {
+        const std::string text = field(number);
+        return text.empty() ? 0 : std::stol(text);
+    }
+};
+
+inline ProcStat Proc_Stat(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // "PID (COMMAND) STATE PPID ...": the command may hold blanks and parentheses, and ends at the last ')'.
+    const size_t open = text.find('('), close = text.rfind(')');
+    ProcStat stat;
+    if (open == std::string::npos || close == std::string::npos || close < open) return stat;
+    stat.fields = {text.substr(0, open - 1), text.substr(open + 1, close - open - 1)};
+    std::istringstream rest(text.substr(close + 1));
+    for (std::string field; rest >> field;) stat.fields.push_back(field);
+    return stat;
+}
+
+// Whether the process is there and not only waiting to be reaped: an orphan
+// that has ended stays a zombie until its new parent reaps it.
+inline bool Process_Running(pid_t pid) {
+    const ProcStat stat = Proc_Stat(pid);
+    return !stat.gone() && stat.field(3) != "Z" && stat.field(3) != "X";
+}
+
+// The processes whose parent is `parent`, as /proc tells them.
+inline std::vector<pid_t> Children_Of(pid_t parent) {
+    std::vector<pid_t> children;
+    std::error_code ignored;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (Proc_Stat(pid).number(4) == parent) children.push_back(pid);
+    }
+    return children;
+}
 
 // Whatever is left of it and its group goes, for a test's end.
 inline void Kill_Group(pid_t& pid) {

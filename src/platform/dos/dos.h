@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -235,8 +236,9 @@ struct NamedFile {
     std::string host_path;  // the file the program reads, or where the file it writes lands
     bool written = false;   // it writes the file: what it wrote is put at host_path after the run
     // The bytes it reads there when the caller has them (the file as read and
-    // checked), instead of the host file as it stands at the run.
-    std::optional<std::vector<uint8_t>> bytes;
+    // checked), instead of the host file as it stands at the run: the
+    // caller's own, which outlive the launch.
+    std::optional<std::span<const uint8_t>> bytes;
 };
 struct DosRun {
     std::vector<NamedFile> files;
@@ -294,16 +296,15 @@ std::string exit_words();
 // The host's name of a signal ("SIGTERM"), or "unknown signal".
 std::string signal_name(int number);
 
-// What a transfer tool is told of its file beside the DOS path in its tail:
-// TOLVANE_FILE, the host path `dos_file` names (for a file still to be created,
-// the path it will have), TOLVANE_ACTION `action`, and TOLVANE_DRIVES, the map
-// in force as the user writes it. Returns 0, or the DOS error (3) of a path
-// whose directory does not exist.
-uint16_t tool_environment(const char* dos_file, const char* action, Environment& out);
-// The file as a DOS program run under an emulator is handed it: the DOS path,
-// the host path it names, and whether the program writes it. Returns 0, or the
-// DOS error (3) of a path whose directory does not exist.
+// The file a transfer tool's tail names, as a DOS program run under an
+// emulator is handed it: the DOS path, the host path it names (for a file
+// still to be created, the path it will have), and whether the program writes
+// it. Returns 0, or the DOS error (3) of a path whose directory does not exist.
 uint16_t tool_file(const char* dos_file, bool written, NamedFile& out);
+// What a transfer tool is told of that file beside the DOS path in its tail:
+// TOLVANE_FILE, its host path, TOLVANE_ACTION `action`, and TOLVANE_DRIVES,
+// the map in force as the user writes it.
+Environment tool_environment(const NamedFile& file, const char* action);
 
 // ---- Critical errors (interrupt 24h) ---------------------------------------
 // A device error (kDevice...) met by a call is offered to the handler, which

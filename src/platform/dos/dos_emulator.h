@@ -14,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,8 +31,8 @@ namespace platform::dos::detail {
 extern const unsigned char kLauncher[];
 extern const std::size_t kLauncher_size;
 
-// An MZ executable, or a file named .COM; whether it may be executed does not
-// matter (a tool copied from DOS media has no such bit).
+// An MZ executable that is no Windows program, or a file named .COM; whether
+// it may be executed does not matter (a tool copied from DOS media has no such bit).
 bool is_dos_program(const std::string& host_path);
 
 // What an emulator's row is handed: the drives of the run's tree under their
@@ -64,7 +63,6 @@ struct EmulatorRow {
     bool utf8_names;      // reads host names as UTF-8; else as DOS's own bytes
     EmulatorStart (*start)(const EmulatorSetup& setup);
 };
-std::span<const EmulatorRow> emulator_rows();
 // The row of an emulator's command by the name of its file ("dosbox-x",
 // "/opt/bin/dosbox"); null when it is none of the table's.
 const EmulatorRow* emulator_row_for(std::string_view command);
@@ -83,8 +81,10 @@ unsigned port_base(uint8_t port);
 
 // Waits for a headless emulator to end, its program's output followed from
 // OUTPUT.LOG of the launcher's directory onto the active page, or with
-// `attached` onto the caller's standard output.
-void follow_emulator(HostProgram& emulator, const std::string& control_dir, bool attached);
+// `attached` onto the caller's standard output. True when it ended the
+// emulator itself on a request to stop: Ctrl+C on the screen, or a stop the
+// session asked for (termination_requested).
+bool follow_emulator(HostProgram& emulator, const std::string& control_dir, bool attached);
 
 // Runs the DOS program at `program_path` under the emulator, as exec runs a
 // host program: its output on the active page, or with `attached` on the

@@ -24,15 +24,31 @@ namespace platform::dos {
 
 namespace detail {
 
+namespace {
+
+// A Windows program begins as a DOS one does, with a stub for DOS, but its
+// header's 32-bit offset at 3Ch points to "PE\0\0": the host runs it (binfmt,
+// wine), and a DOS emulator would run only the stub.
+bool is_windows_program(int fd, const std::array<unsigned char, 64>& header) {
+    const uint32_t offset = static_cast<uint32_t>(header[0x3C]) | static_cast<uint32_t>(header[0x3D]) << 8 |
+                            static_cast<uint32_t>(header[0x3E]) << 16 | static_cast<uint32_t>(header[0x3F]) << 24;
+    char mark[4] = {};
+    return ::pread(fd, mark, sizeof mark, static_cast<off_t>(offset)) == 4 && std::memcmp(mark, "PE\0\0", 4) == 0;
+}
+
+}  // namespace
+
 bool is_dos_program(const std::string& host_path) {
+    std::array<unsigned char, 64> header{};
+    const Fd fd(::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const ssize_t got = fd.valid() ? retry_on_signal([&] { return ::read(fd.get(), header.data(), header.size()); }) : -1;
+    // DOS's loader takes either order of the two letters.
+    const bool mz = got >= 2 && ((header[0] == 'M' && header[1] == 'Z') || (header[0] == 'Z' && header[1] == 'M'));
+    if (mz && got == static_cast<ssize_t>(header.size()) && is_windows_program(fd.get(), header)) return false;
+    if (mz) return true;
     const size_t slash = host_path.rfind('/');
     const std::string_view name = std::string_view(host_path).substr(slash == std::string::npos ? 0 : slash + 1);
-    if (name.size() > 4 && ascii_same_without_case(name.substr(name.size() - 4), ".com")) return true;
-    char mark[2] = {};
-    const Fd fd(::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.valid() || ::read(fd.get(), mark, sizeof mark) != 2) return false;
-    // DOS's loader takes either order of the two letters.
-    return (mark[0] == 'M' && mark[1] == 'Z') || (mark[0] == 'Z' && mark[1] == 'M');
+    return name.size() > 4 && ascii_same_without_case(name.substr(name.size() - 4), ".com");
 }
 
 unsigned port_base(uint8_t port) {
@@ -157,8 +173,6 @@ std::string row_names() {
 }
 
 }  // namespace
-
-std::span<const detail::EmulatorRow> detail::emulator_rows() { return kRows; }
 
 const detail::EmulatorRow* detail::emulator_row_for(std::string_view command) {
     const size_t slash = command.rfind('/');

@@ -118,7 +118,8 @@ public:
         if (notify_.valid()) ::inotify_add_watch(notify_.get(), control_dir.c_str(), IN_CREATE | IN_MODIFY);
     }
 
-    void run() {
+    // Whether it ended the emulator itself, on a request to stop.
+    bool run() {
         if (attached_) {
             InterruptsIgnored interrupts_ignored;
             PipeSignalIgnored pipe_signal_ignored;
@@ -133,6 +134,7 @@ public:
             read_rest();
             page_.finish();
         }
+        return stopped_;
     }
 
 private:
@@ -144,7 +146,7 @@ private:
                 if (live) host().pump(pc(), Poll::Key);
                 take_keys();
             }
-            if (termination_requested()) emulator_.end(kEndGrace);
+            if (termination_requested()) stop();
             pollfd fds[3] = {{notify_.get(), POLLIN, 0},
                              {emulator_.end_descriptor(), POLLIN, 0},
                              {live ? host().input_fd() : -1, POLLIN, 0}};
@@ -184,8 +186,13 @@ private:
             kb.feed_from_paste_queue();
             if (!kb.available()) break;
             const KeyStroke key = kb.pop();
-            if (key.ch == 0x03) emulator_.end(kEndGrace);
+            if (key.ch == 0x03) stop();
         }
+    }
+
+    void stop() {
+        stopped_ = true;
+        emulator_.end(kEndGrace);
     }
 
     void show(uint8_t code) {
@@ -196,6 +203,7 @@ private:
     HostProgram& emulator_;
     OutputFile output_;
     bool attached_;
+    bool stopped_ = false;
     Fd notify_;
     PageOutput page_;
     StreamOutput stream_;
@@ -203,9 +211,9 @@ private:
 
 }  // namespace
 
-void follow_emulator(HostProgram& emulator, const std::string& control_dir, bool attached) {
+bool follow_emulator(HostProgram& emulator, const std::string& control_dir, bool attached) {
     Follower follower(emulator, control_dir, attached);
-    follower.run();
+    return follower.run();
 }
 
 }  // namespace platform::dos::detail

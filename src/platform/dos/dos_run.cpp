@@ -2,14 +2,17 @@
 // launcher's control file, the emulator started and followed, the launcher's
 // status read back, and what the program wrote put where Tolvane named it.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,7 +96,7 @@ Outcome lay_out(Stage& stage, const std::string& program_path, std::string_view 
     std::map<std::string, std::string> sources;  // by the path in the tree: the host file it holds
     std::string error;
     auto stage_one = [&](const std::string& dos_path, const std::string& source, bool written,
-                         const std::optional<std::vector<uint8_t>>& bytes) -> Outcome {
+                         const std::optional<std::span<const uint8_t>>& bytes) -> Outcome {
         std::string staged;
         if (!stage.place(dos_path, staged, error)) return failed(error);
         const auto [at, fresh] = sources.emplace(staged, source);
@@ -102,7 +105,7 @@ Outcome lay_out(Stage& stage, const std::string& program_path, std::string_view 
         }
         if (written) {
             // Refused before the run, not once the cartridge has been read.
-            if (!may_place_at(source, error)) return failed(cp437_to_host(dos_path) + " cannot be written: " + error);
+            if (!may_follow(source)) return failed(cp437_to_host(dos_path) + " cannot be written: " + kForeignLink);
             out.written.push_back({staged, source});
         } else if (bytes) {
             if (!Stage::write_file(staged, {reinterpret_cast<const char*>(bytes->data()), bytes->size()}, error)) {
@@ -180,16 +183,19 @@ std::string ending_words(const char* emulator, ExitStatus ended) {
 
 // A headless emulator, its words into a file of the tree and the program's
 // output followed from the launcher's file.
+// `stopped`: it was ended on a request to stop.
 Outcome run_headless(const Emulator& emulator, const EmulatorStart& start, const Stage& stage, bool attached,
-                     ExitStatus& ended, std::string& log) {
+                     ExitStatus& ended, bool& stopped, std::string& log) {
     log = stage.root() + "/emulator.log";
     const Fd words(::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    // Without it the emulator's words would go onto the caller's streams: the screen.
+    if (!words.valid()) return failed("its log " + log + " could not be made: " + std::strerror(errno));
     HostProgram program;
     if (Outcome o = program.start_quiet(emulator.path, start.args, start.environment, stage.control(), words.get());
         !o.ok()) {
         return o;
     }
-    follow_emulator(program, stage.control(), attached);
+    stopped = follow_emulator(program, stage.control(), attached);
     ended = program.ended();
     return {};
 }
@@ -205,17 +211,10 @@ Outcome run_in_terminal(const Emulator& emulator, const EmulatorStart& start, co
     launch.env = environment_for_child(start.environment, !attached);
     launch.point();
     launch.cwd = stage.control();
-    if (!attached) {
-        if (Outcome o = run_in_pty(launch); !o.ok()) return o;
-        ended = state().last_exit;
-        return {};
-    }
-    InterruptsIgnored interrupts_ignored;
-    pid_t pid = -1;
-    if (Outcome o = start_attached(launch, pid); !o.ok()) return o;
-    int wait_status = 0;
-    retry_on_signal([&] { return ::waitpid(pid, &wait_status, 0); });
-    ended = exit_status_of(wait_status);
+    if (Outcome o = attached ? run_attached(launch) : run_in_pty(launch); !o.ok()) return o;
+    // The emulator's end; the program's is the launcher's to tell.
+    ended = state().last_exit;
+    state().last_exit = {};
     return {};
 }
 
@@ -237,8 +236,15 @@ void end_otherwise(uint8_t code, const std::string& words) {
     state().last_exit_words = words;
 }
 
-// What the launcher said, as how the program ended.
-Outcome take_status(const Status& status, const char* emulator, ExitStatus ended, const std::string& log) {
+// What the launcher said, as how the program ended. A program that was
+// running, or not yet started, when its emulator was stopped (`stopped`) was
+// ended by the user.
+Outcome take_status(const Status& status, const char* emulator, ExitStatus ended, bool stopped,
+                    const std::string& log) {
+    if (stopped && (status.state == kStarting || status.state == 0)) {
+        end_otherwise(kByCtrlC, "was ended by Ctrl+C");
+        return {};
+    }
     switch (status.state) {
     case kEnded:
         if (status.second == kByCtrlC) end_otherwise(kByCtrlC, "was ended by Ctrl+C");
@@ -274,16 +280,23 @@ Outcome run_dos_program(const std::string& program_path, std::string_view progra
     if (Outcome o = write_control(*stage, layout, *emulator.row, start, tail); !o.ok()) return o;
 
     ExitStatus ended;
+    bool stopped = false;
     std::string log;
     const Outcome ran = emulator.row->in_terminal ? run_in_terminal(emulator, start, *stage, attached, ended)
-                                                  : run_headless(emulator, start, *stage, attached, ended, log);
+                                                  : run_headless(emulator, start, *stage, attached, ended, stopped, log);
     if (!ran.ok()) {
         return failed("a DOS program, and " + emulator.path + " could not be started: " +
                       (ran.words.empty() ? std::string("it was not found") : ran.words));
     }
     const Status status = read_status(stage->control() + "/STATUS.DAT");
-    if (Outcome o = take_status(status, name, ended, log); !o.ok()) return o;
-    // What it wrote lands where Tolvane named it, whatever the exit code said.
+    // An emulator the keyboard's interrupt ended was stopped by the user too.
+    stopped = stopped || (ended.how == kEndedBySignal && ended.code == SIGINT);
+    if (Outcome o = take_status(status, name, ended, stopped, log); !o.ok()) return o;
+    // A program that did not end by itself (its emulator ended first, Ctrl+C,
+    // a critical error) may have written part of a file: what it was named
+    // for stays as it was. One that ended has its files put where Tolvane
+    // named them, whatever its exit code said.
+    if (status.state != kEnded || status.second == kByCtrlC || status.second == kByCriticalError) return {};
     for (const Written& file : layout.written) {
         struct stat st{};
         if (::lstat(file.staged.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

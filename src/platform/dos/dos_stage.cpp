@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
 #include "platform/dos/internal.h"
 #include "platform/fd.h"
@@ -58,13 +57,6 @@ bool write_all(int fd, const char* at, size_t left) {
         left -= static_cast<size_t>(wrote);
     }
     return true;
-}
-
-// The mode a program's new file gets: 666 less the user's mask.
-mode_t new_file_mode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 }  // namespace
@@ -156,54 +148,35 @@ bool Stage::write_file(const std::string& path, std::string_view bytes, std::str
     return false;
 }
 
-bool may_place_at(const std::string& target, std::string& error) {
-    struct stat link{};
-    if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
-    const fs::path folder_path = fs::path(target).parent_path();
-    struct stat folder{};
-    if (::stat(folder_path.empty() ? "." : folder_path.c_str(), &folder) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    if (!shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid) return true;
-    error = "a link another user made in a folder anyone writes";
-    return false;
-}
+namespace {
 
-bool put_in_place(const std::string& staged, const std::string& target, std::string& error) {
-    if (!may_place_at(target, error)) return false;
-    std::string into = target;
-    struct stat link{};
-    struct stat file{};
-    if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::stat(target.c_str(), &file) == 0 &&
-        S_ISREG(file.st_mode)) {
-        std::error_code ec;
-        const fs::path real = fs::canonical(target, ec);
-        if (!ec) into = real.string();
-    }
-    if (::rename(staged.c_str(), into.c_str()) == 0) return true;
-    if (errno != EXDEV) {
-        error = std::strerror(errno);
-        return false;
-    }
-    // Another file system: a copy beside the target takes its place in one step.
-    std::string beside = into + ".tolvane-XXXXXX";
-    std::vector<char> name(beside.begin(), beside.end());
-    name.push_back('\0');
-    const Fd out(::mkstemp(name.data()));
-    if (!out.valid()) {
-        error = std::strerror(errno);
-        return false;
+// A link to a file is written through, as the program would have written it.
+// One that leads nowhere, or to what is no file, is replaced itself.
+std::string file_named_by(const std::string& target) {
+    struct stat link {};
+    struct stat file {};
+    if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || ::stat(target.c_str(), &file) != 0 ||
+        !S_ISREG(file.st_mode)) {
+        return target;
     }
     std::error_code ec;
-    fs::copy_file(staged, name.data(), fs::copy_options::overwrite_existing, ec);
-    if (!ec && ::fsync(out.get()) == 0 && ::fchmod(out.get(), new_file_mode()) == 0 &&
-        ::rename(name.data(), into.c_str()) == 0) {
-        return true;
+    const fs::path real = fs::canonical(target, ec);
+    return ec ? target : real.string();
+}
+
+}  // namespace
+
+bool put_in_place(const std::string& staged, const std::string& target, std::string& error) {
+    if (!may_follow(target)) {
+        error = kForeignLink;
+        return false;
     }
-    error = ec ? ec.message() : std::strerror(errno);
-    ::unlink(name.data());
+    const std::string into = file_named_by(target);
+    HostFault fault = rename_over(staged, into);
+    // Another file system: a copy beside the target takes its place in one step.
+    if (fault.error == EXDEV) fault = replace_whole(staged, into);
+    if (fault.error == 0) return true;
+    error = std::strerror(fault.error);
     return false;
 }
 

@@ -44,17 +44,11 @@ private:
     bool utf8_names_;
 };
 
-// Whether what a program writes may be put at `target`: a link there is
-// followed as the kernel's protected links would follow it on an open, since
-// the file it names is replaced by name, not opened through the link: in a
-// sticky folder anyone writes, only a link of this user's or of the folder's
-// owner. False with the reason otherwise.
-bool may_place_at(const std::string& target, std::string& error);
-// A file the program wrote in the tree, put at `target` whole (where
-// may_place_at allows it): renamed there
-// when both are on one file system, else copied beside it and renamed over
-// it. A target that is a link to a file is written through, as the program
-// would have written it.
+// A file the program wrote in the tree, put at `target` whole, where
+// may_follow allows it: renamed there when both are on one file system, else
+// copied beside it and renamed over it. A file replaced keeps its mode and
+// owner; a target that is a link to a file is written through, as the
+// program would have written it. False with the reason otherwise.
 bool put_in_place(const std::string& staged, const std::string& target, std::string& error);
 
 }  // namespace platform::dos::detail

@@ -330,17 +330,22 @@ Outcome detail::start_attached(Launch& launch, pid_t& pid) {
     return {};
 }
 
+Outcome detail::run_attached(Launch& launch) {
+    detail::state().last_exit = {};
+    InterruptsIgnored interrupts_ignored;
+    pid_t pid = -1;
+    if (Outcome o = start_attached(launch, pid); !o.ok()) return o;
+    detail::state().last_exit = exit_status_of(wait_for(pid));
+    return {};
+}
+
 Outcome exec_attached(const char* program, const char* tail, const Environment& environment, const DosRun& dos) {
     Launch launch;
     if (Outcome o = prepare_launch(program, tail, detail::environment_for_child(environment, false), launch); !o.ok()) {
         return o;
     }
     if (detail::is_dos_program(launch.path)) return detail::run_dos_program(launch.path, program, tail, dos, true);
-    detail::InterruptsIgnored interrupts_ignored;
-    pid_t pid = -1;
-    if (Outcome o = detail::start_attached(launch, pid); !o.ok()) return o;
-    detail::state().last_exit = detail::exit_status_of(wait_for(pid));
-    return {};
+    return detail::run_attached(launch);
 }
 
 ExitStatus detail::exit_status_of(int wait_status) {
@@ -360,23 +365,17 @@ std::string signal_name(int number) {
     return "unknown signal";
 }
 
-uint16_t tool_environment(const char* dos_file, const char* action, Environment& out) {
-    out.clear();
-    std::string host_path;
-    const uint16_t found = resolve(dos_file, host_path);
-    if (found != 0 && found != kFileNotFound) return found;
-    out.push_back("TOLVANE_FILE=" + host_path);
-    out.push_back(std::string("TOLVANE_ACTION=") + action);
-    out.push_back("TOLVANE_DRIVES=" + drive_map_text());
-    return 0;
-}
-
 uint16_t tool_file(const char* dos_file, bool written, NamedFile& out) {
     out = NamedFile{};
     out.dos_path = dos_file;
     out.written = written;
     const uint16_t found = resolve(dos_file, out.host_path);
     return found == kFileNotFound ? 0 : found;
+}
+
+Environment tool_environment(const NamedFile& file, const char* action) {
+    return {"TOLVANE_FILE=" + file.host_path, std::string("TOLVANE_ACTION=") + action,
+            "TOLVANE_DRIVES=" + drive_map_text()};
 }
 
 }  // namespace platform::dos

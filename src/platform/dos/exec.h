@@ -62,6 +62,10 @@ Outcome run_in_pty(Launch& launch);
 // input and output) and returns at once; `pid` is the running child, to be
 // waited for by the caller.
 Outcome start_attached(Launch& launch, pid_t& pid);
+// Runs the program on the caller's standard streams until it ends, the
+// keyboard's interrupt and quit its to answer (InterruptsIgnored), as
+// exec_attached does; how it ended goes to exit_status().
+Outcome run_attached(Launch& launch);
 
 // Like system(3): while the program runs, the keyboard's interrupt and quit
 // are its to answer, and Tolvane lives on to report how it ended. A command

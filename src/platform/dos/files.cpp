@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -69,90 +68,27 @@ uint16_t open_locked(const std::string& host_path, int flags, Direction directio
     return 0;
 }
 
-std::string directory_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A link is followed as the kernel's protected links would follow it, since
-// its file is found by name and then replaced: in a sticky folder anyone
-// writes, only a link of this user's or of the folder's owner.
-bool may_follow(const std::string& link_path, const struct stat& link) {
-    struct stat folder {};
-    if (::stat(directory_of(link_path).c_str(), &folder) != 0) return false;
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
-}
-
 // The file a link leads to through every link on the way, when it is a file
 // this process may write; else the DOS error.
 uint16_t file_behind(const std::string& link_path, std::string& file) {
-    struct stat st {};
-    if (::lstat(link_path.c_str(), &st) != 0) return detail::dos_error(errno, Direction::write);
-    if (!may_follow(link_path, st)) return kAccessDenied;
+    if (!detail::may_follow(link_path)) return kAccessDenied;
     char* real = ::realpath(link_path.c_str(), nullptr);
     if (real == nullptr) return kAccessDenied;  // a link to nothing
     file = real;
     std::free(real);
+    struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
     if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return kAccessDenied;
     return 0;
 }
 
-// Copies what is left to read of `from` into `to` and makes it last; 0 or the DOS error.
-uint16_t copy_and_sync(int from, int to) {
-    std::array<char, 8192> buffer;
-    for (;;) {
-        const ssize_t got = retry_on_signal([&] { return ::read(from, buffer.data(), buffer.size()); });
-        if (got < 0) return detail::dos_error(errno, Direction::read);
-        if (got == 0) break;
-        for (ssize_t put = 0; put < got;) {
-            const ssize_t n = retry_on_signal([&] { return ::write(to, buffer.data() + put, static_cast<size_t>(got - put)); });
-            if (n <= 0) return n < 0 ? detail::dos_error(errno, Direction::write) : kWriteFault;
-            put += n;
-        }
-    }
-    return ::fsync(to) == 0 ? 0 : detail::dos_error(errno, Direction::write);
-}
-
-// Makes `.NAME.PID-N.NEW` beside `file` afresh, with the first free N.
-Fd make_beside(const std::string& file, mode_t mode, std::string& fresh) {
-    const size_t slash = file.rfind('/');
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        fresh = file.substr(0, slash + 1) + "." + file.substr(slash + 1) + "." + std::to_string(::getpid()) + "-" +
-                std::to_string(attempt) + ".NEW";
-        Fd fd(::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-        if (fd.valid() || errno != EEXIST) return fd;
-    }
-    return Fd();
-}
-
-// The bytes of `from` in place of the file a link names: made whole in that
-// file's directory, with its mode and owner where this process may give
-// them, and renamed over it there, so that the link goes on naming it and a
-// failure leaves it as it was. `from` goes once it is in place.
+// The bytes of `from` in place of the file a link names, so that the link
+// goes on naming it; `from` goes once they are in place.
 uint16_t replace_through_link(const std::string& from, const std::string& link_path) {
     std::string file;
     if (const uint16_t e = file_behind(link_path, file)) return e;
-    Fd source(retry_on_signal([&] { return ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY); }));
-    struct stat st {};
-    if (!source.valid() || ::stat(file.c_str(), &st) != 0) return detail::dos_error(errno, Direction::read);
-    std::string fresh;
-    Fd out = make_beside(file, st.st_mode & 0777, fresh);
-    if (!out.valid()) return detail::dos_error(errno, Direction::write);
-    if (::fchown(out.get(), st.st_uid, st.st_gid) != 0) {
-        // Not this process's to give: the file is its own, as one made anew would be.
-    }
-    ::fchmod(out.get(), st.st_mode & 0777);
-    uint16_t e = copy_and_sync(source.get(), out.get());
-    if (e == 0 && !out.close()) e = detail::dos_error(errno, Direction::write);
-    if (e == 0 && ::rename(fresh.c_str(), file.c_str()) != 0) e = detail::dos_error(errno, Direction::write);
-    if (e != 0) {
-        ::unlink(fresh.c_str());
-        return e;
-    }
-    ::unlink(from.c_str());
-    return 0;
+    const detail::HostFault fault = detail::replace_whole(from, file);
+    return fault.error == 0 ? 0 : detail::dos_error(fault.error, fault.direction);
 }
 
 }  // namespace

@@ -56,16 +56,26 @@ Outcome find_along_path(const std::string& program, std::string& path) {
     return {kFileNotFound, {}};
 }
 
-// The program and its arguments in the host's terms, for either way of starting it.
-Outcome prepare(const std::string& program, const std::vector<std::string>& args, bool in_pty,
-                detail::Launch& launch) {
+// The program and its arguments in the host's terms, for either way of
+// starting it: with `added` in its environment, in `cwd`.
+Outcome prepare(const std::string& program, const std::vector<std::string>& args, bool in_pty, detail::Launch& launch,
+                const Environment& added = {}, const std::string& cwd = current_host_directory()) {
     if (Outcome o = find_host_program(program, launch.path); !o.ok()) return o;
     launch.args = {launch.path};
     launch.args.insert(launch.args.end(), args.begin(), args.end());
-    launch.env = detail::environment_for_child({}, in_pty);
+    launch.env = detail::environment_for_child(added, in_pty);
     launch.point();
-    launch.cwd = current_host_directory();
+    launch.cwd = cwd;
     return {};
+}
+
+// Started on the caller's streams with nothing to read: a read of /dev/null
+// ends at once, where one of the caller's terminal could stop it.
+Outcome start_reading_nothing(detail::Launch& launch, pid_t& pid) {
+    const Fd nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (!nothing.valid()) return detail::launch_failed(detail::launch_error(errno), errno);
+    launch.input = nothing.get();
+    return detail::start_attached(launch, pid);
 }
 
 }  // namespace
@@ -109,14 +119,11 @@ Outcome HostProgram::start(const std::string& program, const std::vector<std::st
     output_.reset();
     detail::Launch launch;
     if (Outcome o = prepare(program, args, false, launch); !o.ok()) return o;
-    // In a group of its own it may not read the terminal: a read would stop it.
-    const Fd nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-    if (!nothing.valid()) return detail::launch_failed(detail::launch_error(errno), errno);
     if (output == Output::kept) output_.reset(::memfd_create("tolvane-program-output", MFD_CLOEXEC));
+    // In a group of its own it may not read the terminal.
     launch.own_group = true;
-    launch.input = nothing.get();
     launch.output = output_.get();
-    if (Outcome o = detail::start_attached(launch, pid_); !o.ok()) return o;
+    if (Outcome o = start_reading_nothing(launch, pid_); !o.ok()) return o;
     group_ = pid_;
     note_child_group(group_);
     pidfd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
@@ -129,18 +136,10 @@ Outcome HostProgram::start_quiet(const std::string& program, const std::vector<s
     ended_ = {};
     output_.reset();
     detail::Launch launch;
-    if (Outcome o = find_host_program(program, launch.path); !o.ok()) return o;
-    launch.args = {launch.path};
-    launch.args.insert(launch.args.end(), args.begin(), args.end());
-    launch.env = detail::environment_for_child(added, false);
-    launch.point();
-    launch.cwd = cwd;
-    const Fd nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-    if (!nothing.valid()) return detail::launch_failed(detail::launch_error(errno), errno);
-    launch.input = nothing.get();
+    if (Outcome o = prepare(program, args, false, launch, added, cwd); !o.ok()) return o;
     launch.output = output;
     launch.ends_with = ::getpid();
-    if (Outcome o = detail::start_attached(launch, pid_); !o.ok()) return o;
+    if (Outcome o = start_reading_nothing(launch, pid_); !o.ok()) return o;
     pidfd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
     return {};
 }

@@ -151,6 +151,29 @@ enum class Direction { read, write };
 // fails with kFailedAfterHandler.
 uint16_t dos_error(int host_errno, Direction direction);
 
+// ---- Replacing a file (replace.cpp) ----------------------------------------
+// Whether what stands at `path` may be followed to the file it names, when
+// that file is then replaced by name rather than opened through the link:
+// anything that is no link may, and a link as the kernel's protected links
+// follow one on an open: in a sticky folder anyone writes, only a link of this
+// user's or of the folder's owner. kForeignLink says why not.
+bool may_follow(const std::string& path);
+constexpr char kForeignLink[] = "a link another user made in a folder anyone writes";
+// A host call that failed: its errno (0 for none), and whether it read or wrote.
+struct HostFault {
+    int error = 0;
+    Direction direction = Direction::write;
+};
+// The bytes of `from` in place of the file `target` (no link), whole: made in
+// the target's directory with its mode and owner where this process may give
+// them (as a new file when none is there), synced and renamed over it, so that
+// a failure leaves the target as it was. `from` goes once they are in place.
+HostFault replace_whole(const std::string& from, const std::string& target);
+// `from` itself renamed over `target` in one step (EXDEV from another file
+// system), given first the replaced file's mode and owner as replace_whole
+// gives them and synced: only for a file of this process's own.
+HostFault rename_over(const std::string& from, const std::string& target);
+
 // ---- Paths (paths.cpp) -----------------------------------------------------
 // How far a DOS path leads.
 enum class Located {

@@ -1,24 +1,21 @@
 // DOS programs run under a DOS emulator: Debian's dosbox, headless, with DOS
-// programs of our own. The tail arrives byte for byte, the DOS path opens the
-// host file meant, a dump lands where it was named, the exit code comes back,
-// and an emulator that is missing or fails says so. Every run's private tree
-// is gone afterwards (checked after each test).
+// programs of our own. What a DOS program is; the tail arrives byte for byte,
+// the DOS path opens the host file meant, a dump lands where it was named,
+// the exit code comes back, and an emulator that is missing or fails says so.
+// Every run's private tree is gone afterwards (checked after each test).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_emulator.h"
+#include "platform/dos/dos_emulator_fixture.h"
 #include "platform/dos/exec_fixture.h"
 #include "support/dos_programs.h"
 #include "support/fresh_machine.h"
@@ -27,79 +24,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using exec_fixture::LaunchDir;
+using dos_emulator_fixture::DosEmulator;
+using dos_emulator_fixture::Fake_Emulator;
+using dos_emulator_fixture::Read;
+using dos_emulator_fixture::Tree;
+using dos_emulator_fixture::Write;
 using exec_fixture::ScopedEnv;
 using platform::dos::DosRun;
-using platform::dos::NamedFile;
-using platform::dos::Outcome;
-
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void Write(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
-
-// What the calls in `run` wrote to standard output.
-std::string Standard_Output_Of(const std::function<void()>& run) {
-    std::fflush(stdout);
-    TempDir capture{"dos-out"};
-    const fs::path file = capture.path / "out";
-    const int saved = ::dup(STDOUT_FILENO);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(fd, STDOUT_FILENO);
-    ::close(fd);
-    run();
-    std::fflush(stdout);
-    ::dup2(saved, STDOUT_FILENO);
-    ::close(saved);
-    return Read(file);
-}
-
-// The names and contents of every file under `dir`, to see that nothing else changed.
-std::vector<std::string> Tree(const fs::path& dir) {
-    std::vector<std::string> entries;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        entries.push_back(fs::relative(e.path(), dir).string() + (e.is_regular_file() ? "=" + Read(e.path()) : "/"));
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
-class DosEmulator : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dos_programs::Dosbox_On_Path()) << "dosbox is a test dependency: make deps installs it";
-        ASSERT_FALSE(runtime_.path.empty());
-        platform::dos::set_dos_emulator("", "");
-    }
-    void TearDown() override {
-        platform::dos::set_dos_emulator("", "");
-        platform::dos::set_program_path("7800CTRL.EXE", "");
-        // Each run's tree went with it.
-        EXPECT_TRUE(fs::is_empty(runtime_.path)) << Tree(runtime_.path).size();
-    }
-
-    void Install(const char* program, const std::string& as = "7800CTRL.EXE") const {
-        fs::copy_file(dos_programs::Program(program), fs::path(dir_.path()) / as, fs::copy_options::overwrite_existing);
-        // Copied from DOS media, it has no execute bit.
-        ::chmod((fs::path(dir_.path()) / as).c_str(), 0644);
-    }
-    fs::path At(const std::string& name) const { return fs::path(dir_.path()) / name; }
-
-    // The tool run on the caller's streams; what it printed.
-    std::string Run(const std::string& tail, const DosRun& dos = {}) {
-        std::string out = Standard_Output_Of([&] { outcome_ = platform::dos::exec_attached("7800CTRL.EXE ", tail.c_str(), {}, dos); });
-        return out;
-    }
-
-    TempDir runtime_{"dos-runtime"};
-    ScopedEnv runtime_env_{"XDG_RUNTIME_DIR", runtime_.path.string()};
-    LaunchDir dir_;
-    Outcome outcome_;
-};
 
 TEST_F(DosEmulator, TheTailArrivesAtPspByteForByte) {
     Install("TAILECHO.EXE");
@@ -160,9 +91,18 @@ TEST_F(DosEmulator, TheTailsPathOpensTheHostFileMeantWhereLongNamesCollide) {
     }
 }
 
+// The mode bits a new file is made with here: 666 less the process's mask.
+mode_t New_File_Mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 // A new file in one of two folders whose long names collide, and over one of
 // two files whose long names collide; from a run's tree on the same file
 // system (renamed into place) and on another (copied beside it, then renamed).
+// The file replaced keeps its mode and, where this process may give it, its
+// owner: a private dump stays private.
 TEST_F(DosEmulator, ADumpLandsAtTheHostPathNamedAndNothingElseChanges) {
     Install("DUMPER.EXE");
     fs::create_directories(At("DUMPS/Star Drift (2K demo)"));
@@ -178,6 +118,9 @@ TEST_F(DosEmulator, ADumpLandsAtTheHostPathNamedAndNothingElseChanges) {
         SCOPED_TRACE(runtime + " " + target);
         ScopedEnv tree("XDG_RUNTIME_DIR", runtime);
         Write(At("DUMPS/Star Drift v2.a26"), "an older dump");
+        ::chmod(At("DUMPS/Star Drift v2.a26").c_str(), 0600);
+        const uid_t owner = ::geteuid() == 0 ? 65534 : ::geteuid();  // as root, nobody's file
+        ASSERT_EQ(::chown(At("DUMPS/Star Drift v2.a26").c_str(), owner, static_cast<gid_t>(-1)), 0);
         fs::remove(At("DUMPS/Star Drift v2/cart.bin"));
         const std::vector<std::string> before = Tree(dir_.path());
         std::string dos_path;
@@ -187,6 +130,11 @@ TEST_F(DosEmulator, ADumpLandsAtTheHostPathNamedAndNothingElseChanges) {
         EXPECT_EQ(Run("-f -tTEST " + dos_path, dos), "DUMPED\n");
         EXPECT_EQ(outcome_.error, 0) << outcome_.words;
         EXPECT_TRUE(Read(At(target)) == dos_programs::Dump_Bytes());
+        struct stat st {};
+        ASSERT_EQ(::stat(At(target).c_str(), &st), 0);
+        const bool replaced = target == "DUMPS/Star Drift v2.a26";
+        EXPECT_EQ(st.st_mode & 07777, replaced ? 0600u : New_File_Mode()) << std::oct << st.st_mode;
+        EXPECT_EQ(st.st_uid, replaced ? owner : ::geteuid());
         const auto without_target = [&](std::vector<std::string> entries) {
             std::erase_if(entries, [&](const std::string& e) { return e.rfind(target + "=", 0) == 0; });
             return entries;
@@ -195,14 +143,6 @@ TEST_F(DosEmulator, ADumpLandsAtTheHostPathNamedAndNothingElseChanges) {
         EXPECT_TRUE(fs::is_empty(runtime));
     }
     fs::remove(other_fs);
-}
-
-// A stand-in emulator: a shell script under the name of a row.
-fs::path Fake_Emulator(const fs::path& dir, const std::string& name, const std::string& script) {
-    const fs::path file = dir / name;
-    std::ofstream(file) << "#!/bin/sh\n" << script;
-    ::chmod(file.c_str(), 0755);
-    return file;
 }
 
 TEST_F(DosEmulator, AnEmulatorMissingOrFailingIsSaidAndNothingRuns) {
@@ -272,6 +212,44 @@ TEST_F(DosEmulator, ThePlanSaysWhichEmulatorAndWhatReachesTheProgram) {
     EXPECT_FALSE(platform::dos::dos_plan("7800CTRL.EXE ").dos);
 }
 
+// A DOS program by its first bytes, or by a .COM name; a Windows program
+// begins as a DOS one does, but says "PE" where its header's 32-bit offset at
+// 3Ch points: the host runs it (binfmt, wine), never a DOS emulator.
+TEST(DosProgram, AnMzFileOrADotComIsOneAndAWindowsProgramIsNot) {
+    // 64 bytes of an MZ header (or what `mark` says) with `offset` at 3Ch, and `tail` after them.
+    const auto header = [](const char* mark, uint32_t offset, const std::string& tail) {
+        std::string bytes(64, '\0');
+        bytes.replace(0, 2, mark);
+        for (int i = 0; i < 4; ++i) bytes[0x3C + i] = static_cast<char>(offset >> (8 * i));
+        return bytes + tail;
+    };
+    const std::string pe("PE\0\0", 4);
+    const struct {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        bool dos;
+    } cases[] = {
+        {"a DOS executable", "TOOL.EXE", header("MZ", 0, "code"), true},
+        {"its mark the other way round", "TOOL.EXE", header("ZM", 0, "code"), true},
+        {"one whose 3Ch points past its end", "TOOL.EXE", header("MZ", 0x1000, "code"), true},
+        {"one shorter than a header", "TOOL.EXE", "MZ", true},
+        {"a Windows program", "7800CTRL.EXE", header("MZ", 0x40, pe + "more"), false},
+        {"a Windows program further on", "7800CTRL.EXE", header("MZ", 0x80, std::string(0x40, 'x') + pe), false},
+        {"a Windows program named .COM", "FLASH.COM", header("MZ", 0x40, pe), false},
+        {"a .COM by its name", "FLASH.COM", "\xEB\x01" "code", true},
+        {"a host program", "7800CTRL.EXE", "\x7F" "ELF\x02\x01\x01", false},
+    };
+    TempDir dir{"dos-program"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir.path / c.file;
+        Write(file, c.bytes);
+        EXPECT_EQ(platform::dos::detail::is_dos_program(file.string()), c.dos);
+        fs::remove(file);
+    }
+}
+
 // The rows that cannot be run here: LPTn reaches the host's port as each
 // emulator takes it (DOSBox-X its parport device and base address, dosemu2
 // the range of the port's addresses).
@@ -280,22 +258,26 @@ TEST(EmulatorRows, ThePortGoesAsEachEmulatorTakesIt) {
     setup.drives = {{'C', "/stage/drives/C"}};
     setup.control_dir = "/stage/control";
     setup.current_directory = "\\";
-    for (uint8_t port : {1, 2, 3}) {
-        SCOPED_TRACE(static_cast<int>(port));
-        setup.port = port;
-        char base[8];
-        std::snprintf(base, sizeof base, "%X", platform::dos::detail::port_base(port));
+    // The PC's usual addresses; a host whose kernel has the port gives its own.
+    const struct {
+        uint8_t port;
+        const char* base;
+        const char* last;
+    } ports[] = {{1, "378", "37F"}, {2, "278", "27F"}, {3, "3BC", "3C3"}};
+    for (const auto& p : ports) {
+        SCOPED_TRACE(static_cast<int>(p.port));
+        setup.port = p.port;
+        const bool kernels = fs::exists("/proc/sys/dev/parport/parport" + std::to_string(p.port - 1) + "/base-addr");
         const auto* dosbox_x = platform::dos::detail::emulator_row_for("/opt/bin/dosbox-x");
         ASSERT_NE(dosbox_x, nullptr);
         const auto x = dosbox_x->start(setup);
         ASSERT_EQ(x.files.size(), 1u);
-        EXPECT_NE(x.files[0].second.find("parallel" + std::to_string(port) + "=reallpt realport:/dev/parport" +
-                                         std::to_string(port - 1) + " realbase:" + base + "\n"),
-                  std::string::npos);
+        const std::string parallel = "parallel" + std::to_string(p.port) + "=reallpt realport:/dev/parport" +
+                                     std::to_string(p.port - 1) + " realbase:";
+        EXPECT_NE(x.files[0].second.find(kernels ? parallel : parallel + p.base + "\n"), std::string::npos)
+            << x.files[0].second;
         const auto emu = platform::dos::detail::emulator_row_for("dosemu")->start(setup);
-        const unsigned last = platform::dos::detail::port_base(port) + 7;
-        char range[40];
-        std::snprintf(range, sizeof range, "range 0x%s,0x%X", base, last);
+        const std::string range = kernels ? "range 0x" : std::string("range 0x") + p.base + ",0x" + p.last;
         EXPECT_NE(std::find_if(emu.args.begin(), emu.args.end(),
                                [&](const std::string& a) { return a.find(range) != std::string::npos; }),
                   emu.args.end());

@@ -478,9 +478,9 @@ TEST_F(DosSearch, AnAliasShownOnceNamesTheSameFileForTheRun) {
     std::string host;
     EXPECT_EQ(dos::resolve("C:\\BUILDS\\MYGAME~2.BIN", host), 0);
     EXPECT_EQ(host, Host("builds/mygame v2.bin").string());
-    dos::Environment environment;
-    ASSERT_EQ(dos::tool_environment("C:\\BUILDS\\MYGAME~2.BIN", "send", environment), 0);
-    EXPECT_EQ(environment[0], "TOLVANE_FILE=" + Host("builds/mygame v2.bin").string());
+    dos::NamedFile named;
+    ASSERT_EQ(dos::tool_file("C:\\BUILDS\\MYGAME~2.BIN", false, named), 0);
+    EXPECT_EQ(dos::tool_environment(named, "send")[0], "TOLVANE_FILE=" + Host("builds/mygame v2.bin").string());
     std::string dos_path;
     EXPECT_EQ(dos::dos_path_for(Host("builds/mygame v0.bin").string(), dos_path), dos::HostPathFit::named);
     EXPECT_EQ(dos_path, "C:\\builds\\MYGAME~3.BIN");

@@ -16,6 +16,7 @@
 #include "platform/dos/host_exec.h"
 #include "platform/runtime.h"
 #include "support/fresh_machine.h"
+#include "support/spawned.h"
 
 namespace {
 
@@ -164,15 +165,7 @@ TEST(HostProgram, EndingItEndsItsWholeGroup) {
         }
         program.end(2s);
         // Ended, and reaped by its new parent, or a zombie waiting for it.
-        bool gone = false;
-        for (int i = 0; i < 200 && !gone; ++i) {
-            std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-            std::string text;
-            std::getline(stat, text);
-            gone = text.empty() || text.substr(text.rfind(')') + 2, 1) == "Z";
-            if (!gone) std::this_thread::sleep_for(10ms);
-        }
-        EXPECT_TRUE(gone) << "the child is left running";
+        EXPECT_TRUE(Wait_Until([&] { return !Process_Running(child); }, 2s)) << "the child is left running";
     }
 }
 
