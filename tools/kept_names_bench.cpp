@@ -19,6 +19,7 @@
 
 #include "platform/dos/internal.h"
 #include "platform/dos/listing.h"
+#include "platform/runtime.h"
 
 namespace dd = platform::dos::detail;
 
@@ -41,6 +42,7 @@ double Milliseconds_Since(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::set_allocator_policy();  // the program's, for its figures
     const long entries = argc > 1 ? std::max(1L, std::atol(argv[1])) : 250000;
     const std::string scratch = argc > 2 ? argv[2] : "/tmp";
     const std::string dir = scratch + "/kept_names_bench." + std::to_string(::getpid());

@@ -20,6 +20,7 @@
 #include "bench/floor.h"
 #include "platform/dos/listing.h"
 #include "platform/fd.h"
+#include "platform/runtime.h"
 #include "process_figures.h"
 
 namespace dd = platform::dos::detail;
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: listing_bench DIRECTORY [rounds]\n");
         return 2;
     }
+    platform::set_allocator_policy();  // the program's, for its figures
     const std::string dir = argv[1];
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     const long base_kb = figures::status_field("/proc/self/status", "VmHWM");
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
         listing.reset();
         floors.push_back(bench::floor_ms(dir));
     }
-    std::printf("| Entries | reading | floor (4 parts, one sort) | ÷ floor | listing holds | peak memory, first reading |\n"
+    std::printf("| Entries | reading | floor (the reader's parts, one sort) | ÷ floor | listing holds | peak memory, first reading |\n"
                 "|---|---|---|---|---|---|\n");
     std::printf("| %zu | %.1f ms | %.1f ms | ×%.2f | %.1f MB (%.0f bytes an entry) | %.1f MB (%.1f MB before) |\n", entries,
                 median(reads), median(floors), median(reads) / median(floors), static_cast<double>(bytes) / 1048576.0,

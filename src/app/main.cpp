@@ -15,6 +15,7 @@
 #include "system/launch.h"
 
 int main(int argc, char** argv) {
+    platform::set_allocator_policy();
     std::string error;
     const char* map = std::getenv("TOLVANE_DRIVES");
     // TOLVANE.CFG (and the tool, unless TOLVANE_TOOL names it) is looked for

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/program_listing.h"
+#include "platform/dos/program_listing.h"
 #include "system/strings.h"
 
 namespace {
@@ -14,17 +14,17 @@ STRING Known_Missing = "";
 void Known_Read_Once() {
     if (Known_Read) return;
     Known_Read = 1;
-    platform::ListingRequest request;
+    platform::dos::ListingRequest request;
     request.program = "stella";
     request.args = {"-listrominfo"};
     // It opens no window and no sound device to print its table.
     request.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
     // Its database, not the user's settings: nothing of it is written in their home.
     request.own_home = true;
-    request.cache_dir = platform::tolvane_cache_dir();
+    request.cache_dir = platform::dos::tolvane_cache_dir();
     request.kind = "stella-listrominfo";
     request.accept = rom::KnownImages::is_listing;
-    platform::ProgramListing listing = platform::listing_of(request);
+    platform::dos::ProgramListing listing = platform::dos::listing_of(request);
     Known_Database = rom::KnownImages::parse(std::move(listing.text));
     Str_Left(Known_Missing, listing.why.c_str(), 80);
 }

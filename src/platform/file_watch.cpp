@@ -85,11 +85,14 @@ void Forget_File(FileWatch::State& s) {
     s.file = -1;
 }
 
-// The file that has the name now: its writes are heard from here on.
-void Watch_File(FileWatch::State& s) {
+// The file that has the name now: its writes are heard from here on. 0, or
+// the errno when its watch could not be added.
+int Watch_File(FileWatch::State& s) {
     const int file = ::inotify_add_watch(s.inotify.get(), s.path.c_str(), kFileMask);
+    const int error = file < 0 ? errno : 0;
     if (file != s.file) Forget_File(s);
     s.file = file;  // -1 when it went again at once: its directory says so
+    return error;
 }
 
 void Look_Again_At(FileWatch::State& s, Clock::time_point when) {
@@ -123,7 +126,14 @@ std::unique_ptr<FileWatch> FileWatch::open(const std::string& host_file, std::st
         error = "its directory cannot be watched: " + std::string(std::strerror(errno));
         return nullptr;
     }
-    if (Is_File(state->path)) Watch_File(*state);
+    // Its writes are heard only through its own watch: without one (no room
+    // for more watches, a file it may not read) the watch would stay deaf.
+    if (Is_File(state->path)) {
+        if (const int e = Watch_File(*state); e != 0 && e != ENOENT) {
+            error = "it cannot be watched: " + std::string(std::strerror(e));
+            return nullptr;
+        }
+    }
     return std::unique_ptr<FileWatch>(new FileWatch(std::move(state)));
 }
 
@@ -160,12 +170,25 @@ bool Take_Name_Event(FileWatch::State& s, const inotify_event& e) {
     return true;
 }
 
+// Events were lost, a rename over the file or its writer's close among them
+// perhaps: the watch follows what has the name now, and a file is read again.
+void Take_Lost_Events(FileWatch::State& s) {
+    s.touched = true;
+    s.done = s.writing = s.look_again = false;
+    s.replaced_by = Kind_Of(s.path);
+    s.replaced = !s.replaced_by.empty();
+    if (!Is_File(s.path)) {
+        Forget_File(s);
+        return;
+    }
+    Watch_File(s);
+    Look_Again_At(s, Clock::now());
+}
+
 // One event; false once the directory went.
 bool Take_Event(FileWatch::State& s, const inotify_event& e) {
     if (e.mask & IN_Q_OVERFLOW) {
-        // Events were lost: the file may have been written, so it is read again.
-        s.touched = true;
-        Look_Again_At(s, Clock::now());
+        Take_Lost_Events(s);
         return true;
     }
     if (e.wd == s.directory) return Take_Name_Event(s, e);

@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <csignal>
@@ -24,6 +25,12 @@ sigset_t Ending_Set() {
 }
 
 }  // namespace
+
+void set_allocator_policy() {
+    constexpr int kMappedFrom = 128 * 1024;
+    ::mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+    ::mallopt(M_TRIM_THRESHOLD, kMappedFrom);
+}
 
 Machine& pc() { return g_pc; }
 

@@ -19,6 +19,15 @@ void install_host(std::unique_ptr<Host> h);
 bool host_installed();
 Machine& pc();
 
+// The allocator's policy for the whole process, set once at its start before
+// any thread runs: blocks from 128 KiB on are mapped from the system and
+// given back when freed, and so is a free top of the heap from that size on.
+// glibc would raise that bound to the size of the biggest block freed so far
+// (a big folder's temporaries, megabytes), and what is freed below it (the
+// list the selector sorts once the folder is read, among others) would stay
+// the process's memory for the rest of its run.
+void set_allocator_policy();
+
 // Set when the user's session asks the program to end (hangup, termination,
 // interrupt). Waits for a key then deliver Esc, so that every loop gets to
 // look at it; the main screen saves the settings and quits.

@@ -328,36 +328,18 @@ std::vector<std::string> check_version_written_once(const fs::path& root, const 
     return problems;
 }
 
-namespace {
-
-// A table, the files it serves (by the start of their paths) and how a fact
-// of it looks when one of them writes it out.
-struct OneHome {
-    const char* files;
-    const char* home;     // the table's own file, where the facts are written
-    const char* written;  // a regular expression over the code
-    const char* what;
-};
-const OneHome kOneHomes[] = {
-    {"src/dialogs/selector", "src/dialogs/selector_state.h",
-     R"(\b[XY]\s*\+\s*[0-9]+|\b[LH]\s*(==|!=|<=|>=|<|>|-)\s*[0-9]+)",
-     "a cell of the selector: take it from kLayout or kButtons in src/dialogs/selector_state.h"},
-};
-
-}  // namespace
-
 std::vector<std::string> check_selector_cells(const fs::path& root) {
+    const std::string kFiles = "src/dialogs/selector";
+    const std::string kHome = "src/dialogs/selector_state.h";
+    static const std::regex kWritten(R"(\b[XY]\s*\+\s*[0-9]+|\b[LH]\s*(==|!=|<=|>=|<|>|-)\s*[0-9]+)");
     std::vector<std::string> problems;
-    const std::vector<Source> sources = read_sources(root, {"src"});
-    for (const OneHome& home : kOneHomes) {
-        const std::regex written(home.written);
-        for (const Source& source : sources) {
-            if (!source.path.starts_with(home.files) || source.path == home.home) continue;
-            const std::string code = code_only(source.text);
-            for (auto it = std::sregex_iterator(code.begin(), code.end(), written); it != std::sregex_iterator(); ++it) {
-                problems.push_back(source.path + ":" + std::to_string(line_at(code, static_cast<size_t>(it->position(0)))) +
-                                   ": writes \"" + it->str(0) + "\", " + home.what);
-            }
+    for (const Source& source : read_sources(root, {"src"})) {
+        if (!source.path.starts_with(kFiles) || source.path == kHome) continue;
+        const std::string code = code_only(source.text);
+        for (auto it = std::sregex_iterator(code.begin(), code.end(), kWritten); it != std::sregex_iterator(); ++it) {
+            problems.push_back(source.path + ":" + std::to_string(line_at(code, static_cast<size_t>(it->position(0)))) +
+                               ": writes \"" + it->str(0) + "\", a cell of the selector: take it from kLayout or "
+                               "kButtons in " + kHome);
         }
     }
     return problems;

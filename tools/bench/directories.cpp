@@ -70,7 +70,7 @@ void table(const char* title, const std::vector<Folder>& folders, const std::vec
                 "`s` typed on the main screen); without: the same less the same program's run on the 30 entries of the "
                 "start directory in the same round. Open (key): Tolvane from the key that opens the folder in the "
                 "selector (a fresh process, the selector open on the start directory). Floor: the folder read with "
-                "getdents64 in up to 4 parts of its hash range, then one sort of 8-byte keys, in the bench's process "
+                "getdents64 in the parts of its hash range the program reads it in, then one sort of 8-byte keys, in the bench's process "
                 "on the same processors. Medians of the rounds; Tolvane's p90 after the slash.\n\n");
     std::printf("| Entries | Tolvane with / without start-up | open (key) | floor | open ÷ floor | reopen within 1 s | "
                 "reopen after 1 s | peak memory | dialog's peak memory | ls -1 with / without | ls -f with / without | dialog --fselect with / "

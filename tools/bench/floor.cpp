@@ -1,10 +1,6 @@
 #include "bench/floor.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -14,6 +10,8 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+
+#include "platform/dos/listing.h"
 
 namespace bench {
 
@@ -26,20 +24,6 @@ struct LinuxDirent64 {
     unsigned char d_type;
     char d_name[];
 };
-
-// The parts the program reads an indexed ext4 directory in, at most.
-constexpr unsigned kMostParts = 4;
-
-unsigned parts_for(int fd) {
-    constexpr long kExt4 = 0xEF53;
-    struct statfs fs {};
-    int flags = 0;
-    if (::fstatfs(fd, &fs) != 0 || fs.f_type != kExt4 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 ||
-        (flags & FS_INDEX_FL) == 0) {
-        return 1;
-    }
-    return std::max(1u, std::min(kMostParts, std::thread::hardware_concurrency()));
-}
 
 // The keys of the names from hash position `from` until the next entry would lie at `until`.
 bool read_keys(const std::string& dir, uint64_t from, uint64_t until, std::vector<uint64_t>& keys) {
@@ -77,7 +61,7 @@ double floor_ms(const std::string& dir) {
     const auto t0 = std::chrono::steady_clock::now();
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
-    const unsigned count = parts_for(fd);
+    const unsigned count = platform::dos::detail::read_parts(fd);
     ::close(fd);
     std::vector<std::vector<uint64_t>> parts(count);
     const uint64_t span = (uint64_t{1} << 63) / count;

@@ -7,9 +7,9 @@
 namespace bench {
 
 // Milliseconds to read the directory with getdents64 in as many parts of its
-// hash range as the program reads it in (4 on an indexed ext4 directory and
-// 4 processors or more, else 1), then sort once the first eight bytes of each
-// name as one number; -1 when it cannot be read.
+// hash range as the program reads it in (the reader's own choice), then sort
+// once the first eight bytes of each name as one number; -1 when it cannot
+// be read.
 double floor_ms(const std::string& dir);
 
 }  // namespace bench

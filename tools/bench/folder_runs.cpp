@@ -121,7 +121,6 @@ void tolvane_round(const std::string& program, const fs::path& root, const Folde
     quit_program(s);
 }
 
-// A full-screen peer, from its start to the first picture with the names.
 // A full-screen peer, from its start to the first picture with the names;
 // its peak memory then into `peak_mb` when asked for.
 std::optional<double> peer_ms(const std::vector<std::string>& argv, const fs::path& root, const Shown& shown,

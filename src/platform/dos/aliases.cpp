@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/dos/fork_join.h"
 #include "platform/dos/internal.h"
+#include "platform/dos/name_sort.h"
 
 namespace platform::dos::detail {
 
@@ -378,9 +379,10 @@ void assign_part(unsigned part, unsigned parts, const std::vector<uint8_t>& part
     }
 }
 
-}  // namespace
-
+// The part of a DOS name by its first byte, without case; 0 with one part.
 unsigned dos_part(uint8_t first_byte, unsigned parts) { return parts > 1 ? upcase(first_byte) % parts : 0; }
+
+}  // namespace
 
 unsigned dos_name_part(std::string_view dos_name, unsigned parts) {
     return dos_name.empty() ? 0 : dos_part(static_cast<uint8_t>(dos_name[0]), parts);
@@ -393,7 +395,8 @@ unsigned alias_parts(size_t count) {
     // million names share it; past that its numbers would fill the base and
     // two parts could meet in an alias of no base.
     constexpr size_t kPartsBelow = 900'000;
-    return count >= kPartsFrom && count < kPartsBelow ? std::min(4u, usable_processors()) : 1;
+    // A part is a block of the listing's names and aliases, and has a table of its own.
+    return count >= kPartsFrom && count < kPartsBelow ? std::min(NameBlocks::kMostBlocks, usable_processors()) : 1;
 }
 
 void assign_dos_names(size_t count, const std::function<std::string_view(size_t)>& host_name,

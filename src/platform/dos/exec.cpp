@@ -286,11 +286,13 @@ namespace {
         if (::getppid() != launch.ends_with) ::_exit(127);
     }
     if (launch.own_group && ::setpgid(0, 0) != 0) err = errno;
-    if (err == 0 && launch.input >= 0 && ::dup2(launch.input, 0) < 0) err = errno;
-    if (err == 0 && launch.output >= 0 && (::dup2(launch.output, 1) < 0 || ::dup2(launch.output, 2) < 0)) err = errno;
+    const int given[3] = {launch.input, launch.output, launch.errors >= 0 ? launch.errors : launch.output};
+    for (int stream = 0; stream < 3 && err == 0; ++stream) {
+        if (given[stream] >= 0 && ::dup2(given[stream], stream) < 0) err = errno;
+    }
     // A stream given as the very descriptor it replaces keeps its close-on-exec: it goes now.
     for (int stream = 0; stream < 3 && err == 0; ++stream) {
-        if ((stream == 0 ? launch.input : launch.output) >= 0) ::fcntl(stream, F_SETFD, 0);
+        if (given[stream] >= 0) ::fcntl(stream, F_SETFD, 0);
     }
     if (err == 0) {
         // The caller's three streams stay (or those given); nothing else of ours reaches the program.

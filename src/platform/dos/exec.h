@@ -38,10 +38,12 @@ struct Launch {
     // A host program on the caller's streams: with own_group in a process
     // group of its own (the emulator), so that it and whatever it starts end
     // together; `input` and `output`, when not -1, in place of the caller's
-    // standard input, and output and error.
+    // standard input, and output and error; `errors`, when not -1, its
+    // standard error apart from its output (a listing read back whole).
     bool own_group = false;
     int input = -1;
     int output = -1;
+    int errors = -1;
     // Not 0: the program is killed when this process, its parent, is gone,
     // however it went (SIGKILL included): it has nothing to do without us.
     pid_t ends_with = 0;

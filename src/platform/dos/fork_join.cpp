@@ -22,11 +22,11 @@ unsigned usable_processors() {
     return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
 }
 
-void fork_join(size_t n, size_t serial_below, const std::function<void(size_t, size_t)>& work) {
+size_t fork_join(size_t n, size_t serial_below, const std::function<void(size_t, size_t)>& work) {
     const size_t threads = n < serial_below ? 1 : std::min<size_t>({usable_processors(), kMostThreads, n});
     if (threads <= 1) {
         if (n > 0) work(0, n);
-        return;
+        return 1;
     }
     const size_t slice = (n + threads - 1) / threads;
     std::vector<std::thread> pool;
@@ -35,6 +35,7 @@ void fork_join(size_t n, size_t serial_below, const std::function<void(size_t, s
     }
     work(0, slice);
     for (std::thread& t : pool) t.join();
+    return pool.size() + 1;
 }
 
 }  // namespace platform::dos::detail

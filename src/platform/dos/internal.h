@@ -114,7 +114,7 @@ void assign_dos_names(std::vector<Entry>& entries, const KeptNames* kept = nullp
 void assign_dos_names(size_t count, const std::function<std::string_view(size_t)>& host_name,
                       const std::function<void(size_t, std::string_view)>& set_dos_name, const KeptNames* kept);
 // The same, spread over `parts` threads by the first byte of the DOS names
-// (dos_part): an alias of one part never meets a name of another, so each
+// (dos_name_part): an alias of one part never meets a name of another, so each
 // part takes its names on a thread of its own, its own names and aliases
 // handed to set_dos_name with the part. alias_parts tells how many parts a
 // directory of `count` names may take.
@@ -123,7 +123,6 @@ void assign_dos_names(size_t count, const std::function<std::string_view(size_t)
                       const KeptNames* kept, unsigned parts);
 unsigned alias_parts(size_t count);
 // The part of a DOS name by its first byte, without case; 0 with one part.
-unsigned dos_part(uint8_t first_byte, unsigned parts);
 unsigned dos_name_part(std::string_view dos_name, unsigned parts);
 // Whether an 8.3 name (or "." / "..") matches a DOS mask, field by field.
 bool mask_matches(std::string_view mask, std::string_view name);

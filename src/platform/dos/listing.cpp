@@ -140,12 +140,10 @@ bool Listing::entry(size_t i, Entry& out) const {
     return true;
 }
 
-void Listing::index_part(unsigned part, std::vector<uint32_t>& later_same_names) {
-    size_t count = 0;
-    for (uint32_t i = 0; i < records_.size(); ++i) count += dos_name_part(dos_name(i), parts_) == part ? 1 : 0;
+void Listing::index_part(unsigned part, size_t names, std::vector<uint32_t>& later_same_names) {
     // A quarter of the slots stay empty: probes stay short, and the table
     // costs under six bytes a name.
-    const size_t size = count + count / 3 + 16;
+    const size_t size = names + names / 3 + 16;
     std::vector<uint32_t>& slots = slots_[part];
     slots.assign(size, 0);
     for (uint32_t i = 0; i < records_.size(); ++i) {
@@ -165,10 +163,12 @@ void Listing::index_part(unsigned part, std::vector<uint32_t>& later_same_names)
 }
 
 // Each part's table is made on a thread of its own.
-void Listing::index() {
+void Listing::index(const NamesInPart& names_in_part) {
     std::vector<std::vector<uint32_t>> later(parts_);
     fork_join(parts_, 2, [&](size_t begin, size_t end) {
-        for (size_t part = begin; part < end; ++part) index_part(static_cast<unsigned>(part), later[part]);
+        for (size_t part = begin; part < end; ++part) {
+            index_part(static_cast<unsigned>(part), names_in_part[part], later[part]);
+        }
     });
     later_same_names_.clear();
     for (const std::vector<uint32_t>& part : later) later_same_names_.insert(later_same_names_.end(), part.begin(), part.end());

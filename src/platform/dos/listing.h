@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -67,8 +68,10 @@ private:
         uint8_t attributes = 0;
         bool there = false;
     };
-    void index();
-    void index_part(unsigned part, std::vector<uint32_t>& later_same_names);
+    // How many DOS names each part's table takes, counted as they are given.
+    using NamesInPart = std::array<size_t, NameBlocks::kMostBlocks>;
+    void index(const NamesInPart& names_in_part);
+    void index_part(unsigned part, size_t names, std::vector<uint32_t>& later_same_names);
     size_t slots_bytes() const;
 
     std::string host_dir_;
@@ -77,7 +80,7 @@ private:
     NameBlocks aliases_;  // the DOS names that differ from their host names
     std::vector<Record> records_;
     // Open addressing over the upper-case DOS names, one table for each part
-    // of them (dos_part): record index + 1, 0 empty.
+    // of them (dos_name_part): record index + 1, 0 empty.
     unsigned parts_ = 1;
     std::vector<uint32_t> slots_[NameBlocks::kMostBlocks];
     // Records whose upper-case name an earlier record has ("game.bin" after "GAME.BIN").
@@ -131,6 +134,9 @@ ListingCache& listings();
 
 // Reads one directory whole (listing_read.cpp); 0 or the errno.
 int read_listing(int dir_fd, const std::string& host_dir, std::shared_ptr<Listing>& out);
+// Into how many parts of its hash range read_listing reads the directory,
+// each on a thread of its own; 1 when it reads it in one.
+unsigned read_parts(int dir_fd);
 // Whether the links of a listing still lead where they led when it was read.
 bool links_unchanged(int dir_fd, const Listing& listing);
 

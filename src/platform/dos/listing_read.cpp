@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -92,6 +93,8 @@ public:
     std::shared_ptr<Listing> finish();
 
     static bool links_unchanged(int dir_fd, const Listing& listing);
+    // Whether a step ran on threads of its own, whose arenas hold what they freed.
+    bool threaded() const { return threaded_; }
 
 private:
     const char* name_at(const NameToSort& item) const { return listing_->names_.at(item.offset); }
@@ -100,6 +103,8 @@ private:
     std::shared_ptr<Listing> listing_;
     // The names as read, then sorted: the only array of them besides the records.
     std::vector<NameToSort> items_;
+    Listing::NamesInPart names_in_part_{};
+    bool threaded_ = false;
 };
 
 namespace {
@@ -188,7 +193,7 @@ int ListingReader::read_names() {
     std::vector<NamesRead> parts(count);
     // 63-bit positions: the hash's upper 31 bits, then 32 more.
     const uint64_t span = (uint64_t{1} << 63) / count;
-    fork_join(count, 2, [&](size_t begin, size_t end) {
+    const size_t threads = fork_join(count, 2, [&](size_t begin, size_t end) {
         for (size_t k = begin; k < end; ++k) {
             std::string& names = listing_->names_.block(static_cast<unsigned>(k));
             reserve_for(st, count, names, parts[k]);
@@ -196,6 +201,7 @@ int ListingReader::read_names() {
                       static_cast<unsigned>(k), names, parts[k]);
         }
     });
+    threaded_ |= threads > 1;
     size_t names = 0;
     for (const NamesRead& part : parts) {
         if (part.error != 0) return part.error;
@@ -219,12 +225,13 @@ void ListingReader::settle_kinds() {
         const Kind kind = kind_of(items_[i]);
         if (kind == Kind::link || kind == Kind::unknown) unsettled.push_back(i);
     }
-    fork_join(unsettled.size(), kParallelStatusFrom, [&](size_t begin, size_t end) {
+    const size_t threads = fork_join(unsettled.size(), kParallelStatusFrom, [&](size_t begin, size_t end) {
         for (size_t k = begin; k < end; ++k) {
             NameToSort& item = items_[unsettled[k]];
             settle_kind(fd_, name_at(item), item);
         }
     });
+    threaded_ |= threads > 1;
     for (const uint32_t i : unsettled) {
         if ((items_[i].tag & kWasLink) && kind_of(items_[i]) == Kind::unlisted) {
             listing_->unlisted_links_.emplace_back(name_at(items_[i]));
@@ -265,6 +272,7 @@ void ListingReader::give_dos_names() {
     const NameBlocks& names = listing_->names_;
     const unsigned parts = alias_parts(records.size());
     listing_->parts_ = parts;
+    threaded_ |= parts > 1;  // each part's names, and then its table, on a thread of its own
     // Room for every alias of a part at once: grown by doubling, a block
     // would hold its old bytes and its new ones together.
     for (unsigned p = 0; p < parts; ++p) {
@@ -273,6 +281,12 @@ void ListingReader::give_dos_names() {
     // Sorted order jumps about the names as read: asked for well ahead, they
     // come from memory while the names before them are given.
     constexpr size_t kAhead = 16;
+    // The names each part's table takes, counted as they are given: each
+    // thread a row of its own, on a cache line of its own.
+    struct alignas(64) Counted {
+        Listing::NamesInPart in_part{};
+    };
+    std::array<Counted, NameBlocks::kMostBlocks> counted{};
     assign_dos_names(
         records.size(),
         [&](size_t i) {
@@ -280,6 +294,7 @@ void ListingReader::give_dos_names() {
             return std::string_view(names.at(records[i].host), records[i].host_length);
         },
         [&](unsigned part, size_t i, std::string_view dos_name) {
+            ++counted[part].in_part[dos_name_part(dos_name, parts)];
             Listing::Record& record = records[i];
             record.dos_length = static_cast<uint8_t>(dos_name.size());
             record.alias = dos_name != std::string_view(names.at(record.host), record.host_length);
@@ -292,12 +307,15 @@ void ListingReader::give_dos_names() {
             }
         },
         kept_names(listing_->host_dir_), parts);
+    for (const Counted& row : counted) {
+        for (unsigned p = 0; p < parts; ++p) names_in_part_[p] += row.in_part[p];
+    }
 }
 
 std::shared_ptr<Listing> ListingReader::finish() {
     struct statvfs vfs {};
     listing_->read_only_mount_ = ::fstatvfs(fd_, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
-    listing_->index();
+    listing_->index(names_in_part_);
     return std::move(listing_);
 }
 
@@ -320,27 +338,7 @@ bool ListingReader::links_unchanged(int dir_fd, const Listing& listing) {
     return std::find(same.begin(), same.end(), 0) == same.end();
 }
 
-namespace {
-
-// Blocks from this size on are mapped from the system and given back when
-// freed. glibc would raise the bound to the size of the biggest block freed
-// so far (a big folder's temporaries, megabytes), and what is freed below it
-// (the list the selector sorts once the folder is read, among others) would
-// stay the process's memory.
-void map_big_blocks() {
-    static const bool once = [] {
-        constexpr int kMappedFrom = 128 * 1024;
-        ::mallopt(M_MMAP_THRESHOLD, kMappedFrom);
-        ::mallopt(M_TRIM_THRESHOLD, kMappedFrom);
-        return true;
-    }();
-    (void)once;
-}
-
-}  // namespace
-
 int read_listing(int dir_fd, const std::string& host_dir, std::shared_ptr<Listing>& out) {
-    map_big_blocks();
     ListingReader reader(dir_fd, host_dir);
     if (const int e = reader.read_names()) return e;
     reader.settle_kinds();
@@ -349,11 +347,20 @@ int read_listing(int dir_fd, const std::string& host_dir, std::shared_ptr<Listin
     reader.give_dos_names();
     out = reader.finish();
     // What the read's threads held in their own arenas goes back to the
-    // system rather than stay the process's.
-    ::malloc_trim(0);
+    // system rather than stay the process's. A reading on the caller's
+    // thread alone (every folder of a few thousand names) leaves nothing
+    // there: the main arena gives back its top by the allocator's policy
+    // (set_allocator_policy), and a trim of every arena would cost each
+    // small folder's reading more than the reading itself.
+    if (reader.threaded()) ::malloc_trim(0);
     return 0;
 }
 
 bool links_unchanged(int dir_fd, const Listing& listing) { return ListingReader::links_unchanged(dir_fd, listing); }
+
+unsigned read_parts(int dir_fd) {
+    struct stat st {};
+    return ::fstat(dir_fd, &st) == 0 ? static_cast<unsigned>(parts_for(dir_fd, st)) : 1;
+}
 
 }  // namespace platform::dos::detail

@@ -348,10 +348,12 @@ std::string printable(std::string_view text) {
     };
     const auto c1 = [](char32_t c) { return c >= 0x80 && c <= 0x9F; };
     // Marks that reorder or hide the text after them: a name holding U+202E
-    // shows "\u202Enib.exe" as "exe.bin".
+    // shows "\u202Enib.exe" as "exe.bin". Every bidi control (the Arabic
+    // letter mark, the left-to-right and right-to-left marks, embeddings,
+    // overrides and isolates), the zero-width spaces and joiners, the BOM.
     const auto hidden_mark = [](char32_t c) {
-        return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-               c == 0xFEFF;
+        return c == 0x061C || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+               (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
     };
     while (!text.empty()) {
         const auto byte = static_cast<unsigned char>(text[0]);

@@ -75,10 +75,19 @@ CellLook look(uint8_t ch, uint8_t attr, bool blink_mode) {
     return l;
 }
 
+namespace {
+
+constexpr uint8_t kFullBlock = 0xDB;
+
+}  // namespace
+
+LookClass look_class(uint8_t ch) { return ch == kFullBlock ? LookClass::full_block : LookClass::other; }
+
+uint8_t character_of(LookClass look_class) { return look_class == LookClass::full_block ? kFullBlock : ' '; }
+
 CellLook drawn_look(uint8_t ch, uint8_t attr, bool blink_mode, bool bright_papers) {
     CellLook l = look(ch, attr, blink_mode);
-    constexpr uint8_t kFullBlock = 0xDB;
-    if (ch == kFullBlock && !l.blink && (l.ink < 8 || bright_papers)) {
+    if (look_class(ch) == LookClass::full_block && !l.blink && (l.ink < 8 || bright_papers)) {
         l.glyph = U' ';
         l.paper = l.ink;
     }

@@ -46,6 +46,15 @@ CellLook look(uint8_t ch, uint8_t attr, bool blink_mode);
 // block leaves thin seams between cells shows none. Bright ink becomes paper
 // only where the terminal has bright papers (16 colours).
 CellLook drawn_look(uint8_t ch, uint8_t attr, bool blink_mode, bool bright_papers);
+// What of a cell's character its drawn colours depend on: whether it is the
+// full block. Characters of one class on one attribute are drawn in the same
+// colours, so the colours a picture shows are worked out once a class and
+// attribute, not once a cell.
+enum class LookClass : uint8_t { other, full_block };
+constexpr size_t kLookClasses = 2;
+LookClass look_class(uint8_t ch);
+// A character of the class, to work its colours out by.
+uint8_t character_of(LookClass look_class);
 
 // A cell's colours among the terminal's own: PC colours below 16 on a terminal
 // of 16, below 8 on one of 8, where a bright ink is its dark colour in bold.

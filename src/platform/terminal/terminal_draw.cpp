@@ -83,20 +83,20 @@ void TerminalHost::present(const Machine& pc) {
     if (!full_redraw_ && p == last_) return;
 
     const bool every_cell = full_redraw_ || p.blink != last_.blink;
-    // A cell's colours follow from its attribute and whether it holds the
-    // full block alone: each such look on the screen is worked out once, not
-    // once a cell, on the way from a key to its picture.
-    constexpr uint8_t kFullBlock = 0xDB;
-    std::bitset<512> looks;
+    // A cell's colours follow from its attribute and its character's class
+    // alone: each such look on the screen is worked out once, not once a
+    // cell, on the way from a key to its picture.
+    std::bitset<256 * term::kLookClasses> looks;
     for (int i = 0; i < kCols * kRows; ++i) {
-        looks.set(static_cast<size_t>(p.cells[i * 2 + 1]) * 2 + (p.cells[i * 2] == kFullBlock ? 1 : 0));
+        looks.set(static_cast<size_t>(p.cells[i * 2 + 1]) * term::kLookClasses +
+                  static_cast<size_t>(term::look_class(p.cells[i * 2])));
     }
     term::ColourPairs::Shown shown;
     for (size_t k = 0; k < looks.size(); ++k) {
         if (!looks[k]) continue;
-        const uint8_t ch = (k & 1) ? kFullBlock : ' ';
-        const term::TerminalColours c =
-            term::terminal_colours(term::drawn_look(ch, static_cast<uint8_t>(k / 2), p.blink, colours16_), colours16_);
+        const uint8_t ch = term::character_of(static_cast<term::LookClass>(k % term::kLookClasses));
+        const auto attr = static_cast<uint8_t>(k / term::kLookClasses);
+        const term::TerminalColours c = term::terminal_colours(term::drawn_look(ch, attr, p.blink, colours16_), colours16_);
         shown.set(static_cast<size_t>(term::ColourPairs::combination(c.ink, c.paper, pairs_.colours())));
     }
     define_pairs(shown);

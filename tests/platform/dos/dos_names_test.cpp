@@ -303,9 +303,10 @@ TEST(DosNames, AMessageShowsControlCharactersAndKeepsTheRest) {
         {"\xE2\x80\xAA" "d", "\\xE2\\x80\\xAAd"},  // U+202A
         {"\xE2\x81\xA6" "e\xE2\x81\xA9", "\\xE2\\x81\\xA6e\\xE2\\x81\\xA9"},  // U+2066, U+2069
         {"\xEF\xBB\xBF" "bom", "\\xEF\\xBB\\xBFbom"},  // U+FEFF
-        // Their neighbours are plain text: U+200A, U+2010, U+2029 ... U+202F, U+2065, U+206A, U+FEFE.
-        {"\xE2\x80\x8A \xE2\x80\x90 \xE2\x80\xAF \xE2\x81\xA5 \xE2\x81\xAA \xEF\xBB\xBE",
-         "\xE2\x80\x8A \xE2\x80\x90 \xE2\x80\xAF \xE2\x81\xA5 \xE2\x81\xAA \xEF\xBB\xBE"},
+        {"\xD8\x9C" "f", "\\xD8\\x9Cf"},  // U+061C, the Arabic letter mark
+        // Their neighbours are plain text: U+200A, U+2010, U+202F, U+2065, U+206A, U+FEFE, U+061B, U+061D.
+        {"\xE2\x80\x8A \xE2\x80\x90 \xE2\x80\xAF \xE2\x81\xA5 \xE2\x81\xAA \xEF\xBB\xBE \xD8\x9B \xD8\x9D",
+         "\xE2\x80\x8A \xE2\x80\x90 \xE2\x80\xAF \xE2\x81\xA5 \xE2\x81\xAA \xEF\xBB\xBE \xD8\x9B \xD8\x9D"},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::dos::printable(c.text), c.shown) << c.shown;
 }

@@ -21,7 +21,7 @@ TEST(ForkJoin, EveryItemOnceWhateverTheCount) {
         std::vector<std::atomic<int>> seen(n);
         std::mutex mutex;
         std::set<std::thread::id> threads;
-        fork_join(n, 1024, [&](size_t begin, size_t end) {
+        const size_t ran_on = fork_join(n, 1024, [&](size_t begin, size_t end) {
             ASSERT_LE(begin, end);
             ASSERT_LE(end, n);
             for (size_t i = begin; i < end; ++i) ++seen[i];
@@ -30,6 +30,8 @@ TEST(ForkJoin, EveryItemOnceWhateverTheCount) {
         });
         for (size_t i = 0; i < n; ++i) ASSERT_EQ(seen[i].load(), 1) << "item " << i << " of " << n;
         EXPECT_LE(threads.size(), std::max<size_t>(1, usable_processors())) << n;
+        // A caller tells by it whether its work ran on threads of their own.
+        EXPECT_EQ(ran_on, std::max<size_t>(1, threads.size())) << n;
         if (n < 1024) {
             EXPECT_LE(threads.size(), 1u) << "a few items stay on the caller";
         }

@@ -106,6 +106,28 @@ TEST(TerminalPicture, AFullBlockThatDoesNotBlinkIsDrawnAsABlankOnItsInk) {
     }
 }
 
+// The host works a picture's colours out once a class of character and
+// attribute: a character whose colours differ from its class's would be drawn
+// in a pair never defined.
+TEST(TerminalPicture, EveryCharacterIsDrawnInTheColoursOfItsLookClass) {
+    for (const bool blink_mode : {true, false}) {
+        for (const bool bright_papers : {true, false}) {
+            for (int ch = 0; ch < 256; ++ch) {
+                const uint8_t of_class = character_of(look_class(static_cast<uint8_t>(ch)));
+                ASSERT_EQ(look_class(of_class), look_class(static_cast<uint8_t>(ch))) << ch;
+                for (int attr = 0; attr < 256; ++attr) {
+                    const auto a = static_cast<uint8_t>(attr);
+                    for (const bool sixteen : {true, false}) {
+                        ASSERT_EQ(terminal_colours(drawn_look(static_cast<uint8_t>(ch), a, blink_mode, bright_papers), sixteen),
+                                  terminal_colours(drawn_look(of_class, a, blink_mode, bright_papers), sixteen))
+                            << "character " << ch << ", attribute " << attr;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(TerminalPicture, ThePointerWaitsForTheTerminalToReportTheMouse) {
     Machine pc;
     pc.video.page(0)[(12 * kCols + 45) * 2 + 1] = 0x1F;

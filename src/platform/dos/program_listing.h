@@ -1,7 +1,8 @@
 // What a host program prints about itself, asked once and kept: the listing
 // of the reference emulator's database of known images (stella
 // -listrominfo), read from the user's cache for as long as the program's file
-// stays the same, and asked of the program anew when it changes.
+// stays the same, and asked of the program anew when it changes. A host
+// program like the emulator, started as the DOS layer starts those.
 #pragma once
 
 #include <chrono>
@@ -11,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace platform::dos {
 
 struct ListingRequest {
     std::string program;                 // a bare name goes along PATH
@@ -25,6 +26,8 @@ struct ListingRequest {
     // after it (HOME and the XDG directories), so that what it writes of its
     // own settings lands nowhere in the user's.
     bool own_home = false;
+    // From its start to its end, its listing printed; past it the program
+    // and whatever it started are killed.
     std::chrono::milliseconds timeout{10000};
     std::size_t most = 16u << 20;        // bytes read of its output, at most
 };
@@ -32,14 +35,16 @@ struct ListingRequest {
 struct ProgramListing {
     std::string text;         // the listing; empty when there is none
     std::string why;          // why there is none: "stella was not found"; "" when there is one
-    bool from_cache = false;  // read from the cache rather than from a run
+    bool from_cache = false;  // read from the cache (a listing, or a failure remembered) rather than from a run
 };
 
 // The listing `request.program` prints, with its input and its errors on
 // /dev/null, or why there is none. A listing it printed is kept in the cache
 // directory under a name made of the program's identity (its file's path,
 // device, inode, size and change time), and the kept files of the same kind
-// for other identities are removed. A cache that cannot be written leaves
+// for other identities are removed. So is the failure of a run (its status,
+// no listing, no end in time), for a day: a program that hangs costs its
+// timeout once, not once a session. A cache that cannot be written leaves
 // the listing as good.
 ProgramListing listing_of(const ListingRequest& request);
 
@@ -48,4 +53,4 @@ ProgramListing listing_of(const ListingRequest& request);
 // known.
 std::string tolvane_cache_dir();
 
-}  // namespace platform
+}  // namespace platform::dos
